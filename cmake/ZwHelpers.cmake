@@ -1,0 +1,66 @@
+# Small helpers shared by every folder's CMakeLists.txt.
+
+# zw_layer(<target> [QT] [DIRS <folders>...] [DEPS <libs>...])
+# A static library made of the *.cpp and *.c files of the given folders (the
+# calling folder by default) and, with QT, their moc/uic/rcc inputs. A layer
+# without sources yet becomes an interface library so the layers above it
+# still configure.
+function(zw_layer target)
+  cmake_parse_arguments(ARG "QT" "" "DIRS;DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  set(srcs ${ARG_SOURCES})
+  set(incs)
+  foreach(dir IN LISTS ARG_DIRS)
+    get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND incs ${abs})
+    file(GLOB found CONFIGURE_DEPENDS ${abs}/*.cpp ${abs}/*.c)
+    list(APPEND srcs ${found})
+    if(ARG_QT)
+      file(GLOB found CONFIGURE_DEPENDS ${abs}/*.h ${abs}/*.qrc)
+      list(APPEND srcs ${found})
+    endif()
+  endforeach()
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${incs})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    if(ARG_QT)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
+        AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/gui/forms)
+    endif()
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${incs})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...])
+# One QtTest program per source folder: every tst_*.cpp of the calling folder,
+# each holding test classes registered with ZW_TEST, run by one main.
+function(zw_test_program name)
+  cmake_parse_arguments(ARG "GUI" "" "LIBS;ENV;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(APPEND srcs ${ARG_SOURCES})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/zwtestmain.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Core ${ARG_LIBS})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    target_compile_definitions(${name} PRIVATE ZW_TEST_GUI=1)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    ZW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ZW_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    ZW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 900
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${ARG_ENV}")
+endfunction()

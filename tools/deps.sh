@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need,
+# when any of them is missing. Runs apt-get as root (or through sudo).
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config python3
+  qt6-base-dev libqt6sql6-sqlite qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  libquazip1-qt6-dev libsqlite3-dev sqlite3 zlib1g-dev libudev-dev libsodium-dev
+  zip unzip libxml2-utils xvfb
+)
+if [ -n "${ZW_EXTRA_PACKAGES:-}" ]; then
+  read -r -a extra <<<"$ZW_EXTRA_PACKAGES"
+  packages+=("${extra[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the program and starts it on its default local data: a program folder
+# under build/run/program holding a demo device, which is listed in
+# $ZW_DEVICE_ROOTS so the program finds it as if it were plugged in.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/tools/deps.sh"
+
+build="$root/build/run"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZW_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+
+export ZW_PROGRAM_DIR="${ZW_PROGRAM_DIR:-$build/program}"
+mkdir -p "$ZW_PROGRAM_DIR"
+if [ -x "$build/tools/zwdemodevice" ] && [ ! -d "$build/demo-device" ]; then
+  "$build/tools/zwdemodevice" "$build/demo-device"
+fi
+[ -d "$build/demo-device" ] && export ZW_DEVICE_ROOTS="${ZW_DEVICE_ROOTS:-$build/demo-device}"
+
+if [ ! -x "$build/app/ZwTray" ]; then
+  echo "ZwTray is not built yet: the libraries and tests stand, the main program does not." >&2
+  exit 1
+fi
+exec "$build/app/ZwTray" "$@"
