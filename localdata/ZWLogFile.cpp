@@ -119,5 +119,5 @@ void ZWLogFile::write(int level, const char *message)
     m_file->write(line.toUtf8());
     m_file->close();
     if (m_level > 0)
-        qDebug().noquote() << line;
+        qDebug().noquote() << QStringView(line).chopped(2);
 }

@@ -25,9 +25,10 @@ public:
     ZWLogFile &operator=(const ZWLogFile &) = delete;
 
     // Appends one line "y/M/d hh:mm:ss:z \t<message>\r\n" when level is at
-    // most the log's level, and copies it to the debug output when the log's
-    // level is above 0. message is UTF-8 ending at its first zero byte. A file
-    // that cannot be opened drops the line silently.
+    // most the log's level, and copies it (without the line end) to the
+    // debug output when the log's level is above 0. message is UTF-8 ending
+    // at its first zero byte. A file that cannot be opened drops the line
+    // silently.
     void write(int level, const char *message);
 
     // Shifts the generations from generation upwards (1 at the first call):

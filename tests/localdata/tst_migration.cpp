@@ -231,7 +231,8 @@ private slots:
         makeZw20();
         QFile::remove(data("device.db"));
         convert();
-        QCOMPARE(sqlite3(data("device.db"), "select count(*) from PNDs; select count(*) from sqlite_master where type = 'table';"),
+        QCOMPARE(sqlite3(data("device.db"),
+                         "select count(*) from PNDs; select count(*) from sqlite_master where type = 'table';"),
                  QByteArray("0\n6\n"));
         QVERIFY(QFile::exists(data("device_22.db")));
         QVERIFY(!QFile::exists(data("device_tmp.db")));
