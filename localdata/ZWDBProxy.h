@@ -67,6 +67,8 @@ public:
     QVariant value(int column);
 
     // Prepares and runs a complete statement of the caller; no transaction.
+    // The statement must be the program's own text: outside values belong in
+    // the operations that bind them.
     bool ExecSQL(const QString &statement);
 
     void SelectAll(const QString &table);

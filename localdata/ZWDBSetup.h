@@ -8,6 +8,7 @@
 // Every result is Qt's error record; no error means the tables were created.
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>

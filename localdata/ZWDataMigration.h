@@ -14,9 +14,10 @@ class ZWDataMigration
 {
 public:
     // Runs the conversion when profilesConf holds "units"; does nothing (and
-    // logs nothing) otherwise. programDir is the program folder. Runs on the
-    // GUI thread before the device database is opened under "device" and
-    // before any profile is read. Never shows a message; each failed step is
-    // logged and the conversion goes on.
+    // logs nothing) otherwise. programDir is the program folder, the same as
+    // ZWConfigureMgr::programDir() (the fresh device database is built
+    // there). Runs on the GUI thread before the device database is opened
+    // under "device" and before any profile is read. Never shows a message;
+    // each failed step is logged and the conversion goes on.
     static void converZW2_0toZW2_2Ifneed(const QString &programDir, const QString &profilesConf);
 };
