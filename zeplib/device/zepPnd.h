@@ -97,7 +97,11 @@ private:
     // The map scan shared by car units and phones; returns the map lines.
     QString scanMapFolders(bool logFailures);
     QString devicePathOf(const QString &absolutePath) const;
-    const zepMapInfo *findDetailedMap() const;
+    // The first map record that is the detailed map (type holds
+    // "detailed_map"), the alert content (folder holds "p_pa") or that holds
+    // `name` in its image name; case ignored.
+    enum class MapRecordKind { Detailed, Alerts, Named };
+    zepMapInfo *firstRecord(MapRecordKind kind, const QString &name = QString());
     static QString versionFormat(QString &field);
     static QString mapVersionFormat(const QString &text);
     static int productIdOf(const QString &serial);
