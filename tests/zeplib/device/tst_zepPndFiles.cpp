@@ -177,6 +177,28 @@ private slots:
         QCOMPARE(pnd.unitIDText(), QTextCodec::codecForName("windows-1252")->toUnicode(file));
     }
 
+    void winceDrive_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("unit");
+        QTest::newRow("both") << QStringList{"APP/x", "SYS/USBTRANS/Unit_ID.dat"} << true;
+        QTest::newRow("no APP") << QStringList{"SYS/USBTRANS/Unit_ID.dat"} << false;
+        QTest::newRow("no identity") << QStringList{"APP/x"} << false;
+    }
+    void winceDrive()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, unit);
+        QTemporaryDir dir;
+        for (const QString &file : files)
+            devtest::writeFile(dir.filePath(file), "x");
+        zepPnd pnd;
+        QSignalSpy spy(&pnd, &zepBase::log);
+        QCOMPARE(pnd.isWinCE(dir.path()), unit);
+        QVERIFY(devtest::bodies(spy).contains(QStringLiteral(">isWinCE-Return=%1").arg(unit ? 1 : 0)));
+        QVERIFY(!pnd.isWinCE(QStringLiteral("  ")));
+    }
+
     void missingIdentityFile()
     {
         QTemporaryDir unit;
