@@ -392,10 +392,11 @@ QString zepPnd::devicePathOf(const QString &absolutePath) const
     return zepUtility::normalizePath(path);
 }
 
-QString zepPnd::scanMapFolders(bool logFailures)
+QString zepPnd::scanMapFolders(bool phone)
 {
     const QStringList filters{QStringLiteral("*.imi"), QStringLiteral("*.mgi"), QStringLiteral("*.poi")};
-    if (!logFailures) {
+    // A phone's folders are set by its profile; a unit's come from its settings.
+    if (!phone) {
         m_MapFolders = readMapPaths();
         if (m_MapFolders.size() == 1)
             m_MapFolders.append(QStringLiteral("/SDMMC"));
@@ -421,7 +422,7 @@ QString zepPnd::scanMapFolders(bool logFailures)
         const QString absolute = file.absoluteFilePath();
         zepMapInfo record;
         if (!record.readFromMapFile(absolute)) {
-            if (logFailures)
+            if (phone)
                 lines += QStringLiteral("MAPName:%1 ERROR READING INFORMATION\r\n").arg(absolute);
             continue;
         }

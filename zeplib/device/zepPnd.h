@@ -95,7 +95,9 @@ private:
     void copyKeysToFields(bool withDeviceId);
     QString identityLogText() const;
     // The map scan shared by car units and phones; returns the map lines.
-    QString scanMapFolders(bool logFailures);
+    // A phone scans the folders already in m_MapFolders and logs the files
+    // it cannot read.
+    QString scanMapFolders(bool phone);
     QString devicePathOf(const QString &absolutePath) const;
     // The first map record that is the detailed map (type holds
     // "detailed_map"), the alert content (folder holds "p_pa") or that holds

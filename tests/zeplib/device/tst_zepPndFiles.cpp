@@ -345,10 +345,15 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(ZWDemoDevice::writePhone(dir.path()));
+        const QString broken = vantrixFiles(dir.path()) + QStringLiteral("maps/bad.mgi");
+        devtest::writeFile(broken, QByteArray());
         zepPnd pnd;
         connectTo(pnd, dir.path());
         QVERIFY(pnd.isVantrix(dir.path()));
+        QSignalSpy spy(&pnd, &zepBase::log);
         QVERIFY(pnd.readVantrixInfo());
+        QVERIFY(devtest::bodies(spy).contains(
+            QStringLiteral(">readVantrixInfo-MAPName:%1 ERROR READING INFORMATION").arg(broken)));
         QVERIFY(pnd.isVantrixDevice());
         QCOMPARE(pnd.getSerialNumber(), QString::fromLatin1(ZWDemoDevice::kPhoneSerial));
         QCOMPARE(pnd.vantrixDeviceId(), QString::fromLatin1(ZWDemoDevice::kPhoneSerial));
