@@ -1,5 +1,6 @@
 // Edition, program folder, folder walks, key = value parsing, XML layout.
 #include "zepUtility.h"
+#include "zwProgramDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,12 +25,8 @@ QString zepUtility::getSKU()
 
 QString zepUtility::getAppDir()
 {
-    const QString fromEnv = qEnvironmentVariable("ZW_PROGRAM_DIR");
-    if (!fromEnv.isEmpty())
-        return QDir::cleanPath(QDir(fromEnv).absolutePath());
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QDir::currentPath();
+    const QString dir = QString::fromStdString(zwProgramDir());
+    return dir.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir(dir).absolutePath());
 }
 
 QString zepUtility::getAppName()
