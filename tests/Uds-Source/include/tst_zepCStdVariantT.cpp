@@ -733,9 +733,9 @@ private slots:
             }
             std::uint32_t room = 4;
         };
-        for (const QString &spec : {"t:abc", "i:1", "d:1", "blob:01", "ft:1_2", "b:1"}) {
+        for (const char *spec : {"t:abc", "i:1", "d:1", "blob:01", "ft:1_2", "b:1"}) {
             Tight tight;
-            QVERIFY2(!makeVariant(spec).Write(&tight), qPrintable(spec));
+            QVERIFY2(!makeVariant(QString(spec)).Write(&tight), spec);
         }
         CEPROPVAL odd;
         std::memset(&odd, 0, sizeof odd);
