@@ -7,6 +7,7 @@
 #include "pndrig.h"
 #include "zepKeyContainer.h"
 #include "zepPnd.h"
+#include "ZWDemoDevice.h"
 
 namespace {
 
@@ -192,6 +193,62 @@ private slots:
         QCOMPARE(pnd.getSerialNumber(), QString());
         QVERIFY(devtest::bodies(log).contains(
             QStringLiteral(">pndConnect-Invalid USB Device....Unknown USB Device: Index=2")));
+    }
+
+    // Demo devices from the generator, listed in $ZW_DEVICE_ROOTS and found
+    // by the real library, identified through each route.
+    void demoDevicesThroughEachRoute_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("unit by identity file") << QStringLiteral("identity") << QString::fromLatin1(ZWDemoDevice::kUnitSerial);
+        QTest::newRow("unit by restore point") << QStringLiteral("restore") << QString::fromLatin1(ZWDemoDevice::kUnitSerial);
+        QTest::newRow("unit by profile") << QStringLiteral("profile") << QString::fromLatin1(ZWDemoDevice::kUnitSerial);
+        QTest::newRow("phone by app profile") << QStringLiteral("phone") << QString::fromLatin1(ZWDemoDevice::kPhoneSerial);
+    }
+
+    void demoDevicesThroughEachRoute()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, serial);
+        pndtest::Rig rig(QStringLiteral(ZW_PLUGSCOUT_LIB));
+        const QString device = rig.folder(QStringLiteral("DEMO"));
+        QString error;
+        QVERIFY2(route == QLatin1String("phone") ? ZWDemoDevice::writePhone(device, &error)
+                                                 : ZWDemoDevice::writeUnit(device, &error),
+                 qPrintable(error));
+        qputenv("ZW_DEVICE_ROOTS", device.toUtf8());
+        const QString identity = device + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat");
+
+        if (route == QLatin1String("restore") || route == QLatin1String("profile")) {
+            zepPnd first;
+            QVERIFY(first.pndConnect(device));
+            if (route == QLatin1String("restore")) {
+                devtest::writeFile(device + QStringLiteral("/SYS/RestorePoint.txt"),
+                                   first.createRestorePoint(true).toLatin1());
+                // The restore point alone decides, whatever the identity file says.
+                devtest::writeFile(identity, "Serial Number=0100000000000\r\n");
+            } else {
+                QVERIFY(QFile::remove(identity));
+            }
+        }
+
+        zepPnd pnd;
+        QCOMPARE(pnd.findUnits(), QStringList{device});
+        QVERIFY(pnd.pndConnect(device));
+        QCOMPARE(pnd.getSerialNumber(), serial);
+        QCOMPARE(pnd.isVantrixDevice(), route == QLatin1String("phone"));
+        QVERIFY(!pnd.mapRecords().isEmpty());
+        QVERIFY(pnd.isConnected());
+        if (route != QLatin1String("phone")) {
+            // Class 6: the card storage is the unit's SDMMC folder.
+            QCOMPARE(pnd.getSDDrive(), device + QStringLiteral("/SDMMC"));
+            // A restore point carries name and number in one text.
+            const QString model = QStringLiteral("%1 %2").arg(QLatin1String(ZWDemoDevice::kUnitModelName),
+                                                              QLatin1String(ZWDemoDevice::kUnitModelNumber));
+            QCOMPARE(pnd.getPndModel(), route == QLatin1String("restore") ? model + QLatin1Char(' ') : model);
+            QVERIFY(QFile::exists(identity));
+        }
     }
 
     // The real library: a unit folder listed in $ZW_DEVICE_ROOTS is found,
