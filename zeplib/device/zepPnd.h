@@ -126,6 +126,8 @@ public:
 private:
     QList<zepUsbDevice> scanDevices(zepUsbDeviceLibrary &library, const QString &loadFailure, bool announceLoad);
     void identifyUnit();
+    void traceCardPresence(const QString &cardPath);
+    static QString sizeText(double bytes);
     void writeDocument(QXmlStreamWriter &xml, bool restorePoint);
     void readDocument(const QString &text);
     void traceCopy();

@@ -12,11 +12,6 @@
 
 namespace {
 
-QString wholeNumber(double bytes)
-{
-    return QString::number(bytes > 0 ? quint64(bytes) : quint64(0));
-}
-
 bool isConnectable(int usbIdIndex)
 {
     return usbIdIndex == UD_CLASS_UNIT || usbIdIndex == UD_CLASS_SPECIAL || usbIdIndex == UD_CLASS_SPECIAL_SDMMC;
@@ -66,12 +61,7 @@ bool zepPnd::pndConnect(QString argument)
                                     "    -%3=PND SD Card Slot")
                          .arg(device.usbIdIndex)
                          .arg(device.unitPath, device.cardPath));
-            double total = 0;
-            double free = 0;
-            if (getDriveSize(device.cardPath, total, free))
-                writeLog(QStringLiteral("      -SD Card IS present: Size=%1").arg(wholeNumber(total)));
-            else
-                writeLog(QStringLiteral("      -SD Card IS NOT present"));
+            traceCardPresence(device.cardPath);
         }
 
         m_IsConnected = false;
@@ -97,12 +87,12 @@ bool zepPnd::pndConnect(QString argument)
             m_UnitFreeSpace = 0;
             if (getDriveSize(device.unitPath, m_UnitTotalSize, m_UnitFreeSpace))
                 writeLog(QStringLiteral("  %1: TotalSize=%2   FreeSpace=%3")
-                             .arg(device.unitPath, wholeNumber(m_UnitTotalSize), wholeNumber(m_UnitFreeSpace)));
+                             .arg(device.unitPath, sizeText(m_UnitTotalSize), sizeText(m_UnitFreeSpace)));
             m_SDTotalSize = 0;
             m_SDFreeSpace = 0;
             if (!m_SDDrive.isEmpty() && getDriveSize(device.cardPath, m_SDTotalSize, m_SDFreeSpace))
                 writeLog(QStringLiteral("  %1: TotalSize=%2   FreeSpace=%3")
-                             .arg(device.cardPath, wholeNumber(m_SDTotalSize), wholeNumber(m_SDFreeSpace)));
+                             .arg(device.cardPath, sizeText(m_SDTotalSize), sizeText(m_SDFreeSpace)));
 
             identifyUnit();
 

@@ -16,13 +16,23 @@ bool exists(const QString &path)
     return QFileInfo::exists(zepDevicePath::resolve(path));
 }
 
-// Sizes in traces: the double cut to an unsigned 64-bit whole number.
-QString wholeNumber(double bytes)
+} // namespace
+
+QString zepPnd::sizeText(double bytes)
 {
+    // Whole bytes: the double cut to an unsigned 64-bit number, no grouping.
     return QString::number(bytes > 0 ? quint64(bytes) : quint64(0));
 }
 
-} // namespace
+void zepPnd::traceCardPresence(const QString &cardPath)
+{
+    double total = 0;
+    double free = 0;
+    if (getDriveSize(cardPath, total, free))
+        writeLog(QStringLiteral("      -SD Card IS present: Size=%1").arg(sizeText(total)));
+    else
+        writeLog(QStringLiteral("      -SD Card IS NOT present"));
+}
 
 QList<zepUsbDevice> zepPnd::scanDevices(zepUsbDeviceLibrary &library, const QString &loadFailure,
                                         bool announceLoad)
@@ -73,12 +83,7 @@ QStringList zepPnd::findUnits()
                                         "    -%1=PND Unit\r\n"
                                         "    -%2=PND SD Card Slot")
                              .arg(device.unitPath, device.cardPath));
-                double total = 0;
-                double free = 0;
-                if (getDriveSize(device.cardPath, total, free))
-                    writeLog(QStringLiteral("      -SD Card IS present: Size=%1").arg(wholeNumber(total)));
-                else
-                    writeLog(QStringLiteral("      -SD Card IS NOT present"));
+                traceCardPresence(device.cardPath);
                 units.append(device.unitPath);
                 m_IsConnected = true;
                 break;
@@ -177,7 +182,7 @@ bool zepPnd::getDriveSize(QString drive, double &totalBytes, double &freeBytes)
     }
     totalBytes = double(volume.bytesTotal());
     freeBytes = double(volume.bytesFree());
-    writeLog(QStringLiteral("totalSize=%1\r\nbyteAvailable=%2").arg(wholeNumber(totalBytes), wholeNumber(freeBytes)));
+    writeLog(QStringLiteral("totalSize=%1\r\nbyteAvailable=%2").arg(sizeText(totalBytes), sizeText(freeBytes)));
     traceReturn(QStringLiteral("true"));
     return true;
 }

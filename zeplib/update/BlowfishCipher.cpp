@@ -290,6 +290,18 @@ int BlowfishCipher::outputLength(int n)
     return (n + 7) & ~7;
 }
 
+void BlowfishCipher::transformBlock(quint8 *block, bool encipher) const
+{
+    quint32 left = readLittle(block);
+    quint32 right = readLittle(block + 4);
+    if (encipher)
+        encipherBlock(left, right);
+    else
+        decipherBlock(left, right);
+    writeLittle(block, left);
+    writeLittle(block + 4, right);
+}
+
 int BlowfishCipher::encode(const quint8 *source, quint8 *destination, int n) const
 {
     const int m = outputLength(n);
@@ -300,11 +312,7 @@ int BlowfishCipher::encode(const quint8 *source, quint8 *destination, int n) con
             std::memmove(block, source + offset, std::size_t(have));
         if (have < 8)
             std::memset(block + have, 0, std::size_t(8 - have));
-        quint32 left = readLittle(block);
-        quint32 right = readLittle(block + 4);
-        encipherBlock(left, right);
-        writeLittle(block, left);
-        writeLittle(block + 4, right);
+        transformBlock(block, true);
     }
     return m;
 }
@@ -316,11 +324,6 @@ void BlowfishCipher::decode(const quint8 *source, quint8 *destination, int n) co
     if (source != destination)
         std::memmove(destination, source, std::size_t(n));
     for (int offset = 0; offset + 8 <= n; offset += 8) {
-        quint8 *block = destination + offset;
-        quint32 left = readLittle(block);
-        quint32 right = readLittle(block + 4);
-        decipherBlock(left, right);
-        writeLittle(block, left);
-        writeLittle(block + 4, right);
+        transformBlock(destination + offset, false);
     }
 }

@@ -49,6 +49,8 @@ public:
 
 private:
     quint32 round(quint32 x) const;
+    // One 8-byte block in place, halves read and written little-endian.
+    void transformBlock(quint8 *block, bool encipher) const;
 
     std::vector<quint32> m_P; // 18 words
     std::vector<quint32> m_S; // 4 x 256 words, box after box

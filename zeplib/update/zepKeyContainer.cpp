@@ -87,6 +87,14 @@ QByteArray zepKeyContainer::decode(const QString &envelope)
 QHash<QString, QString> zepKeyContainer::parseKeyValues(const QString &text)
 {
     QHash<QString, QString> values;
+    for (const auto &pair : keyValuePairs(text))
+        values.insert(pair.first, pair.second);
+    return values;
+}
+
+QList<QPair<QString, QString>> zepKeyContainer::keyValuePairs(const QString &text)
+{
+    QList<QPair<QString, QString>> pairs;
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
     const QStringList lines = plain.split(QLatin1Char('\n'));
@@ -95,12 +103,13 @@ QHash<QString, QString> zepKeyContainer::parseKeyValues(const QString &text)
             continue;
         const QStringList parts = line.split(QLatin1Char('='));
         if (parts.size() == 2) {
-            values.insert(parts.at(0).trimmed().toLower(), parts.at(1).trimmed());
+            pairs.append({parts.at(0).trimmed().toLower(), parts.at(1).trimmed()});
             continue;
         }
+        // Two or more "=": every part but the last is a key, untrimmed.
         const QString &value = parts.last();
         for (int i = 0; i < parts.size() - 1; ++i)
-            values.insert(parts.at(i).toLower(), value);
+            pairs.append({parts.at(i).toLower(), value});
     }
-    return values;
+    return pairs;
 }

@@ -17,6 +17,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 
@@ -49,6 +51,11 @@ public:
     // becomes a lower-cased untrimmed key for the untrimmed last part. Later
     // lines win.
     QHash<QString, QString> parseKeyValues(const QString &text);
+
+    // The pairs of such a text in line order, a key repeated where the text
+    // repeats it (inserting them in order makes later lines win). The unit
+    // identity file follows the same rules.
+    static QList<QPair<QString, QString>> keyValuePairs(const QString &text);
 
     static constexpr int HeaderSize = 59;
     static constexpr int DigestOffset = 5;
