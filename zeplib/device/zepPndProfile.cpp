@@ -26,6 +26,19 @@
 
 namespace {
 
+// The texts of a map record in a document, in document order.
+struct MapText
+{
+    const char *element;
+    QString zepMapInfo::*member;
+};
+const MapText kMapTexts[] = {
+    {"img_name", &zepMapInfo::img_name},       {"version", &zepMapInfo::version},
+    {"vendor_id", &zepMapInfo::vendor_id},     {"region_id", &zepMapInfo::region_id},
+    {"map_type", &zepMapInfo::map_type},       {"img_regions", &zepMapInfo::img_regions},
+    {"img_directory", &zepMapInfo::img_directory}, {"comments", &zepMapInfo::comments},
+};
+
 QString untilZero(const QString &text)
 {
     const int zero = int(text.indexOf(QChar(0)));
@@ -84,16 +97,12 @@ void zepPnd::writeDocument(QXmlStreamWriter &xml, bool restorePoint)
         xml.writeTextElement(QStringLiteral("unit_id.dat"), m_UnitIDText);
     for (const zepMapInfo &map : m_MapRecords) {
         xml.writeStartElement(QStringLiteral("Content"));
-        xml.writeTextElement(QStringLiteral("img_name"), map.img_name);
-        xml.writeTextElement(QStringLiteral("version"), map.version);
-        xml.writeTextElement(QStringLiteral("vendor_id"), map.vendor_id);
-        xml.writeTextElement(QStringLiteral("region_id"), map.region_id);
-        xml.writeTextElement(QStringLiteral("map_type"), map.map_type);
-        xml.writeTextElement(QStringLiteral("img_regions"), map.img_regions);
-        xml.writeTextElement(QStringLiteral("img_directory"), map.img_directory);
-        if (!restorePoint)
-            xml.writeTextElement(QStringLiteral("poi_count"), map.poi_count);
-        xml.writeTextElement(QStringLiteral("comments"), map.comments);
+        for (const MapText &text : kMapTexts) {
+            // The contents document adds the POI count before the comments.
+            if (!restorePoint && text.member == &zepMapInfo::comments)
+                xml.writeTextElement(QStringLiteral("poi_count"), map.poi_count);
+            xml.writeTextElement(QLatin1String(text.element), map.*(text.member));
+        }
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -223,22 +232,10 @@ void zepPnd::readDocument(const QString &text)
                     lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
                     m_UnitIDText += lines;
                 } else if (building) {
-                    if (key == QLatin1String("img_name"))
-                        record.img_name = value;
-                    else if (key == QLatin1String("version"))
-                        record.version = value;
-                    else if (key == QLatin1String("vendor_id"))
-                        record.vendor_id = value;
-                    else if (key == QLatin1String("region_id"))
-                        record.region_id = value;
-                    else if (key == QLatin1String("map_type"))
-                        record.map_type = value;
-                    else if (key == QLatin1String("img_regions"))
-                        record.img_regions = value;
-                    else if (key == QLatin1String("img_directory"))
-                        record.img_directory = value;
-                    else if (key == QLatin1String("comments"))
-                        record.comments = value;
+                    for (const MapText &text : kMapTexts) {
+                        if (key == QLatin1String(text.element))
+                            record.*(text.member) = value;
+                    }
                 }
                 value.clear();
                 name.clear();

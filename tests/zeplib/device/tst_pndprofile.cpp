@@ -6,26 +6,39 @@
 #include "pndrig.h"
 #include "zepKeyContainer.h"
 #include "zepPnd.h"
+#include "ZWDemoDevice.h"
+
+#include <QRegularExpression>
 
 #include <QProcess>
 
 namespace {
 
-// A unit identified from its identity file, with one map record taken from
-// a restore point so the document carries a Content element.
+// The demo unit (identity file, maps on the unit and its SDMMC card folder),
+// found through the stand-in library and identified from its identity file.
 struct IdentifiedUnit
 {
     pndtest::Rig rig;
     QString unit;
     zepPnd pnd;
 
-    explicit IdentifiedUnit(const QString &model = QStringLiteral("Roadster"))
+    IdentifiedUnit()
     {
-        unit = rig.unit(QStringLiteral("UNIT"), QStringLiteral("0780123456789"), model);
-        rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
+        unit = rig.folder(QStringLiteral("UNIT"));
+        ZWDemoDevice::writeUnit(unit);
+        rig.records({QStringLiteral("6|%1||USB-SER-1").arg(unit)});
         pnd.pndConnect(unit);
     }
 };
+
+QStringList documentTexts(const QList<zepMapInfo> &records)
+{
+    QStringList texts;
+    for (const zepMapInfo &m : records)
+        texts << QStringList{m.img_name, m.version, m.vendor_id, m.region_id, m.map_type, m.img_regions,
+                             m.img_directory, m.comments}.join(QLatin1Char('|'));
+    return texts;
+}
 
 QString readText(const QString &path)
 {
@@ -56,13 +69,21 @@ private slots:
     {
         IdentifiedUnit u;
         QVERIFY(u.pnd.connectedState());
+        QVERIFY(u.pnd.mapRecords().size() >= 2);
         const QString document = u.pnd.createRestorePoint(false);
-        QVERIFY2(document.startsWith(QLatin1String("<PndContent><UnitInfo><model>Roadster X1</model>"
-                                                   "<serialnumber>0780123456789</serialnumber>"
-                                                   "<appversion>5.20</appversion><osversion>6.00</osversion>"
-                                                   "<deviceid>USB-SER-1</deviceid></UnitInfo><unit_id.dat>")),
-                 qPrintable(document));
-        QVERIFY(document.endsWith(QLatin1String("</unit_id.dat></PndContent>")));
+        const QString start = QStringLiteral("<PndContent><UnitInfo><model>Roadster R500</model>"
+                                             "<serialnumber>%1</serialnumber><appversion>5.10</appversion>"
+                                             "<osversion>6.00</osversion><deviceid>USB-SER-1</deviceid></UnitInfo>"
+                                             "<unit_id.dat>[Unit Identity]")
+                                  .arg(QLatin1String(ZWDemoDevice::kUnitSerial));
+        QVERIFY2(document.startsWith(start), qPrintable(document));
+        // One Content per map record, its eight texts in order, no blanks.
+        static const QRegularExpression content(QStringLiteral(
+            "<Content><img_name>[^<]*</img_name><version>[^<]*</version><vendor_id>[^<]*</vendor_id>"
+            "<region_id>[^<]*</region_id><map_type>[^<]*</map_type><img_regions>[^<]*</img_regions>"
+            "<img_directory>/(HDD|SDMMC)/[^<]*</img_directory><comments>[^<]*</comments></Content>"));
+        QCOMPARE(int(document.count(content)), int(u.pnd.mapRecords().size()));
+        QVERIFY(document.endsWith(QLatin1String("</Content></PndContent>")));
         QVERIFY(xmllintAccepts(document));
     }
 
@@ -86,13 +107,16 @@ private slots:
 
         zepPnd copy;
         QVERIFY(copy.readRestorePoint(file));
-        QCOMPARE(copy.getSerialNumber(), QStringLiteral("0780123456789"));
-        QCOMPARE(copy.getSoftwareVersion(), QStringLiteral("5.20"));
+        QCOMPARE(copy.getSerialNumber(), QString::fromLatin1(ZWDemoDevice::kUnitSerial));
+        QCOMPARE(copy.getSoftwareVersion(), QStringLiteral("5.10"));
         QCOMPARE(copy.getPndKey(), QStringLiteral("USB-SER-1"));
         // The model number is not in the document: the model keeps a blank.
-        QCOMPARE(copy.getPndModel(), QStringLiteral("Roadster X1 "));
+        QCOMPARE(copy.getPndModel(), QStringLiteral("Roadster R500 "));
+        QCOMPARE(copy.getUnitDrive(), QString()); // the reader's own drives stay
+        QVERIFY(!copy.mapRecords().isEmpty());
         QCOMPARE(copy.unitIDText(), u.pnd.unitIDText());
-        QCOMPARE(copy.mapRecords(), u.pnd.mapRecords());
+        // The document carries eight texts of each record (no POI count).
+        QCOMPARE(documentTexts(copy.mapRecords()), documentTexts(u.pnd.mapRecords()));
     }
 
     // Characters outside Windows-1252 come back as the codec's replacement.
@@ -218,7 +242,7 @@ private slots:
     {
         IdentifiedUnit u;
         const QString usb = zepPnd::profilePath(QStringLiteral("USB-SER-1"));
-        const QString sn = zepPnd::profilePath(QStringLiteral("0780123456789"));
+        const QString sn = zepPnd::profilePath(QString::fromLatin1(ZWDemoDevice::kUnitSerial));
         QVERIFY(QFile::exists(usb));
         QCOMPARE(readText(usb), readText(sn));
         QVERIFY(readText(usb).startsWith(QLatin1String("<PndContent>")));
@@ -228,8 +252,8 @@ private slots:
                  QFileDevice::Permissions());
 
         zepPnd named;
-        QVERIFY(named.readProfile(QStringLiteral("0780123456789")));
-        QCOMPARE(named.getSerialNumber(), QStringLiteral("0780123456789"));
+        QVERIFY(named.readProfile(QString::fromLatin1(ZWDemoDevice::kUnitSerial)));
+        QCOMPARE(named.getSerialNumber(), QString::fromLatin1(ZWDemoDevice::kUnitSerial));
         QVERIFY(!named.readProfile(QStringLiteral("none")));
     }
 
@@ -260,8 +284,10 @@ private slots:
         IdentifiedUnit u;
         QString contents = QStringLiteral("untouched");
         QVERIFY(u.pnd.getContentsXml(contents));
-        QVERIFY(contents.startsWith(QLatin1String("<PndContent><UnitInfo><model>Roadster X1</model>")));
+        QVERIFY(contents.startsWith(QLatin1String("<PndContent><UnitInfo><model>Roadster R500</model>")));
         QVERIFY(!contents.contains(QLatin1String("unit_id.dat")));
+        QVERIFY(contents.contains(QLatin1String("</img_directory><poi_count>")));
+        QCOMPARE(int(contents.count(QLatin1String("</poi_count><comments>"))), int(u.pnd.mapRecords().size()));
         QVERIFY(xmllintAccepts(contents));
 
         QVERIFY(QFile::remove(u.unit + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat")));
