@@ -382,10 +382,11 @@ QString zepPnd::devicePathOf(const QString &absolutePath) const
     return zepUtility::normalizePath(path);
 }
 
-QString zepPnd::scanMapFolders(bool logFailures)
+QString zepPnd::scanMapFolders(bool phone)
 {
     const QStringList filters{QStringLiteral("*.imi"), QStringLiteral("*.mgi"), QStringLiteral("*.poi")};
-    if (!logFailures) {
+    // A phone's folders are set by its profile; a unit's come from its settings.
+    if (!phone) {
         m_MapFolders = readMapPaths();
         if (m_MapFolders.size() == 1)
             m_MapFolders.append(QStringLiteral("/SDMMC"));
@@ -411,7 +412,7 @@ QString zepPnd::scanMapFolders(bool logFailures)
         const QString absolute = file.absoluteFilePath();
         zepMapInfo record;
         if (!record.readFromMapFile(absolute)) {
-            if (logFailures)
+            if (phone)
                 lines += QStringLiteral("MAPName:%1 ERROR READING INFORMATION\r\n").arg(absolute);
             continue;
         }
@@ -471,10 +472,15 @@ QString zepPnd::mapVersionFormat(const QString &text)
     return QString::number(ok ? value : 0.0, 'f', 2);
 }
 
-const zepMapInfo *zepPnd::findDetailedMap() const
+zepMapInfo *zepPnd::firstRecord(MapRecordKind kind, const QString &name)
 {
-    for (const zepMapInfo &record : m_MapRecords) {
-        if (record.map_type.toLower().contains(QLatin1String("detailed_map")))
+    for (zepMapInfo &record : m_MapRecords) {
+        const bool fits = kind == MapRecordKind::Detailed
+                              ? record.map_type.toLower().contains(QLatin1String("detailed_map"))
+                          : kind == MapRecordKind::Alerts
+                              ? record.img_directory.toLower().contains(QLatin1String("p_pa"))
+                              : record.img_name.toLower().contains(name.toLower());
+        if (fits)
             return &record;
     }
     return nullptr;
@@ -482,69 +488,63 @@ const zepMapInfo *zepPnd::findDetailedMap() const
 
 QString zepPnd::getMapVersion()
 {
-    if (!m_MapVersion.isEmpty()) {
-        m_MapVersion = mapVersionFormat(m_MapVersion);
-        writeLog(QStringLiteral(">getMapVersion()='%1'").arg(m_MapVersion));
-        return m_MapVersion;
+    QString *version = nullptr;
+    if (!m_MapVersion.isEmpty())
+        version = &m_MapVersion;
+    else if (zepMapInfo *record = firstRecord(MapRecordKind::Detailed))
+        version = &record->version;
+    if (!version) {
+        reportError(QStringLiteral("Could not get Map Version...no maps found on PND!"), false, 1168);
+        return QString();
     }
-    for (zepMapInfo &record : m_MapRecords) {
-        if (record.map_type.toLower().contains(QLatin1String("detailed_map"))) {
-            record.version = mapVersionFormat(record.version);
-            writeLog(QStringLiteral(">getMapVersion()='%1'").arg(record.version));
-            return record.version;
-        }
-    }
-    reportError(QStringLiteral("Could not get Map Version...no maps found on PND!"), false, 1168);
-    return QString();
+    // The stored text keeps its two-decimal form.
+    *version = mapVersionFormat(*version);
+    writeLog(QStringLiteral(">getMapVersion()='%1'").arg(*version));
+    return *version;
 }
 
 QString zepPnd::getPhantomVersion()
 {
-    for (zepMapInfo &record : m_MapRecords) {
-        if (record.img_directory.toLower().contains(QLatin1String("p_pa"))) {
-            record.version = mapVersionFormat(record.version);
-            writeLog(QStringLiteral(">getPhantomVersion()='%1'").arg(record.version));
-            return record.version;
-        }
+    zepMapInfo *record = firstRecord(MapRecordKind::Alerts);
+    if (!record) {
+        reportError(QStringLiteral("Could not get Phantom Version...no Premium Phantom Alerts found on PND!"),
+                    false, 1168);
+        return QString();
     }
-    reportError(QStringLiteral("Could not get Phantom Version...no Premium Phantom Alerts found on PND!"),
-                false, 1168);
-    return QString();
+    record->version = mapVersionFormat(record->version);
+    writeLog(QStringLiteral(">getPhantomVersion()='%1'").arg(record->version));
+    return record->version;
 }
 
 QString zepPnd::getMapNameVersion(QString name)
 {
-    for (const zepMapInfo &record : std::as_const(m_MapRecords)) {
-        if (record.img_name.toLower().contains(name.toLower())) {
-            writeLog(QStringLiteral(">getMapNameVersion(%1)='%2'").arg(name, record.version));
-            return record.version;
-        }
-    }
-    return QStringLiteral("-1.00");
+    const zepMapInfo *record = firstRecord(MapRecordKind::Named, name);
+    if (!record)
+        return QStringLiteral("-1.00");
+    writeLog(QStringLiteral(">getMapNameVersion(%1)='%2'").arg(name, record->version));
+    return record->version;
 }
 
 QString zepPnd::getMapVendorID()
 {
-    if (!m_BaseMapVendorID.isEmpty()) {
-        writeLog(QStringLiteral(">getMapVendorID()='%1'").arg(m_BaseMapVendorID));
-        return m_BaseMapVendorID;
+    QString vendor = m_BaseMapVendorID;
+    if (vendor.isEmpty()) {
+        const zepMapInfo *record = firstRecord(MapRecordKind::Detailed);
+        if (!record)
+            return QString();
+        vendor = record->vendor_id;
     }
-    if (const zepMapInfo *record = findDetailedMap()) {
-        writeLog(QStringLiteral(">getMapVendorID()='%1'").arg(record->vendor_id));
-        return record->vendor_id;
-    }
-    return QString();
+    writeLog(QStringLiteral(">getMapVendorID()='%1'").arg(vendor));
+    return vendor;
 }
 
 QString zepPnd::getMapNameVendorID(QString name)
 {
-    for (const zepMapInfo &record : std::as_const(m_MapRecords)) {
-        if (record.img_name.toLower().contains(name.toLower())) {
-            writeLog(QStringLiteral(">getMapNameVendorID(%1)='%2'").arg(name, record.vendor_id));
-            return record.vendor_id;
-        }
-    }
-    return QStringLiteral("-1.00");
+    const zepMapInfo *record = firstRecord(MapRecordKind::Named, name);
+    if (!record)
+        return QStringLiteral("-1.00");
+    writeLog(QStringLiteral(">getMapNameVendorID(%1)='%2'").arg(name, record->vendor_id));
+    return record->vendor_id;
 }
 
 // ---- Phone running the navigation app ----

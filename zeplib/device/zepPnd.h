@@ -134,9 +134,15 @@ private:
     void copyKeysToFields(bool withDeviceId);
     QString identityLogText() const;
     // The map scan shared by car units and phones; returns the map lines.
-    QString scanMapFolders(bool logFailures);
+    // A phone scans the folders already in m_MapFolders and logs the files
+    // it cannot read.
+    QString scanMapFolders(bool phone);
     QString devicePathOf(const QString &absolutePath) const;
-    const zepMapInfo *findDetailedMap() const;
+    // The first map record that is the detailed map (type holds
+    // "detailed_map"), the alert content (folder holds "p_pa") or that holds
+    // `name` in its image name; case ignored.
+    enum class MapRecordKind { Detailed, Alerts, Named };
+    zepMapInfo *firstRecord(MapRecordKind kind, const QString &name = QString());
     static QString versionFormat(QString &field);
     static QString mapVersionFormat(const QString &text);
     static int productIdOf(const QString &serial);

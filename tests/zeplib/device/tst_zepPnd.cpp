@@ -6,6 +6,10 @@
 
 #include "zepPnd.h"
 
+#include <QThread>
+
+#include <memory>
+
 class TestZepPnd : public QObject
 {
     Q_OBJECT
@@ -83,6 +87,30 @@ private slots:
         // Pinned stream version: a bool byte, then the first text as a
         // big-endian byte count and UTF-16BE.
         QCOMPARE(copy.left(9), QByteArray("\x01\x00\x00\x00\x1a\x00/\x00m", 9));
+    }
+
+    void copyOnAnotherThread()
+    {
+        zepPnd source;
+        fullFields().load(source);
+        const QByteArray copy = source.getObject();
+        QByteArray back;
+        std::unique_ptr<QThread> worker(QThread::create([&copy, &back] {
+            zepPnd local;
+            local.readObject(copy);
+            back = local.getObject();
+        }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        QCOMPARE(back, copy);
+    }
+
+    void shellOutput()
+    {
+        zepPnd pnd;
+        QCOMPARE(pnd.shellOutput(QStringLiteral("echo one two")), QStringLiteral("one two\n"));
+        QCOMPARE(pnd.shellOutput(QStringLiteral("printf"), QStringLiteral("a b")), QStringLiteral("a b"));
+        QCOMPARE(pnd.findSD(), QString());
     }
 
     void copyWithShortRecord()
