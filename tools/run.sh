@@ -13,6 +13,8 @@ cmake --build "$build" -j "$(nproc)"
 
 export ZW_PROGRAM_DIR="${ZW_PROGRAM_DIR:-$build/program}"
 mkdir -p "$ZW_PROGRAM_DIR"
+# The USB device library is loaded from the program folder.
+[ -f "$build/app/libplugscout.so" ] && cp -f "$build/app/libplugscout.so" "$ZW_PROGRAM_DIR/"
 if [ -x "$build/tools/zwdemodevice" ] && [ ! -d "$build/demo-device" ]; then
   "$build/tools/zwdemodevice" "$build/demo-device" "$build/demo-phone"
 fi

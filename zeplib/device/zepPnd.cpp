@@ -2,6 +2,8 @@
 // list, phone profile and getters.
 #include "zepPnd.h"
 
+#include "zepKeyContainer.h"
+
 #include "zepDevicePath.h"
 #include "zepUtility.h"
 #include "zepVantrix.h"
@@ -252,21 +254,9 @@ QString zepPnd::shellOutput(QString program, QString argument)
 
 void zepPnd::parseUnitIDText(QString text, QMap<QString, QString> &keys)
 {
-    text.remove(QLatin1Char('\r'));
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (!line.contains(QLatin1Char('=')))
-            continue;
-        const QStringList parts = line.split(QLatin1Char('='));
-        if (parts.size() == 2) {
-            keys.insert(parts.at(0).trimmed().toLower(), parts.at(1).trimmed());
-            continue;
-        }
-        // Two or more "=": every part but the last is a key (untrimmed).
-        const QString value = parts.last();
-        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-            keys.insert(parts.at(i).toLower(), value);
-    }
+    // Same line rules as the key=value text of a download key.
+    for (const auto &pair : zepKeyContainer::keyValuePairs(text))
+        keys.insert(pair.first, pair.second);
 }
 
 void zepPnd::copyKeysToFields(bool withDeviceId)

@@ -15,10 +15,13 @@
 
 #include "zepBase.h"
 #include "zepMapInfo.h"
+#include "zepUsbDeviceLibrary.h"
 
 #include <QList>
 #include <QMap>
 #include <QStringList>
+
+class QXmlStreamWriter;
 
 class zepPnd : public zepBase
 {
@@ -65,6 +68,36 @@ public:
     bool isVantrix(QString drive);
     bool readVantrixInfo();
 
+    // Device discovery through libplugscout.so (scans hold at most
+    // ScanTableSize records; further devices are not read).
+    static constexpr int ScanTableSize = 10;
+    // Unit drives of the attached supported units, in the library's order.
+    QStringList findUnits();
+    // False when the card volume holds the system files (the volumes were
+    // reported the wrong way round) or both paths are empty.
+    bool isValidPndDrive(QString unitPath, QString cardPath);
+    // Total and free bytes of the volume holding `drive`; false (both 0)
+    // when it cannot be asked.
+    bool getDriveSize(QString drive, double &totalBytes, double &freeBytes);
+    // Alternative volume order by instance texts; nothing calls it.
+    bool orderVolumesByInstance(zepUsbDevice &device);
+
+    // Connects to the attached device on `drive` ("drive" or
+    // "drive|usb instance"); answers whether it is connected.
+    bool pndConnect(QString drive);
+
+    // Restore-point document (plain, or enveloped when `encode`) and its
+    // reader; computer-side profiles in <temp>/Stashwell/pnd.
+    QString createRestorePoint(bool encode);
+    bool readRestorePoint(QString path);
+    bool saveProfile();
+    bool readProfile();
+    bool readProfile(QString id);
+    bool getContentsXml(QString &contents);
+    // <temp>/Stashwell/pnd/zw2_<id>.bin with `id` reduced to safe characters.
+    static QString profilePath(QString id);
+    static QString profileId(QString id);
+
     // Getters; some tidy the stored value they read.
     QString getUnitDrive();
     QString getSDDrive();
@@ -91,6 +124,12 @@ public:
     static QString vantrixProfilePath(const QString &drive);
 
 private:
+    QList<zepUsbDevice> scanDevices(zepUsbDeviceLibrary &library, const QString &loadFailure, bool announceLoad);
+    void identifyUnit();
+    void traceCardPresence(const QString &cardPath);
+    static QString sizeText(double bytes);
+    void writeDocument(QXmlStreamWriter &xml, bool restorePoint);
+    void readDocument(const QString &text);
     void traceCopy();
     void copyKeysToFields(bool withDeviceId);
     QString identityLogText() const;
