@@ -258,6 +258,9 @@ bool zepCDbLayout::LoadFromBuffer(const void *data, std::uint64_t size)
 
 bool zepCDbLayout::Load(zepCSeqStream *stream)
 {
+    // A memory stream knows how many bytes it still holds.
+    if (const auto *buffer = dynamic_cast<const zepCStreamOnBuffer *>(stream))
+        return Load(stream, buffer->GetSize() - buffer->GetPosition());
     return Load(stream, UINT64_MAX);
 }
 

@@ -248,12 +248,17 @@ private slots:
         QFETCH(QString, name);
         const QByteArray bytes = readFixture(QStringLiteral("bad/%1.bin").arg(name));
         const std::size_t bound = std::size_t(4096) + 2 * std::size_t(bytes.size());
-        for (bool sized : {true, false}) {
+        // Sized, through a stream of unknown size, and through a memory
+        // stream that tells its size itself.
+        for (int way = 0; way < 3; ++way) {
             zepCUDSObjectPtr<zepCDbLayout> schema(new zepCDbLayout);
+            QByteArray copy = bytes;
+            zepCStreamOnBuffer memory(copy.data(), std::uint32_t(copy.size()));
             std::size_t largest = 0;
             {
                 AllocationWatch watch;
-                QVERIFY(!(sized ? loadBytes(schema, bytes) : loadStream(schema, bytes)));
+                QVERIFY(!(way == 0 ? loadBytes(schema, bytes)
+                                   : way == 1 ? loadStream(schema, bytes) : schema->Load(&memory)));
                 largest = watch.largest();
             }
             QVERIFY(schema->GetTables().empty());
