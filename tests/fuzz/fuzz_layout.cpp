@@ -9,6 +9,7 @@
 //   build/fuzz/tests/fuzz/fuzz_layout build/fuzz/corpus tests/fixtures/layout/bad \
 //       -max_total_time=300 -max_len=8192 -rss_limit_mb=1024 -malloc_limit_mb=64
 #include "zepCDbLayout.h"
+#include "zepCSeqStream.h"
 
 #include <cstdint>
 #include <cstdlib>
