@@ -203,6 +203,20 @@ void closeDatabase(EdbHandleHeader *h)
         closeSession(&s->header);
 }
 
+// A new mount that fails leaves no memory files behind: their slots would
+// otherwise hold a place in the layer's fixed table for the whole process.
+void discardMountFiles(int mountNumber)
+{
+    edbList *registry = edbVfsMemoryFiles();
+    while (edbListNode *n = edbFindMemoryFileByMount(registry, nullptr, mountNumber)) {
+        const edbMemoryFile *reg = edbMemoryFileOf(n);
+        const char *slotName = edbVfsSlotName(reg->slotIndex);
+        if (slotName && std::strcmp(slotName, reg->name) == 0 && edbVfsSlotOpenCount(reg->slotIndex) == 0)
+            edbVfsDestroySlot(reg->slotIndex);
+        edbListRemove(registry, n);
+    }
+}
+
 EdbHandleHeader *headerOf(EDBHANDLE h, int kind)
 {
     if (!h || h == EDB_INVALID_HANDLE)
@@ -290,8 +304,11 @@ BOOL EdbMountDBVol(CEGUID *volumeId, const char16_t *name, const CEVOLUMEOPTIONS
     }
     EdbVolume *v = nullptr;
     const int err = openVolumeDb(name, isNew, &v);
-    if (err)
+    if (err) {
+        if (isNew)
+            discardMountFiles(mountNumber);
         return fail(err, FALSE);
+    }
     v->openCount = 1;
     int slot = -1;
     for (int i = 0; i < EDB_MAX_VOLUMES && slot < 0; ++i)
@@ -299,6 +316,8 @@ BOOL EdbMountDBVol(CEGUID *volumeId, const char16_t *name, const CEVOLUMEOPTIONS
             slot = i;
     if (slot < 0) {
         closeVolumeDb(v);
+        if (isNew)
+            discardMountFiles(mountNumber);
         return fail(EDB_ERROR_CAPACITY, FALSE);
     }
     g_volumes[slot] = v;

@@ -371,6 +371,8 @@ int readVolumeMeta(EdbVolume *v)
         return edbErrorFromSqlite(rc);
     if (count < 0)
         return edbErrorFromSqlite(SQLITE_CORRUPT);
+    if (count > kEdbMaxDatabases - v->entryCount)
+        return EDB_ERROR_CAPACITY;
     for (int32_t i = 0; i < count; ++i) {
         if (v->entryCount >= kEdbMaxDatabases)
             return EDB_ERROR_CAPACITY;

@@ -215,6 +215,8 @@ private slots:
 
     void slotAndHandleLimits()
     {
+        for (int i = 0; i < kEdbVfsSlots; ++i)
+            QVERIFY2(!edbVfsSlotInUse(i), edbVfsSlotName(i)); // nothing left by earlier work
         std::vector<std::unique_ptr<File>> files;
         std::vector<QByteArray> names;
         for (int i = 0; i < kEdbVfsSlots; ++i) {
