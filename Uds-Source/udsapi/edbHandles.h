@@ -18,13 +18,27 @@ struct EdbSession {
     EdbHandleHeader header;
     int32_t number;
     int32_t refCount;   // 1 for the session handle, plus one per database handle
-    int64_t nextRowid[kEdbMaxDatabases]; // per database OID - 1 slot; Part of the record layer
+    CEOID nextRowidOid[kEdbMaxDatabases]; // which database each memory slot serves (0 free)
+    int64_t nextRowid[kEdbMaxDatabases];  // 0 unknown, r last given, -r largest deleted
 };
 
 struct EdbEnumHandle {
     EdbHandleHeader header;
     int32_t next;       // position of the next database in the volume's list
     bool bound;         // the enumeration holds its volume
+};
+
+struct sqlite3_stmt;
+
+// The values a record read hands out: a header, then one CEPROPVAL per
+// property, then one owner pointer per value (blocks a detached array owns).
+struct EdbValueArray {
+    int32_t refCount;  // the handle's reference plus one per read handed out
+    int32_t detached;  // -1 once the handle let go of it
+    int32_t count;
+    int32_t reserved;
+    CEPROPVAL *values() { return reinterpret_cast<CEPROPVAL *>(this + 1); }
+    void **owners() { return reinterpret_cast<void **>(values() + count); }
 };
 
 struct EdbDatabaseHandle {
@@ -34,7 +48,33 @@ struct EdbDatabaseHandle {
     int sortOrder;      // chosen sort order, -1 for rowid order
     DWORD openFlags;    // bit 0 auto-increment
     CEOID currentOid;
+    bool readSinceSeek;
+    bool backwards;
+    // Cached prepared statements of this database (finalised at close).
+    sqlite3_stmt *readStmt;   // the current row while values point into it
+    bool readOnRow;
+    sqlite3_stmt *moveForward;  // rowid order: the row n places after a rowid
+    sqlite3_stmt *scan;         // sort order: the index walk the handle steps
+    sqlite3_stmt *scanAll;      // ... over the whole index
+    sqlite3_stmt *scanEqual;    // ... over the entries equal to a key
+    bool scanValid;             // the scan's current row is the handle's
+    sqlite3_stmt *rowExists;
+    sqlite3_stmt *maxRowid;
+    sqlite3_stmt *insertRow;
+    sqlite3_stmt *deleteRow;
+    sqlite3_stmt *uniqueCheck[kEdbMaxSortOrders];
+    EdbValueArray *values;
+    unsigned char *decode;    // aligned copies of odd-placed text of the row
+    size_t decodeSize;
 };
+
+// Per-session memory of the next rowid of a database, by database OID.
+int64_t *edbNextRowidSlot(EdbSession *session, CEOID dbOid);
+void edbClearNextRowids(EdbSession *session);
+// Fills a volume id the way the mount hands it out.
+void edbFillVolumeId(CEGUID *id, const EdbVolume *volume);
+// Frees a database handle's statements and values (part of its close).
+void edbReleaseRecordState(EdbDatabaseHandle *h);
 
 // The volume's entry of a database handle (null when it is gone).
 VolumeMetaEntry *edbEntryOf(EdbDatabaseHandle *h);

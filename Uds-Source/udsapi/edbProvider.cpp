@@ -54,12 +54,21 @@ EdbVolume *volumeFromId(const CEGUID *id)
     return v;
 }
 
-void fillVolumeId(CEGUID *id, const EdbVolume *v)
+} // namespace
+
+void edbFillVolumeId(CEGUID *id, const EdbVolume *v)
 {
     id->Data1 = DWORD(reinterpret_cast<uintptr_t>(v));
     id->Data2 = 0;
     id->Data3 = EDB_VOLUME_TAG;
     id->Data4 = DWORD(v->slot);
+}
+
+namespace {
+
+void fillVolumeId(CEGUID *id, const EdbVolume *v)
+{
+    edbFillVolumeId(id, v);
 }
 
 void unregisterVolume(EdbVolume *v)
@@ -195,6 +204,7 @@ void closeEnum(EdbHandleHeader *h)
 void closeDatabase(EdbHandleHeader *h)
 {
     auto *d = reinterpret_cast<EdbDatabaseHandle *>(h);
+    edbReleaseRecordState(d);
     if (VolumeMetaEntry *e = edbEntryOf(d))
         --e->openCount;
     EdbSession *s = d->session;

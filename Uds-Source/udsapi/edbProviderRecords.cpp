@@ -1,0 +1,866 @@
+// Own EDB provider: records, transactions and the current position (see
+// edbProviderRecords.h).
+#include "edbProviderRecords.h"
+
+#include "edbAlloc.h"
+#include "edbHandles.h"
+#include "edbProviderErrors.h"
+#include "zwLastError.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr int64_t kMaxRowid = 0x3FFFFF;
+uint32_t g_recordIdCounter = 0;
+
+template <class T>
+T fail(int error, T result)
+{
+    zwSetLastError(error);
+    return result;
+}
+
+std::string narrow(const char16_t *s)
+{
+    std::string out;
+    for (; s && *s; ++s)
+        out += char(*s < 0x80 ? *s : '?');
+    return out;
+}
+
+std::string quoted(const char16_t *identifier)
+{
+    return "\"" + narrow(identifier) + "\"";
+}
+
+// A column in a statement: the stored name is 'Name' (the form of the
+// CREATE TABLE text), which SQLite would read as a string outside a column
+// definition, so statements name it "Name".
+std::string column(const EdbPropertyDef &p)
+{
+    std::string n = narrow(p.name);
+    if (n.size() >= 2 && n.front() == '\'' && n.back() == '\'')
+        n = n.substr(1, n.size() - 2);
+    return "\"" + n + "\"";
+}
+
+EdbDatabaseHandle *dbHandle(EDBHANDLE h)
+{
+    if (!h || h == EDB_INVALID_HANDLE)
+        return nullptr;
+    auto *d = static_cast<EdbDatabaseHandle *>(h);
+    return d->header.kind == EDB_KIND_DATABASE ? d : nullptr;
+}
+
+EdbSession *sessionHandle(EDBHANDLE h)
+{
+    if (!h || h == EDB_INVALID_HANDLE)
+        return nullptr;
+    auto *s = static_cast<EdbSession *>(h);
+    return s->header.kind == EDB_KIND_SESSION ? s : nullptr;
+}
+
+CEOID makeOid(CEOID dbOid, int64_t rowid)
+{
+    return ((dbOid - 1) << 22) | CEOID(rowid & kMaxRowid);
+}
+
+int prepare(EdbDatabaseHandle *h, sqlite3_stmt **st, const std::string &sql)
+{
+    if (*st) {
+        sqlite3_reset(*st);
+        sqlite3_clear_bindings(*st);
+        return 0;
+    }
+    const int rc = sqlite3_prepare_v3(h->header.volume->db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, st, nullptr);
+    return rc == SQLITE_OK ? 0 : edbErrorFromSqlite(rc);
+}
+
+// Fresh 16-byte record id: local time as FILETIME, a process-wide counter,
+// the C runtime's rand().
+void freshRecordId(unsigned char out[16])
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int64_t localSeconds = int64_t(now) + local.tm_gmtoff;
+    const uint64_t ft = uint64_t(localSeconds + 11644473600LL) * 10000000ULL;
+    const uint32_t counter = ++g_recordIdCounter;
+    const uint32_t r = uint32_t(std::rand());
+    for (int i = 0; i < 8; ++i)
+        out[i] = uint8_t(ft >> (8 * i));
+    for (int i = 0; i < 4; ++i) {
+        out[8 + i] = uint8_t(counter >> (8 * i));
+        out[12 + i] = uint8_t(r >> (8 * i));
+    }
+}
+
+// Binds one property value to parameter i as the record stores it; a value
+// not given (or flagged not found / deleted) binds NULL, except a record id.
+int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v)
+{
+    const bool absent = !v || (v->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE));
+    if (declaredType == CEVT_RECID && (absent || TypeFromPropID(v->propid) == CEVT_RECID)) {
+        if (absent) {
+            unsigned char id[16];
+            freshRecordId(id);
+            return sqlite3_bind_blob(st, i, id, 16, SQLITE_TRANSIENT);
+        }
+        if (!v->val.blob.lpb || v->val.blob.dwCount < 16)
+            return -1;
+        return sqlite3_bind_blob(st, i, v->val.blob.lpb, 16, SQLITE_TRANSIENT);
+    }
+    if (absent)
+        return sqlite3_bind_null(st, i);
+    switch (TypeFromPropID(v->propid)) {
+    case CEVT_I2:
+        return sqlite3_bind_int64(st, i, v->val.iVal);
+    case CEVT_UI2:
+        return sqlite3_bind_int64(st, i, v->val.uiVal);
+    case CEVT_I4:
+    case CEVT_BOOL:
+        return sqlite3_bind_int64(st, i, v->val.lVal);
+    case CEVT_UI4:
+        return sqlite3_bind_int64(st, i, v->val.ulVal);
+    case CEVT_FILETIME:
+        return sqlite3_bind_int64(
+            st, i, int64_t(uint64_t(v->val.filetime.dwHighDateTime) << 32 | v->val.filetime.dwLowDateTime));
+    case CEVT_R8:
+        if (std::isnan(v->val.dblVal))
+            return sqlite3_bind_null(st, i);
+        return sqlite3_bind_double(st, i, v->val.dblVal);
+    case CEVT_LPWSTR:
+        if (!v->val.lpwstr)
+            return sqlite3_bind_null(st, i);
+        // Stored with the terminating zero code unit.
+        return sqlite3_bind_text16(st, i, v->val.lpwstr, int((edbWcsLen(v->val.lpwstr) + 1) * 2), SQLITE_TRANSIENT);
+    case CEVT_BLOB:
+    case CEVT_STREAM:
+    case CEVT_RECID:
+        if (!v->val.blob.lpb)
+            return sqlite3_bind_null(st, i);
+        return sqlite3_bind_blob(st, i, v->val.blob.lpb, int(v->val.blob.dwCount), SQLITE_TRANSIENT);
+    default:
+        return sqlite3_bind_zeroblob(st, i, 0);
+    }
+}
+
+// The given value of each property: values sorted by ordinal, taken only
+// when the next one's ordinal is the property's (out of order: not given).
+void matchValues(const VolumeMetaEntry &e, WORD count, const CEPROPVAL *values, const CEPROPVAL **byProp)
+{
+    int next = 0;
+    for (int p = 0; p < e.propCount; ++p) {
+        byProp[p] = nullptr;
+        if (next < count && OrdinalFromPropID(values[next].propid) == p + 1)
+            byProp[p] = &values[next++];
+    }
+}
+
+// An automatic transaction around one write unless the caller holds one.
+class AutoTransaction
+{
+public:
+    explicit AutoTransaction(EdbDatabaseHandle *h) : m_h(h)
+    {
+        sqlite3 *db = h->header.volume->db;
+        if (sqlite3_get_autocommit(db)) {
+            const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            m_error = rc == SQLITE_OK ? 0 : edbErrorFromSqlite(rc);
+            m_began = rc == SQLITE_OK;
+        }
+    }
+    int error() const { return m_error; }
+    // Commits on success, rolls back on failure; the rowid memory of the
+    // session lives only as long as the transaction.
+    int end(int error)
+    {
+        if (!m_began)
+            return error;
+        m_began = false;
+        edbClearNextRowids(m_h->session);
+        sqlite3 *db = m_h->header.volume->db;
+        if (error) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return error;
+        }
+        const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return edbErrorFromSqlite(rc);
+        }
+        return 0;
+    }
+    ~AutoTransaction() { end(EDB_ERROR_INCONSISTENT); }
+
+private:
+    EdbDatabaseHandle *m_h;
+    bool m_began = false;
+    int m_error = 0;
+};
+
+// Unique check of one sort order: another row whose key columns are equal
+// (two NULLs are equal, as in the device's index comparison) is a hit.
+int uniqueCheck(EdbDatabaseHandle *h, const VolumeMetaEntry &e, int s, const CEPROPVAL *const *byProp,
+                sqlite3_stmt *current, int64_t ignoreRowid)
+{
+    const EdbSortOrder &so = e.sorts[s];
+    const int n = so.propCount();
+    std::string sql = "SELECT rowid FROM " + quoted(e.name) + " WHERE ";
+    for (int k = 0; k < n; ++k)
+        sql += (k ? " AND " : "") + column(e.props[so.ordinals[k] - 1]) + " IS ?" + std::to_string(k + 1);
+    sql += " AND rowid <> ?" + std::to_string(n + 1) + " LIMIT 1";
+    int err = prepare(h, &h->uniqueCheck[s], sql);
+    if (err)
+        return err;
+    sqlite3_stmt *st = h->uniqueCheck[s];
+    for (int k = 0; k < n; ++k) {
+        const int p = so.ordinals[k] - 1;
+        if (byProp[p]) {
+            if (bindValue(st, k + 1, e.props[p].type, byProp[p]) != SQLITE_OK)
+                return EDB_ERROR_ARGUMENT;
+        } else if (current) {
+            sqlite3_bind_value(st, k + 1, sqlite3_column_value(current, p));
+        } else {
+            sqlite3_bind_null(st, k + 1);
+        }
+    }
+    sqlite3_bind_int64(st, n + 1, ignoreRowid);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc == SQLITE_ROW)
+        return ERROR_ALREADY_EXISTS;
+    return rc == SQLITE_DONE ? 0 : edbErrorFromSqlite(rc);
+}
+
+bool touchesSortOrder(const VolumeMetaEntry &e, int s, const CEPROPVAL *const *byProp)
+{
+    const EdbSortOrder &so = e.sorts[s];
+    for (int k = 0; k < so.propCount(); ++k)
+        if (byProp[so.ordinals[k] - 1])
+            return true;
+    return false;
+}
+
+// Lets go of the current row: a value array the caller still holds keeps
+// copies of its strings and blobs; the read statement is reset.
+int leaveRow(EdbDatabaseHandle *h)
+{
+    EdbValueArray *a = h->values;
+    if (a && a->refCount > 1) {
+        CEPROPVAL *v = a->values();
+        void **owners = a->owners();
+        for (int i = 0; i < a->count; ++i) {
+            const WORD type = TypeFromPropID(v[i].propid);
+            if (v[i].wFlags & CEDB_PROPNOTFOUND)
+                continue;
+            if (type == CEVT_LPWSTR && v[i].val.lpwstr) {
+                if (!(owners[i] = edbWcsDup(v[i].val.lpwstr)))
+                    return EDB_ERROR_NO_MEMORY;
+                v[i].val.lpwstr = static_cast<char16_t *>(owners[i]);
+            } else if ((type == CEVT_BLOB || type == CEVT_STREAM || type == CEVT_RECID) && v[i].val.blob.lpb) {
+                if (!(owners[i] = edbMalloc(v[i].val.blob.dwCount)))
+                    return EDB_ERROR_NO_MEMORY;
+                std::memcpy(owners[i], v[i].val.blob.lpb, v[i].val.blob.dwCount);
+                v[i].val.blob.lpb = static_cast<LPBYTE>(owners[i]);
+            }
+        }
+        a->detached = -1;
+        --a->refCount;
+        h->values = nullptr;
+    }
+    if (h->readStmt)
+        sqlite3_reset(h->readStmt);
+    h->readOnRow = false;
+    if (h->decodeSize > 8192) {
+        edbFree(h->decode);
+        h->decode = nullptr;
+        h->decodeSize = 0;
+    }
+    return 0;
+}
+
+void freeArray(EdbValueArray *a)
+{
+    if (a->detached)
+        for (int i = 0; i < a->count; ++i)
+            edbFree(a->owners()[i]);
+    edbFree(a);
+}
+
+int64_t *rowidMemory(EdbDatabaseHandle *h)
+{
+    return edbNextRowidSlot(h->session, h->dbOid);
+}
+
+int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROPVAL *values, CEOID *out)
+{
+    const CEPROPVAL *byProp[kEdbMaxProperties];
+    matchValues(e, count, values, byProp);
+    int64_t *memory = rowidMemory(h);
+    int64_t rowid = memory ? *memory : 0;
+    if (rowid <= 0) {
+        int err = prepare(h, &h->maxRowid, "SELECT max(rowid) FROM " + quoted(e.name));
+        if (err)
+            return err;
+        int64_t largest = 0;
+        if (sqlite3_step(h->maxRowid) == SQLITE_ROW)
+            largest = sqlite3_column_int64(h->maxRowid, 0);
+        sqlite3_reset(h->maxRowid);
+        rowid = std::max<int64_t>(largest, rowid < 0 ? -rowid : rowid);
+    }
+    ++rowid;
+    if (rowid > kMaxRowid)
+        return EDB_ERROR_CAPACITY; // the rowid would not fit the record's OID
+    std::string sql = "INSERT INTO " + quoted(e.name) + "(rowid";
+    std::string params = "?1";
+    for (int p = 0; p < e.propCount; ++p) {
+        sql += "," + column(e.props[p]);
+        params += ",?" + std::to_string(p + 2);
+    }
+    int err = prepare(h, &h->insertRow, sql + ") VALUES(" + params + ")");
+    if (err)
+        return err;
+    AutoTransaction tx(h);
+    if ((err = tx.error()))
+        return err;
+    for (int s = 0; s < e.sortCount && !err; ++s)
+        if (e.sorts[s].keyFlags & 0x200)
+            err = uniqueCheck(h, e, s, byProp, nullptr, rowid);
+    if (!err) {
+        sqlite3_stmt *st = h->insertRow;
+        sqlite3_bind_int64(st, 1, rowid);
+        for (int p = 0; p < e.propCount && !err; ++p)
+            if (bindValue(st, p + 2, e.props[p].type, byProp[p]) != SQLITE_OK)
+                err = EDB_ERROR_ARGUMENT;
+        if (!err) {
+            const int rc = sqlite3_step(st);
+            err = rc == SQLITE_DONE ? 0 : edbErrorFromSqlite(rc);
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+    if (!err && memory)
+        *memory = rowid;
+    err = tx.end(err);
+    if (!err)
+        *out = makeOid(h->dbOid, rowid);
+    return err;
+}
+
+int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD count, const CEPROPVAL *values)
+{
+    const CEPROPVAL *byProp[kEdbMaxProperties];
+    matchValues(e, count, values, byProp);
+    sqlite3 *db = h->header.volume->db;
+    std::string cols;
+    for (int p = 0; p < e.propCount; ++p)
+        cols += std::string(p ? "," : "") + column(e.props[p]);
+    sqlite3_stmt *current = nullptr;
+    int rc = sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM " + quoted(e.name) + " WHERE rowid=?1").c_str(), -1,
+                                &current, nullptr);
+    if (rc != SQLITE_OK)
+        return edbErrorFromSqlite(rc);
+    AutoTransaction tx(h);
+    int err = tx.error();
+    if (!err) {
+        sqlite3_bind_int64(current, 1, rowid);
+        rc = sqlite3_step(current);
+        if (rc != SQLITE_ROW)
+            err = rc == SQLITE_DONE ? edbErrorFromSqlite(SQLITE_ERROR) : edbErrorFromSqlite(rc);
+    }
+    for (int s = 0; s < e.sortCount && !err; ++s)
+        if ((e.sorts[s].keyFlags & 0x200) && touchesSortOrder(e, s, byProp))
+            err = uniqueCheck(h, e, s, byProp, current, rowid);
+    sqlite3_finalize(current);
+    std::string sets;
+    int given = 0;
+    for (int p = 0; p < e.propCount; ++p) {
+        if (!byProp[p])
+            continue;
+        if (given)
+            sets += ",";
+        ++given;
+        sets += column(e.props[p]) + "=?" + std::to_string(given + 1);
+    }
+    if (!err && given) {
+        sqlite3_stmt *st = nullptr;
+        rc = sqlite3_prepare_v2(db, ("UPDATE " + quoted(e.name) + " SET " + sets + " WHERE rowid=?1").c_str(), -1, &st,
+                                nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, rowid);
+            int i = 2;
+            for (int p = 0; p < e.propCount && !err; ++p)
+                if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p]) != SQLITE_OK)
+                    err = EDB_ERROR_ARGUMENT;
+            if (!err)
+                rc = sqlite3_step(st);
+            if (!err && rc != SQLITE_DONE)
+                err = edbErrorFromSqlite(rc);
+        } else {
+            err = edbErrorFromSqlite(rc);
+        }
+        sqlite3_finalize(st);
+    }
+    return tx.end(err);
+}
+
+// Positions the handle on a rowid that exists; 25 otherwise.
+int reach(EdbDatabaseHandle *h, int64_t rowid)
+{
+    VolumeMetaEntry *e = edbEntryOf(h);
+    int err = prepare(h, &h->rowExists, "SELECT 1 FROM " + quoted(e->name) + " WHERE rowid=?1");
+    if (err)
+        return err;
+    sqlite3_bind_int64(h->rowExists, 1, rowid);
+    const int rc = sqlite3_step(h->rowExists);
+    sqlite3_reset(h->rowExists);
+    if (rc == SQLITE_DONE)
+        return ERROR_SEEK;
+    if (rc != SQLITE_ROW)
+        return edbErrorFromSqlite(rc);
+    h->currentOid = makeOid(h->dbOid, rowid);
+    return 0;
+}
+
+std::string orderColumns(const VolumeMetaEntry &e, const EdbSortOrder &so)
+{
+    std::string cols;
+    for (int k = 0; k < so.propCount(); ++k)
+        cols += column(e.props[so.ordinals[k] - 1]) + ",";
+    return cols + "rowid";
+}
+
+// Steps the handle's index walk n rows on; 25 at its end.
+int stepScan(EdbDatabaseHandle *h, uint64_t n)
+{
+    for (uint64_t i = 0; i < n; ++i) {
+        const int rc = sqlite3_step(h->scan);
+        if (rc == SQLITE_DONE) {
+            h->scanValid = false;
+            return ERROR_SEEK;
+        }
+        if (rc != SQLITE_ROW) {
+            h->scanValid = false;
+            return edbErrorFromSqlite(rc);
+        }
+    }
+    h->currentOid = makeOid(h->dbOid, sqlite3_column_int64(h->scan, 0));
+    h->scanValid = true;
+    return 0;
+}
+
+int startFullScan(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
+{
+    const EdbSortOrder &so = e.sorts[h->sortOrder];
+    int err = prepare(h, &h->scanAll,
+                      "SELECT rowid FROM " + quoted(e.name) + " INDEXED BY \"" + so.name + "\" ORDER BY " + orderColumns(e, so));
+    h->scan = h->scanAll;
+    return err;
+}
+
+int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
+{
+    if (h->sortOrder < 0) {
+        if (n == 0)
+            return h->currentOid ? 0 : ERROR_SEEK;
+        int err = prepare(h, &h->moveForward,
+                          "SELECT rowid FROM " + quoted(e.name) + " WHERE rowid>?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
+        if (err)
+            return err;
+        sqlite3_bind_int64(h->moveForward, 1, h->currentOid ? int64_t(h->currentOid & kMaxRowid) : -1);
+        sqlite3_bind_int64(h->moveForward, 2, int64_t(n - 1));
+        const int rc = sqlite3_step(h->moveForward);
+        const int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(h->moveForward, 0) : 0;
+        sqlite3_reset(h->moveForward);
+        if (rc == SQLITE_DONE)
+            return ERROR_SEEK;
+        if (rc != SQLITE_ROW)
+            return edbErrorFromSqlite(rc);
+        h->currentOid = makeOid(h->dbOid, rowid);
+        return 0;
+    }
+    if (!h->scanValid) {
+        // Walk from the start of the index up to the current row.
+        const CEOID target = h->currentOid;
+        int err = startFullScan(h, e);
+        if (err)
+            return err;
+        do {
+            err = stepScan(h, 1);
+        } while (!err && target && h->currentOid != target);
+        if (err)
+            return err;
+        if (!target)
+            return n == 0 ? 0 : stepScan(h, n - 1);
+    }
+    return stepScan(h, n);
+}
+
+} // namespace
+
+int64_t *edbNextRowidSlot(EdbSession *s, CEOID dbOid)
+{
+    if (!s)
+        return nullptr;
+    int free = -1;
+    for (int i = 0; i < kEdbMaxDatabases; ++i) {
+        if (s->nextRowidOid[i] == dbOid)
+            return &s->nextRowid[i];
+        if (free < 0 && s->nextRowidOid[i] == 0)
+            free = i;
+    }
+    if (free < 0)
+        return nullptr;
+    s->nextRowidOid[free] = dbOid;
+    s->nextRowid[free] = 0;
+    return &s->nextRowid[free];
+}
+
+void edbClearNextRowids(EdbSession *s)
+{
+    if (!s)
+        return;
+    std::memset(s->nextRowidOid, 0, sizeof(s->nextRowidOid));
+    std::memset(s->nextRowid, 0, sizeof(s->nextRowid));
+}
+
+void edbReleaseRecordState(EdbDatabaseHandle *h)
+{
+    if (EdbValueArray *a = h->values) {
+        // A caller still holding the array keeps it; it is freed with it.
+        if (a->refCount > 1) {
+            leaveRow(h);
+        } else {
+            freeArray(a);
+        }
+        h->values = nullptr;
+    }
+    for (sqlite3_stmt *st : {h->readStmt, h->moveForward, h->scanAll, h->scanEqual, h->rowExists, h->maxRowid,
+                             h->insertRow, h->deleteRow})
+        sqlite3_finalize(st);
+    for (sqlite3_stmt *st : h->uniqueCheck)
+        sqlite3_finalize(st);
+    edbFree(h->decode);
+}
+
+CEOID EdbWriteRecordProps(EDBHANDLE db, CEOID oid, WORD count, const CEPROPVAL *values)
+{
+    EdbDatabaseHandle *h = dbHandle(db);
+    if (!h)
+        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    CEGUID id;
+    edbFillVolumeId(&id, h->header.volume);
+    if (!EdbSyncVolume(&id, 1))
+        return 0;
+    VolumeMetaEntry *e = edbEntryOf(h);
+    if (!e)
+        return fail(ERROR_NOT_FOUND, CEOID(0));
+    if (count && !values)
+        return fail(EDB_ERROR_ARGUMENT, CEOID(0));
+    CEOID result = 0;
+    int err = oid == 0 ? insertRow(h, *e, count, values, &result)
+                       : updateRow(h, *e, int64_t(oid & kMaxRowid), count, values);
+    if (err)
+        return fail(err, CEOID(0));
+    return oid == 0 ? result : oid;
+}
+
+CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPBYTE *buffer, DWORD *size, void *)
+{
+    EdbDatabaseHandle *h = dbHandle(db);
+    if (!h || !count || !buffer)
+        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    if (h->header.volume->flags & kEdbVolumeCopyMode)
+        return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+    VolumeMetaEntry *e = edbEntryOf(h);
+    if (!e)
+        return fail(ERROR_NOT_FOUND, CEOID(0));
+    if (h->openFlags & 1) {
+        CEOID reached = 0;
+        if (h->readSinceSeek)
+            reached = EdbSeekDatabase(db, EDB_SEEK_CURRENT, 1, 0, nullptr);
+        else if (!h->currentOid)
+            reached = EdbSeekDatabase(db, EDB_SEEK_BEGINNING, 0, 0, nullptr);
+        else
+            reached = h->currentOid;
+        if (!reached) {
+            h->currentOid = 0;
+            return fail(ERROR_SEEK, CEOID(0));
+        }
+        h->readSinceSeek = true;
+    }
+    if (!h->currentOid)
+        return fail(ERROR_SEEK, CEOID(0));
+    if (!h->readOnRow) {
+        std::string cols;
+        for (int p = 0; p < e->propCount; ++p)
+            cols += std::string(p ? "," : "") + column(e->props[p]);
+        int err = prepare(h, &h->readStmt, "SELECT " + cols + " FROM " + quoted(e->name) + " WHERE rowid=?1");
+        if (err)
+            return fail(err, CEOID(0));
+        sqlite3_bind_int64(h->readStmt, 1, int64_t(h->currentOid & kMaxRowid));
+        const int rc = sqlite3_step(h->readStmt);
+        if (rc == SQLITE_DONE)
+            return fail(ERROR_SEEK, CEOID(0));
+        if (rc != SQLITE_ROW)
+            return fail(edbErrorFromSqlite(rc), CEOID(0));
+        h->readOnRow = true;
+    }
+    if (!h->values) {
+        const size_t bytes = sizeof(EdbValueArray) + size_t(e->propCount) * (sizeof(CEPROPVAL) + sizeof(void *));
+        h->values = static_cast<EdbValueArray *>(edbCalloc(bytes));
+        if (!h->values)
+            return fail(EDB_ERROR_NO_MEMORY, CEOID(0));
+        h->values->refCount = 1;
+        h->values->count = e->propCount;
+    }
+    sqlite3_stmt *st = h->readStmt;
+    CEPROPVAL *v = h->values->values();
+    // Text that SQLite hands out at an odd address is copied so every string
+    // is 2-byte aligned; size the copy area first so it never moves.
+    size_t oddBytes = 0;
+    for (int p = 0; p < e->propCount; ++p)
+        if (sqlite3_column_type(st, p) == SQLITE_TEXT) {
+            const void *t = sqlite3_column_text16(st, p);
+            if (reinterpret_cast<uintptr_t>(t) & 1)
+                oddBytes += size_t(sqlite3_column_bytes16(st, p)) + 2;
+        }
+    if (oddBytes > h->decodeSize) {
+        edbFree(h->decode);
+        h->decode = static_cast<unsigned char *>(edbMalloc(oddBytes));
+        h->decodeSize = h->decode ? oddBytes : 0;
+        if (!h->decode)
+            return fail(EDB_ERROR_NO_MEMORY, CEOID(0));
+    }
+    size_t used = 0;
+    for (int p = 0; p < e->propCount; ++p) {
+        CEPROPVAL &out = v[p];
+        const WORD type = e->props[p].type;
+        std::memset(&out, 0, sizeof(out));
+        out.propid = MakePropID(WORD(p + 1), type);
+        switch (sqlite3_column_type(st, p)) {
+        case SQLITE_NULL:
+            out.wFlags = CEDB_PROPNOTFOUND;
+            break;
+        case SQLITE_BLOB:
+            out.val.blob.dwCount = DWORD(sqlite3_column_bytes(st, p));
+            out.val.blob.lpb = static_cast<LPBYTE>(const_cast<void *>(sqlite3_column_blob(st, p)));
+            break;
+        case SQLITE_TEXT: {
+            const void *t = sqlite3_column_text16(st, p);
+            if (reinterpret_cast<uintptr_t>(t) & 1) {
+                const size_t n = size_t(sqlite3_column_bytes16(st, p));
+                std::memcpy(h->decode + used, t, n);
+                h->decode[used + n] = h->decode[used + n + 1] = 0;
+                t = h->decode + used;
+                used += n + 2;
+            }
+            out.val.lpwstr = static_cast<char16_t *>(const_cast<void *>(t));
+            break;
+        }
+        case SQLITE_FLOAT:
+            out.val.dblVal = sqlite3_column_double(st, p);
+            break;
+        case SQLITE_INTEGER: {
+            const int64_t i = sqlite3_column_int64(st, p);
+            switch (type) {
+            case CEVT_I2:
+            case CEVT_UI2:
+                out.val.uiVal = uint16_t(i);
+                break;
+            case CEVT_I4:
+            case CEVT_UI4:
+                out.val.ulVal = uint32_t(i);
+                break;
+            case CEVT_R8:
+                out.val.dblVal = double(i);
+                break;
+            case CEVT_BOOL:
+                out.val.boolVal = i ? 1 : 0;
+                break;
+            case CEVT_FILETIME:
+                out.val.filetime.dwLowDateTime = DWORD(uint64_t(i));
+                out.val.filetime.dwHighDateTime = DWORD(uint64_t(i) >> 32);
+                break;
+            default:
+                return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+            }
+            break;
+        }
+        default:
+            return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+        }
+    }
+    ++h->values->refCount;
+    *buffer = reinterpret_cast<LPBYTE>(v);
+    *count = WORD(e->propCount);
+    if (size)
+        *size = DWORD(sizeof(CEPROPVAL) * size_t(e->propCount));
+    return h->currentOid;
+}
+
+BOOL EdbFreeRecordBuffer(LPBYTE buffer)
+{
+    if (!buffer)
+        return TRUE;
+    auto *a = reinterpret_cast<EdbValueArray *>(buffer) - 1;
+    if (--a->refCount <= 0)
+        freeArray(a);
+    return TRUE;
+}
+
+BOOL EdbDeleteRecord(EDBHANDLE db, CEOID oid)
+{
+    EdbDatabaseHandle *h = dbHandle(db);
+    if (!h)
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    VolumeMetaEntry *e = edbEntryOf(h);
+    if (!e)
+        return fail(ERROR_NOT_FOUND, FALSE);
+    const int64_t rowid = int64_t(oid & kMaxRowid);
+    int err = prepare(h, &h->deleteRow, "DELETE FROM " + quoted(e->name) + " WHERE rowid=?1");
+    if (err)
+        return fail(err, FALSE);
+    AutoTransaction tx(h);
+    if ((err = tx.error()))
+        return fail(err, FALSE);
+    sqlite3_bind_int64(h->deleteRow, 1, rowid);
+    const int rc = sqlite3_step(h->deleteRow);
+    sqlite3_reset(h->deleteRow);
+    if (rc != SQLITE_DONE)
+        err = edbErrorFromSqlite(rc);
+    else if (sqlite3_changes(h->header.volume->db) == 0)
+        err = -10000; // no such row
+    if (!err) {
+        int64_t *memory = rowidMemory(h);
+        if (memory && (*memory == 0 || (*memory < 0 && rowid > -*memory)))
+            *memory = -rowid;
+    }
+    err = tx.end(err);
+    return err ? fail(err, FALSE) : TRUE;
+}
+
+BOOL EdbBeginTransaction(EDBHANDLE session, DWORD)
+{
+    EdbSession *s = sessionHandle(session);
+    if (!s)
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    const int rc = sqlite3_exec(s->header.volume->db, "BEGIN", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? TRUE : fail(edbErrorFromSqlite(rc), FALSE);
+}
+
+BOOL EdbEndTransaction(EDBHANDLE session, BOOL commit)
+{
+    EdbSession *s = sessionHandle(session);
+    if (!s)
+        return fail(ERROR_INVALID_PARAMETER, FALSE);
+    edbClearNextRowids(s);
+    const int rc = sqlite3_exec(s->header.volume->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? TRUE : fail(edbErrorFromSqlite(rc), FALSE);
+}
+
+CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWORD *)
+{
+    EdbDatabaseHandle *h = dbHandle(db);
+    if (!h)
+        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+    VolumeMetaEntry *e = edbEntryOf(h);
+    if (!e)
+        return fail(ERROR_NOT_FOUND, CEOID(0));
+    h->readSinceSeek = false;
+    int err = leaveRow(h);
+    if (err)
+        return fail(err, CEOID(0));
+    const DWORD kind = type & ~DWORD(EDB_SEEK_PREFIX);
+    const CEOID before = h->currentOid;
+    switch (kind) {
+    case EDB_SEEK_OID: {
+        const CEOID oid = CEOID(value);
+        if ((oid >> 22) != h->dbOid - 1) {
+            err = ERROR_SEEK;
+            break;
+        }
+        err = reach(h, int64_t(oid & kMaxRowid));
+        h->scanValid = false;
+        break;
+    }
+    case EDB_SEEK_BEGINNING:
+        h->backwards = false;
+        h->currentOid = 0;
+        h->scanValid = false;
+        if (h->sortOrder >= 0) {
+            err = startFullScan(h, *e);
+            if (!err)
+                err = stepScan(h, uint64_t(value) + 1);
+        } else {
+            err = seekCurrent(h, *e, uint64_t(value) + 1);
+        }
+        break;
+    case EDB_SEEK_CURRENT:
+        err = h->backwards ? ERROR_NOT_SUPPORTED : seekCurrent(h, *e, uint64_t(value));
+        break;
+    case EDB_SEEK_FIRST_EQUAL: {
+        if (h->sortOrder < 0) {
+            err = ERROR_INVALID_PARAMETER;
+            break;
+        }
+        if (type & EDB_SEEK_PREFIX) {
+            err = ERROR_NOT_SUPPORTED;
+            break;
+        }
+        const auto *keys = reinterpret_cast<const CEPROPVAL *>(value);
+        const EdbSortOrder &so = e->sorts[h->sortOrder];
+        if (!keys || count == 0 || count > so.propCount()) {
+            err = count > 15 ? EDB_ERROR_CAPACITY : ERROR_INVALID_PARAMETER;
+            break;
+        }
+        h->backwards = false;
+        if (h->scanEqual) {
+            sqlite3_finalize(h->scanEqual);
+            h->scanEqual = nullptr;
+        }
+        std::string sql = "SELECT rowid FROM " + quoted(e->name) + " INDEXED BY \"" + so.name + "\" WHERE ";
+        for (int k = 0; k < count; ++k)
+            sql += (k ? " AND " : "") + column(e->props[so.ordinals[k] - 1]) + " IS ?" + std::to_string(k + 1);
+        sql += " ORDER BY " + orderColumns(*e, so);
+        if ((err = prepare(h, &h->scanEqual, sql)))
+            break;
+        for (int k = 0; k < count && !err; ++k)
+            if (bindValue(h->scanEqual, k + 1, e->props[so.ordinals[k] - 1].type, &keys[k]) != SQLITE_OK)
+                err = EDB_ERROR_ARGUMENT;
+        h->scan = h->scanEqual;
+        if (!err)
+            err = stepScan(h, 1);
+        break;
+    }
+    case EDB_SEEK_NEXT_EQUAL:
+        if (h->sortOrder < 0 || h->scan != h->scanEqual || !h->scanEqual || !h->scanValid)
+            err = ERROR_INVALID_PARAMETER;
+        else
+            err = stepScan(h, 1);
+        break;
+    case EDB_SEEK_SMALLER:
+    case EDB_SEEK_GREATER:
+    case EDB_SEEK_GREATER_OR_EQUAL:
+    case EDB_SEEK_SMALLER_OR_EQUAL:
+        err = h->sortOrder < 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_SUPPORTED;
+        break;
+    default:
+        err = ERROR_INVALID_PARAMETER;
+    }
+    if (err) {
+        if (err == ERROR_SEEK && kind != EDB_SEEK_BEGINNING)
+            h->currentOid = before;
+        return fail(err, CEOID(0));
+    }
+    return h->currentOid;
+}
