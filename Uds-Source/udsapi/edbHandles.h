@@ -56,7 +56,9 @@ struct EdbDatabaseHandle {
     sqlite3_stmt *moveForward;  // rowid order: the row n places after a rowid
     sqlite3_stmt *scan;         // sort order: the index walk the handle steps
     sqlite3_stmt *scanAll;      // ... over the whole index
+    sqlite3_stmt *scanAllDesc;  // ... over the whole index, backwards
     sqlite3_stmt *scanEqual;    // ... over the entries equal to a key
+    sqlite3_stmt *scanRange;    // ... from a key on, either way
     bool scanValid;             // the scan's current row is the handle's
     sqlite3_stmt *rowExists;
     sqlite3_stmt *maxRowid;

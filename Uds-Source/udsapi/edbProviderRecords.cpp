@@ -4,6 +4,7 @@
 
 #include "edbAlloc.h"
 #include "edbHandles.h"
+#include "edbMlang.h"
 #include "edbProviderErrors.h"
 #include "zwLastError.h"
 
@@ -458,17 +459,96 @@ int stepScan(EdbDatabaseHandle *h, uint64_t n)
     return 0;
 }
 
+std::string orderColumnsDesc(const VolumeMetaEntry &e, const EdbSortOrder &so)
+{
+    std::string cols;
+    for (int k = 0; k < so.propCount(); ++k)
+        cols += column(e.props[so.ordinals[k] - 1]) + " DESC,";
+    return cols + "rowid DESC";
+}
+
+// The whole index in the handle's direction.
 int startFullScan(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
 {
     const EdbSortOrder &so = e.sorts[h->sortOrder];
-    int err = prepare(h, &h->scanAll,
-                      "SELECT rowid FROM " + quoted(e.name) + " INDEXED BY \"" + so.name + "\" ORDER BY " + orderColumns(e, so));
-    h->scan = h->scanAll;
+    const std::string from = "SELECT rowid FROM " + quoted(e.name) + " INDEXED BY \"" + so.name + "\" ORDER BY ";
+    int err = h->backwards ? prepare(h, &h->scanAllDesc, from + orderColumnsDesc(e, so))
+                           : prepare(h, &h->scanAll, from + orderColumns(e, so));
+    h->scan = h->backwards ? h->scanAllDesc : h->scanAll;
     return err;
+}
+
+// Key column k of the index against parameter ?p, NULL sorting first as in
+// the index: "greater", "smaller" and "equal" for a lexicographic key test.
+std::string keyTest(const std::string &col, int p, char op)
+{
+    const std::string q = "?" + std::to_string(p);
+    switch (op) {
+    case '>':
+        return "((" + q + " IS NULL AND " + col + " IS NOT NULL) OR " + col + ">" + q + ")";
+    case '<':
+        return "((" + col + " IS NULL AND " + q + " IS NOT NULL) OR " + col + "<" + q + ")";
+    default:
+        return col + " IS " + q;
+    }
+}
+
+// (k1..kc) compared with the key: op '>' or '<', orEqual adds the equal keys.
+std::string lexicographic(const VolumeMetaEntry &e, const EdbSortOrder &so, int c, char op, bool orEqual)
+{
+    std::string out;
+    for (int k = 0; k < c; ++k) {
+        std::string term;
+        for (int j = 0; j < k; ++j)
+            term += keyTest(column(e.props[so.ordinals[j] - 1]), j + 1, '=') + " AND ";
+        term += keyTest(column(e.props[so.ordinals[k] - 1]), k + 1, op);
+        out += (k ? " OR (" : "(") + term + ")";
+    }
+    if (orEqual) {
+        std::string all;
+        for (int k = 0; k < c; ++k)
+            all += (k ? " AND " : "") + keyTest(column(e.props[so.ordinals[k] - 1]), k + 1, '=');
+        out += " OR (" + all + ")";
+    }
+    return "(" + out + ")";
+}
+
+// Case-blind prefix test of the seek's prefix modifier: edb_prefix(value,
+// key) is 1 when the value begins with the key (MLANG's case-blind
+// comparison on volumes that use it, the bytes otherwise).
+void prefixFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *v = static_cast<EdbVolume *>(sqlite3_user_data(ctx));
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, sqlite3_value_type(argv[1]) == type);
+        return;
+    }
+    if (type == SQLITE_TEXT) {
+        const void *a = sqlite3_value_text16(argv[0]);
+        const int na = sqlite3_value_bytes16(argv[0]);
+        const void *b = sqlite3_value_text16(argv[1]);
+        const int nb = sqlite3_value_bytes16(argv[1]);
+        bool match = na >= nb;
+        if (match)
+            match = (v->flags & kEdbVolumeMlang) ? mlangCompareNoCase(nullptr, nb, a, nb, b) == 0
+                                                 : std::memcmp(a, b, size_t(nb)) == 0;
+        sqlite3_result_int(ctx, match);
+        return;
+    }
+    if (type == SQLITE_BLOB) {
+        const int na = sqlite3_value_bytes(argv[0]);
+        const int nb = sqlite3_value_bytes(argv[1]);
+        sqlite3_result_int(ctx, na >= nb && std::memcmp(sqlite3_value_blob(argv[0]), sqlite3_value_blob(argv[1]), size_t(nb)) == 0);
+        return;
+    }
+    sqlite3_result_int(ctx, sqlite3_value_type(argv[1]) == type && sqlite3_value_double(argv[0]) == sqlite3_value_double(argv[1]));
 }
 
 int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
 {
+    if (h->sortOrder < 0 && h->backwards)
+        return ERROR_NOT_SUPPORTED;
     if (h->sortOrder < 0) {
         if (n == 0)
             return h->currentOid ? 0 : ERROR_SEEK;
@@ -503,6 +583,85 @@ int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
             return n == 0 ? 0 : stepScan(h, n - 1);
     }
     return stepScan(h, n);
+}
+
+// Value seeks on the chosen sort order: first equal (with the prefix
+// modifier: case-blind prefixes of text and blob keys), and the four
+// comparisons, which leave the handle walking away from the key.
+int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, const CEPROPVAL *keys, int count)
+{
+    if (h->sortOrder < 0)
+        return ERROR_INVALID_PARAMETER;
+    const EdbSortOrder &so = e.sorts[h->sortOrder];
+    if (count > 15)
+        return EDB_ERROR_CAPACITY;
+    if (!keys || count == 0 || count > so.propCount())
+        return ERROR_INVALID_PARAMETER;
+    if (prefix && kind != EDB_SEEK_FIRST_EQUAL)
+        return ERROR_NOT_SUPPORTED;
+    if (prefix && !h->header.volume->prefixFunction) {
+        const int rc = sqlite3_create_function_v2(h->header.volume->db, "edb_prefix", 2,
+                                                  SQLITE_UTF16 | SQLITE_DETERMINISTIC, h->header.volume, prefixFunction,
+                                                  nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return edbErrorFromSqlite(rc);
+        h->header.volume->prefixFunction = true;
+    }
+    const bool smaller = kind == EDB_SEEK_SMALLER || kind == EDB_SEEK_SMALLER_OR_EQUAL;
+    std::string where;
+    switch (kind) {
+    case EDB_SEEK_FIRST_EQUAL:
+        for (int k = 0; k < count; ++k) {
+            const EdbPropertyDef &p = e.props[so.ordinals[k] - 1];
+            const bool byPrefix = prefix && (p.type == CEVT_LPWSTR || p.type == CEVT_BLOB || p.type == CEVT_STREAM
+                                             || p.type == CEVT_RECID);
+            where += (k ? " AND " : "")
+                + (byPrefix ? "edb_prefix(" + column(p) + ",?" + std::to_string(k + 1) + ")" : keyTest(column(p), k + 1, '='));
+        }
+        break;
+    case EDB_SEEK_GREATER:
+        where = lexicographic(e, so, count, '>', false);
+        break;
+    case EDB_SEEK_GREATER_OR_EQUAL:
+        where = lexicographic(e, so, count, '>', true);
+        break;
+    case EDB_SEEK_SMALLER:
+        where = lexicographic(e, so, count, '<', false);
+        break;
+    default:
+        where = lexicographic(e, so, count, '<', true);
+        break;
+    }
+    sqlite3_stmt **slot = kind == EDB_SEEK_FIRST_EQUAL ? &h->scanEqual : &h->scanRange;
+    sqlite3_finalize(*slot);
+    *slot = nullptr;
+    const std::string sql = "SELECT rowid FROM " + quoted(e.name) + " INDEXED BY \"" + so.name + "\" WHERE " + where
+        + " ORDER BY " + (smaller ? orderColumnsDesc(e, so) : orderColumns(e, so));
+    int err = prepare(h, slot, sql);
+    if (err)
+        return err;
+    for (int k = 0; k < count; ++k) {
+        CEPROPVAL key = keys[k];
+        // A prefix key is the text without its terminator; a null string is
+        // the empty string.
+        if (TypeFromPropID(key.propid) == CEVT_LPWSTR && !key.val.lpwstr && !(key.wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE)))
+            key.val.lpwstr = const_cast<char16_t *>(u"");
+        if (prefix && TypeFromPropID(key.propid) == CEVT_LPWSTR) {
+            if (sqlite3_bind_text16(*slot, k + 1, key.val.lpwstr, int(edbWcsLen(key.val.lpwstr) * 2), SQLITE_TRANSIENT) != SQLITE_OK)
+                return EDB_ERROR_ARGUMENT;
+            continue;
+        }
+        const WORD t = TypeFromPropID(key.propid);
+        if (t != CEVT_I2 && t != CEVT_UI2 && t != CEVT_I4 && t != CEVT_UI4 && t != CEVT_BOOL && t != CEVT_FILETIME
+            && t != CEVT_R8 && t != CEVT_LPWSTR && t != CEVT_BLOB && t != CEVT_STREAM && t != CEVT_RECID)
+            return EDB_ERROR_ARGUMENT;
+        if (bindValue(*slot, k + 1, t, &key) != SQLITE_OK)
+            return EDB_ERROR_ARGUMENT;
+    }
+    h->backwards = smaller;
+    h->scan = *slot;
+    h->scanValid = false;
+    return stepScan(h, 1);
 }
 
 } // namespace
@@ -544,7 +703,7 @@ void edbReleaseRecordState(EdbDatabaseHandle *h)
         }
         h->values = nullptr;
     }
-    for (sqlite3_stmt *st : {h->readStmt, h->moveForward, h->scanAll, h->scanEqual, h->rowExists, h->maxRowid,
+    for (sqlite3_stmt *st : {h->readStmt, h->moveForward, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->rowExists, h->maxRowid,
                              h->insertRow, h->deleteRow})
         sqlite3_finalize(st);
     for (sqlite3_stmt *st : h->uniqueCheck)
@@ -806,53 +965,20 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
         }
         break;
     case EDB_SEEK_CURRENT:
-        err = h->backwards ? ERROR_NOT_SUPPORTED : seekCurrent(h, *e, uint64_t(value));
+        err = seekCurrent(h, *e, uint64_t(value));
         break;
-    case EDB_SEEK_FIRST_EQUAL: {
-        if (h->sortOrder < 0) {
-            err = ERROR_INVALID_PARAMETER;
-            break;
-        }
-        if (type & EDB_SEEK_PREFIX) {
-            err = ERROR_NOT_SUPPORTED;
-            break;
-        }
-        const auto *keys = reinterpret_cast<const CEPROPVAL *>(value);
-        const EdbSortOrder &so = e->sorts[h->sortOrder];
-        if (!keys || count == 0 || count > so.propCount()) {
-            err = count > 15 ? EDB_ERROR_CAPACITY : ERROR_INVALID_PARAMETER;
-            break;
-        }
-        h->backwards = false;
-        if (h->scanEqual) {
-            sqlite3_finalize(h->scanEqual);
-            h->scanEqual = nullptr;
-        }
-        std::string sql = "SELECT rowid FROM " + quoted(e->name) + " INDEXED BY \"" + so.name + "\" WHERE ";
-        for (int k = 0; k < count; ++k)
-            sql += (k ? " AND " : "") + column(e->props[so.ordinals[k] - 1]) + " IS ?" + std::to_string(k + 1);
-        sql += " ORDER BY " + orderColumns(*e, so);
-        if ((err = prepare(h, &h->scanEqual, sql)))
-            break;
-        for (int k = 0; k < count && !err; ++k)
-            if (bindValue(h->scanEqual, k + 1, e->props[so.ordinals[k] - 1].type, &keys[k]) != SQLITE_OK)
-                err = EDB_ERROR_ARGUMENT;
-        h->scan = h->scanEqual;
-        if (!err)
-            err = stepScan(h, 1);
+    case EDB_SEEK_FIRST_EQUAL:
+    case EDB_SEEK_SMALLER:
+    case EDB_SEEK_GREATER:
+    case EDB_SEEK_GREATER_OR_EQUAL:
+    case EDB_SEEK_SMALLER_OR_EQUAL:
+        err = seekKey(h, *e, kind, (type & EDB_SEEK_PREFIX) != 0, reinterpret_cast<const CEPROPVAL *>(value), count);
         break;
-    }
     case EDB_SEEK_NEXT_EQUAL:
         if (h->sortOrder < 0 || h->scan != h->scanEqual || !h->scanEqual || !h->scanValid)
             err = ERROR_INVALID_PARAMETER;
         else
             err = stepScan(h, 1);
-        break;
-    case EDB_SEEK_SMALLER:
-    case EDB_SEEK_GREATER:
-    case EDB_SEEK_GREATER_OR_EQUAL:
-    case EDB_SEEK_SMALLER_OR_EQUAL:
-        err = h->sortOrder < 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_SUPPORTED;
         break;
     default:
         err = ERROR_INVALID_PARAMETER;

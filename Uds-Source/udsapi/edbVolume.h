@@ -62,6 +62,7 @@ struct EdbVolume {
     int slot = -1;
     int openCount = 0;
     unsigned flags = 0;
+    bool prefixFunction = false; // the seek's prefix comparison is registered
 };
 
 constexpr unsigned kEdbVolumeCopyMode = 0x1; // mounted with 0x800000

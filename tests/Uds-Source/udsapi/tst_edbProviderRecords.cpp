@@ -5,7 +5,10 @@
 #include "zwtest.h"
 
 #include "edbProviderRecords.h"
+#include "edbMlang.h"
 #include "edbTestVolume.h"
+
+#include <sqlite3.h>
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -330,6 +333,120 @@ private slots:
         QCOMPARE(EdbSeekDatabase(idx, EDB_SEEK_CURRENT, 1, 0, nullptr), oids[4]);
         EdbCloseHandle(idx);
         v.close();
+    }
+
+    void valueSeeks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key"); // -1: a NULL key
+        QTest::addColumn<int>("then"); // the seek kind that continues
+        QTest::addColumn<QString>("rows"); // rows reached, by their tag
+        // Rows in insertion order: a 10, b 20, c 20, d 30, e NULL.
+        QTest::newRow("greater or equal") << 0x200 << 20 << 8 << "b c d";
+        QTest::newRow("greater") << 0x40 << 20 << 8 << "d";
+        QTest::newRow("smaller") << 0x10 << 20 << 8 << "a e";
+        QTest::newRow("smaller or equal") << 0x400 << 20 << 8 << "c b a e";
+        QTest::newRow("first equal") << 0x20 << 20 << 0x80 << "b c";
+        QTest::newRow("first equal, none") << 0x20 << 25 << 0x80 << "";
+        QTest::newRow("greater or equal past the end") << 0x200 << 40 << 8 << "";
+        QTest::newRow("smaller than the least") << 0x10 << 10 << 8 << "e";
+        QTest::newRow("NULL key equal") << 0x20 << -1 << 0x80 << "e";
+        QTest::newRow("greater than NULL") << 0x40 << -1 << 8 << "a b c d";
+    }
+    void valueSeeks()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(int, then);
+        QFETCH(QString, rows);
+        Volume v;
+        QVERIFY(v.open(dir.filePath("vseek.edb")));
+        const std::u16string tags[] = {u"a", u"b", u"c", u"d", u"e"};
+        const int zips[] = {10, 20, 20, 30, -1};
+        QVERIFY(EdbBeginTransaction(v.session, 0));
+        for (int i = 0; i < 5; ++i) {
+            std::vector<CEPROPVAL> values = {str(1, tags[i].c_str())};
+            if (zips[i] >= 0)
+                values.push_back(i4(2, zips[i]));
+            QVERIFY(v.write(0, values));
+        }
+        QVERIFY(EdbEndTransaction(v.session, TRUE));
+        SORTORDERSPECEX byZip{};
+        byZip.wNumProps = 1;
+        byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
+        CEOID o = v.oid;
+        EDBHANDLE idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byZip, 0, nullptr);
+        CEPROPVAL k = key >= 0 ? i4(2, key) : flagged(2, CEVT_I4, CEDB_PROPNOTFOUND);
+        QStringList reached;
+        for (CEOID at = EdbSeekDatabase(idx, DWORD(kind), reinterpret_cast<uintptr_t>(&k), 1, nullptr); at;
+             at = EdbSeekDatabase(idx, DWORD(then), then == 8 ? 1 : 0, 0, nullptr)) {
+            WORD count = 0;
+            LPBYTE buf = nullptr;
+            QCOMPARE(EdbReadRecordProps(idx, 0, &count, nullptr, &buf, nullptr, nullptr), at);
+            reached << text(reinterpret_cast<CEPROPVAL *>(buf)[0]);
+            EdbFreeRecordBuffer(buf);
+        }
+        QCOMPARE(zwGetLastError(), ERROR_SEEK);
+        QCOMPARE(reached.join(' '), rows);
+        EdbCloseHandle(idx);
+        v.close();
+    }
+
+    void prefixSeekOnMlangVolume()
+    {
+        // A volume whose schema declares MLANG: string keys compare by it.
+        const QString file = dir.filePath("prefix.edb");
+        {
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8(), &raw), SQLITE_OK);
+            sqlite3_exec(raw, "PRAGMA encoding = \"UTF-16\"", nullptr, nullptr, nullptr);
+            QCOMPARE(mlangRegister(raw), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(raw, "CREATE TABLE Dev(a VARCHAR COLLATE MLANG)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        CEGUID id{};
+        const std::u16string name = file.toStdU16String();
+        QVERIFY(EdbMountDBVol(&id, name.c_str(), nullptr, EDB_OPEN_EXISTING));
+        PropList props({{"City", CEVT_LPWSTR}});
+        const CEDBASEINFOEX info = describe("Cities", {{{1}}}, {{"City", CEVT_LPWSTR}});
+        CEOID oid = EdbCreateDatabase(&id, &info, props.count(), props.data());
+        QVERIFY(oid);
+        EDBHANDLE session = EdbCreateSession(&id);
+        SORTORDERSPECEX byCity{};
+        byCity.wNumProps = 1;
+        byCity.rgPropID[0] = MakePropID(1, CEVT_LPWSTR);
+        EDBHANDLE db = EdbOpenDatabase(session, &id, &oid, nullptr, &byCity, 0, nullptr);
+        for (const char16_t *c : {u"berlin", u"Bern", u"Aachen", u"BERGEN", u"bonn", u"Be"})
+            QVERIFY(EdbWriteRecordProps(db, 0, 1, std::vector<CEPROPVAL>{str(1, c)}.data()));
+        CEPROPVAL key = str(1, u"Ber");
+        QStringList reached;
+        for (CEOID at = EdbSeekDatabase(db, EDB_SEEK_FIRST_EQUAL | EDB_SEEK_PREFIX, reinterpret_cast<uintptr_t>(&key), 1, nullptr);
+             at; at = EdbSeekDatabase(db, EDB_SEEK_NEXT_EQUAL, 0, 0, nullptr)) {
+            WORD count = 0;
+            LPBYTE buf = nullptr;
+            EdbReadRecordProps(db, 0, &count, nullptr, &buf, nullptr, nullptr);
+            reached << text(reinterpret_cast<CEPROPVAL *>(buf)[0]);
+            EdbFreeRecordBuffer(buf);
+        }
+        QCOMPARE(reached, QStringList({"BERGEN", "berlin", "Bern"}));
+        // Without the modifier the key must equal, case and all.
+        key = str(1, u"bern");
+        QCOMPARE(EdbSeekDatabase(db, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr), CEOID(0));
+        key = str(1, u"Bern");
+        QVERIFY(EdbSeekDatabase(db, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr));
+        EdbCloseHandle(db);
+        EdbCloseHandle(session);
+        QVERIFY(EdbUnmountDBVol(&id));
+        // Neighbouring index entries are in MLANG order in the file.
+        const QStringList stored = shell(file, {".imposter IX_Cities0 imp", "SELECT hex(\"City\") FROM imp"}).split('\n');
+        QStringList names;
+        for (const QString &line : stored) {
+            if (line.startsWith("CREATE") || line.startsWith("WARNING") || line.isEmpty())
+                continue;
+            const QByteArray b = QByteArray::fromHex(line.toLatin1());
+            names << QString::fromUtf16(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2 - 1);
+        }
+        QCOMPARE(names, QStringList({"Aachen", "Be", "BERGEN", "berlin", "Bern", "bonn"}));
     }
 
     void randomOperationsAgreeWithModel()
