@@ -53,13 +53,15 @@ struct EdbDatabaseHandle {
     // Cached prepared statements of this database (finalised at close).
     sqlite3_stmt *readStmt;   // the current row while values point into it
     bool readOnRow;
-    sqlite3_stmt *moveForward;  // rowid order: the row n places after a rowid
-    sqlite3_stmt *scan;         // sort order: the index walk the handle steps
+    sqlite3_stmt *scan;         // the walk the handle steps (rowid, then every column)
+    sqlite3_stmt *scanFrom;     // rowid order: the walk on from a rowid
     sqlite3_stmt *scanAll;      // ... over the whole index
     sqlite3_stmt *scanAllDesc;  // ... over the whole index, backwards
     sqlite3_stmt *scanEqual;    // ... over the entries equal to a key
     sqlite3_stmt *scanRange;    // ... from a key on, either way
     bool scanValid;             // the scan's current row is the handle's
+    int scanEqualKey;           // key count and prefix flag scanEqual was built for
+    int scanRangeKey;           // seek kind and key count scanRange was built for
     sqlite3_stmt *rowExists;
     sqlite3_stmt *maxRowid;
     sqlite3_stmt *insertRow;

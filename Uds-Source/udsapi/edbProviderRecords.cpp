@@ -432,6 +432,16 @@ int reach(EdbDatabaseHandle *h, int64_t rowid)
     return 0;
 }
 
+// What every walk selects: the rowid, then each column, so a read of the
+// row the walk stands on needs no second lookup.
+std::string selectList(const VolumeMetaEntry &e)
+{
+    std::string cols = "SELECT rowid";
+    for (int p = 0; p < e.propCount; ++p)
+        cols += "," + column(e.props[p]);
+    return cols + " FROM " + quoted(e.name);
+}
+
 std::string orderColumns(const VolumeMetaEntry &e, const EdbSortOrder &so)
 {
     std::string cols;
@@ -467,13 +477,19 @@ std::string orderColumnsDesc(const VolumeMetaEntry &e, const EdbSortOrder &so)
     return cols + "rowid DESC";
 }
 
-// The whole index in the handle's direction.
+// The whole table or index in the handle's direction.
 int startFullScan(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
 {
-    const EdbSortOrder &so = e.sorts[h->sortOrder];
-    const std::string from = "SELECT rowid FROM " + quoted(e.name) + " INDEXED BY \"" + so.name + "\" ORDER BY ";
-    int err = h->backwards ? prepare(h, &h->scanAllDesc, from + orderColumnsDesc(e, so))
-                           : prepare(h, &h->scanAll, from + orderColumns(e, so));
+    std::string from = selectList(e);
+    std::string asc = " ORDER BY rowid";
+    std::string desc = " ORDER BY rowid DESC";
+    if (h->sortOrder >= 0) {
+        const EdbSortOrder &so = e.sorts[h->sortOrder];
+        from += " INDEXED BY \"" + std::string(so.name) + "\"";
+        asc = " ORDER BY " + orderColumns(e, so);
+        desc = " ORDER BY " + orderColumnsDesc(e, so);
+    }
+    int err = h->backwards ? prepare(h, &h->scanAllDesc, from + desc) : prepare(h, &h->scanAll, from + asc);
     h->scan = h->backwards ? h->scanAllDesc : h->scanAll;
     return err;
 }
@@ -547,28 +563,21 @@ void prefixFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
 {
-    if (h->sortOrder < 0 && h->backwards)
-        return ERROR_NOT_SUPPORTED;
-    if (h->sortOrder < 0) {
-        if (n == 0)
-            return h->currentOid ? 0 : ERROR_SEEK;
-        int err = prepare(h, &h->moveForward,
-                          "SELECT rowid FROM " + quoted(e.name) + " WHERE rowid>?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
-        if (err)
-            return err;
-        sqlite3_bind_int64(h->moveForward, 1, h->currentOid ? int64_t(h->currentOid & kMaxRowid) : -1);
-        sqlite3_bind_int64(h->moveForward, 2, int64_t(n - 1));
-        const int rc = sqlite3_step(h->moveForward);
-        const int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(h->moveForward, 0) : 0;
-        sqlite3_reset(h->moveForward);
-        if (rc == SQLITE_DONE)
-            return ERROR_SEEK;
-        if (rc != SQLITE_ROW)
-            return edbErrorFromSqlite(rc);
-        h->currentOid = makeOid(h->dbOid, rowid);
-        return 0;
-    }
+    if (n == 0)
+        return h->currentOid ? 0 : ERROR_SEEK;
     if (!h->scanValid) {
+        if (h->sortOrder < 0) {
+            // Walk on from the current rowid.
+            sqlite3_finalize(h->scanFrom);
+            h->scanFrom = nullptr;
+            const std::string sql = selectList(e) + (h->backwards ? " WHERE rowid<?1 ORDER BY rowid DESC" : " WHERE rowid>?1 ORDER BY rowid");
+            int err = prepare(h, &h->scanFrom, sql);
+            if (err)
+                return err;
+            sqlite3_bind_int64(h->scanFrom, 1, h->currentOid ? int64_t(h->currentOid & kMaxRowid) : 0);
+            h->scan = h->scanFrom;
+            return stepScan(h, n);
+        }
         // Walk from the start of the index up to the current row.
         const CEOID target = h->currentOid;
         int err = startFullScan(h, e);
@@ -580,7 +589,7 @@ int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
         if (err)
             return err;
         if (!target)
-            return n == 0 ? 0 : stepScan(h, n - 1);
+            return stepScan(h, n - 1);
     }
     return stepScan(h, n);
 }
@@ -632,10 +641,17 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         where = lexicographic(e, so, count, '<', true);
         break;
     }
-    sqlite3_stmt **slot = kind == EDB_SEEK_FIRST_EQUAL ? &h->scanEqual : &h->scanRange;
-    sqlite3_finalize(*slot);
-    *slot = nullptr;
-    const std::string sql = "SELECT rowid FROM " + quoted(e.name) + " INDEXED BY \"" + so.name + "\" WHERE " + where
+    // Built once per shape of key; later seeks rebind it.
+    const bool equal = kind == EDB_SEEK_FIRST_EQUAL;
+    sqlite3_stmt **slot = equal ? &h->scanEqual : &h->scanRange;
+    int *shape = equal ? &h->scanEqualKey : &h->scanRangeKey;
+    const int wanted = int(kind) << 8 | count << 1 | (prefix ? 1 : 0);
+    if (*slot && *shape != wanted) {
+        sqlite3_finalize(*slot);
+        *slot = nullptr;
+    }
+    *shape = wanted;
+    const std::string sql = selectList(e) + " INDEXED BY \"" + so.name + "\" WHERE " + where
         + " ORDER BY " + (smaller ? orderColumnsDesc(e, so) : orderColumns(e, so));
     int err = prepare(h, slot, sql);
     if (err)
@@ -703,7 +719,7 @@ void edbReleaseRecordState(EdbDatabaseHandle *h)
         }
         h->values = nullptr;
     }
-    for (sqlite3_stmt *st : {h->readStmt, h->moveForward, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->rowExists, h->maxRowid,
+    for (sqlite3_stmt *st : {h->readStmt, h->scanFrom, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->rowExists, h->maxRowid,
                              h->insertRow, h->deleteRow})
         sqlite3_finalize(st);
     for (sqlite3_stmt *st : h->uniqueCheck)
@@ -759,7 +775,12 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
     }
     if (!h->currentOid)
         return fail(ERROR_SEEK, CEOID(0));
-    if (!h->readOnRow) {
+    sqlite3_stmt *st = h->readStmt;
+    int first = 0;
+    if (h->scanValid && h->scan) {
+        st = h->scan; // the walk stands on the row: read it from there
+        first = 1;
+    } else if (!h->readOnRow) {
         std::string cols;
         for (int p = 0; p < e->propCount; ++p)
             cols += std::string(p ? "," : "") + column(e->props[p]);
@@ -773,6 +794,7 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
         if (rc != SQLITE_ROW)
             return fail(edbErrorFromSqlite(rc), CEOID(0));
         h->readOnRow = true;
+        st = h->readStmt;
     }
     if (!h->values) {
         const size_t bytes = sizeof(EdbValueArray) + size_t(e->propCount) * (sizeof(CEPROPVAL) + sizeof(void *));
@@ -782,16 +804,15 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
         h->values->refCount = 1;
         h->values->count = e->propCount;
     }
-    sqlite3_stmt *st = h->readStmt;
     CEPROPVAL *v = h->values->values();
     // Text that SQLite hands out at an odd address is copied so every string
     // is 2-byte aligned; size the copy area first so it never moves.
     size_t oddBytes = 0;
     for (int p = 0; p < e->propCount; ++p)
-        if (sqlite3_column_type(st, p) == SQLITE_TEXT) {
-            const void *t = sqlite3_column_text16(st, p);
+        if (sqlite3_column_type(st, first + p) == SQLITE_TEXT) {
+            const void *t = sqlite3_column_text16(st, first + p);
             if (reinterpret_cast<uintptr_t>(t) & 1)
-                oddBytes += size_t(sqlite3_column_bytes16(st, p)) + 2;
+                oddBytes += size_t(sqlite3_column_bytes16(st, first + p)) + 2;
         }
     if (oddBytes > h->decodeSize) {
         edbFree(h->decode);
@@ -806,18 +827,18 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
         const WORD type = e->props[p].type;
         std::memset(&out, 0, sizeof(out));
         out.propid = MakePropID(WORD(p + 1), type);
-        switch (sqlite3_column_type(st, p)) {
+        switch (sqlite3_column_type(st, first + p)) {
         case SQLITE_NULL:
             out.wFlags = CEDB_PROPNOTFOUND;
             break;
         case SQLITE_BLOB:
-            out.val.blob.dwCount = DWORD(sqlite3_column_bytes(st, p));
-            out.val.blob.lpb = static_cast<LPBYTE>(const_cast<void *>(sqlite3_column_blob(st, p)));
+            out.val.blob.dwCount = DWORD(sqlite3_column_bytes(st, first + p));
+            out.val.blob.lpb = static_cast<LPBYTE>(const_cast<void *>(sqlite3_column_blob(st, first + p)));
             break;
         case SQLITE_TEXT: {
-            const void *t = sqlite3_column_text16(st, p);
+            const void *t = sqlite3_column_text16(st, first + p);
             if (reinterpret_cast<uintptr_t>(t) & 1) {
-                const size_t n = size_t(sqlite3_column_bytes16(st, p));
+                const size_t n = size_t(sqlite3_column_bytes16(st, first + p));
                 std::memcpy(h->decode + used, t, n);
                 h->decode[used + n] = h->decode[used + n + 1] = 0;
                 t = h->decode + used;
@@ -827,10 +848,10 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
             break;
         }
         case SQLITE_FLOAT:
-            out.val.dblVal = sqlite3_column_double(st, p);
+            out.val.dblVal = sqlite3_column_double(st, first + p);
             break;
         case SQLITE_INTEGER: {
-            const int64_t i = sqlite3_column_int64(st, p);
+            const int64_t i = sqlite3_column_int64(st, first + p);
             switch (type) {
             case CEVT_I2:
             case CEVT_UI2:
@@ -956,13 +977,9 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
         h->backwards = false;
         h->currentOid = 0;
         h->scanValid = false;
-        if (h->sortOrder >= 0) {
-            err = startFullScan(h, *e);
-            if (!err)
-                err = stepScan(h, uint64_t(value) + 1);
-        } else {
-            err = seekCurrent(h, *e, uint64_t(value) + 1);
-        }
+        err = startFullScan(h, *e);
+        if (!err)
+            err = stepScan(h, uint64_t(value) + 1);
         break;
     case EDB_SEEK_CURRENT:
         err = seekCurrent(h, *e, uint64_t(value));
