@@ -106,8 +106,11 @@ void freshRecordId(unsigned char out[16])
 
 // Binds one property value to parameter i as the record stores it; a value
 // not given (or flagged not found / deleted) binds NULL, except a record id.
-int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v)
+int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v, bool copy = true)
 {
+    // A write steps at once while the caller's values live; a seek key is
+    // stepped again later and must be copied.
+    const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     const bool absent = !v || (v->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE));
     if (declaredType == CEVT_RECID && (absent || TypeFromPropID(v->propid) == CEVT_RECID)) {
         if (absent) {
@@ -142,13 +145,13 @@ int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v)
         if (!v->val.lpwstr)
             return sqlite3_bind_null(st, i);
         // Stored with the terminating zero code unit.
-        return sqlite3_bind_text16(st, i, v->val.lpwstr, int((edbWcsLen(v->val.lpwstr) + 1) * 2), SQLITE_TRANSIENT);
+        return sqlite3_bind_text16(st, i, v->val.lpwstr, int((edbWcsLen(v->val.lpwstr) + 1) * 2), keep);
     case CEVT_BLOB:
     case CEVT_STREAM:
     case CEVT_RECID:
         if (!v->val.blob.lpb)
             return sqlite3_bind_null(st, i);
-        return sqlite3_bind_blob(st, i, v->val.blob.lpb, int(v->val.blob.dwCount), SQLITE_TRANSIENT);
+        return sqlite3_bind_blob(st, i, v->val.blob.lpb, int(v->val.blob.dwCount), keep);
     default:
         return sqlite3_bind_zeroblob(st, i, 0);
     }
@@ -215,6 +218,25 @@ int uniqueCheck(EdbDatabaseHandle *h, const VolumeMetaEntry &e, int s, const CEP
 {
     const EdbSortOrder &so = e.sorts[s];
     const int n = so.propCount();
+    // SQLite's unique index itself refuses equal keys without NULLs (the
+    // write then fails with 183 and writes nothing); only keys holding a
+    // NULL, which the device counts as equal and SQLite does not, need a look.
+    bool hasNull = false;
+    for (int k = 0; k < n && !hasNull; ++k) {
+        const int p = so.ordinals[k] - 1;
+        const CEPROPVAL *v = byProp[p];
+        if (v)
+            hasNull = (v->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE))
+                || (TypeFromPropID(v->propid) == CEVT_LPWSTR && !v->val.lpwstr)
+                || ((TypeFromPropID(v->propid) == CEVT_BLOB || TypeFromPropID(v->propid) == CEVT_STREAM) && !v->val.blob.lpb)
+                || (TypeFromPropID(v->propid) == CEVT_R8 && std::isnan(v->val.dblVal));
+        else
+            hasNull = !current || sqlite3_column_type(current, p) == SQLITE_NULL;
+        if (e.props[p].type == CEVT_RECID)
+            hasNull = false;
+    }
+    if (!hasNull)
+        return 0;
     std::string sql = "SELECT rowid FROM " + quoted(e.name) + " WHERE ";
     for (int k = 0; k < n; ++k)
         sql += (k ? " AND " : "") + column(e.props[so.ordinals[k] - 1]) + " IS ?" + std::to_string(k + 1);
@@ -340,7 +362,7 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
         sqlite3_stmt *st = h->insertRow;
         sqlite3_bind_int64(st, 1, rowid);
         for (int p = 0; p < e.propCount && !err; ++p)
-            if (bindValue(st, p + 2, e.props[p].type, byProp[p]) != SQLITE_OK)
+            if (bindValue(st, p + 2, e.props[p].type, byProp[p], false) != SQLITE_OK)
                 err = EDB_ERROR_ARGUMENT;
         if (!err) {
             const int rc = sqlite3_step(st);
@@ -400,7 +422,7 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
             sqlite3_bind_int64(st, 1, rowid);
             int i = 2;
             for (int p = 0; p < e.propCount && !err; ++p)
-                if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p]) != SQLITE_OK)
+                if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p], false) != SQLITE_OK)
                     err = EDB_ERROR_ARGUMENT;
             if (!err)
                 rc = sqlite3_step(st);
@@ -617,6 +639,13 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         h->header.volume->prefixFunction = true;
     }
     const bool smaller = kind == EDB_SEEK_SMALLER || kind == EDB_SEEK_SMALLER_OR_EQUAL;
+    unsigned nullMask = 0;
+    for (int k = 0; k < count; ++k)
+        if ((keys[k].wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE))
+            || ((TypeFromPropID(keys[k].propid) == CEVT_BLOB || TypeFromPropID(keys[k].propid) == CEVT_STREAM)
+                && !keys[k].val.blob.lpb)
+            || (TypeFromPropID(keys[k].propid) == CEVT_R8 && std::isnan(keys[k].val.dblVal)))
+            nullMask |= 1u << k;
     std::string where;
     switch (kind) {
     case EDB_SEEK_FIRST_EQUAL:
@@ -624,8 +653,11 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
             const EdbPropertyDef &p = e.props[so.ordinals[k] - 1];
             const bool byPrefix = prefix && (p.type == CEVT_LPWSTR || p.type == CEVT_BLOB || p.type == CEVT_STREAM
                                              || p.type == CEVT_RECID);
+            const std::string param = "?" + std::to_string(k + 1);
+            // "=" lets SQLite seek the index; a NULL key needs IS.
             where += (k ? " AND " : "")
-                + (byPrefix ? "edb_prefix(" + column(p) + ",?" + std::to_string(k + 1) + ")" : keyTest(column(p), k + 1, '='));
+                + (byPrefix ? "edb_prefix(" + column(p) + "," + param + ")"
+                            : column(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
         }
         break;
     case EDB_SEEK_GREATER:
@@ -645,15 +677,16 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
     const bool equal = kind == EDB_SEEK_FIRST_EQUAL;
     sqlite3_stmt **slot = equal ? &h->scanEqual : &h->scanRange;
     int *shape = equal ? &h->scanEqualKey : &h->scanRangeKey;
-    const int wanted = int(kind) << 8 | count << 1 | (prefix ? 1 : 0);
+    const int wanted = int(nullMask) << 20 | int(kind) << 8 | count << 1 | (prefix ? 1 : 0);
     if (*slot && *shape != wanted) {
         sqlite3_finalize(*slot);
         *slot = nullptr;
     }
     *shape = wanted;
-    const std::string sql = selectList(e) + " INDEXED BY \"" + so.name + "\" WHERE " + where
-        + " ORDER BY " + (smaller ? orderColumnsDesc(e, so) : orderColumns(e, so));
-    int err = prepare(h, slot, sql);
+    int err = prepare(h, slot,
+                      *slot ? std::string()
+                            : selectList(e) + " INDEXED BY \"" + so.name + "\" WHERE " + where + " ORDER BY "
+                                  + (smaller ? orderColumnsDesc(e, so) : orderColumns(e, so)));
     if (err)
         return err;
     for (int k = 0; k < count; ++k) {
@@ -805,23 +838,11 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
         h->values->count = e->propCount;
     }
     CEPROPVAL *v = h->values->values();
-    // Text that SQLite hands out at an odd address is copied so every string
-    // is 2-byte aligned; size the copy area first so it never moves.
-    size_t oddBytes = 0;
-    for (int p = 0; p < e->propCount; ++p)
-        if (sqlite3_column_type(st, first + p) == SQLITE_TEXT) {
-            const void *t = sqlite3_column_text16(st, first + p);
-            if (reinterpret_cast<uintptr_t>(t) & 1)
-                oddBytes += size_t(sqlite3_column_bytes16(st, first + p)) + 2;
-        }
-    if (oddBytes > h->decodeSize) {
-        edbFree(h->decode);
-        h->decode = static_cast<unsigned char *>(edbMalloc(oddBytes));
-        h->decodeSize = h->decode ? oddBytes : 0;
-        if (!h->decode)
-            return fail(EDB_ERROR_NO_MEMORY, CEOID(0));
-    }
+    // Text SQLite hands out at an odd address is copied afterwards, so every
+    // string is 2-byte aligned.
     size_t used = 0;
+    int odd[kEdbMaxProperties];
+    int oddCount = 0;
     for (int p = 0; p < e->propCount; ++p) {
         CEPROPVAL &out = v[p];
         const WORD type = e->props[p].type;
@@ -838,11 +859,8 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
         case SQLITE_TEXT: {
             const void *t = sqlite3_column_text16(st, first + p);
             if (reinterpret_cast<uintptr_t>(t) & 1) {
-                const size_t n = size_t(sqlite3_column_bytes16(st, first + p));
-                std::memcpy(h->decode + used, t, n);
-                h->decode[used + n] = h->decode[used + n + 1] = 0;
-                t = h->decode + used;
-                used += n + 2;
+                odd[oddCount++] = p;
+                used += size_t(sqlite3_column_bytes16(st, first + p)) + 2;
             }
             out.val.lpwstr = static_cast<char16_t *>(const_cast<void *>(t));
             break;
@@ -878,6 +896,24 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
         }
         default:
             return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+        }
+    }
+    if (oddCount) {
+        if (used > h->decodeSize) {
+            edbFree(h->decode);
+            h->decode = static_cast<unsigned char *>(edbMalloc(used));
+            h->decodeSize = h->decode ? used : 0;
+            if (!h->decode)
+                return fail(EDB_ERROR_NO_MEMORY, CEOID(0));
+        }
+        size_t at = 0;
+        for (int i = 0; i < oddCount; ++i) {
+            const int p = odd[i];
+            const size_t n = size_t(sqlite3_column_bytes16(st, first + p));
+            std::memcpy(h->decode + at, v[p].val.lpwstr, n);
+            h->decode[at + n] = h->decode[at + n + 1] = 0;
+            v[p].val.lpwstr = reinterpret_cast<char16_t *>(h->decode + at);
+            at += n + 2;
         }
     }
     ++h->values->refCount;
