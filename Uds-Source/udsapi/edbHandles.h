@@ -2,6 +2,7 @@
 // its volume and its close routine.
 #pragma once
 
+#include "edbAlloc.h"
 #include "edbVolume.h"
 
 #include <cstdint>
@@ -79,6 +80,20 @@ void edbClearNextRowids(EdbSession *session);
 void edbFillVolumeId(CEGUID *id, const EdbVolume *volume);
 // Frees a database handle's statements and values (part of its close).
 void edbReleaseRecordState(EdbDatabaseHandle *h);
+
+// A zeroed handle record of kind T with its header filled; null when out of
+// memory. The caller takes its hold on the volume.
+template <class T>
+T *edbNewHandle(EdbHandleKind kind, EdbVolume *volume, void (*close)(EdbHandleHeader *))
+{
+    auto *h = static_cast<T *>(edbCalloc(sizeof(T)));
+    if (h) {
+        h->header.kind = kind;
+        h->header.volume = volume;
+        h->header.close = close;
+    }
+    return h;
+}
 
 // The volume's entry of a database handle (null when it is gone).
 VolumeMetaEntry *edbEntryOf(EdbDatabaseHandle *h);

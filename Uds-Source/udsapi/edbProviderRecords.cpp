@@ -6,6 +6,7 @@
 #include "edbHandles.h"
 #include "edbMlang.h"
 #include "edbProviderErrors.h"
+#include "edbSqlNames.h"
 #include "zwLastError.h"
 
 #include <sqlite3.h>
@@ -22,36 +23,6 @@ namespace {
 constexpr int64_t kMaxRowid = 0x3FFFFF;
 uint32_t g_recordIdCounter = 0;
 
-template <class T>
-T fail(int error, T result)
-{
-    zwSetLastError(error);
-    return result;
-}
-
-std::string narrow(const char16_t *s)
-{
-    std::string out;
-    for (; s && *s; ++s)
-        out += char(*s < 0x80 ? *s : '?');
-    return out;
-}
-
-std::string quoted(const char16_t *identifier)
-{
-    return "\"" + narrow(identifier) + "\"";
-}
-
-// A column in a statement: the stored name is 'Name' (the form of the
-// CREATE TABLE text), which SQLite would read as a string outside a column
-// definition, so statements name it "Name".
-std::string column(const EdbPropertyDef &p)
-{
-    std::string n = narrow(p.name);
-    if (n.size() >= 2 && n.front() == '\'' && n.back() == '\'')
-        n = n.substr(1, n.size() - 2);
-    return "\"" + n + "\"";
-}
 
 EdbDatabaseHandle *dbHandle(EDBHANDLE h)
 {
@@ -237,9 +208,9 @@ int uniqueCheck(EdbDatabaseHandle *h, const VolumeMetaEntry &e, int s, const CEP
     }
     if (!hasNull)
         return 0;
-    std::string sql = "SELECT rowid FROM " + quoted(e.name) + " WHERE ";
+    std::string sql = "SELECT rowid FROM " + edbQuotedIdent(e.name) + " WHERE ";
     for (int k = 0; k < n; ++k)
-        sql += (k ? " AND " : "") + column(e.props[so.ordinals[k] - 1]) + " IS ?" + std::to_string(k + 1);
+        sql += (k ? " AND " : "") + edbColumnIdent(e.props[so.ordinals[k] - 1]) + " IS ?" + std::to_string(k + 1);
     sql += " AND rowid <> ?" + std::to_string(n + 1) + " LIMIT 1";
     int err = prepare(h, &h->uniqueCheck[s], sql);
     if (err)
@@ -331,7 +302,7 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     int64_t *memory = rowidMemory(h);
     int64_t rowid = memory ? *memory : 0;
     if (rowid <= 0) {
-        int err = prepare(h, &h->maxRowid, "SELECT max(rowid) FROM " + quoted(e.name));
+        int err = prepare(h, &h->maxRowid, "SELECT max(rowid) FROM " + edbQuotedIdent(e.name));
         if (err)
             return err;
         int64_t largest = 0;
@@ -343,10 +314,10 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     ++rowid;
     if (rowid > kMaxRowid)
         return EDB_ERROR_CAPACITY; // the rowid would not fit the record's OID
-    std::string sql = "INSERT INTO " + quoted(e.name) + "(rowid";
+    std::string sql = "INSERT INTO " + edbQuotedIdent(e.name) + "(rowid";
     std::string params = "?1";
     for (int p = 0; p < e.propCount; ++p) {
-        sql += "," + column(e.props[p]);
+        sql += "," + edbColumnIdent(e.props[p]);
         params += ",?" + std::to_string(p + 2);
     }
     int err = prepare(h, &h->insertRow, sql + ") VALUES(" + params + ")");
@@ -386,9 +357,9 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
     sqlite3 *db = h->header.volume->db;
     std::string cols;
     for (int p = 0; p < e.propCount; ++p)
-        cols += std::string(p ? "," : "") + column(e.props[p]);
+        cols += std::string(p ? "," : "") + edbColumnIdent(e.props[p]);
     sqlite3_stmt *current = nullptr;
-    int rc = sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM " + quoted(e.name) + " WHERE rowid=?1").c_str(), -1,
+    int rc = sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1").c_str(), -1,
                                 &current, nullptr);
     if (rc != SQLITE_OK)
         return edbErrorFromSqlite(rc);
@@ -412,11 +383,11 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
         if (given)
             sets += ",";
         ++given;
-        sets += column(e.props[p]) + "=?" + std::to_string(given + 1);
+        sets += edbColumnIdent(e.props[p]) + "=?" + std::to_string(given + 1);
     }
     if (!err && given) {
         sqlite3_stmt *st = nullptr;
-        rc = sqlite3_prepare_v2(db, ("UPDATE " + quoted(e.name) + " SET " + sets + " WHERE rowid=?1").c_str(), -1, &st,
+        rc = sqlite3_prepare_v2(db, ("UPDATE " + edbQuotedIdent(e.name) + " SET " + sets + " WHERE rowid=?1").c_str(), -1, &st,
                                 nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_bind_int64(st, 1, rowid);
@@ -440,7 +411,7 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
 int reach(EdbDatabaseHandle *h, int64_t rowid)
 {
     VolumeMetaEntry *e = edbEntryOf(h);
-    int err = prepare(h, &h->rowExists, "SELECT 1 FROM " + quoted(e->name) + " WHERE rowid=?1");
+    int err = prepare(h, &h->rowExists, "SELECT 1 FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
     if (err)
         return err;
     sqlite3_bind_int64(h->rowExists, 1, rowid);
@@ -460,15 +431,15 @@ std::string selectList(const VolumeMetaEntry &e)
 {
     std::string cols = "SELECT rowid";
     for (int p = 0; p < e.propCount; ++p)
-        cols += "," + column(e.props[p]);
-    return cols + " FROM " + quoted(e.name);
+        cols += "," + edbColumnIdent(e.props[p]);
+    return cols + " FROM " + edbQuotedIdent(e.name);
 }
 
 std::string orderColumns(const VolumeMetaEntry &e, const EdbSortOrder &so)
 {
     std::string cols;
     for (int k = 0; k < so.propCount(); ++k)
-        cols += column(e.props[so.ordinals[k] - 1]) + ",";
+        cols += edbColumnIdent(e.props[so.ordinals[k] - 1]) + ",";
     return cols + "rowid";
 }
 
@@ -495,7 +466,7 @@ std::string orderColumnsDesc(const VolumeMetaEntry &e, const EdbSortOrder &so)
 {
     std::string cols;
     for (int k = 0; k < so.propCount(); ++k)
-        cols += column(e.props[so.ordinals[k] - 1]) + " DESC,";
+        cols += edbColumnIdent(e.props[so.ordinals[k] - 1]) + " DESC,";
     return cols + "rowid DESC";
 }
 
@@ -538,14 +509,14 @@ std::string lexicographic(const VolumeMetaEntry &e, const EdbSortOrder &so, int 
     for (int k = 0; k < c; ++k) {
         std::string term;
         for (int j = 0; j < k; ++j)
-            term += keyTest(column(e.props[so.ordinals[j] - 1]), j + 1, '=') + " AND ";
-        term += keyTest(column(e.props[so.ordinals[k] - 1]), k + 1, op);
+            term += keyTest(edbColumnIdent(e.props[so.ordinals[j] - 1]), j + 1, '=') + " AND ";
+        term += keyTest(edbColumnIdent(e.props[so.ordinals[k] - 1]), k + 1, op);
         out += (k ? " OR (" : "(") + term + ")";
     }
     if (orEqual) {
         std::string all;
         for (int k = 0; k < c; ++k)
-            all += (k ? " AND " : "") + keyTest(column(e.props[so.ordinals[k] - 1]), k + 1, '=');
+            all += (k ? " AND " : "") + keyTest(edbColumnIdent(e.props[so.ordinals[k] - 1]), k + 1, '=');
         out += " OR (" + all + ")";
     }
     return "(" + out + ")";
@@ -656,8 +627,8 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
             const std::string param = "?" + std::to_string(k + 1);
             // "=" lets SQLite seek the index; a NULL key needs IS.
             where += (k ? " AND " : "")
-                + (byPrefix ? "edb_prefix(" + column(p) + "," + param + ")"
-                            : column(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
+                + (byPrefix ? "edb_prefix(" + edbColumnIdent(p) + "," + param + ")"
+                            : edbColumnIdent(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
         }
         break;
     case EDB_SEEK_GREATER:
@@ -764,21 +735,21 @@ CEOID EdbWriteRecordProps(EDBHANDLE db, CEOID oid, WORD count, const CEPROPVAL *
 {
     EdbDatabaseHandle *h = dbHandle(db);
     if (!h)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     CEGUID id;
     edbFillVolumeId(&id, h->header.volume);
     if (!EdbSyncVolume(&id, 1))
         return 0;
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
-        return fail(ERROR_NOT_FOUND, CEOID(0));
+        return edbFail(ERROR_NOT_FOUND, CEOID(0));
     if (count && !values)
-        return fail(EDB_ERROR_ARGUMENT, CEOID(0));
+        return edbFail(EDB_ERROR_ARGUMENT, CEOID(0));
     CEOID result = 0;
     int err = oid == 0 ? insertRow(h, *e, count, values, &result)
                        : updateRow(h, *e, int64_t(oid & kMaxRowid), count, values);
     if (err)
-        return fail(err, CEOID(0));
+        return edbFail(err, CEOID(0));
     return oid == 0 ? result : oid;
 }
 
@@ -786,12 +757,12 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
 {
     EdbDatabaseHandle *h = dbHandle(db);
     if (!h || !count || !buffer)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     if (h->header.volume->flags & kEdbVolumeCopyMode)
-        return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+        return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
-        return fail(ERROR_NOT_FOUND, CEOID(0));
+        return edbFail(ERROR_NOT_FOUND, CEOID(0));
     if (h->openFlags & 1) {
         CEOID reached = 0;
         if (h->readSinceSeek)
@@ -802,12 +773,12 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
             reached = h->currentOid;
         if (!reached) {
             h->currentOid = 0;
-            return fail(ERROR_SEEK, CEOID(0));
+            return edbFail(ERROR_SEEK, CEOID(0));
         }
         h->readSinceSeek = true;
     }
     if (!h->currentOid)
-        return fail(ERROR_SEEK, CEOID(0));
+        return edbFail(ERROR_SEEK, CEOID(0));
     sqlite3_stmt *st = h->readStmt;
     int first = 0;
     if (h->scanValid && h->scan) {
@@ -816,16 +787,16 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
     } else if (!h->readOnRow) {
         std::string cols;
         for (int p = 0; p < e->propCount; ++p)
-            cols += std::string(p ? "," : "") + column(e->props[p]);
-        int err = prepare(h, &h->readStmt, "SELECT " + cols + " FROM " + quoted(e->name) + " WHERE rowid=?1");
+            cols += std::string(p ? "," : "") + edbColumnIdent(e->props[p]);
+        int err = prepare(h, &h->readStmt, "SELECT " + cols + " FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
         if (err)
-            return fail(err, CEOID(0));
+            return edbFail(err, CEOID(0));
         sqlite3_bind_int64(h->readStmt, 1, int64_t(h->currentOid & kMaxRowid));
         const int rc = sqlite3_step(h->readStmt);
         if (rc == SQLITE_DONE)
-            return fail(ERROR_SEEK, CEOID(0));
+            return edbFail(ERROR_SEEK, CEOID(0));
         if (rc != SQLITE_ROW)
-            return fail(edbErrorFromSqlite(rc), CEOID(0));
+            return edbFail(edbErrorFromSqlite(rc), CEOID(0));
         h->readOnRow = true;
         st = h->readStmt;
     }
@@ -833,7 +804,7 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
         const size_t bytes = sizeof(EdbValueArray) + size_t(e->propCount) * (sizeof(CEPROPVAL) + sizeof(void *));
         h->values = static_cast<EdbValueArray *>(edbCalloc(bytes));
         if (!h->values)
-            return fail(EDB_ERROR_NO_MEMORY, CEOID(0));
+            return edbFail(EDB_ERROR_NO_MEMORY, CEOID(0));
         h->values->refCount = 1;
         h->values->count = e->propCount;
     }
@@ -890,12 +861,12 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
                 out.val.filetime.dwHighDateTime = DWORD(uint64_t(i) >> 32);
                 break;
             default:
-                return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+                return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
             }
             break;
         }
         default:
-            return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+            return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
         }
     }
     if (oddCount) {
@@ -904,7 +875,7 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
             h->decode = static_cast<unsigned char *>(edbMalloc(used));
             h->decodeSize = h->decode ? used : 0;
             if (!h->decode)
-                return fail(EDB_ERROR_NO_MEMORY, CEOID(0));
+                return edbFail(EDB_ERROR_NO_MEMORY, CEOID(0));
         }
         size_t at = 0;
         for (int i = 0; i < oddCount; ++i) {
@@ -938,17 +909,17 @@ BOOL EdbDeleteRecord(EDBHANDLE db, CEOID oid)
 {
     EdbDatabaseHandle *h = dbHandle(db);
     if (!h)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
-        return fail(ERROR_NOT_FOUND, FALSE);
+        return edbFail(ERROR_NOT_FOUND, FALSE);
     const int64_t rowid = int64_t(oid & kMaxRowid);
-    int err = prepare(h, &h->deleteRow, "DELETE FROM " + quoted(e->name) + " WHERE rowid=?1");
+    int err = prepare(h, &h->deleteRow, "DELETE FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
     if (err)
-        return fail(err, FALSE);
+        return edbFail(err, FALSE);
     AutoTransaction tx(h);
     if ((err = tx.error()))
-        return fail(err, FALSE);
+        return edbFail(err, FALSE);
     sqlite3_bind_int64(h->deleteRow, 1, rowid);
     const int rc = sqlite3_step(h->deleteRow);
     sqlite3_reset(h->deleteRow);
@@ -962,40 +933,40 @@ BOOL EdbDeleteRecord(EDBHANDLE db, CEOID oid)
             *memory = -rowid;
     }
     err = tx.end(err);
-    return err ? fail(err, FALSE) : TRUE;
+    return err ? edbFail(err, FALSE) : TRUE;
 }
 
 BOOL EdbBeginTransaction(EDBHANDLE session, DWORD)
 {
     EdbSession *s = sessionHandle(session);
     if (!s)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     const int rc = sqlite3_exec(s->header.volume->db, "BEGIN", nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? TRUE : fail(edbErrorFromSqlite(rc), FALSE);
+    return rc == SQLITE_OK ? TRUE : edbFail(edbErrorFromSqlite(rc), FALSE);
 }
 
 BOOL EdbEndTransaction(EDBHANDLE session, BOOL commit)
 {
     EdbSession *s = sessionHandle(session);
     if (!s)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     edbClearNextRowids(s);
     const int rc = sqlite3_exec(s->header.volume->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? TRUE : fail(edbErrorFromSqlite(rc), FALSE);
+    return rc == SQLITE_OK ? TRUE : edbFail(edbErrorFromSqlite(rc), FALSE);
 }
 
 CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWORD *)
 {
     EdbDatabaseHandle *h = dbHandle(db);
     if (!h)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
-        return fail(ERROR_NOT_FOUND, CEOID(0));
+        return edbFail(ERROR_NOT_FOUND, CEOID(0));
     h->readSinceSeek = false;
     int err = leaveRow(h);
     if (err)
-        return fail(err, CEOID(0));
+        return edbFail(err, CEOID(0));
     const DWORD kind = type & ~DWORD(EDB_SEEK_PREFIX);
     const CEOID before = h->currentOid;
     switch (kind) {
@@ -1039,7 +1010,7 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
     if (err) {
         if (err == ERROR_SEEK && kind != EDB_SEEK_BEGINNING)
             h->currentOid = before;
-        return fail(err, CEOID(0));
+        return edbFail(err, CEOID(0));
     }
     return h->currentOid;
 }

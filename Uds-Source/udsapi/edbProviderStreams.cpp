@@ -4,6 +4,7 @@
 #include "edbAlloc.h"
 #include "edbHandles.h"
 #include "edbProviderErrors.h"
+#include "edbSqlNames.h"
 #include "zwLastError.h"
 
 #include <sqlite3.h>
@@ -19,22 +20,6 @@ struct EdbStreamHandle {
     DWORD position;
 };
 
-template <class T>
-T fail(int error, T result)
-{
-    zwSetLastError(error);
-    return result;
-}
-
-std::string inner(const char16_t *quoted)
-{
-    std::string n;
-    for (; quoted && *quoted; ++quoted)
-        n += char(*quoted < 0x80 ? *quoted : '?');
-    if (n.size() >= 2 && n.front() == '\'' && n.back() == '\'')
-        n = n.substr(1, n.size() - 2);
-    return n;
-}
 
 void closeStream(EdbHandleHeader *h)
 {
@@ -58,72 +43,67 @@ EdbStreamHandle *streamOf(EDBHANDLE h)
 EDBHANDLE EdbOpenStream(EDBHANDLE db, CEPROPID prop, DWORD mode)
 {
     if (!db || db == EDB_INVALID_HANDLE || static_cast<EdbHandleHeader *>(db)->kind != EDB_KIND_DATABASE)
-        return fail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
+        return edbFail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
     auto *d = static_cast<EdbDatabaseHandle *>(db);
     VolumeMetaEntry *e = edbEntryOf(d);
     const int ordinal = OrdinalFromPropID(prop);
     if (!e || ordinal < 1 || ordinal > e->propCount || !e->props[ordinal - 1].name || !d->currentOid)
-        return fail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
-    auto *s = static_cast<EdbStreamHandle *>(edbCalloc(sizeof(EdbStreamHandle)));
+        return edbFail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
+    auto *s = edbNewHandle<EdbStreamHandle>(EDB_KIND_STREAM, d->header.volume, closeStream);
     if (!s)
-        return fail(EDB_ERROR_NO_MEMORY, EDB_INVALID_HANDLE);
-    const std::string table = inner(e->name);
-    const std::string column = inner(e->props[ordinal - 1].name);
+        return edbFail(EDB_ERROR_NO_MEMORY, EDB_INVALID_HANDLE);
+    const std::string table = edbInnerName(e->name);
+    const std::string column = edbInnerName(e->props[ordinal - 1].name);
     const int rc = sqlite3_blob_open(d->header.volume->db, "main", table.c_str(), column.c_str(),
                                      sqlite3_int64(d->currentOid & 0x3FFFFF), (mode & EDB_STREAM_WRITE) ? 1 : 0, &s->blob);
     if (rc != SQLITE_OK) {
         sqlite3_blob_close(s->blob);
         edbFree(s);
-        return fail(edbErrorFromSqlite(rc), EDB_INVALID_HANDLE);
+        return edbFail(edbErrorFromSqlite(rc), EDB_INVALID_HANDLE);
     }
-    s->header.kind = EDB_KIND_STREAM;
-    s->header.volume = d->header.volume;
-    s->header.close = closeStream;
     ++s->header.volume->openCount;
     return s;
 }
 
-BOOL EdbStreamRead(EDBHANDLE stream, LPBYTE buffer, DWORD count, DWORD *done)
+namespace {
+
+// Reads or writes min(count, bytes left from the position) at the position.
+BOOL transfer(EDBHANDLE stream, void *buffer, DWORD count, DWORD *done, bool write)
 {
     EdbStreamHandle *s = streamOf(stream);
     if (!s || !done)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     const DWORD size = DWORD(sqlite3_blob_bytes(s->blob));
     const DWORD n = std::min(count, size > s->position ? size - s->position : 0);
     *done = 0;
     if (n == 0)
         return TRUE;
-    const int rc = sqlite3_blob_read(s->blob, buffer, int(n), int(s->position));
+    const int rc = write ? sqlite3_blob_write(s->blob, buffer, int(n), int(s->position))
+                         : sqlite3_blob_read(s->blob, buffer, int(n), int(s->position));
     if (rc != SQLITE_OK)
-        return fail(edbErrorFromSqlite(rc), FALSE);
+        return edbFail(edbErrorFromSqlite(rc), FALSE);
     s->position += n;
     *done = n;
     return TRUE;
 }
 
+} // namespace
+
+BOOL EdbStreamRead(EDBHANDLE stream, LPBYTE buffer, DWORD count, DWORD *done)
+{
+    return transfer(stream, buffer, count, done, false);
+}
+
 BOOL EdbStreamWrite(EDBHANDLE stream, const BYTE *buffer, DWORD count, DWORD *done)
 {
-    EdbStreamHandle *s = streamOf(stream);
-    if (!s || !done)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
-    const DWORD size = DWORD(sqlite3_blob_bytes(s->blob));
-    const DWORD n = std::min(count, size > s->position ? size - s->position : 0);
-    *done = 0;
-    if (n == 0)
-        return TRUE;
-    const int rc = sqlite3_blob_write(s->blob, buffer, int(n), int(s->position));
-    if (rc != SQLITE_OK)
-        return fail(edbErrorFromSqlite(rc), FALSE);
-    s->position += n;
-    *done = n;
-    return TRUE;
+    return transfer(stream, const_cast<BYTE *>(buffer), count, done, true);
 }
 
 BOOL EdbStreamSeek(EDBHANDLE stream, DWORD offset, DWORD origin, DWORD *position)
 {
     EdbStreamHandle *s = streamOf(stream);
     if (!s)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     const uint64_t size = uint64_t(sqlite3_blob_bytes(s->blob));
     uint64_t at = s->position;
     if (origin == 0)
@@ -140,7 +120,7 @@ BOOL EdbStreamSeek(EDBHANDLE stream, DWORD offset, DWORD origin, DWORD *position
 
 BOOL EdbStreamSetSize(EDBHANDLE, DWORD)
 {
-    return fail(ERROR_NOT_SUPPORTED, FALSE);
+    return edbFail(ERROR_NOT_SUPPORTED, FALSE);
 }
 
 BOOL EdbStreamSaveChanges(EDBHANDLE)
