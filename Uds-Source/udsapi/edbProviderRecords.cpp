@@ -354,55 +354,68 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
 {
     const CEPROPVAL *byProp[kEdbMaxProperties];
     matchValues(e, count, values, byProp);
-    sqlite3 *db = h->header.volume->db;
     std::string cols;
-    for (int p = 0; p < e.propCount; ++p)
+    uint64_t mask = 0;
+    for (int p = 0; p < e.propCount; ++p) {
         cols += std::string(p ? "," : "") + edbColumnIdent(e.props[p]);
-    sqlite3_stmt *current = nullptr;
-    int rc = sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1").c_str(), -1,
-                                &current, nullptr);
-    if (rc != SQLITE_OK)
-        return edbErrorFromSqlite(rc);
+        if (byProp[p])
+            mask |= uint64_t(1) << p;
+    }
+    int err = prepare(h, &h->currentRow, "SELECT " + cols + " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1");
+    if (err)
+        return err;
+    // One cached statement per set of given columns; a write with another
+    // set builds the next one.
+    if (h->updateRow && h->updateMask != mask) {
+        sqlite3_finalize(h->updateRow);
+        h->updateRow = nullptr;
+    }
+    if (mask && !h->updateRow) {
+        std::string sets;
+        int given = 0;
+        for (int p = 0; p < e.propCount; ++p) {
+            if (!byProp[p])
+                continue;
+            if (given)
+                sets += ",";
+            ++given;
+            sets += edbColumnIdent(e.props[p]) + "=?" + std::to_string(given + 1);
+        }
+        err = prepare(h, &h->updateRow, "UPDATE " + edbQuotedIdent(e.name) + " SET " + sets + " WHERE rowid=?1");
+        if (err)
+            return err;
+        h->updateMask = mask;
+    } else if (mask) {
+        sqlite3_reset(h->updateRow);
+        sqlite3_clear_bindings(h->updateRow);
+    }
+    sqlite3_stmt *current = h->currentRow;
     AutoTransaction tx(h);
-    int err = tx.error();
+    err = tx.error();
     if (!err) {
         sqlite3_bind_int64(current, 1, rowid);
-        rc = sqlite3_step(current);
+        const int rc = sqlite3_step(current);
         if (rc != SQLITE_ROW)
             err = rc == SQLITE_DONE ? edbErrorFromSqlite(SQLITE_ERROR) : edbErrorFromSqlite(rc);
     }
     for (int s = 0; s < e.sortCount && !err; ++s)
         if ((e.sorts[s].keyFlags & 0x200) && touchesSortOrder(e, s, byProp))
             err = uniqueCheck(h, e, s, byProp, current, rowid);
-    sqlite3_finalize(current);
-    std::string sets;
-    int given = 0;
-    for (int p = 0; p < e.propCount; ++p) {
-        if (!byProp[p])
-            continue;
-        if (given)
-            sets += ",";
-        ++given;
-        sets += edbColumnIdent(e.props[p]) + "=?" + std::to_string(given + 1);
-    }
-    if (!err && given) {
-        sqlite3_stmt *st = nullptr;
-        rc = sqlite3_prepare_v2(db, ("UPDATE " + edbQuotedIdent(e.name) + " SET " + sets + " WHERE rowid=?1").c_str(), -1, &st,
-                                nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_int64(st, 1, rowid);
-            int i = 2;
-            for (int p = 0; p < e.propCount && !err; ++p)
-                if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p], false) != SQLITE_OK)
-                    err = EDB_ERROR_ARGUMENT;
-            if (!err)
-                rc = sqlite3_step(st);
-            if (!err && rc != SQLITE_DONE)
+    sqlite3_reset(current);
+    if (!err && mask) {
+        sqlite3_stmt *st = h->updateRow;
+        sqlite3_bind_int64(st, 1, rowid);
+        int i = 2;
+        for (int p = 0; p < e.propCount && !err; ++p)
+            if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p], false) != SQLITE_OK)
+                err = EDB_ERROR_ARGUMENT;
+        if (!err) {
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
                 err = edbErrorFromSqlite(rc);
-        } else {
-            err = edbErrorFromSqlite(rc);
         }
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
     return tx.end(err);
 }
@@ -724,7 +737,7 @@ void edbReleaseRecordState(EdbDatabaseHandle *h)
         h->values = nullptr;
     }
     for (sqlite3_stmt *st : {h->readStmt, h->scanFrom, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->rowExists, h->maxRowid,
-                             h->insertRow, h->deleteRow})
+                             h->insertRow, h->deleteRow, h->currentRow, h->updateRow})
         sqlite3_finalize(st);
     for (sqlite3_stmt *st : h->uniqueCheck)
         sqlite3_finalize(st);
