@@ -302,7 +302,7 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     int64_t *memory = rowidMemory(h);
     int64_t rowid = memory ? *memory : 0;
     if (rowid <= 0) {
-        int err = prepare(h, &h->maxRowid, "SELECT max(rowid) FROM " + edbQuotedIdent(e.name));
+        int err = prepare(h, &h->maxRowid, h->maxRowid ? std::string() : "SELECT max(rowid) FROM " + edbQuotedIdent(e.name));
         if (err)
             return err;
         int64_t largest = 0;
@@ -314,13 +314,17 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     ++rowid;
     if (rowid > kMaxRowid)
         return EDB_ERROR_CAPACITY; // the rowid would not fit the record's OID
-    std::string sql = "INSERT INTO " + edbQuotedIdent(e.name) + "(rowid";
-    std::string params = "?1";
-    for (int p = 0; p < e.propCount; ++p) {
-        sql += "," + edbColumnIdent(e.props[p]);
-        params += ",?" + std::to_string(p + 2);
+    std::string sql;
+    if (!h->insertRow) {
+        std::string params = "?1";
+        sql = "INSERT INTO " + edbQuotedIdent(e.name) + "(rowid";
+        for (int p = 0; p < e.propCount; ++p) {
+            sql += "," + edbColumnIdent(e.props[p]);
+            params += ",?" + std::to_string(p + 2);
+        }
+        sql += ") VALUES(" + params + ")";
     }
-    int err = prepare(h, &h->insertRow, sql + ") VALUES(" + params + ")");
+    int err = prepare(h, &h->insertRow, sql);
     if (err)
         return err;
     AutoTransaction tx(h);
@@ -354,14 +358,18 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
 {
     const CEPROPVAL *byProp[kEdbMaxProperties];
     matchValues(e, count, values, byProp);
-    std::string cols;
     uint64_t mask = 0;
-    for (int p = 0; p < e.propCount; ++p) {
-        cols += std::string(p ? "," : "") + edbColumnIdent(e.props[p]);
+    for (int p = 0; p < e.propCount; ++p)
         if (byProp[p])
             mask |= uint64_t(1) << p;
+    std::string sql;
+    if (!h->currentRow) {
+        sql = "SELECT ";
+        for (int p = 0; p < e.propCount; ++p)
+            sql += std::string(p ? "," : "") + edbColumnIdent(e.props[p]);
+        sql += " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1";
     }
-    int err = prepare(h, &h->currentRow, "SELECT " + cols + " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1");
+    int err = prepare(h, &h->currentRow, sql);
     if (err)
         return err;
     // One cached statement per set of given columns; a write with another
@@ -630,33 +638,6 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
                 && !keys[k].val.blob.lpb)
             || (TypeFromPropID(keys[k].propid) == CEVT_R8 && std::isnan(keys[k].val.dblVal)))
             nullMask |= 1u << k;
-    std::string where;
-    switch (kind) {
-    case EDB_SEEK_FIRST_EQUAL:
-        for (int k = 0; k < count; ++k) {
-            const EdbPropertyDef &p = e.props[so.ordinals[k] - 1];
-            const bool byPrefix = prefix && (p.type == CEVT_LPWSTR || p.type == CEVT_BLOB || p.type == CEVT_STREAM
-                                             || p.type == CEVT_RECID);
-            const std::string param = "?" + std::to_string(k + 1);
-            // "=" lets SQLite seek the index; a NULL key needs IS.
-            where += (k ? " AND " : "")
-                + (byPrefix ? "edb_prefix(" + edbColumnIdent(p) + "," + param + ")"
-                            : edbColumnIdent(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
-        }
-        break;
-    case EDB_SEEK_GREATER:
-        where = lexicographic(e, so, count, '>', false);
-        break;
-    case EDB_SEEK_GREATER_OR_EQUAL:
-        where = lexicographic(e, so, count, '>', true);
-        break;
-    case EDB_SEEK_SMALLER:
-        where = lexicographic(e, so, count, '<', false);
-        break;
-    default:
-        where = lexicographic(e, so, count, '<', true);
-        break;
-    }
     // Built once per shape of key; later seeks rebind it.
     const bool equal = kind == EDB_SEEK_FIRST_EQUAL;
     sqlite3_stmt **slot = equal ? &h->scanEqual : &h->scanRange;
@@ -667,6 +648,35 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         *slot = nullptr;
     }
     *shape = wanted;
+    std::string where;
+    if (!*slot) {
+        switch (kind) {
+        case EDB_SEEK_FIRST_EQUAL:
+            for (int k = 0; k < count; ++k) {
+                const EdbPropertyDef &p = e.props[so.ordinals[k] - 1];
+                const bool byPrefix = prefix && (p.type == CEVT_LPWSTR || p.type == CEVT_BLOB || p.type == CEVT_STREAM
+                                                 || p.type == CEVT_RECID);
+                const std::string param = "?" + std::to_string(k + 1);
+                // "=" lets SQLite seek the index; a NULL key needs IS.
+                where += (k ? " AND " : "")
+                    + (byPrefix ? "edb_prefix(" + edbColumnIdent(p) + "," + param + ")"
+                                : edbColumnIdent(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
+            }
+            break;
+        case EDB_SEEK_GREATER:
+            where = lexicographic(e, so, count, '>', false);
+            break;
+        case EDB_SEEK_GREATER_OR_EQUAL:
+            where = lexicographic(e, so, count, '>', true);
+            break;
+        case EDB_SEEK_SMALLER:
+            where = lexicographic(e, so, count, '<', false);
+            break;
+        default:
+            where = lexicographic(e, so, count, '<', true);
+            break;
+        }
+    }
     int err = prepare(h, slot,
                       *slot ? std::string()
                             : selectList(e) + " INDEXED BY \"" + so.name + "\" WHERE " + where + " ORDER BY "
