@@ -4,7 +4,7 @@
 //      transaction;
 //   2. 100,000 random unique-key seeks, each reading the row;
 //   3. full scans in rowid order and in index order, reading every row.
-// Run: build/bench/bench/bench_edbProvider [rows]   (goal: every ratio <= 1.5)
+// Run: build/bench/bench/Uds-Source/bench_edbProvider [rows]   (goal: every ratio <= 1.5)
 // Figures go to standard error; standard output (the engine's debug lines)
 // is discarded.
 #include "edbProvider.h"
