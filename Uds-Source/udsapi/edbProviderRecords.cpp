@@ -1031,7 +1031,7 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
         err = ERROR_INVALID_PARAMETER;
     }
     if (err) {
-        if (err == ERROR_SEEK && kind != EDB_SEEK_BEGINNING)
+        if (err == ERROR_SEEK) // no row there: the handle keeps its row
             h->currentOid = before;
         return edbFail(err, CEOID(0));
     }
