@@ -298,6 +298,52 @@ private slots:
         QCOMPARE(shell(file, {"PRAGMA integrity_check"}), QString("ok"));
     }
 
+    void streamsOnTheCurrentRow()
+    {
+        Mount m = mountVolume(path("streams.edb"), EDB_CREATE_ALWAYS);
+        QVERIFY(m.ok);
+        const std::vector<Prop> props = {{"Name", CEVT_LPWSTR}, {"Data", CEVT_STREAM}};
+        PropList list(props);
+        const CEDBASEINFOEX info = describe("Blobs", {}, props);
+        const CEOID table = UdaCreateDatabase(&m.id, &info, list.count(), list.data());
+        QVERIFY(table);
+        UDAHANDLE session = UdaCreateSession(&m.id);
+        CEOID oid = table;
+        UDAHANDLE db = UdaOpenDatabase(session, &m.id, &oid, nullptr, nullptr, 0, nullptr);
+        BYTE bytes[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+        CEPROPVAL v[2] = {};
+        v[0].propid = MakePropID(1, CEVT_LPWSTR);
+        v[0].val.lpwstr = const_cast<char16_t *>(u"x");
+        v[1].propid = MakePropID(2, CEVT_STREAM);
+        v[1].val.blob = {10, bytes};
+        const CEOID rec = UdaWriteRecordProps(db, 0, 2, v);
+        QVERIFY(rec);
+        QCOMPARE(UdaSeekDatabase(db, 1, rec, 0, nullptr), rec);
+
+        UDAHANDLE stream = UdaOpenStream(db, MakePropID(2, CEVT_STREAM), 0x40000000);
+        QVERIFY(udaIsHandle(stream));
+        BYTE got[100] = {};
+        DWORD n = 0;
+        QVERIFY(UdaStreamRead(stream, got, 100, &n));
+        QCOMPARE(n, DWORD(10));
+        QCOMPARE(QByteArray(reinterpret_cast<char *>(got), 10), QByteArray("0123456789"));
+        QVERIFY(UdaStreamRead(stream, got, 100, &n));
+        QCOMPARE(n, DWORD(0));
+        DWORD position = 0;
+        QVERIFY(UdaStreamSeek(stream, 2, 0, &position));
+        QVERIFY(UdaStreamWrite(stream, reinterpret_cast<const BYTE *>("ab"), 2, &n));
+        QCOMPARE(n, DWORD(2));
+        QVERIFY(UdaStreamSaveChanges(stream));
+        QCOMPARE(UdaStreamSetSize(stream, 4), FALSE);
+        QVERIFY(UdaCloseHandle(stream));
+        // A property the database does not have.
+        QCOMPARE(UdaOpenStream(db, MakePropID(9, CEVT_STREAM), 0), UDA_INVALID_HANDLE);
+        QVERIFY(UdaCloseHandle(db));
+        QVERIFY(UdaCloseHandle(session));
+        QVERIFY(UdaUnmountDBVol(&m.id));
+        QCOMPARE(shell(path("streams.edb"), {"SELECT hex(Data) FROM Blobs"}), QString(QByteArray("01ab456789").toHex().toUpper()));
+    }
+
     void handleOwnersCloseTheirHandles()
     {
         Mount m = mountVolume(path("owners.edb"), EDB_CREATE_ALWAYS);
