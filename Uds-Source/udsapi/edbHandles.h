@@ -2,6 +2,7 @@
 // its volume and its close routine.
 #pragma once
 
+#include "edbAlloc.h"
 #include "edbVolume.h"
 
 #include <cstdint>
@@ -53,13 +54,15 @@ struct EdbDatabaseHandle {
     // Cached prepared statements of this database (finalised at close).
     sqlite3_stmt *readStmt;   // the current row while values point into it
     bool readOnRow;
-    sqlite3_stmt *moveForward;  // rowid order: the row n places after a rowid
-    sqlite3_stmt *scan;         // sort order: the index walk the handle steps
+    sqlite3_stmt *scan;         // the walk the handle steps (rowid, then every column)
+    sqlite3_stmt *scanFrom;     // rowid order: the walk on from a rowid
     sqlite3_stmt *scanAll;      // ... over the whole index
     sqlite3_stmt *scanAllDesc;  // ... over the whole index, backwards
     sqlite3_stmt *scanEqual;    // ... over the entries equal to a key
     sqlite3_stmt *scanRange;    // ... from a key on, either way
     bool scanValid;             // the scan's current row is the handle's
+    int scanEqualKey;           // key count and prefix flag scanEqual was built for
+    int scanRangeKey;           // seek kind and key count scanRange was built for
     sqlite3_stmt *rowExists;
     sqlite3_stmt *maxRowid;
     sqlite3_stmt *insertRow;
@@ -77,6 +80,20 @@ void edbClearNextRowids(EdbSession *session);
 void edbFillVolumeId(CEGUID *id, const EdbVolume *volume);
 // Frees a database handle's statements and values (part of its close).
 void edbReleaseRecordState(EdbDatabaseHandle *h);
+
+// A zeroed handle record of kind T with its header filled; null when out of
+// memory. The caller takes its hold on the volume.
+template <class T>
+T *edbNewHandle(EdbHandleKind kind, EdbVolume *volume, void (*close)(EdbHandleHeader *))
+{
+    auto *h = static_cast<T *>(edbCalloc(sizeof(T)));
+    if (h) {
+        h->header.kind = kind;
+        h->header.volume = volume;
+        h->header.close = close;
+    }
+    return h;
+}
 
 // The volume's entry of a database handle (null when it is gone).
 VolumeMetaEntry *edbEntryOf(EdbDatabaseHandle *h);

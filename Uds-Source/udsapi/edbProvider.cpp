@@ -6,6 +6,7 @@
 #include "edbHandles.h"
 #include "edbMlang.h"
 #include "edbProviderErrors.h"
+#include "edbSqlNames.h"
 #include "edbVfs.h"
 #include "zwLastError.h"
 
@@ -22,25 +23,6 @@ int g_volumeCount = 0;
 int g_mountCounter = 0;
 int32_t g_sessionCounter = 0;
 
-template <class T>
-T fail(int error, T result)
-{
-    zwSetLastError(error);
-    return result;
-}
-
-std::string narrow(const char16_t *s)
-{
-    std::string out;
-    for (; s && *s; ++s)
-        out += char(*s < 0x80 ? *s : '?');
-    return out;
-}
-
-std::string quoted(const std::string &identifier)
-{
-    return "\"" + identifier + "\"";
-}
 
 EdbVolume *volumeFromId(const CEGUID *id)
 {
@@ -130,7 +112,7 @@ int createSortOrders(EdbVolume *v, VolumeMetaEntry &e, const CEDBASEINFOEX *info
     e.sorts = static_cast<EdbSortOrder *>(edbCalloc(sizeof(EdbSortOrder) * size_t(count ? count : 1)));
     if (!e.sorts)
         return EDB_ERROR_NO_MEMORY;
-    const std::string table = narrow(e.name);
+    const std::string table = edbNarrow(e.name);
     for (int s = 0; s < count; ++s) {
         const SORTORDERSPECEX &spec = info->rgSortSpecs[s];
         EdbSortOrder &so = e.sorts[s];
@@ -139,7 +121,7 @@ int createSortOrders(EdbVolume *v, VolumeMetaEntry &e, const CEDBASEINFOEX *info
             return ERROR_INVALID_PARAMETER;
         so.keyFlags = spec.wKeyFlags;
         std::string sql = std::string((so.keyFlags & 0x200) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ")
-            + quoted(so.name) + " ON " + quoted(table) + "(";
+            + edbQuotedIdent(so.name) + " ON " + edbQuotedIdent(table) + "(";
         for (int k = 0; k < spec.wNumProps; ++k) {
             const int ordinal = OrdinalFromPropID(spec.rgPropID[k]);
             if (ordinal < 1 || ordinal > e.propCount || !e.props[ordinal - 1].name)
@@ -147,7 +129,7 @@ int createSortOrders(EdbVolume *v, VolumeMetaEntry &e, const CEDBASEINFOEX *info
             so.ordinals[k] = uint16_t(ordinal & 0xFF);
             if (k)
                 sql += ",";
-            sql += narrow(e.props[ordinal - 1].name);
+            sql += edbNarrow(e.props[ordinal - 1].name);
         }
         sql += ")";
         std::printf("Exec: %s\n", sql.c_str());
@@ -261,11 +243,11 @@ BOOL EdbMountDBVol(CEGUID *volumeId, const char16_t *name, const CEVOLUMEOPTIONS
     }
     const int mountNumber = ++g_mountCounter;
     if (!volumeId || !name)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     for (EdbVolume *v : g_volumes) {
         if (v && std::u16string(v->name) == std::u16string(name)) {
             if (mode == EDB_CREATE_NEW || mode == EDB_CREATE_ALWAYS)
-                return fail(ERROR_ACCESS_DENIED, FALSE);
+                return edbFail(ERROR_ACCESS_DENIED, FALSE);
             ++v->openCount;
             fillVolumeId(volumeId, v);
             return TRUE;
@@ -273,32 +255,32 @@ BOOL EdbMountDBVol(CEGUID *volumeId, const char16_t *name, const CEVOLUMEOPTIONS
     }
     sqlite3_vfs *vfs = edbVfsRegister();
     if (!vfs)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     char utf8[kEdbNameBytes];
     if (!edbVolumeUtf8Name(name, utf8) || !edbVfsProbe(vfs, utf8, nullptr))
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     int exists = 0;
     if (vfs->xAccess(vfs, utf8, SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK)
-        return fail(ERROR_ACCESS_DENIED, FALSE);
+        return edbFail(ERROR_ACCESS_DENIED, FALSE);
     switch (mode) {
     case EDB_CREATE_NEW:
         if (exists)
-            return fail(ERROR_ACCESS_DENIED, FALSE);
+            return edbFail(ERROR_ACCESS_DENIED, FALSE);
         break;
     case EDB_OPEN_EXISTING:
         if (!exists)
-            return fail(ERROR_ACCESS_DENIED, FALSE);
+            return edbFail(ERROR_ACCESS_DENIED, FALSE);
         break;
     case EDB_CREATE_ALWAYS:
         if (exists && vfs->xDelete(vfs, utf8, 1) != SQLITE_OK)
-            return fail(ERROR_ACCESS_DENIED, FALSE);
+            return edbFail(ERROR_ACCESS_DENIED, FALSE);
         if (deleteVolumeMeta(utf8) != 0)
-            return fail(ERROR_ACCESS_DENIED, FALSE);
+            return edbFail(ERROR_ACCESS_DENIED, FALSE);
         break;
     case EDB_OPEN_ALWAYS:
         break;
     default:
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     }
     const bool isNew = !exists || mode == EDB_CREATE_ALWAYS;
     if (isNew) {
@@ -317,7 +299,7 @@ BOOL EdbMountDBVol(CEGUID *volumeId, const char16_t *name, const CEVOLUMEOPTIONS
     if (err) {
         if (isNew)
             discardMountFiles(mountNumber);
-        return fail(err, FALSE);
+        return edbFail(err, FALSE);
     }
     v->openCount = 1;
     int slot = -1;
@@ -328,7 +310,7 @@ BOOL EdbMountDBVol(CEGUID *volumeId, const char16_t *name, const CEVOLUMEOPTIONS
         closeVolumeDb(v);
         if (isNew)
             discardMountFiles(mountNumber);
-        return fail(EDB_ERROR_CAPACITY, FALSE);
+        return edbFail(EDB_ERROR_CAPACITY, FALSE);
     }
     g_volumes[slot] = v;
     ++g_volumeCount;
@@ -347,7 +329,7 @@ BOOL EdbUnmountDBVol(CEGUID *volumeId)
     EdbSyncVolume(volumeId, 2);
     EdbVolume *v = volumeFromId(volumeId);
     if (!v)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     edbReleaseVolume(v);
     return TRUE;
 }
@@ -360,7 +342,7 @@ BOOL EdbFlushDBVol(CEGUID *)
 BOOL EdbSyncVolume(CEGUID *volumeId, DWORD mode)
 {
     if (!volumeId)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     edbList *registry = edbVfsMemoryFiles();
     const auto *key = reinterpret_cast<const uint8_t *>(volumeId);
     edbListNode *first = edbFindMemoryFileByVolume(registry, nullptr, key);
@@ -368,7 +350,7 @@ BOOL EdbSyncVolume(CEGUID *volumeId, DWORD mode)
         return TRUE;
     const bool discard = (mode & 0x80000000u) != 0;
     if (!discard && edbSpillMountFiles(edbMemoryFileOf(first)->mountNumber) != SQLITE_OK)
-        return fail(EDB_ERROR_INCONSISTENT, FALSE);
+        return edbFail(EDB_ERROR_INCONSISTENT, FALSE);
     int err = 0;
     for (edbListNode *n = first; n;) {
         edbListNode *next = edbFindMemoryFileByVolume(registry, n, key);
@@ -386,20 +368,17 @@ BOOL EdbSyncVolume(CEGUID *volumeId, DWORD mode)
             edbListRemove(registry, n);
         n = next;
     }
-    return err ? fail(err, FALSE) : TRUE;
+    return err ? edbFail(err, FALSE) : TRUE;
 }
 
 EDBHANDLE EdbCreateSession(CEGUID *volumeId)
 {
     EdbVolume *v = volumeFromId(volumeId);
     if (!v)
-        return fail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
-    auto *s = static_cast<EdbSession *>(edbCalloc(sizeof(EdbSession)));
+        return edbFail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
+    auto *s = edbNewHandle<EdbSession>(EDB_KIND_SESSION, v, closeSession);
     if (!s)
-        return fail(EDB_ERROR_NO_MEMORY, EDB_INVALID_HANDLE);
-    s->header.kind = EDB_KIND_SESSION;
-    s->header.volume = v;
-    s->header.close = closeSession;
+        return edbFail(EDB_ERROR_NO_MEMORY, EDB_INVALID_HANDLE);
     s->number = ++g_sessionCounter;
     s->refCount = 1;
     ++v->openCount;
@@ -409,30 +388,30 @@ EDBHANDLE EdbCreateSession(CEGUID *volumeId)
 CEOID EdbCreateDatabase(CEGUID *volumeId, const CEDBASEINFOEX *info, WORD propCount, const CEPROPSPEC *props)
 {
     if (!info || !props || propCount == 0 || !(info->dwFlags & CEDB_VALIDNAME))
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     EdbVolume *v = volumeFromId(volumeId);
     if (!v)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     if (propCount > kEdbMaxProperties || v->entryCount >= kEdbMaxDatabases)
-        return fail(EDB_ERROR_CAPACITY, CEOID(0));
+        return edbFail(EDB_ERROR_CAPACITY, CEOID(0));
     char16_t name[CEDB_MAXDBASENAMELEN + 1] = {};
     std::memcpy(name, info->szDbaseName, sizeof(info->szDbaseName));
     // The name becomes an SQL identifier: plain ASCII only.
     if (!edbIsPlainName(name, CEDB_MAXDBASENAMELEN))
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     const int index = v->entryCount++;
     VolumeMetaEntry &e = v->entries[index];
     auto failEntry = [&](int error) {
         edbRemoveMetaEntry(v, index);
-        return fail(error, CEOID(0));
+        return edbFail(error, CEOID(0));
     };
     e.name = edbWcsDup(name);
     e.props = static_cast<EdbPropertyDef *>(edbCalloc(sizeof(EdbPropertyDef) * propCount));
     if (!e.name || !e.props)
         return failEntry(EDB_ERROR_NO_MEMORY);
     e.propCount = propCount;
-    const std::string table = narrow(name);
-    std::string sql = "CREATE TABLE " + quoted(table) + "(";
+    const std::string table = edbNarrow(name);
+    std::string sql = "CREATE TABLE " + edbQuotedIdent(table) + "(";
     std::printf("Num props: %d\n", int(propCount));
     for (int i = 0; i < propCount; ++i) {
         const CEPROPSPEC &p = props[i];
@@ -440,7 +419,7 @@ CEOID EdbCreateDatabase(CEGUID *volumeId, const CEDBASEINFOEX *info, WORD propCo
         const char *typeName = sqlType(type);
         if (sql.size() + 42 > 1024 || !typeName || !edbIsPlainName(p.pwszPropName, kEdbQuotedNameChars - 2))
             return failEntry(ERROR_INVALID_PARAMETER);
-        const std::string prop = narrow(p.pwszPropName);
+        const std::string prop = edbNarrow(p.pwszPropName);
         std::printf("Field: %s\n", prop.c_str());
         const std::u16string q = u"'" + std::u16string(p.pwszPropName) + u"'";
         e.props[i].name = edbWcsDup(q.c_str());
@@ -478,7 +457,7 @@ EDBHANDLE EdbOpenDatabase(EDBHANDLE session, CEGUID *, CEOID *oid, const char16_
 {
     EdbHandleHeader *sh = headerOf(session, EDB_KIND_SESSION);
     if (!sh || !oid)
-        return fail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
+        return edbFail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
     auto *s = reinterpret_cast<EdbSession *>(sh);
     EdbVolume *v = sh->volume;
     int index = -1;
@@ -490,7 +469,7 @@ EDBHANDLE EdbOpenDatabase(EDBHANDLE session, CEGUID *, CEOID *oid, const char16_
                 index = i;
     }
     if (index < 0)
-        return fail(ERROR_NOT_FOUND, EDB_INVALID_HANDLE);
+        return edbFail(ERROR_NOT_FOUND, EDB_INVALID_HANDLE);
     VolumeMetaEntry &e = v->entries[index];
     *oid = CEOID(e.oid);
     int chosen = -1;
@@ -512,14 +491,11 @@ EDBHANDLE EdbOpenDatabase(EDBHANDLE session, CEGUID *, CEOID *oid, const char16_
                 chosen = so;
         }
         if (chosen < 0)
-            return fail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
+            return edbFail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
     }
-    auto *d = static_cast<EdbDatabaseHandle *>(edbCalloc(sizeof(EdbDatabaseHandle)));
+    auto *d = edbNewHandle<EdbDatabaseHandle>(EDB_KIND_DATABASE, v, closeDatabase);
     if (!d)
-        return fail(EDB_ERROR_NO_MEMORY, EDB_INVALID_HANDLE);
-    d->header.kind = EDB_KIND_DATABASE;
-    d->header.volume = v;
-    d->header.close = closeDatabase;
+        return edbFail(EDB_ERROR_NO_MEMORY, EDB_INVALID_HANDLE);
     d->session = s;
     d->dbOid = CEOID(e.oid);
     d->sortOrder = chosen;
@@ -534,15 +510,15 @@ BOOL EdbDeleteDatabase(CEGUID *volumeId, CEOID oid)
     EdbVolume *v = volumeFromId(volumeId);
     const int i = v ? findEntryByOid(v, oid) : -1;
     if (i < 0)
-        return fail(ERROR_NOT_FOUND, FALSE);
+        return edbFail(ERROR_NOT_FOUND, FALSE);
     if (v->entries[i].openCount > 0)
-        return fail(ERROR_SHARING_VIOLATION, FALSE);
-    int err = execSql(v, "DROP TABLE IF EXISTS " + quoted(narrow(v->entries[i].name)));
+        return edbFail(ERROR_SHARING_VIOLATION, FALSE);
+    int err = execSql(v, "DROP TABLE IF EXISTS " + edbQuotedIdent(edbNarrow(v->entries[i].name)));
     if (err)
-        return fail(err, FALSE);
+        return edbFail(err, FALSE);
     edbRemoveMetaEntry(v, i);
     err = writeVolumeMeta(v);
-    return err ? fail(err, FALSE) : TRUE;
+    return err ? edbFail(err, FALSE) : TRUE;
 }
 
 BOOL EdbSetDatabaseInfo(CEGUID *volumeId, CEOID oid, const CEDBASEINFOEX *info)
@@ -550,20 +526,20 @@ BOOL EdbSetDatabaseInfo(CEGUID *volumeId, CEOID oid, const CEDBASEINFOEX *info)
     EdbVolume *v = volumeFromId(volumeId);
     const int i = v ? findEntryByOid(v, oid) : -1;
     if (i < 0)
-        return fail(ERROR_NOT_FOUND, FALSE);
+        return edbFail(ERROR_NOT_FOUND, FALSE);
     if (!info)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     VolumeMetaEntry &e = v->entries[i];
     char16_t name[CEDB_MAXDBASENAMELEN + 1] = {};
     std::memcpy(name, info->szDbaseName, sizeof(info->szDbaseName));
     const bool rename = (info->dwFlags & CEDB_VALIDNAME) && std::u16string(name) != std::u16string(e.name);
     if (rename && !edbIsPlainName(name, CEDB_MAXDBASENAMELEN))
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     if (info->dwFlags & CEDB_VALIDSORTSPEC) {
         for (int s = 0; s < e.sortCount; ++s) {
-            const int err = execSql(v, std::string("DROP INDEX IF EXISTS ") + quoted(e.sorts[s].name));
+            const int err = execSql(v, std::string("DROP INDEX IF EXISTS ") + edbQuotedIdent(e.sorts[s].name));
             if (err)
-                return fail(err, FALSE);
+                return edbFail(err, FALSE);
         }
         edbFree(e.sorts);
         e.sorts = nullptr;
@@ -571,21 +547,21 @@ BOOL EdbSetDatabaseInfo(CEGUID *volumeId, CEOID oid, const CEDBASEINFOEX *info)
         const int err = createSortOrders(v, e, info);
         if (err) {
             writeVolumeMeta(v); // the sidecar keeps what is really in the file
-            return fail(err, FALSE);
+            return edbFail(err, FALSE);
         }
     }
     if (rename) {
-        const int err = execSql(v, "ALTER TABLE " + quoted(narrow(e.name)) + " RENAME TO " + quoted(narrow(name)));
+        const int err = execSql(v, "ALTER TABLE " + edbQuotedIdent(edbNarrow(e.name)) + " RENAME TO " + edbQuotedIdent(edbNarrow(name)));
         if (err)
-            return fail(err, FALSE);
+            return edbFail(err, FALSE);
         char16_t *copy = edbWcsDup(name);
         if (!copy)
-            return fail(EDB_ERROR_NO_MEMORY, FALSE);
+            return edbFail(EDB_ERROR_NO_MEMORY, FALSE);
         edbFree(e.name);
         e.name = copy;
     }
     const int err = writeVolumeMeta(v);
-    return err ? fail(err, FALSE) : TRUE;
+    return err ? edbFail(err, FALSE) : TRUE;
 }
 
 BOOL EdbOidGetInfo(CEGUID *volumeId, CEOID oid, CEOIDINFOEX *info)
@@ -593,9 +569,9 @@ BOOL EdbOidGetInfo(CEGUID *volumeId, CEOID oid, CEOIDINFOEX *info)
     EdbVolume *v = volumeFromId(volumeId);
     const int i = v ? findEntryByOid(v, oid) : -1;
     if (i < 0)
-        return fail(ERROR_NOT_FOUND, FALSE);
+        return edbFail(ERROR_NOT_FOUND, FALSE);
     if (!info)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     info->wObjType = OBJTYPE_DATABASE;
     fillDescription(v->entries[i], &info->infDatabase);
     return TRUE;
@@ -605,11 +581,11 @@ BOOL EdbGetDBInformationByHandle(EDBHANDLE db, BY_HANDLE_DB_INFORMATION *info)
 {
     EdbHandleHeader *h = headerOf(db, EDB_KIND_DATABASE);
     if (!h || !info)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     auto *d = reinterpret_cast<EdbDatabaseHandle *>(h);
     VolumeMetaEntry *e = edbEntryOf(d);
     if (!e)
-        return fail(ERROR_NOT_FOUND, FALSE);
+        return edbFail(ERROR_NOT_FOUND, FALSE);
     fillVolumeId(&info->guidVol, h->volume);
     info->oidDbase = d->dbOid;
     fillDescription(*e, &info->infDatabase);
@@ -620,10 +596,10 @@ BOOL EdbGetDatabaseProps(EDBHANDLE db, WORD *count, const CEPROPID *ids, CEPROPS
 {
     EdbHandleHeader *h = headerOf(db, EDB_KIND_DATABASE);
     if (!h || !count)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     VolumeMetaEntry *e = edbEntryOf(reinterpret_cast<EdbDatabaseHandle *>(h));
     if (!e)
-        return fail(ERROR_NOT_FOUND, FALSE);
+        return edbFail(ERROR_NOT_FOUND, FALSE);
     if (!specs) {
         *count = WORD(e->propCount);
         return TRUE;
@@ -633,7 +609,7 @@ BOOL EdbGetDatabaseProps(EDBHANDLE db, WORD *count, const CEPROPID *ids, CEPROPS
     for (int i = 0; i < *count; ++i) {
         const int ordinal = ids ? OrdinalFromPropID(ids[i]) : i + 1;
         if (ordinal < 1 || ordinal > e->propCount)
-            return fail(ERROR_INVALID_PARAMETER, FALSE);
+            return edbFail(ERROR_INVALID_PARAMETER, FALSE);
         const EdbPropertyDef &p = e->props[ordinal - 1];
         CEPROPSPEC &out = specs[i];
         out.wVersion = 1;
@@ -658,14 +634,11 @@ EDBHANDLE EdbFindFirstDatabase(CEGUID *volumeId, DWORD)
     if (volumeId) {
         v = volumeFromId(volumeId);
         if (!v)
-            return fail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
+            return edbFail(ERROR_INVALID_PARAMETER, EDB_INVALID_HANDLE);
     }
-    auto *e = static_cast<EdbEnumHandle *>(edbCalloc(sizeof(EdbEnumHandle)));
+    auto *e = edbNewHandle<EdbEnumHandle>(EDB_KIND_ENUM, v, closeEnum);
     if (!e)
-        return fail(EDB_ERROR_NO_MEMORY, EDB_INVALID_HANDLE);
-    e->header.kind = EDB_KIND_ENUM;
-    e->header.volume = v;
-    e->header.close = closeEnum;
+        return edbFail(EDB_ERROR_NO_MEMORY, EDB_INVALID_HANDLE);
     e->bound = v != nullptr;
     if (v)
         ++v->openCount;
@@ -676,7 +649,7 @@ CEOID EdbFindNextDatabase(EDBHANDLE enumeration, CEGUID *volumeId)
 {
     EdbHandleHeader *h = headerOf(enumeration, EDB_KIND_ENUM);
     if (!h)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     auto *e = reinterpret_cast<EdbEnumHandle *>(h);
     EdbVolume *v = e->bound ? h->volume : nullptr;
     if (v && e->next < v->entryCount) {
@@ -689,7 +662,7 @@ CEOID EdbFindNextDatabase(EDBHANDLE enumeration, CEGUID *volumeId)
         h->volume = nullptr;
         edbReleaseVolume(v);
     }
-    return fail(ERROR_NO_MORE_ITEMS, CEOID(0));
+    return edbFail(ERROR_NO_MORE_ITEMS, CEOID(0));
 }
 
 BOOL EdbCloseHandle(EDBHANDLE handle)

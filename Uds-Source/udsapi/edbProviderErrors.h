@@ -11,3 +11,14 @@ constexpr int EDB_ERROR_NO_MEMORY = -20005;    // out of memory, or a row's inde
 constexpr int EDB_ERROR_INCONSISTENT = -20006; // no layer, an index entry that does not match its row, ...
 constexpr int EDB_ERROR_NO_RECORD = -20007;    // a row without record data
 constexpr int EDB_ERROR_DISK_FULL = -100000;   // SQLite reported a full disk
+
+#include "zwLastError.h"
+
+// Stores error as the thread's last error and returns result: the failure
+// form of every provider entry point.
+template <class T>
+T edbFail(int error, T result)
+{
+    zwSetLastError(error);
+    return result;
+}

@@ -6,6 +6,7 @@
 #include "edbHandles.h"
 #include "edbMlang.h"
 #include "edbProviderErrors.h"
+#include "edbSqlNames.h"
 #include "zwLastError.h"
 
 #include <sqlite3.h>
@@ -22,36 +23,6 @@ namespace {
 constexpr int64_t kMaxRowid = 0x3FFFFF;
 uint32_t g_recordIdCounter = 0;
 
-template <class T>
-T fail(int error, T result)
-{
-    zwSetLastError(error);
-    return result;
-}
-
-std::string narrow(const char16_t *s)
-{
-    std::string out;
-    for (; s && *s; ++s)
-        out += char(*s < 0x80 ? *s : '?');
-    return out;
-}
-
-std::string quoted(const char16_t *identifier)
-{
-    return "\"" + narrow(identifier) + "\"";
-}
-
-// A column in a statement: the stored name is 'Name' (the form of the
-// CREATE TABLE text), which SQLite would read as a string outside a column
-// definition, so statements name it "Name".
-std::string column(const EdbPropertyDef &p)
-{
-    std::string n = narrow(p.name);
-    if (n.size() >= 2 && n.front() == '\'' && n.back() == '\'')
-        n = n.substr(1, n.size() - 2);
-    return "\"" + n + "\"";
-}
 
 EdbDatabaseHandle *dbHandle(EDBHANDLE h)
 {
@@ -106,8 +77,11 @@ void freshRecordId(unsigned char out[16])
 
 // Binds one property value to parameter i as the record stores it; a value
 // not given (or flagged not found / deleted) binds NULL, except a record id.
-int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v)
+int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v, bool copy = true)
 {
+    // A write steps at once while the caller's values live; a seek key is
+    // stepped again later and must be copied.
+    const auto keep = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     const bool absent = !v || (v->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE));
     if (declaredType == CEVT_RECID && (absent || TypeFromPropID(v->propid) == CEVT_RECID)) {
         if (absent) {
@@ -142,13 +116,13 @@ int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v)
         if (!v->val.lpwstr)
             return sqlite3_bind_null(st, i);
         // Stored with the terminating zero code unit.
-        return sqlite3_bind_text16(st, i, v->val.lpwstr, int((edbWcsLen(v->val.lpwstr) + 1) * 2), SQLITE_TRANSIENT);
+        return sqlite3_bind_text16(st, i, v->val.lpwstr, int((edbWcsLen(v->val.lpwstr) + 1) * 2), keep);
     case CEVT_BLOB:
     case CEVT_STREAM:
     case CEVT_RECID:
         if (!v->val.blob.lpb)
             return sqlite3_bind_null(st, i);
-        return sqlite3_bind_blob(st, i, v->val.blob.lpb, int(v->val.blob.dwCount), SQLITE_TRANSIENT);
+        return sqlite3_bind_blob(st, i, v->val.blob.lpb, int(v->val.blob.dwCount), keep);
     default:
         return sqlite3_bind_zeroblob(st, i, 0);
     }
@@ -215,9 +189,28 @@ int uniqueCheck(EdbDatabaseHandle *h, const VolumeMetaEntry &e, int s, const CEP
 {
     const EdbSortOrder &so = e.sorts[s];
     const int n = so.propCount();
-    std::string sql = "SELECT rowid FROM " + quoted(e.name) + " WHERE ";
+    // SQLite's unique index itself refuses equal keys without NULLs (the
+    // write then fails with 183 and writes nothing); only keys holding a
+    // NULL, which the device counts as equal and SQLite does not, need a look.
+    bool hasNull = false;
+    for (int k = 0; k < n && !hasNull; ++k) {
+        const int p = so.ordinals[k] - 1;
+        const CEPROPVAL *v = byProp[p];
+        if (v)
+            hasNull = (v->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE))
+                || (TypeFromPropID(v->propid) == CEVT_LPWSTR && !v->val.lpwstr)
+                || ((TypeFromPropID(v->propid) == CEVT_BLOB || TypeFromPropID(v->propid) == CEVT_STREAM) && !v->val.blob.lpb)
+                || (TypeFromPropID(v->propid) == CEVT_R8 && std::isnan(v->val.dblVal));
+        else
+            hasNull = !current || sqlite3_column_type(current, p) == SQLITE_NULL;
+        if (e.props[p].type == CEVT_RECID)
+            hasNull = false;
+    }
+    if (!hasNull)
+        return 0;
+    std::string sql = "SELECT rowid FROM " + edbQuotedIdent(e.name) + " WHERE ";
     for (int k = 0; k < n; ++k)
-        sql += (k ? " AND " : "") + column(e.props[so.ordinals[k] - 1]) + " IS ?" + std::to_string(k + 1);
+        sql += (k ? " AND " : "") + edbColumnIdent(e.props[so.ordinals[k] - 1]) + " IS ?" + std::to_string(k + 1);
     sql += " AND rowid <> ?" + std::to_string(n + 1) + " LIMIT 1";
     int err = prepare(h, &h->uniqueCheck[s], sql);
     if (err)
@@ -309,7 +302,7 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     int64_t *memory = rowidMemory(h);
     int64_t rowid = memory ? *memory : 0;
     if (rowid <= 0) {
-        int err = prepare(h, &h->maxRowid, "SELECT max(rowid) FROM " + quoted(e.name));
+        int err = prepare(h, &h->maxRowid, "SELECT max(rowid) FROM " + edbQuotedIdent(e.name));
         if (err)
             return err;
         int64_t largest = 0;
@@ -321,10 +314,10 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     ++rowid;
     if (rowid > kMaxRowid)
         return EDB_ERROR_CAPACITY; // the rowid would not fit the record's OID
-    std::string sql = "INSERT INTO " + quoted(e.name) + "(rowid";
+    std::string sql = "INSERT INTO " + edbQuotedIdent(e.name) + "(rowid";
     std::string params = "?1";
     for (int p = 0; p < e.propCount; ++p) {
-        sql += "," + column(e.props[p]);
+        sql += "," + edbColumnIdent(e.props[p]);
         params += ",?" + std::to_string(p + 2);
     }
     int err = prepare(h, &h->insertRow, sql + ") VALUES(" + params + ")");
@@ -340,7 +333,7 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
         sqlite3_stmt *st = h->insertRow;
         sqlite3_bind_int64(st, 1, rowid);
         for (int p = 0; p < e.propCount && !err; ++p)
-            if (bindValue(st, p + 2, e.props[p].type, byProp[p]) != SQLITE_OK)
+            if (bindValue(st, p + 2, e.props[p].type, byProp[p], false) != SQLITE_OK)
                 err = EDB_ERROR_ARGUMENT;
         if (!err) {
             const int rc = sqlite3_step(st);
@@ -364,9 +357,9 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
     sqlite3 *db = h->header.volume->db;
     std::string cols;
     for (int p = 0; p < e.propCount; ++p)
-        cols += std::string(p ? "," : "") + column(e.props[p]);
+        cols += std::string(p ? "," : "") + edbColumnIdent(e.props[p]);
     sqlite3_stmt *current = nullptr;
-    int rc = sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM " + quoted(e.name) + " WHERE rowid=?1").c_str(), -1,
+    int rc = sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1").c_str(), -1,
                                 &current, nullptr);
     if (rc != SQLITE_OK)
         return edbErrorFromSqlite(rc);
@@ -390,17 +383,17 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
         if (given)
             sets += ",";
         ++given;
-        sets += column(e.props[p]) + "=?" + std::to_string(given + 1);
+        sets += edbColumnIdent(e.props[p]) + "=?" + std::to_string(given + 1);
     }
     if (!err && given) {
         sqlite3_stmt *st = nullptr;
-        rc = sqlite3_prepare_v2(db, ("UPDATE " + quoted(e.name) + " SET " + sets + " WHERE rowid=?1").c_str(), -1, &st,
+        rc = sqlite3_prepare_v2(db, ("UPDATE " + edbQuotedIdent(e.name) + " SET " + sets + " WHERE rowid=?1").c_str(), -1, &st,
                                 nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_bind_int64(st, 1, rowid);
             int i = 2;
             for (int p = 0; p < e.propCount && !err; ++p)
-                if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p]) != SQLITE_OK)
+                if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p], false) != SQLITE_OK)
                     err = EDB_ERROR_ARGUMENT;
             if (!err)
                 rc = sqlite3_step(st);
@@ -418,7 +411,7 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
 int reach(EdbDatabaseHandle *h, int64_t rowid)
 {
     VolumeMetaEntry *e = edbEntryOf(h);
-    int err = prepare(h, &h->rowExists, "SELECT 1 FROM " + quoted(e->name) + " WHERE rowid=?1");
+    int err = prepare(h, &h->rowExists, "SELECT 1 FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
     if (err)
         return err;
     sqlite3_bind_int64(h->rowExists, 1, rowid);
@@ -432,11 +425,21 @@ int reach(EdbDatabaseHandle *h, int64_t rowid)
     return 0;
 }
 
+// What every walk selects: the rowid, then each column, so a read of the
+// row the walk stands on needs no second lookup.
+std::string selectList(const VolumeMetaEntry &e)
+{
+    std::string cols = "SELECT rowid";
+    for (int p = 0; p < e.propCount; ++p)
+        cols += "," + edbColumnIdent(e.props[p]);
+    return cols + " FROM " + edbQuotedIdent(e.name);
+}
+
 std::string orderColumns(const VolumeMetaEntry &e, const EdbSortOrder &so)
 {
     std::string cols;
     for (int k = 0; k < so.propCount(); ++k)
-        cols += column(e.props[so.ordinals[k] - 1]) + ",";
+        cols += edbColumnIdent(e.props[so.ordinals[k] - 1]) + ",";
     return cols + "rowid";
 }
 
@@ -463,17 +466,23 @@ std::string orderColumnsDesc(const VolumeMetaEntry &e, const EdbSortOrder &so)
 {
     std::string cols;
     for (int k = 0; k < so.propCount(); ++k)
-        cols += column(e.props[so.ordinals[k] - 1]) + " DESC,";
+        cols += edbColumnIdent(e.props[so.ordinals[k] - 1]) + " DESC,";
     return cols + "rowid DESC";
 }
 
-// The whole index in the handle's direction.
+// The whole table or index in the handle's direction.
 int startFullScan(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
 {
-    const EdbSortOrder &so = e.sorts[h->sortOrder];
-    const std::string from = "SELECT rowid FROM " + quoted(e.name) + " INDEXED BY \"" + so.name + "\" ORDER BY ";
-    int err = h->backwards ? prepare(h, &h->scanAllDesc, from + orderColumnsDesc(e, so))
-                           : prepare(h, &h->scanAll, from + orderColumns(e, so));
+    std::string from = selectList(e);
+    std::string asc = " ORDER BY rowid";
+    std::string desc = " ORDER BY rowid DESC";
+    if (h->sortOrder >= 0) {
+        const EdbSortOrder &so = e.sorts[h->sortOrder];
+        from += " INDEXED BY \"" + std::string(so.name) + "\"";
+        asc = " ORDER BY " + orderColumns(e, so);
+        desc = " ORDER BY " + orderColumnsDesc(e, so);
+    }
+    int err = h->backwards ? prepare(h, &h->scanAllDesc, from + desc) : prepare(h, &h->scanAll, from + asc);
     h->scan = h->backwards ? h->scanAllDesc : h->scanAll;
     return err;
 }
@@ -500,14 +509,14 @@ std::string lexicographic(const VolumeMetaEntry &e, const EdbSortOrder &so, int 
     for (int k = 0; k < c; ++k) {
         std::string term;
         for (int j = 0; j < k; ++j)
-            term += keyTest(column(e.props[so.ordinals[j] - 1]), j + 1, '=') + " AND ";
-        term += keyTest(column(e.props[so.ordinals[k] - 1]), k + 1, op);
+            term += keyTest(edbColumnIdent(e.props[so.ordinals[j] - 1]), j + 1, '=') + " AND ";
+        term += keyTest(edbColumnIdent(e.props[so.ordinals[k] - 1]), k + 1, op);
         out += (k ? " OR (" : "(") + term + ")";
     }
     if (orEqual) {
         std::string all;
         for (int k = 0; k < c; ++k)
-            all += (k ? " AND " : "") + keyTest(column(e.props[so.ordinals[k] - 1]), k + 1, '=');
+            all += (k ? " AND " : "") + keyTest(edbColumnIdent(e.props[so.ordinals[k] - 1]), k + 1, '=');
         out += " OR (" + all + ")";
     }
     return "(" + out + ")";
@@ -547,28 +556,21 @@ void prefixFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
 {
-    if (h->sortOrder < 0 && h->backwards)
-        return ERROR_NOT_SUPPORTED;
-    if (h->sortOrder < 0) {
-        if (n == 0)
-            return h->currentOid ? 0 : ERROR_SEEK;
-        int err = prepare(h, &h->moveForward,
-                          "SELECT rowid FROM " + quoted(e.name) + " WHERE rowid>?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
-        if (err)
-            return err;
-        sqlite3_bind_int64(h->moveForward, 1, h->currentOid ? int64_t(h->currentOid & kMaxRowid) : -1);
-        sqlite3_bind_int64(h->moveForward, 2, int64_t(n - 1));
-        const int rc = sqlite3_step(h->moveForward);
-        const int64_t rowid = rc == SQLITE_ROW ? sqlite3_column_int64(h->moveForward, 0) : 0;
-        sqlite3_reset(h->moveForward);
-        if (rc == SQLITE_DONE)
-            return ERROR_SEEK;
-        if (rc != SQLITE_ROW)
-            return edbErrorFromSqlite(rc);
-        h->currentOid = makeOid(h->dbOid, rowid);
-        return 0;
-    }
+    if (n == 0)
+        return h->currentOid ? 0 : ERROR_SEEK;
     if (!h->scanValid) {
+        if (h->sortOrder < 0) {
+            // Walk on from the current rowid.
+            sqlite3_finalize(h->scanFrom);
+            h->scanFrom = nullptr;
+            const std::string sql = selectList(e) + (h->backwards ? " WHERE rowid<?1 ORDER BY rowid DESC" : " WHERE rowid>?1 ORDER BY rowid");
+            int err = prepare(h, &h->scanFrom, sql);
+            if (err)
+                return err;
+            sqlite3_bind_int64(h->scanFrom, 1, h->currentOid ? int64_t(h->currentOid & kMaxRowid) : 0);
+            h->scan = h->scanFrom;
+            return stepScan(h, n);
+        }
         // Walk from the start of the index up to the current row.
         const CEOID target = h->currentOid;
         int err = startFullScan(h, e);
@@ -580,7 +582,7 @@ int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
         if (err)
             return err;
         if (!target)
-            return n == 0 ? 0 : stepScan(h, n - 1);
+            return stepScan(h, n - 1);
     }
     return stepScan(h, n);
 }
@@ -608,6 +610,13 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         h->header.volume->prefixFunction = true;
     }
     const bool smaller = kind == EDB_SEEK_SMALLER || kind == EDB_SEEK_SMALLER_OR_EQUAL;
+    unsigned nullMask = 0;
+    for (int k = 0; k < count; ++k)
+        if ((keys[k].wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE))
+            || ((TypeFromPropID(keys[k].propid) == CEVT_BLOB || TypeFromPropID(keys[k].propid) == CEVT_STREAM)
+                && !keys[k].val.blob.lpb)
+            || (TypeFromPropID(keys[k].propid) == CEVT_R8 && std::isnan(keys[k].val.dblVal)))
+            nullMask |= 1u << k;
     std::string where;
     switch (kind) {
     case EDB_SEEK_FIRST_EQUAL:
@@ -615,8 +624,11 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
             const EdbPropertyDef &p = e.props[so.ordinals[k] - 1];
             const bool byPrefix = prefix && (p.type == CEVT_LPWSTR || p.type == CEVT_BLOB || p.type == CEVT_STREAM
                                              || p.type == CEVT_RECID);
+            const std::string param = "?" + std::to_string(k + 1);
+            // "=" lets SQLite seek the index; a NULL key needs IS.
             where += (k ? " AND " : "")
-                + (byPrefix ? "edb_prefix(" + column(p) + ",?" + std::to_string(k + 1) + ")" : keyTest(column(p), k + 1, '='));
+                + (byPrefix ? "edb_prefix(" + edbColumnIdent(p) + "," + param + ")"
+                            : edbColumnIdent(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
         }
         break;
     case EDB_SEEK_GREATER:
@@ -632,12 +644,20 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         where = lexicographic(e, so, count, '<', true);
         break;
     }
-    sqlite3_stmt **slot = kind == EDB_SEEK_FIRST_EQUAL ? &h->scanEqual : &h->scanRange;
-    sqlite3_finalize(*slot);
-    *slot = nullptr;
-    const std::string sql = "SELECT rowid FROM " + quoted(e.name) + " INDEXED BY \"" + so.name + "\" WHERE " + where
-        + " ORDER BY " + (smaller ? orderColumnsDesc(e, so) : orderColumns(e, so));
-    int err = prepare(h, slot, sql);
+    // Built once per shape of key; later seeks rebind it.
+    const bool equal = kind == EDB_SEEK_FIRST_EQUAL;
+    sqlite3_stmt **slot = equal ? &h->scanEqual : &h->scanRange;
+    int *shape = equal ? &h->scanEqualKey : &h->scanRangeKey;
+    const int wanted = int(nullMask) << 20 | int(kind) << 8 | count << 1 | (prefix ? 1 : 0);
+    if (*slot && *shape != wanted) {
+        sqlite3_finalize(*slot);
+        *slot = nullptr;
+    }
+    *shape = wanted;
+    int err = prepare(h, slot,
+                      *slot ? std::string()
+                            : selectList(e) + " INDEXED BY \"" + so.name + "\" WHERE " + where + " ORDER BY "
+                                  + (smaller ? orderColumnsDesc(e, so) : orderColumns(e, so)));
     if (err)
         return err;
     for (int k = 0; k < count; ++k) {
@@ -703,7 +723,7 @@ void edbReleaseRecordState(EdbDatabaseHandle *h)
         }
         h->values = nullptr;
     }
-    for (sqlite3_stmt *st : {h->readStmt, h->moveForward, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->rowExists, h->maxRowid,
+    for (sqlite3_stmt *st : {h->readStmt, h->scanFrom, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->rowExists, h->maxRowid,
                              h->insertRow, h->deleteRow})
         sqlite3_finalize(st);
     for (sqlite3_stmt *st : h->uniqueCheck)
@@ -715,21 +735,21 @@ CEOID EdbWriteRecordProps(EDBHANDLE db, CEOID oid, WORD count, const CEPROPVAL *
 {
     EdbDatabaseHandle *h = dbHandle(db);
     if (!h)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     CEGUID id;
     edbFillVolumeId(&id, h->header.volume);
     if (!EdbSyncVolume(&id, 1))
         return 0;
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
-        return fail(ERROR_NOT_FOUND, CEOID(0));
+        return edbFail(ERROR_NOT_FOUND, CEOID(0));
     if (count && !values)
-        return fail(EDB_ERROR_ARGUMENT, CEOID(0));
+        return edbFail(EDB_ERROR_ARGUMENT, CEOID(0));
     CEOID result = 0;
     int err = oid == 0 ? insertRow(h, *e, count, values, &result)
                        : updateRow(h, *e, int64_t(oid & kMaxRowid), count, values);
     if (err)
-        return fail(err, CEOID(0));
+        return edbFail(err, CEOID(0));
     return oid == 0 ? result : oid;
 }
 
@@ -737,12 +757,12 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
 {
     EdbDatabaseHandle *h = dbHandle(db);
     if (!h || !count || !buffer)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     if (h->header.volume->flags & kEdbVolumeCopyMode)
-        return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+        return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
-        return fail(ERROR_NOT_FOUND, CEOID(0));
+        return edbFail(ERROR_NOT_FOUND, CEOID(0));
     if (h->openFlags & 1) {
         CEOID reached = 0;
         if (h->readSinceSeek)
@@ -753,84 +773,74 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
             reached = h->currentOid;
         if (!reached) {
             h->currentOid = 0;
-            return fail(ERROR_SEEK, CEOID(0));
+            return edbFail(ERROR_SEEK, CEOID(0));
         }
         h->readSinceSeek = true;
     }
     if (!h->currentOid)
-        return fail(ERROR_SEEK, CEOID(0));
-    if (!h->readOnRow) {
+        return edbFail(ERROR_SEEK, CEOID(0));
+    sqlite3_stmt *st = h->readStmt;
+    int first = 0;
+    if (h->scanValid && h->scan) {
+        st = h->scan; // the walk stands on the row: read it from there
+        first = 1;
+    } else if (!h->readOnRow) {
         std::string cols;
         for (int p = 0; p < e->propCount; ++p)
-            cols += std::string(p ? "," : "") + column(e->props[p]);
-        int err = prepare(h, &h->readStmt, "SELECT " + cols + " FROM " + quoted(e->name) + " WHERE rowid=?1");
+            cols += std::string(p ? "," : "") + edbColumnIdent(e->props[p]);
+        int err = prepare(h, &h->readStmt, "SELECT " + cols + " FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
         if (err)
-            return fail(err, CEOID(0));
+            return edbFail(err, CEOID(0));
         sqlite3_bind_int64(h->readStmt, 1, int64_t(h->currentOid & kMaxRowid));
         const int rc = sqlite3_step(h->readStmt);
         if (rc == SQLITE_DONE)
-            return fail(ERROR_SEEK, CEOID(0));
+            return edbFail(ERROR_SEEK, CEOID(0));
         if (rc != SQLITE_ROW)
-            return fail(edbErrorFromSqlite(rc), CEOID(0));
+            return edbFail(edbErrorFromSqlite(rc), CEOID(0));
         h->readOnRow = true;
+        st = h->readStmt;
     }
     if (!h->values) {
         const size_t bytes = sizeof(EdbValueArray) + size_t(e->propCount) * (sizeof(CEPROPVAL) + sizeof(void *));
         h->values = static_cast<EdbValueArray *>(edbCalloc(bytes));
         if (!h->values)
-            return fail(EDB_ERROR_NO_MEMORY, CEOID(0));
+            return edbFail(EDB_ERROR_NO_MEMORY, CEOID(0));
         h->values->refCount = 1;
         h->values->count = e->propCount;
     }
-    sqlite3_stmt *st = h->readStmt;
     CEPROPVAL *v = h->values->values();
-    // Text that SQLite hands out at an odd address is copied so every string
-    // is 2-byte aligned; size the copy area first so it never moves.
-    size_t oddBytes = 0;
-    for (int p = 0; p < e->propCount; ++p)
-        if (sqlite3_column_type(st, p) == SQLITE_TEXT) {
-            const void *t = sqlite3_column_text16(st, p);
-            if (reinterpret_cast<uintptr_t>(t) & 1)
-                oddBytes += size_t(sqlite3_column_bytes16(st, p)) + 2;
-        }
-    if (oddBytes > h->decodeSize) {
-        edbFree(h->decode);
-        h->decode = static_cast<unsigned char *>(edbMalloc(oddBytes));
-        h->decodeSize = h->decode ? oddBytes : 0;
-        if (!h->decode)
-            return fail(EDB_ERROR_NO_MEMORY, CEOID(0));
-    }
+    // Text SQLite hands out at an odd address is copied afterwards, so every
+    // string is 2-byte aligned.
     size_t used = 0;
+    int odd[kEdbMaxProperties];
+    int oddCount = 0;
     for (int p = 0; p < e->propCount; ++p) {
         CEPROPVAL &out = v[p];
         const WORD type = e->props[p].type;
         std::memset(&out, 0, sizeof(out));
         out.propid = MakePropID(WORD(p + 1), type);
-        switch (sqlite3_column_type(st, p)) {
+        switch (sqlite3_column_type(st, first + p)) {
         case SQLITE_NULL:
             out.wFlags = CEDB_PROPNOTFOUND;
             break;
         case SQLITE_BLOB:
-            out.val.blob.dwCount = DWORD(sqlite3_column_bytes(st, p));
-            out.val.blob.lpb = static_cast<LPBYTE>(const_cast<void *>(sqlite3_column_blob(st, p)));
+            out.val.blob.dwCount = DWORD(sqlite3_column_bytes(st, first + p));
+            out.val.blob.lpb = static_cast<LPBYTE>(const_cast<void *>(sqlite3_column_blob(st, first + p)));
             break;
         case SQLITE_TEXT: {
-            const void *t = sqlite3_column_text16(st, p);
+            const void *t = sqlite3_column_text16(st, first + p);
             if (reinterpret_cast<uintptr_t>(t) & 1) {
-                const size_t n = size_t(sqlite3_column_bytes16(st, p));
-                std::memcpy(h->decode + used, t, n);
-                h->decode[used + n] = h->decode[used + n + 1] = 0;
-                t = h->decode + used;
-                used += n + 2;
+                odd[oddCount++] = p;
+                used += size_t(sqlite3_column_bytes16(st, first + p)) + 2;
             }
             out.val.lpwstr = static_cast<char16_t *>(const_cast<void *>(t));
             break;
         }
         case SQLITE_FLOAT:
-            out.val.dblVal = sqlite3_column_double(st, p);
+            out.val.dblVal = sqlite3_column_double(st, first + p);
             break;
         case SQLITE_INTEGER: {
-            const int64_t i = sqlite3_column_int64(st, p);
+            const int64_t i = sqlite3_column_int64(st, first + p);
             switch (type) {
             case CEVT_I2:
             case CEVT_UI2:
@@ -851,12 +861,30 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
                 out.val.filetime.dwHighDateTime = DWORD(uint64_t(i) >> 32);
                 break;
             default:
-                return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+                return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
             }
             break;
         }
         default:
-            return fail(ERROR_NOT_SUPPORTED, CEOID(0));
+            return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
+        }
+    }
+    if (oddCount) {
+        if (used > h->decodeSize) {
+            edbFree(h->decode);
+            h->decode = static_cast<unsigned char *>(edbMalloc(used));
+            h->decodeSize = h->decode ? used : 0;
+            if (!h->decode)
+                return edbFail(EDB_ERROR_NO_MEMORY, CEOID(0));
+        }
+        size_t at = 0;
+        for (int i = 0; i < oddCount; ++i) {
+            const int p = odd[i];
+            const size_t n = size_t(sqlite3_column_bytes16(st, first + p));
+            std::memcpy(h->decode + at, v[p].val.lpwstr, n);
+            h->decode[at + n] = h->decode[at + n + 1] = 0;
+            v[p].val.lpwstr = reinterpret_cast<char16_t *>(h->decode + at);
+            at += n + 2;
         }
     }
     ++h->values->refCount;
@@ -881,17 +909,17 @@ BOOL EdbDeleteRecord(EDBHANDLE db, CEOID oid)
 {
     EdbDatabaseHandle *h = dbHandle(db);
     if (!h)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
-        return fail(ERROR_NOT_FOUND, FALSE);
+        return edbFail(ERROR_NOT_FOUND, FALSE);
     const int64_t rowid = int64_t(oid & kMaxRowid);
-    int err = prepare(h, &h->deleteRow, "DELETE FROM " + quoted(e->name) + " WHERE rowid=?1");
+    int err = prepare(h, &h->deleteRow, "DELETE FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
     if (err)
-        return fail(err, FALSE);
+        return edbFail(err, FALSE);
     AutoTransaction tx(h);
     if ((err = tx.error()))
-        return fail(err, FALSE);
+        return edbFail(err, FALSE);
     sqlite3_bind_int64(h->deleteRow, 1, rowid);
     const int rc = sqlite3_step(h->deleteRow);
     sqlite3_reset(h->deleteRow);
@@ -905,40 +933,40 @@ BOOL EdbDeleteRecord(EDBHANDLE db, CEOID oid)
             *memory = -rowid;
     }
     err = tx.end(err);
-    return err ? fail(err, FALSE) : TRUE;
+    return err ? edbFail(err, FALSE) : TRUE;
 }
 
 BOOL EdbBeginTransaction(EDBHANDLE session, DWORD)
 {
     EdbSession *s = sessionHandle(session);
     if (!s)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     const int rc = sqlite3_exec(s->header.volume->db, "BEGIN", nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? TRUE : fail(edbErrorFromSqlite(rc), FALSE);
+    return rc == SQLITE_OK ? TRUE : edbFail(edbErrorFromSqlite(rc), FALSE);
 }
 
 BOOL EdbEndTransaction(EDBHANDLE session, BOOL commit)
 {
     EdbSession *s = sessionHandle(session);
     if (!s)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     edbClearNextRowids(s);
     const int rc = sqlite3_exec(s->header.volume->db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc == SQLITE_OK ? TRUE : fail(edbErrorFromSqlite(rc), FALSE);
+    return rc == SQLITE_OK ? TRUE : edbFail(edbErrorFromSqlite(rc), FALSE);
 }
 
 CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWORD *)
 {
     EdbDatabaseHandle *h = dbHandle(db);
     if (!h)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
-        return fail(ERROR_NOT_FOUND, CEOID(0));
+        return edbFail(ERROR_NOT_FOUND, CEOID(0));
     h->readSinceSeek = false;
     int err = leaveRow(h);
     if (err)
-        return fail(err, CEOID(0));
+        return edbFail(err, CEOID(0));
     const DWORD kind = type & ~DWORD(EDB_SEEK_PREFIX);
     const CEOID before = h->currentOid;
     switch (kind) {
@@ -956,13 +984,9 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
         h->backwards = false;
         h->currentOid = 0;
         h->scanValid = false;
-        if (h->sortOrder >= 0) {
-            err = startFullScan(h, *e);
-            if (!err)
-                err = stepScan(h, uint64_t(value) + 1);
-        } else {
-            err = seekCurrent(h, *e, uint64_t(value) + 1);
-        }
+        err = startFullScan(h, *e);
+        if (!err)
+            err = stepScan(h, uint64_t(value) + 1);
         break;
     case EDB_SEEK_CURRENT:
         err = seekCurrent(h, *e, uint64_t(value));
@@ -986,7 +1010,7 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
     if (err) {
         if (err == ERROR_SEEK && kind != EDB_SEEK_BEGINNING)
             h->currentOid = before;
-        return fail(err, CEOID(0));
+        return edbFail(err, CEOID(0));
     }
     return h->currentOid;
 }

@@ -4,6 +4,7 @@
 #include "edbAlloc.h"
 #include "edbMlang.h"
 #include "edbProviderErrors.h"
+#include "edbSqlNames.h"
 #include "edbVfs.h"
 
 #include <sqlite3.h>
@@ -147,13 +148,6 @@ std::string metaName(const char *volumeName)
     return std::string(volumeName) + ".meta";
 }
 
-std::string narrow(const char16_t *s)
-{
-    std::string out;
-    for (; s && *s; ++s)
-        out += char(*s < 0x80 ? *s : '?');
-    return out;
-}
 
 int readEntry(SidecarFile &f, VolumeMetaEntry &e)
 {
@@ -380,7 +374,7 @@ int readVolumeMeta(EdbVolume *v)
         rc = readEntry(f, e);
         int err = rc == SQLITE_OK ? 0 : edbErrorFromSqlite(rc);
         if (!err) {
-            const std::string table = narrow(e.name);
+            const std::string table = edbNarrow(e.name);
             err = edbLookupRootPage(v->db, "table", table.c_str(), &e.rootPage);
             for (int s = 0; s < e.sortCount && !err; ++s) {
                 int32_t page = 0;

@@ -5,6 +5,7 @@
 #include "zwtest.h"
 
 #include "edbProviderRecords.h"
+#include "edbProviderStreams.h"
 #include "edbMlang.h"
 #include "edbTestVolume.h"
 
@@ -447,6 +448,50 @@ private slots:
             names << QString::fromUtf16(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2 - 1);
         }
         QCOMPARE(names, QStringList({"Aachen", "Be", "BERGEN", "berlin", "Bern", "bonn"}));
+    }
+
+    void blobStreams()
+    {
+        Volume v;
+        QVERIFY(v.open(dir.filePath("stream.edb")));
+        QCOMPARE(EdbOpenStream(v.db, MakePropID(5, CEVT_BLOB), 0), EDB_INVALID_HANDLE); // no current row
+        QCOMPARE(zwGetLastError(), ERROR_INVALID_PARAMETER);
+        CEPROPVAL photo{};
+        photo.propid = MakePropID(5, CEVT_BLOB);
+        unsigned char ten[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        photo.val.blob = {10, ten};
+        const CEOID a = v.write(0, {str(1, u"with photo"), photo});
+        const CEOID b = v.write(0, {str(1, u"without")});
+        QCOMPARE(EdbSeekDatabase(v.db, EDB_SEEK_OID, a, 0, nullptr), a);
+        QCOMPARE(EdbOpenStream(v.db, MakePropID(9, CEVT_BLOB), 0), EDB_INVALID_HANDLE);
+        EDBHANDLE s = EdbOpenStream(v.db, MakePropID(5, CEVT_BLOB), EDB_STREAM_WRITE);
+        QVERIFY(s != EDB_INVALID_HANDLE);
+        BYTE buf[100];
+        DWORD done = 0;
+        QVERIFY(EdbStreamRead(s, buf, 100, &done));
+        QCOMPARE(done, DWORD(10));
+        QCOMPARE(buf[9], BYTE(9));
+        QVERIFY(EdbStreamRead(s, buf, 100, &done));
+        QCOMPARE(done, DWORD(0));
+        DWORD at = 99;
+        QVERIFY(EdbStreamSeek(s, 0, 2, &at));
+        QCOMPARE(at, DWORD(10));
+        QVERIFY(EdbStreamSeek(s, 4, 0, &at));
+        const BYTE xs[] = {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x11};
+        QVERIFY(EdbStreamWrite(s, xs, 7, &done));
+        QCOMPARE(done, DWORD(6)); // never grows the blob
+        QVERIFY(EdbStreamSeek(s, 50, 1, &at));
+        QCOMPARE(at, DWORD(10));
+        QVERIFY(!EdbStreamSetSize(s, 20));
+        QCOMPARE(zwGetLastError(), ERROR_NOT_SUPPORTED);
+        QVERIFY(EdbStreamSaveChanges(s));
+        QVERIFY(EdbCloseHandle(s));
+        // A NULL value has no blob to stream.
+        QCOMPARE(EdbSeekDatabase(v.db, EDB_SEEK_OID, b, 0, nullptr), b);
+        QCOMPARE(EdbOpenStream(v.db, MakePropID(5, CEVT_BLOB), 0), EDB_INVALID_HANDLE);
+        QCOMPARE(zwGetLastError(), -10001);
+        v.close();
+        QCOMPARE(shell(v.path, {"SELECT hex(Photo) FROM Places WHERE rowid=1"}), QString("00010203AABBCCDDEEFF"));
     }
 
     void randomOperationsAgreeWithModel()
