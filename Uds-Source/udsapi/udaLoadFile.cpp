@@ -2,25 +2,12 @@
 // engine's own; nothing reads them.
 #include "udaLoadFile.h"
 
-#include "edbAlloc.h"
+#include "udaPath.h"
 #include "zwLastError.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <string>
 #include <system_error>
-
-namespace {
-
-std::string utf8Path(const char16_t *path)
-{
-    std::string out(edbWcsLen(path) * 3 + 1, '\0');
-    const int n = edbToUtf8(path, &out[0], int(out.size()));
-    out.resize(n > 0 ? size_t(n - 1) : 0);
-    return out;
-}
-
-} // namespace
 
 BOOL UdaLoadFile(const char16_t *path, DWORD, BYTE *buffer, DWORD *length)
 {
@@ -29,7 +16,7 @@ BOOL UdaLoadFile(const char16_t *path, DWORD, BYTE *buffer, DWORD *length)
         zwSetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::string name = utf8Path(path);
+    const std::string name = udaUtf8Path(path);
     std::printf("Uda: open file (%s:%s)\n", name.c_str(), "rb");
     // A folder is not a file here either (stdio would open it).
     std::error_code ec;
