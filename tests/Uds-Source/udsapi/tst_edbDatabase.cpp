@@ -2,6 +2,8 @@
 // mount, the cursor cache's limit, idle reuse and eviction, the name cache
 // and the database id.
 #include "tst_edbDatabaseSupport.h"
+#include "UdsNewRecordGuid.h"
+#include "UdsPerfCounter.h"
 #include "zepCEdbCursorCache.h"
 #include "zwtest.h"
 
@@ -332,6 +334,27 @@ private slots:
         QCOMPARE(std::memcmp(&out, other->GetVolumeGuid(), sizeof out), 0);
         // Neither asked the Root table of the second volume to exist.
         QVERIFY(!storedNames(other).contains(QStringLiteral("Root")));
+    }
+
+    void recordIdsAndCounters()
+    {
+        CEGUID a, b;
+        UdsNewRecordGuid(&a);
+        UdsNewRecordGuid(&b);
+        QVERIFY(a.Data1 >= 2);
+        QCOMPARE(b.Data1, a.Data1 + 1);
+        QCOMPARE(b.Data2, a.Data2); // the first call's tick count
+        QCOMPARE(b.Data3 | b.Data4, DWORD(0));
+
+        UdsPerfResetAll();
+        QVERIFY(!UdsPerfCounter(4));
+        UdsPerfStart(1);
+        UdsPerfStop(1);
+        QCOMPARE(*UdsPerfCounter(1), std::int64_t(0));
+        *UdsPerfCounter(2) = 7000000;
+        QCOMPARE(UdsPerfElapsedMs(2), std::int64_t(7));
+        UdsPerfReset(2);
+        QCOMPARE(UdsPerfElapsedMs(2), std::int64_t(0));
     }
 };
 
