@@ -316,9 +316,7 @@ int zepCEdbTable::Open(unsigned int flags)
         if (UdsFailed(r))
             return r;
         std::vector<CEPROPSPEC> props;
-        BuildPropSpecs(table, props);
-        const CEOID created =
-            UdaCreateDatabase(db->VolumeGuid(), &info, WORD(props.size()), props.empty() ? nullptr : props.data());
+        const CEOID created = CreateStored(table, info, props);
         if (!created)
             return mappedLastError();
         m_StoredOid = created;
@@ -472,6 +470,12 @@ int zepCEdbTable::SyncLayout()
     return UDS_OK;
 }
 
+CEOID zepCEdbTable::CreateStored(zepCDbTableLayout *table, const CEDBASEINFOEX &info, std::vector<CEPROPSPEC> &props)
+{
+    BuildPropSpecs(table, props);
+    return UdaCreateDatabase(Database()->VolumeGuid(), &info, WORD(props.size()), props.empty() ? nullptr : props.data());
+}
+
 int zepCEdbTable::Rename(CEOID oid, const char16_t *from, const char16_t *to)
 {
     zepCEdbDatabase *db = Database();
@@ -525,9 +529,7 @@ int zepCEdbTable::Rebuild(const StoredNames &storedNames, zepCDbTableLayout *tab
     std::memset(info.szDbaseName, 0, sizeof info.szDbaseName);
     zepstring_t(temp.c_str()).CopyTo(info.szDbaseName);
     std::vector<CEPROPSPEC> props;
-    BuildPropSpecs(table, props);
-    const CEOID newOid =
-        UdaCreateDatabase(db->VolumeGuid(), &info, WORD(props.size()), props.empty() ? nullptr : props.data());
+    const CEOID newOid = CreateStored(table, info, props);
     if (!newOid)
         return mappedLastError();
 

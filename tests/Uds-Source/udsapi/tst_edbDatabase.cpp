@@ -14,16 +14,6 @@ using namespace edbtest;
 
 namespace {
 
-FaultContext *faultContext()
-{
-    static FaultContext *context = [] {
-        FaultContext *c = new FaultContext;
-        c->AddRef();
-        return c;
-    }();
-    return context;
-}
-
 // Item (1000): Name text, Count int, Note text; indexes on each field.
 void itemLayout(Layout &layout, int indexes = 3)
 {

@@ -150,6 +150,18 @@ struct ClosingPtr : zepCUDSObjectPtr<T> {
 };
 typedef ClosingPtr<zepCEdbDatabase> Db;
 
+// The one fault context of the process (contexts live as long as volumes
+// use them).
+inline FaultContext *faultContext()
+{
+    static FaultContext *context = [] {
+        FaultContext *c = new FaultContext;
+        c->AddRef();
+        return c;
+    }();
+    return context;
+}
+
 // An open database on folder/name; flags as the open parameters take them.
 inline int openDatabase(zepCUDSContext *context, zepCDbLayout *layout, const QString &folder, const QString &name,
                         std::uint32_t flags, Db &out,

@@ -18,16 +18,6 @@ Q_DECLARE_METATYPE(QVector<FieldDef>)
 
 namespace {
 
-FaultContext *faultContext()
-{
-    static FaultContext *context = [] {
-        FaultContext *c = new FaultContext;
-        c->AddRef();
-        return c;
-    }();
-    return context;
-}
-
 
 // Place (1000): the fields given, an index on the first and, when asked,
 // on the second. Visit (1001): Place_ref (OID of a Place row), Label; the
