@@ -756,12 +756,18 @@ int zepCEdbTable::RemapReferences(const OidMap &oids, zepCDbTableLayout *table)
     };
     std::vector<Target> targets;
     for (const Reference &ref : refs) {
-        zepCUDSObjectPtr<zepCUDSTable> opened;
-        r = db->OpenTable(ref.Table->GetId(), 0, &opened);
-        if (UdsFailed(r))
-            return r;
         Target t;
-        t.Table = static_cast<zepCEdbTable *>(opened.operator->());
+        if (ref.Table->GetId() == m_TableId) {
+            // Not opened again: a second open would take the backup that
+            // still exists for the old rows named here.
+            t.Table = this;
+        } else {
+            zepCUDSObjectPtr<zepCUDSTable> opened;
+            r = db->OpenTable(ref.Table->GetId(), 0, &opened);
+            if (UdsFailed(r))
+                return r;
+            t.Table = static_cast<zepCEdbTable *>(opened.operator->());
+        }
         t.Field = ref.Field;
         targets.push_back(t);
     }

@@ -287,6 +287,52 @@ private slots:
         }
     }
 
+    void selfReferenceRemapped()
+    {
+        QTemporaryDir dir;
+        auto nodeLayout = [](Layout &layout, WORD weightType) {
+            zepCDbTableLayout *node = layout.AddTable(1002, u"Node");
+            node->AddField(u"Name", CEVT_LPWSTR, 0, nullptr);
+            node->AddField(u"Parent", CEVT_UI4, 0, nullptr);
+            node->AddField(u"Weight", weightType, 0, nullptr);
+            zepCUDSObjectPtr<zepCDbIndexLayout> byParent;
+            node->AddIndex(2, u"ByParent", 0, &byParent);
+            node->AddRef(nullptr, byParent, -1, u"Children", u"Node", 0, nullptr);
+        };
+        {
+            Layout layout;
+            nodeLayout(layout, CEVT_I4);
+            Db db;
+            QCOMPARE(openDatabase(nullptr, layout.p, dir.path(), QStringLiteral("n.edb"), 0x80, db), 0);
+            const CEOID root = writeRow(db, 1002, {{1, CEVT_LPWSTR, QStringLiteral("root")}, {3, CEVT_I4, 1}});
+            QVERIFY(root != 0);
+            const CEOID child = writeRow(
+                db, 1002, {{1, CEVT_LPWSTR, QStringLiteral("child")}, {2, CEVT_UI4, qlonglong(root)}, {3, CEVT_I4, 2}});
+            QVERIFY(writeRow(db, 1002,
+                             {{1, CEVT_LPWSTR, QStringLiteral("grandchild")}, {2, CEVT_UI4, qlonglong(child)},
+                              {3, CEVT_I4, 3}}) != 0);
+        }
+        Layout layout;
+        nodeLayout(layout, CEVT_R8);
+        Db db;
+        QCOMPARE(openDatabase(nullptr, layout.p, dir.path(), QStringLiteral("n.edb"), 0, db), 0);
+        const CEOID before = storedOid(db, u"Node");
+        QCOMPARE(db->OpenTable(1002, 0, nullptr), 0);
+        QVERIFY(storedOid(db, u"Node") != before);
+        QCOMPARE(storedNames(db), QStringList{QStringLiteral("Node")});
+        std::map<CEOID, Row> rows;
+        QCOMPARE(readRows(db, 1002, rows), 0);
+        QCOMPARE(rows.size(), std::size_t(3));
+        std::map<QString, CEOID> byName;
+        for (auto &r : rows)
+            byName[r.second[1].toString()] = r.first;
+        QCOMPARE(rows[byName[QStringLiteral("child")]][2].toLongLong(), qlonglong(byName[QStringLiteral("root")]));
+        QCOMPARE(rows[byName[QStringLiteral("grandchild")]][2].toLongLong(),
+                 qlonglong(byName[QStringLiteral("child")]));
+        QCOMPARE(rows[byName[QStringLiteral("grandchild")]][3].toDouble(), 3.0);
+        QVERIFY(!rows[byName[QStringLiteral("root")]].count(2));
+    }
+
     void noCheckKeepsStoredTable()
     {
         QTemporaryDir dir;
@@ -392,13 +438,14 @@ private slots:
         QFETCH(bool, persistent);
         Layout layout;
         placeLayout(layout, {{u"Name", CEVT_LPWSTR}, {u"Rank", CEVT_LPWSTR}, {u"Note", CEVT_LPWSTR}});
+        QTemporaryDir original;
+        makeVolume(original.path());
         bool completed = false;
         int failures = 0;
         for (int step = 1; step < 400 && !completed; ++step) {
             QTemporaryDir dir;
-            makeVolume(dir.path());
-            if (QTest::currentTestFailed())
-                return;
+            for (const char *file : {"p.edb", "p.edb.meta"})
+                QVERIFY(QFile::copy(original.filePath(QLatin1String(file)), dir.filePath(QLatin1String(file))));
             Db db;
             QCOMPARE(openDatabase(nullptr, layout.p, dir.path(), QStringLiteral("p.edb"), 0, db, faultContext()), 0);
             Faults::reset(step, persistent);
