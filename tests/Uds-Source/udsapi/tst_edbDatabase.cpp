@@ -152,6 +152,11 @@ private slots:
         QCOMPARE(db->GetSession(), std::intptr_t(-1));
         QCOMPARE(db->Begin(), UDS_E_INTERNAL);
         QCOMPARE(db->OpenTable(1000, 0, nullptr), UDS_E_INTERNAL);
+
+        // 0x200 asks for SQL Server Compact even for a new volume.
+        QCOMPARE(openDatabase(nullptr, layout.p, dir.path(), QStringLiteral("y.edb"), 0x280, db), -ERROR_ACCESS_DENIED);
+        QVERIFY(!db->IsOpen());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("y.edb.meta"))));
     }
 
     void transactionCodes()
