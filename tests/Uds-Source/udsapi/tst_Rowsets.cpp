@@ -561,4 +561,67 @@ private slots:
 ZW_TEST(TestMemStorageSeeks)
 
 
+// What the tests of the upper layers rely on in the in-memory storage.
+class TestMemStorageContract : public QObject
+{
+    Q_OBJECT
+private slots:
+    void databaseContract()
+    {
+        TestStore store;
+        memstore::MemDatabase *database = store.database;
+        QCOMPARE(database->Begin(), 0);
+        QCOMPARE(database->Begin(), UDS_E_NESTED_TRANSACTION);
+        QVERIFY(database->IsInTransaction());
+        zepCUDSObjectPtr<zepCUDSRecord> ann = store.Contact(u"Ann", u"ann@x");
+        QCOMPARE(ann->WriteSelf(), 0);
+        QCOMPARE(database->Rollback(), 0);
+        QCOMPARE(store.volume->RowCount(ContactId), 0); // rolled back
+        QCOMPARE(database->Commit(), UDS_E_INTERNAL);
+        QCOMPARE(database->Rollback(), UDS_E_INTERNAL);
+
+        zepCUDSObjectPtr<zepCUDSTable> a, b;
+        QCOMPARE(database->OpenTable(ContactId, 0, &a), 0);
+        QCOMPARE(database->OpenTable(ContactId, 1, &b), 0);
+        QCOMPARE(static_cast<zepCUDSTable *>(a), static_cast<zepCUDSTable *>(b));
+        QCOMPARE(database->OpenTable(4242, 0, nullptr), UDS_E_INTERNAL);
+        QCOMPARE(database->GetTypeId(), 0);
+
+        // Every write and delete raises the table's change count.
+        const std::uint32_t before = store.context->GetTableChangeCount(ContactId);
+        ann->SetOid(0);
+        QCOMPARE(ann->WriteSelf(), 0);
+        QCOMPARE(ann->Delete(), 0);
+        QCOMPARE(store.context->GetTableChangeCount(ContactId), before + 2);
+
+        // A clone works on the same volume.
+        zepCUDSObjectPtr<zepCUDSDatabase> clone;
+        QCOMPARE(database->CloneForContext(store.context, &clone), 0);
+        QVERIFY(clone->IsOpen());
+        QCOMPARE(clone->GetVolumeGuid()->Data1, database->GetVolumeGuid()->Data1);
+        CEGUID id = {};
+        QCOMPARE(clone->GetDatabaseId(1, nullptr), 0);
+        QCOMPARE(clone->GetDatabaseId(0, &id), 0);
+        QCOMPARE(id.Data1, database->GetVolumeGuid()->Data1);
+        clone->Close();
+        QVERIFY(!clone->IsOpen());
+        QCOMPARE(clone->OpenTable(ContactId, 0, nullptr), UDS_E_INTERNAL);
+    }
+
+    void installedMaker()
+    {
+        zepCUDSObjectPtr<memstore::MemVolume> volume(new memstore::MemVolume);
+        const zepCUDSContext::DatabaseMaker previous = volume->Install();
+        QCOMPARE(memstore::MemVolume::Installed(), static_cast<memstore::MemVolume *>(volume));
+        zepCUDSObjectPtr<zepCUDSContext> context(new zepCUDSContext);
+        zepCUDSObjectPtr<zepCDbLayout> layout(new zepCDbLayout);
+        zepCUDSObjectPtr<zepCUDSDatabase> database;
+        QCOMPARE(zepCUDSContext::GetDatabaseMaker()(context, layout, &database), 0);
+        QCOMPARE(database->GetVolumeGuid()->Data1, volume->Guid.Data1);
+        memstore::MemVolume::Uninstall(previous);
+        QVERIFY(zepCUDSContext::GetDatabaseMaker() == previous);
+    }
+};
+ZW_TEST(TestMemStorageContract)
+
 #include "tst_Rowsets.moc"
