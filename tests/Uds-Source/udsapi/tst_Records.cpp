@@ -67,6 +67,8 @@ private slots:
         TestStore store;
         zepCUDSObjectPtr<zepCUDSRecord> record = store.New(ContactId);
         QCOMPARE(record->GetValueCount(), 5);
+        QCOMPARE(record->GetTypeId(), int(ContactId));
+        QVERIFY(record->GetRecyclable());
         QVERIFY(!record->GetValue(0));
         QVERIFY(!record->GetValue(6));
         record->SetModified(false);
