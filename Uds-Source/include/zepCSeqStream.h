@@ -1,0 +1,17 @@
+// The sequential byte stream through which strings, variants, records,
+// entities and the schema write and read themselves.
+//
+// Write and Read report in *done how many bytes they moved (done may be
+// null) and return a store code (0 success, negative error). Callers decide
+// success by comparing *done with the length they asked for.
+#pragma once
+
+#include <cstdint>
+
+class zepCSeqStream
+{
+public:
+    virtual ~zepCSeqStream() = default;
+    virtual int Write(const void *data, std::uint32_t length, std::uint32_t *done) = 0;
+    virtual int Read(void *data, std::uint32_t length, std::uint32_t *done) = 0;
+};
