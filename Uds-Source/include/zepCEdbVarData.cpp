@@ -1,0 +1,155 @@
+#include "zepCEdbVarData.h"
+
+#include <cmath>
+#include <limits>
+
+namespace uds_detail {
+long long TruncToInt64(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    // 2^63 is exactly representable; anything at or beyond it saturates.
+    if (v >= 9223372036854775808.0)
+        return std::numeric_limits<long long>::max();
+    if (v < -9223372036854775808.0)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(v);
+}
+
+float NarrowToFloat(double v)
+{
+    if (std::isfinite(v) && std::fabs(v) > double(std::numeric_limits<float>::max()))
+        return v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+} // namespace uds_detail
+
+zepCEdbVarData::zepCEdbVarData(unsigned short propId)
+{
+    std::memset(&m_pv, 0, sizeof m_pv);
+    m_pv.propid = CEPROPID(propId) << 16;
+}
+
+unsigned short zepCEdbVarData::ToEdbType(int code)
+{
+    switch (code) {
+    case UDS_VT_TEXT:
+        return CEVT_LPWSTR;
+    case UDS_VT_DOUBLE:
+        return CEVT_R8;
+    case UDS_VT_UINT:
+        return CEVT_UI4;
+    case UDS_VT_USHORT:
+        return CEVT_UI2;
+    case UDS_VT_SHORT:
+        return CEVT_I2;
+    case UDS_VT_BOOL:
+        return CEVT_BOOL;
+    case UDS_VT_FILETIME:
+        return CEVT_FILETIME;
+    case UDS_VT_BLOB:
+        return CEVT_STREAM;
+    case UDS_VT_GUID:
+        return CEVT_RECID;
+    default:
+        return CEVT_I4;
+    }
+}
+
+int zepCEdbVarData::FromEdbType(unsigned edbType)
+{
+    switch (edbType) {
+    case CEVT_I2:
+        return UDS_VT_SHORT;
+    case CEVT_I4:
+        return UDS_VT_INT;
+    case CEVT_R8:
+        return UDS_VT_DOUBLE;
+    case CEVT_BOOL:
+        return UDS_VT_BOOL;
+    case CEVT_UI2:
+        return UDS_VT_USHORT;
+    case CEVT_UI4:
+        return UDS_VT_UINT;
+    case CEVT_LPWSTR:
+        return UDS_VT_TEXT;
+    case CEVT_FILETIME:
+        return UDS_VT_FILETIME;
+    case CEVT_STREAM:
+        return UDS_VT_BLOB;
+    case CEVT_RECID:
+        return UDS_VT_GUID;
+    default:
+        return UDS_VT_UNSUPPORTED;
+    }
+}
+
+void zepCEdbVarData::SetType(int code)
+{
+    m_pv.wFlags = 0;
+    if (code != UDS_VT_EMPTY) {
+        SetEdbType(ToEdbType(code));
+        return;
+    }
+    if (GetEdbType() == 0)
+        SetEdbType(CEVT_I4);
+    m_pv.wFlags = CEDB_PROPDELETE;
+}
+
+int zepCEdbVarData::GetType() const
+{
+    if (IsNull())
+        return UDS_VT_EMPTY;
+    return FromEdbType(GetEdbType());
+}
+
+void zepCEdbVarData::CopyHeader(const zepCEdbVarData &other)
+{
+    m_pv.propid = other.m_pv.propid;
+    m_pv.wFlags = other.m_pv.wFlags;
+}
+
+void zepCEdbVarData::SetString(char16_t *p)
+{
+    SetType(UDS_VT_TEXT);
+    m_pv.val.lpwstr = p;
+}
+
+void zepCEdbVarData::SetBlob(CEBLOB blob)
+{
+    SetType(UDS_VT_BLOB);
+    m_pv.val.blob = blob;
+}
+
+void zepCEdbVarData::SetFileTime(FILETIME t)
+{
+    SetType(UDS_VT_FILETIME);
+    m_pv.val.filetime = t;
+}
+
+void zepCEdbVarData::SetBool(bool b)
+{
+    SetType(UDS_VT_BOOL);
+    const int v = b ? 1 : 0;
+    WriteValueBytes(&v, sizeof v);
+}
+
+CEGUID zepCEdbVarData::GetGuid() const
+{
+    CEGUID id;
+    std::memset(&id, 0, sizeof id);
+    const CEBLOB &b = m_pv.val.blob;
+    if (b.lpb)
+        std::memcpy(&id, b.lpb, b.dwCount < sizeof id ? b.dwCount : sizeof id);
+    return id;
+}
+
+void zepCEdbVarData::ToPropVal(CEPROPVAL &out, unsigned short propId) const
+{
+    out.propid = m_pv.propid;
+    if ((out.propid >> 16) == 0)
+        out.propid |= CEPROPID(propId) << 16;
+    out.wLenData = 0;
+    out.wFlags = m_pv.wFlags;
+    out.val = m_pv.val;
+}

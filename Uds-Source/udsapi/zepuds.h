@@ -1,0 +1,18 @@
+// The store's flat entry functions: the fixed texts of its result codes and
+// its trace.
+#pragma once
+
+#include "zepstring_t.h"
+
+// true with text set to the code's fixed text (ANSI text widened) when the
+// code has one; false with text untouched otherwise.
+bool UdsFillErrorText(int code, zepstring_t &text);
+// Sets text to the empty text (allocated, not null), then UdsFillErrorText.
+bool UdsGetErrorText(int code, zepstring_t &text);
+// The code's fixed 8-bit text, null when it has none.
+const char *UdsErrorTextOf(int code);
+
+// printf-style trace with a UTF-16 format into the store's trace file; writes
+// nothing while that file is closed, which it always is. Conversions: %d %i
+// %u %x %X %c, %s and %ls (UTF-16 text), %S and %hs (8-bit text), %%.
+void UdsTrace(const char16_t *format, ...);
