@@ -1,0 +1,40 @@
+// A unary operator node ("-", "+", "!") over its one child.
+#pragma once
+
+#include "UdsResult.h"
+#include "zepBCOQLOpNode.h"
+#include "zepCOQLBinaryOpNode.h"
+#include "zepCOQLOperators.h"
+
+template <class Op>
+class zepCOQLUnaryOpNode : public zepBCOQLOpNode
+{
+public:
+    int GetKind() const override { return OQL_KIND_UNARY; }
+    int GetOpCode() const override { return Op::GetOpCode(); }
+
+    int Evaluate(Value &out, zepBCOQLEvalContext *context) override
+    {
+        if (m_cached) {
+            out = m_cachedValue;
+            return 0;
+        }
+        zepBCOQLNode *child = OperandAt(0);
+        if (!child)
+            return UdsTraceError(ZEP_OQL_NODES_SOURCE, 190, UDS_E_INTERNAL);
+        Value v;
+        const int r = child->Evaluate(v, context);
+        if (r != 0)
+            return r;
+        Value result;
+        if (!m_op.Apply(v, result))
+            return UDS_E_UNARY_OP;
+        m_cachedValue = result;
+        m_cached = true;
+        out = m_cachedValue;
+        return 0;
+    }
+
+private:
+    Op m_op;
+};
