@@ -1,0 +1,10 @@
+// Base of the record fetchers.
+#include "zepBCRecFetch.h"
+
+zepBCRecFetch::zepBCRecFetch() = default;
+
+zepBCRecFetch::~zepBCRecFetch() = default;
+
+void zepBCRecFetch::SetMode(int) {}
+
+void zepBCRecFetch::Unbind(int) {}

@@ -1,0 +1,6 @@
+// Base of the property streams.
+#include "zepCUDSDBStream.h"
+
+zepCUDSDBStream::zepCUDSDBStream() = default;
+
+zepCUDSDBStream::~zepCUDSDBStream() = default;
