@@ -9,70 +9,70 @@ typedef zepCStdVariantT<zepCEdbVarData> zepCOQLVariant;
 
 // Comparisons: "<" ">" "<=" ">=" "==" "!=". Null operands decide by the
 // table of the class; otherwise an incomparable pair fails.
-class zepCOQLLe : public zepBCBinaryPred<1>
+class zepCOQLLe final : public zepBCBinaryPred<1>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLLeq : public zepBCBinaryPred<2>
+class zepCOQLLeq final : public zepBCBinaryPred<2>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLGe : public zepBCBinaryPred<4>
+class zepCOQLGe final : public zepBCBinaryPred<4>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLGeq : public zepBCBinaryPred<8>
+class zepCOQLGeq final : public zepBCBinaryPred<8>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLEq : public zepBCBinaryPred<16>
+class zepCOQLEq final : public zepBCBinaryPred<16>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLNeq : public zepBCBinaryPred<4096>
+class zepCOQLNeq final : public zepBCBinaryPred<4096>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
 // "LIKE ": the variant's pattern match; never fails.
-class zepCOQLLike : public zepBCBinaryPred<32>
+class zepCOQLLike final : public zepBCBinaryPred<32>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
 // "&&" and "||": the variant's logical and / or (no short-circuit).
-class zepCOQLAnd : public zepBCBinaryPred<64>
+class zepCOQLAnd final : public zepBCBinaryPred<64>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLOr : public zepBCBinaryPred<128>
+class zepCOQLOr final : public zepBCBinaryPred<128>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
 // "*" "/" "+" "-": the variant's arithmetic.
-class zepCOQLMul : public zepBCBinaryPred<256>
+class zepCOQLMul final : public zepBCBinaryPred<256>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLDiv : public zepBCBinaryPred<512>
+class zepCOQLDiv final : public zepBCBinaryPred<512>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLAdd : public zepBCBinaryPred<1024>
+class zepCOQLAdd final : public zepBCBinaryPred<1024>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
 };
-class zepCOQLSub : public zepBCBinaryPred<2048>
+class zepCOQLSub final : public zepBCBinaryPred<2048>
 {
 public:
     bool Apply(const zepCOQLVariant &l, const zepCOQLVariant &r, zepCOQLVariant &out) const override;
