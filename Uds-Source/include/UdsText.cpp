@@ -39,39 +39,37 @@ locale_t cLocale()
 }
 } // namespace
 
-int UdsWcsCmp(const char16_t *a, const char16_t *b, int n)
+namespace {
+// Null-aware comparison of at most n units (n < 0: whole texts) after fold.
+int compareUnits(const char16_t *a, const char16_t *b, int n, char16_t (*fold)(char16_t))
 {
-    if (!a && !b)
-        return 0;
-    if (!a)
-        return -1;
-    if (!b)
-        return 1;
+    if (!a || !b)
+        return (a ? 1 : 0) - (b ? 1 : 0);
     for (int i = 0; n < 0 || i < n; ++i) {
-        if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-        if (a[i] == 0)
-            return 0;
-    }
-    return 0;
-}
-
-int UdsWcsICmp(const char16_t *a, const char16_t *b)
-{
-    if (!a && !b)
-        return 0;
-    if (!a)
-        return -1;
-    if (!b)
-        return 1;
-    for (int i = 0;; ++i) {
-        const char16_t ca = lowerUnit(a[i]);
-        const char16_t cb = lowerUnit(b[i]);
+        const char16_t ca = fold(a[i]);
+        const char16_t cb = fold(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
         if (ca == 0)
             return 0;
     }
+    return 0;
+}
+
+char16_t sameUnit(char16_t c)
+{
+    return c;
+}
+} // namespace
+
+int UdsWcsCmp(const char16_t *a, const char16_t *b, int n)
+{
+    return compareUnits(a, b, n, sameUnit);
+}
+
+int UdsWcsICmp(const char16_t *a, const char16_t *b)
+{
+    return compareUnits(a, b, -1, lowerUnit);
 }
 
 int UdsWcsLen(const char16_t *text)
@@ -224,54 +222,60 @@ double UdsTextToDouble(const char16_t *text)
     return strtod_l(buffer, nullptr, cLocale());
 }
 
-int UdsTextToInt(const char16_t *text)
+namespace {
+// Blanks, an optional sign and decimal digits, as the C runtime's decimal
+// conversions read them; the magnitude saturates instead of overflowing.
+struct DecimalPrefix
 {
-    if (!text)
-        return 0;
-    const char16_t *p = text;
+    bool negative = false;
+    bool overflow = false;
+    std::uint64_t magnitude = 0;
+};
+
+DecimalPrefix scanDecimal(const char16_t *p)
+{
+    DecimalPrefix d;
+    if (!p)
+        return d;
     while (isBlank(*p))
         ++p;
-    bool negative = false;
     if (*p == u'-' || *p == u'+')
-        negative = *p++ == u'-';
-    std::int64_t value = 0;
+        d.negative = *p++ == u'-';
     for (; *p >= u'0' && *p <= u'9'; ++p) {
-        value = value * 10 + (*p - u'0');
-        if (value > std::int64_t(1) << 32)
-            value = std::int64_t(1) << 32; // saturated; keeps going without overflow
+        const unsigned digit = unsigned(*p - u'0');
+        if (d.magnitude > (UINT64_MAX - digit) / 10)
+            d.overflow = true;
+        else
+            d.magnitude = d.magnitude * 10 + digit;
     }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return int(value);
+    return d;
+}
+} // namespace
+
+int UdsTextToInt(const char16_t *text)
+{
+    const DecimalPrefix d = scanDecimal(text);
+    if (d.negative)
+        return (d.overflow || d.magnitude > 2147483648ull) ? INT32_MIN : int(std::int64_t(0) - std::int64_t(d.magnitude));
+    return (d.overflow || d.magnitude > 2147483647ull) ? INT32_MAX : int(d.magnitude);
 }
 
 unsigned int UdsTextToUInt(const char16_t *text)
 {
-    if (!text)
-        return 0;
-    const char16_t *p = text;
-    while (isBlank(*p))
-        ++p;
-    bool negative = false;
-    if (*p == u'-' || *p == u'+')
-        negative = *p++ == u'-';
-    std::uint64_t value = 0;
-    bool overflow = false;
-    for (; *p >= u'0' && *p <= u'9'; ++p) {
-        value = value * 10 + std::uint64_t(*p - u'0');
-        if (value > 0xFFFFFFFFull) {
-            overflow = true;
-            value = 0xFFFFFFFFull;
-        }
-    }
-    if (overflow)
+    const DecimalPrefix d = scanDecimal(text);
+    if (d.overflow || d.magnitude > 0xFFFFFFFFull)
         return 0xFFFFFFFFu;
-    const auto v = std::uint32_t(value);
-    return negative ? std::uint32_t(0u - v) : v;
+    const auto v = std::uint32_t(d.magnitude);
+    return d.negative ? std::uint32_t(0u - v) : v;
+}
+
+long long UdsTextToInt64(const char16_t *text)
+{
+    const DecimalPrefix d = scanDecimal(text);
+    if (d.negative)
+        return (d.overflow || d.magnitude > 9223372036854775808ull) ? INT64_MIN
+                                                                     : static_cast<long long>(0ull - d.magnitude);
+    return (d.overflow || d.magnitude > 9223372036854775807ull) ? INT64_MAX : static_cast<long long>(d.magnitude);
 }
 
 zepstring_t UdsIntToString(int value, int radix)

@@ -52,5 +52,7 @@ int UdsTextToInt(const char16_t *text);
 // wcstoul base 10 with a 32-bit result: a '-' negates modulo 2^32, values
 // above 2^32 - 1 give 0xFFFFFFFF.
 unsigned int UdsTextToUInt(const char16_t *text);
+// _wcstoi64: blanks, sign, decimal digits; out-of-range values saturate.
+long long UdsTextToInt64(const char16_t *text);
 // _itow in radix 2 to 36 (a negative value gets '-' only in radix 10).
 zepstring_t UdsIntToString(int value, int radix = 10);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class zepCSeqStream
 {
@@ -15,3 +16,9 @@ public:
     virtual int Write(const void *data, std::uint32_t length, std::uint32_t *done) = 0;
     virtual int Read(void *data, std::uint32_t length, std::uint32_t *done) = 0;
 };
+
+// Reads exactly length bytes into out, growing out as the bytes arrive (64 KiB
+// at a time), so a length announced by outside data is never allocated ahead
+// of the bytes the stream really holds. false when the stream fails or ends
+// early (out then holds what was read).
+bool UdsReadExactly(zepCSeqStream *stream, std::uint64_t length, std::vector<unsigned char> &out);

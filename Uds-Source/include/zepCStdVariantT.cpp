@@ -161,29 +161,6 @@ bool ParseValue(const char16_t *text, T &out)
     return true;
 }
 
-// _wcstoi64: blanks, a sign, decimal digits; saturates on overflow.
-long long parseInt64(const char16_t *p)
-{
-    while (*p == u' ' || (*p >= u'\t' && *p <= u'\r'))
-        ++p;
-    bool negative = false;
-    if (*p == u'-' || *p == u'+')
-        negative = *p++ == u'-';
-    unsigned long long value = 0;
-    bool overflow = false;
-    for (; *p >= u'0' && *p <= u'9'; ++p) {
-        const unsigned d = unsigned(*p - u'0');
-        if (value > (18446744073709551615ull - d) / 10)
-            overflow = true;
-        else
-            value = value * 10 + d;
-    }
-    const unsigned long long limit = negative ? 9223372036854775808ull : 9223372036854775807ull;
-    if (overflow || value > limit)
-        value = limit;
-    return negative ? static_cast<long long>(0ull - value) : static_cast<long long>(value);
-}
-
 bool parseFileTime(const char16_t *text, FILETIME &out)
 {
     if (!text)
@@ -193,8 +170,8 @@ bool parseFileTime(const char16_t *text, FILETIME &out)
         ++sep;
     if (*sep != u'_')
         return false;
-    out.dwLowDateTime = DWORD(static_cast<unsigned long long>(parseInt64(text)));
-    out.dwHighDateTime = DWORD(static_cast<unsigned long long>(parseInt64(sep + 1)));
+    out.dwLowDateTime = DWORD(static_cast<unsigned long long>(UdsTextToInt64(text)));
+    out.dwHighDateTime = DWORD(static_cast<unsigned long long>(UdsTextToInt64(sep + 1)));
     return true;
 }
 
@@ -273,22 +250,6 @@ bool writeAll(zepCSeqStream *stream, const void *p, std::uint32_t n)
 {
     std::uint32_t done = 0;
     return stream->Write(p, n, &done) >= 0 && done == n;
-}
-
-// n bytes read as they arrive, so a length the stream cannot back is never
-// allocated up front.
-bool readBytes(zepCSeqStream *stream, std::uint32_t n, std::vector<unsigned char> &out)
-{
-    constexpr std::uint32_t chunk = 64 * 1024;
-    out.clear();
-    while (out.size() < n) {
-        const std::uint32_t want = std::min<std::uint32_t>(chunk, n - std::uint32_t(out.size()));
-        const std::size_t at = out.size();
-        out.resize(at + want);
-        if (!readAll(stream, out.data() + at, want))
-            return false;
-    }
-    return true;
 }
 
 template <class T>
@@ -917,6 +878,16 @@ bool Variant::Write(zepCSeqStream *stream) const
     }
 }
 
+template <class Wire, class C>
+bool Variant::ReadNumber(zepCSeqStream *stream)
+{
+    Wire v;
+    if (!readPod(stream, v))
+        return false;
+    SetValue<C>(C(v), true);
+    return true;
+}
+
 bool Variant::Read(zepCSeqStream *stream)
 {
     if (!stream)
@@ -937,7 +908,7 @@ bool Variant::Read(zepCSeqStream *stream)
             return true;
         }
         std::vector<unsigned char> bytes;
-        if (!readBytes(stream, std::uint32_t(n), bytes))
+        if (!UdsReadExactly(stream, std::uint32_t(n), bytes))
             return false;
         // Up to the first zero unit; an odd last byte or a missing
         // terminator never reads beyond the bytes read.
@@ -951,62 +922,22 @@ bool Variant::Read(zepCSeqStream *stream)
         SetString(text.c_str(), true);
         return true;
     }
-    case UDS_VT_DOUBLE: {
-        double v;
-        if (!readPod(stream, v))
-            return false;
-        SetValue<double>(v, true);
-        return true;
-    }
-    case UDS_VT_FLOAT: {
-        float v;
-        if (!readPod(stream, v))
-            return false;
-        SetValue<float>(v, true);
-        return true;
-    }
-    case UDS_VT_UINT: {
-        std::uint32_t v;
-        if (!readPod(stream, v))
-            return false;
-        SetValue<unsigned int>(v, true);
-        return true;
-    }
-    case UDS_VT_USHORT: {
-        std::uint16_t v;
-        if (!readPod(stream, v))
-            return false;
-        SetValue<unsigned short>(v, true);
-        return true;
-    }
-    case UDS_VT_UCHAR: {
-        std::uint8_t v;
-        if (!readPod(stream, v))
-            return false;
-        SetValue<unsigned char>(v, true);
-        return true;
-    }
-    case UDS_VT_INT: {
-        std::int32_t v;
-        if (!readPod(stream, v))
-            return false;
-        SetValue<int>(v, true);
-        return true;
-    }
-    case UDS_VT_SHORT: {
-        std::int16_t v;
-        if (!readPod(stream, v))
-            return false;
-        SetValue<short>(v, true);
-        return true;
-    }
-    case UDS_VT_SCHAR: {
-        std::int8_t v;
-        if (!readPod(stream, v))
-            return false;
-        SetValue<signed char>(v, true);
-        return true;
-    }
+    case UDS_VT_DOUBLE:
+        return ReadNumber<double, double>(stream);
+    case UDS_VT_FLOAT:
+        return ReadNumber<float, float>(stream);
+    case UDS_VT_UINT:
+        return ReadNumber<std::uint32_t, unsigned int>(stream);
+    case UDS_VT_USHORT:
+        return ReadNumber<std::uint16_t, unsigned short>(stream);
+    case UDS_VT_UCHAR:
+        return ReadNumber<std::uint8_t, unsigned char>(stream);
+    case UDS_VT_INT:
+        return ReadNumber<std::int32_t, int>(stream);
+    case UDS_VT_SHORT:
+        return ReadNumber<std::int16_t, short>(stream);
+    case UDS_VT_SCHAR:
+        return ReadNumber<std::int8_t, signed char>(stream);
     case UDS_VT_BOOL: {
         std::uint8_t v;
         if (!readPod(stream, v))
@@ -1026,7 +957,7 @@ bool Variant::Read(zepCSeqStream *stream)
         if (!readPod(stream, n))
             return false;
         std::vector<unsigned char> bytes;
-        if (!readBytes(stream, n, bytes))
+        if (!UdsReadExactly(stream, n, bytes))
             return false;
         CEBLOB b;
         b.dwCount = n;

@@ -136,6 +136,9 @@ private:
     template <class S>
     int CompareWith(S s) const;
     bool Concatenate(char op, const char16_t *operand);
+    // One number of the stream form in its wire type, stored as C.
+    template <class Wire, class C>
+    bool ReadNumber(zepCSeqStream *stream);
 };
 
 static_assert(sizeof(zepCStdVariantT<zepCEdbVarData>) == sizeof(CEPROPVAL),

@@ -20,24 +20,6 @@ bool inSet(char16_t c, const char16_t *set)
     return false;
 }
 
-// Reads exactly length bytes into out, growing it as the bytes arrive, so a
-// stream that announces more than it holds never makes us allocate the
-// announced length up front.
-bool readExactly(zepCSeqStream *stream, std::uint64_t length, std::vector<unsigned char> &out)
-{
-    constexpr std::uint64_t chunk = 64 * 1024;
-    out.clear();
-    while (out.size() < length) {
-        const std::uint64_t want = std::min<std::uint64_t>(chunk, length - out.size());
-        const std::size_t at = out.size();
-        out.resize(at + std::size_t(want));
-        std::uint32_t got = 0;
-        const int rc = stream->Read(out.data() + at, std::uint32_t(want), &got);
-        if (rc < 0 || got != want)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 zepstring_t::zepstring_t() : m_capacity(0), m_buffer(nullptr)
@@ -239,56 +221,38 @@ zepstring_t zepstring_t::Mid(int start, int count) const
     return result;
 }
 
-int zepstring_t::Find(char16_t ch, int start) const
+int zepstring_t::Scan(char16_t ch, int start, bool forward, bool equal) const
 {
     const int length = GetLength();
+    if (!forward && start == -1)
+        start = length - 1;
     if (!m_buffer || start < 0 || start >= length)
         return -1;
-    for (int i = start; i < length; ++i) {
-        if (m_buffer[i] == ch)
+    for (int i = start; forward ? i < length : i >= 0; forward ? ++i : --i) {
+        if ((m_buffer[i] == ch) == equal)
             return i;
     }
     return -1;
+}
+
+int zepstring_t::Find(char16_t ch, int start) const
+{
+    return Scan(ch, start, true, true);
 }
 
 int zepstring_t::FindNot(char16_t ch, int start) const
 {
-    const int length = GetLength();
-    if (!m_buffer || start < 0 || start >= length)
-        return -1;
-    for (int i = start; i < length; ++i) {
-        if (m_buffer[i] != ch)
-            return i;
-    }
-    return -1;
+    return Scan(ch, start, true, false);
 }
 
 int zepstring_t::ReverseFind(char16_t ch, int start) const
 {
-    const int length = GetLength();
-    if (start == -1)
-        start = length - 1;
-    if (!m_buffer || start < 0 || start >= length)
-        return -1;
-    for (int i = start; i >= 0; --i) {
-        if (m_buffer[i] == ch)
-            return i;
-    }
-    return -1;
+    return Scan(ch, start, false, true);
 }
 
 int zepstring_t::ReverseFindNot(char16_t ch, int start) const
 {
-    const int length = GetLength();
-    if (start == -1)
-        start = length - 1;
-    if (!m_buffer || start < 0 || start >= length)
-        return -1;
-    for (int i = start; i >= 0; --i) {
-        if (m_buffer[i] != ch)
-            return i;
-    }
-    return -1;
+    return Scan(ch, start, false, false);
 }
 
 void zepstring_t::TrimLeft(const char16_t *set)
@@ -389,7 +353,7 @@ bool zepstring_t::Read(zepCSeqStream *stream)
     if (count < 0)
         return false;
     std::vector<unsigned char> bytes;
-    if (!readExactly(stream, std::uint64_t(count) * size, bytes))
+    if (!UdsReadExactly(stream, std::uint64_t(count) * size, bytes))
         return false;
     if (size == 1) {
         bytes.push_back(0);

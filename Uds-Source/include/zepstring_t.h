@@ -88,6 +88,10 @@ public:
     bool Read(zepCSeqStream *stream);
 
 private:
+    // The first (forward) or last unit at or from start that equals ch
+    // (equal) or differs from it.
+    int Scan(char16_t ch, int start, bool forward, bool equal) const;
+
     int m_capacity;
     char16_t *m_buffer;
 };

@@ -175,11 +175,8 @@ void UdsTrace(const char16_t *format, ...)
             line += number;
             break;
         case u'x':
-            std::snprintf(number, sizeof number, "%x", va_arg(args, unsigned));
-            line += number;
-            break;
         case u'X':
-            std::snprintf(number, sizeof number, "%X", va_arg(args, unsigned));
+            std::snprintf(number, sizeof number, *p == u'x' ? "%x" : "%X", va_arg(args, unsigned));
             line += number;
             break;
         case u'c': {
