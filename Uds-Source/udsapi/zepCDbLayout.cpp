@@ -2,6 +2,7 @@
 // file's reader and writer.
 #include "zepCDbLayout.h"
 
+#include "zepCDbFind.h"
 #include "zepCLayoutReader.h"
 #include "zepCLayoutWriter.h"
 #include "zepCStreamOnBuffer.h"
@@ -146,21 +147,16 @@ bool zepCDbLayout::AddRootLinks()
 
 bool zepCDbLayout::FindTableId(const char16_t *name, std::int32_t &id) const
 {
-    for (const auto &table : m_Tables)
-        if (table->GetName().EqualsNoCase(name)) {
-            id = table->GetId();
-            return true;
-        }
-    return false;
+    const zepCDbTableLayout *table =
+        zepFirstOf(m_Tables, [name](const zepCDbTableLayout &t) { return t.GetName().EqualsNoCase(name); });
+    if (table)
+        id = table->GetId();
+    return table != nullptr;
 }
 
 bool zepCDbLayout::FindTable(std::int32_t id, zepCDbTableLayout **out) const
 {
-    auto it = m_TablesById.find(id);
-    if (it == m_TablesById.end())
-        return false;
-    *out = it->second.Copy();
-    return true;
+    return zepHandOut(GetTable(id), out);
 }
 
 zepCDbTableLayout *zepCDbLayout::GetTable(std::int32_t id) const
@@ -189,11 +185,7 @@ void zepCDbLayout::RegisterRef(zepCDbRefLayout *ref)
 
 bool zepCDbLayout::FindRef(std::int32_t id, zepCDbRefLayout **out) const
 {
-    auto it = m_RefsById.find(id);
-    if (it == m_RefsById.end())
-        return false;
-    *out = it->second.Copy();
-    return true;
+    return zepHandOut(GetRef(id), out);
 }
 
 zepCDbRefLayout *zepCDbLayout::GetRef(std::int32_t id) const
@@ -266,6 +258,9 @@ bool zepCDbLayout::LoadFromBuffer(const void *data, std::uint64_t size)
 
 bool zepCDbLayout::Load(zepCSeqStream *stream)
 {
+    // A memory stream knows how many bytes it still holds.
+    if (const auto *buffer = dynamic_cast<const zepCStreamOnBuffer *>(stream))
+        return Load(stream, buffer->GetSize() - buffer->GetPosition());
     return Load(stream, UINT64_MAX);
 }
 

@@ -55,7 +55,8 @@ public:
     // layout, with the schema cleared. size is the number of bytes the stream
     // holds when it is known: announced counts and lengths are checked against
     // what is left, so a damaged file never makes the loader allocate what it
-    // claims.
+    // claims. Without size, a zepCStreamOnBuffer tells its own; any other
+    // stream is read until it runs short.
     bool Load(zepCSeqStream *stream);
     bool Load(zepCSeqStream *stream, std::uint64_t size);
     // Loads from bytes in memory (the whole layout file).

@@ -3,6 +3,7 @@
 #include "zepCDbTableLayout.h"
 
 #include "zepCDbLayout.h"
+#include "zepCDbFind.h"
 #include "zepCDbTableInfo.h"
 #include "zepCLayoutReader.h"
 #include "zepCLayoutWriter.h"
@@ -59,62 +60,46 @@ zepstring_t zepCDbTableLayout::GetProviderFileName() const
 
 bool zepCDbTableLayout::FindFieldOrdinal(const char16_t *name, std::int16_t &ordinal) const
 {
-    for (const auto &field : m_Fields)
-        if (field->GetName().EqualsNoCase(name)) {
-            ordinal = field->GetOrdinal();
-            return true;
-        }
-    return false;
+    const zepCDbFieldLayout *field =
+        zepFirstOf(m_Fields, [name](const zepCDbFieldLayout &f) { return f.GetName().EqualsNoCase(name); });
+    if (field)
+        ordinal = field->GetOrdinal();
+    return field != nullptr;
 }
 
 bool zepCDbTableLayout::FindField(std::int16_t ordinal, zepCDbFieldLayout **out) const
 {
-    for (const auto &field : m_Fields)
-        if (field->GetOrdinal() == ordinal) {
-            *out = field.Copy();
-            return true;
-        }
-    return false;
+    return zepHandOut(
+        zepFirstOf(m_Fields, [ordinal](const zepCDbFieldLayout &f) { return f.GetOrdinal() == ordinal; }), out);
 }
 
 bool zepCDbTableLayout::FindIndexId(const char16_t *name, std::int32_t &id) const
 {
-    for (const auto &index : m_Indexes)
-        if (index->GetName().EqualsNoCase(name)) {
-            id = index->GetId();
-            return true;
-        }
-    return false;
+    const zepCDbIndexLayout *index =
+        zepFirstOf(m_Indexes, [name](const zepCDbIndexLayout &x) { return x.GetName().EqualsNoCase(name); });
+    if (index)
+        id = index->GetId();
+    return index != nullptr;
 }
 
 bool zepCDbTableLayout::FindIndex(std::int32_t id, zepCDbIndexLayout **out) const
 {
-    for (const auto &index : m_Indexes)
-        if (index->GetId() == id) {
-            *out = index.Copy();
-            return true;
-        }
-    return false;
+    return zepHandOut(zepFirstOf(m_Indexes, [id](const zepCDbIndexLayout &x) { return x.GetId() == id; }), out);
 }
 
 bool zepCDbTableLayout::FindRefId(const char16_t *name, std::int32_t &id) const
 {
-    for (const auto &ref : m_Refs)
-        if (ref->GetTargetName().EqualsNoCase(name) || ref->GetName().EqualsNoCase(name)) {
-            id = ref->GetId();
-            return true;
-        }
-    return false;
+    const zepCDbRefLayout *ref = zepFirstOf(m_Refs, [name](const zepCDbRefLayout &r) {
+        return r.GetTargetName().EqualsNoCase(name) || r.GetName().EqualsNoCase(name);
+    });
+    if (ref)
+        id = ref->GetId();
+    return ref != nullptr;
 }
 
 bool zepCDbTableLayout::FindRef(std::int32_t id, zepCDbRefLayout **out) const
 {
-    for (const auto &ref : m_Refs)
-        if (ref->GetId() == id) {
-            *out = ref.Copy();
-            return true;
-        }
-    return false;
+    return zepHandOut(zepFirstOf(m_Refs, [id](const zepCDbRefLayout &r) { return r.GetId() == id; }), out);
 }
 
 void zepCDbTableLayout::AddField(const char16_t *name, std::uint16_t type, std::uint32_t flags,

@@ -11,8 +11,6 @@ namespace {
 // Variant type codes whose payload starts with a byte count.
 constexpr std::int32_t kVariantText = 3;
 constexpr std::int32_t kVariantBlob = 14;
-// Payloads are taken from the stream in pieces of at most this size.
-constexpr std::size_t kPiece = 4096;
 
 std::int32_t LittleInt32(const unsigned char *b)
 {
@@ -78,29 +76,13 @@ void zepCLayoutReader::Exhaust()
     m_Stream = nullptr;
 }
 
-bool zepCLayoutReader::QueuePayload(std::uint64_t payload)
+bool zepCLayoutReader::FitsRemaining(std::uint64_t payload)
 {
-    if (payload > m_Remaining) {
-        Exhaust();
-        return false;
-    }
-    // The header is already queued; the payload joins it piece by piece, so
-    // memory grows only with bytes the stream really delivered.
-    while (payload > 0) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(payload, kPiece));
-        const std::size_t at = m_Pending.size();
-        m_Pending.resize(at + piece);
-        std::uint32_t got = 0;
-        if (m_Stream)
-            m_Stream->Read(m_Pending.data() + at, static_cast<std::uint32_t>(piece), &got);
-        if (got != piece) {
-            Exhaust();
-            return false;
-        }
-        m_Remaining -= piece;
-        payload -= piece;
-    }
-    return true;
+    // UINT64_MAX (a negative length) never fits, even a stream of unknown size.
+    if (payload < UINT64_MAX && payload <= m_Remaining)
+        return true;
+    Exhaust();
+    return false;
 }
 
 bool zepCLayoutReader::ReadInt32(std::int32_t &value)
@@ -157,14 +139,10 @@ bool zepCLayoutReader::ReadString(zepstring_t &text)
     if (!ReadExact(header, sizeof header))
         return false;
     const std::int32_t count = LittleInt32(header);
-    if (count < 0) {
-        Exhaust();
+    if (!FitsRemaining(count < 0 ? UINT64_MAX : std::uint64_t(count) * header[4]))
         return false;
-    }
     m_Pending.assign(header, header + sizeof header);
     m_PendingPos = 0;
-    if (!QueuePayload(std::uint64_t(count) * header[4]))
-        return false;
     if (text.Read(this))
         return true;
     Exhaust();
@@ -183,16 +161,11 @@ bool zepCLayoutReader::ReadVariant(zepCStdVariantT<zepCEdbVarData> &value)
         if (!ReadExact(header + 4, 4))
             return false;
         bytes = LittleInt32(header + 4);
-        if (bytes < 0) {
-            Exhaust();
+        if (!FitsRemaining(bytes < 0 ? UINT64_MAX : std::uint64_t(bytes)))
             return false;
-        }
         headerLength = 8;
     }
     m_Pending.assign(header, header + headerLength);
     m_PendingPos = 0;
-    if (!QueuePayload(std::uint64_t(bytes)))
-        return false;
-    // Other codes read their fixed-size payload straight from the stream.
     return value.Read(this);
 }

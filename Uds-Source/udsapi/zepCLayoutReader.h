@@ -2,12 +2,12 @@
 // a sequential stream, keeping count of the bytes that are left.
 //
 // The reader is itself a sequential stream: strings and variants read
-// themselves through it. Before a string or a variant payload is handed to
-// them, its announced length is checked against the bytes left and the
-// payload is read in pieces, so it is in memory before they allocate for it:
-// no reader allocates what a damaged length claims, also when the stream's
-// size is not known. Record counts are checked against the bytes left
-// (HasRoom) before a loop starts.
+// themselves through it, and it never gives them more than the bytes left.
+// Before a string or a variant's text or blob is read, its announced length
+// is checked against the bytes left, and record counts are checked the same
+// way (HasRoom) before a loop starts, so a damaged length or count fails at
+// once instead of being allocated. (Strings and variants also read long
+// payloads in pieces, which bounds them when the size is not known.)
 #pragma once
 
 #include "zepCSeqStream.h"
@@ -52,16 +52,15 @@ public:
 
 private:
     bool ReadExact(void *buffer, unsigned int length);
-    // Takes payload bytes from the stream behind the header already in
-    // m_Pending, so that the next Reads deliver header and payload; false
-    // (input ended) when the payload is longer than what is left.
-    bool QueuePayload(std::uint64_t payload);
+    // false (and the input ended) when a payload is longer than what is left.
+    bool FitsRemaining(std::uint64_t payload);
     // Ends the input for every later read.
     void Exhaust();
 
     zepCSeqStream *m_Stream;
     std::uint64_t m_Remaining;
-    // Bytes already taken from the stream that the next Reads deliver first.
+    // A string's or variant's header, already read for its length check,
+    // that the next Reads deliver again first.
     std::vector<unsigned char> m_Pending;
     std::size_t m_PendingPos;
 };

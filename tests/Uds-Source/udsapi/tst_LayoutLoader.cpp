@@ -236,7 +236,9 @@ private slots:
     }
 
     // Damaged files fail, and the largest block the loader asks for stays
-    // within a small multiple of the file, whatever the file claims.
+    // within a small multiple of the file, whatever the file claims. Through
+    // a stream of unknown size, long payloads are read in pieces of 64 KiB,
+    // which is then the bound.
     void damagedFilesFail_data()
     {
         QTest::addColumn<QString>("name");
@@ -247,18 +249,25 @@ private slots:
     {
         QFETCH(QString, name);
         const QByteArray bytes = readFixture(QStringLiteral("bad/%1.bin").arg(name));
-        const std::size_t bound = std::size_t(4096) + 2 * std::size_t(bytes.size());
-        for (bool sized : {true, false}) {
+        const std::size_t sizedBound = std::size_t(4096) + 2 * std::size_t(bytes.size());
+        const std::size_t unsizedBound = std::size_t(64 * 1024) + sizedBound;
+        // Sized, through a stream of unknown size, and through a memory
+        // stream that tells its size itself.
+        for (int way = 0; way < 3; ++way) {
             zepCUDSObjectPtr<zepCDbLayout> schema(new zepCDbLayout);
+            QByteArray copy = bytes;
+            zepCStreamOnBuffer memory(copy.data(), std::uint32_t(copy.size()));
             std::size_t largest = 0;
             {
                 AllocationWatch watch;
-                QVERIFY(!(sized ? loadBytes(schema, bytes) : loadStream(schema, bytes)));
+                QVERIFY(!(way == 0 ? loadBytes(schema, bytes)
+                                   : way == 1 ? loadStream(schema, bytes) : schema->Load(&memory)));
                 largest = watch.largest();
             }
             QVERIFY(schema->GetTables().empty());
             if (AllocationWatch::available())
-                QVERIFY2(largest <= bound, qPrintable(QStringLiteral("%1 bytes").arg(largest)));
+                QVERIFY2(largest <= (way == 1 ? unsizedBound : sizedBound),
+                         qPrintable(QStringLiteral("%1 bytes").arg(largest)));
         }
     }
 

@@ -206,6 +206,14 @@ private slots:
         QVERIFY(ref->GetName() == u"Root" && ref->GetTargetName() == u"Entity");
         QVERIFY(ref->Connects(10, 1000) && !ref->Connects(1000, 10) && !ref->IsSelfReference());
 
+        // The Root link is the one reference that targets the entity table.
+        zepCUDSObjectPtr<zepCDbRefLayoutEnum> targeting;
+        entity->EnumTargetingRefs(&targeting);
+        QCOMPARE(targeting->Count(), 1);
+        zepCUDSObjectPtr<zepCDbRefLayout> incoming;
+        QVERIFY(targeting->Next(*&incoming));
+        QCOMPARE(static_cast<zepCDbRefLayout *>(incoming), static_cast<zepCDbRefLayout *>(ref));
+
         QCOMPARE(noLink->GetRootLinkOrdinal(), std::int16_t(0));
         QCOMPARE(noLink->GetFieldCount(), 1);
         QVERIFY(!schema->GetRef(1001001));
