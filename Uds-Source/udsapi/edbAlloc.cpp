@@ -1,6 +1,8 @@
 // Counting allocator and text utilities (see edbAlloc.h).
 #include "edbAlloc.h"
 
+#include "UdsText.h"
+
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -86,11 +88,7 @@ long edbSqliteBlockCount()
 
 size_t edbWcsLen(const char16_t *s)
 {
-    size_t n = 0;
-    if (s)
-        while (s[n])
-            ++n;
-    return n;
+    return size_t(UdsWcsLen(s));
 }
 
 char16_t *edbWcsDup(const char16_t *s)

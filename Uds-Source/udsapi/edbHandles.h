@@ -67,6 +67,9 @@ struct EdbDatabaseHandle {
     sqlite3_stmt *maxRowid;
     sqlite3_stmt *insertRow;
     sqlite3_stmt *deleteRow;
+    sqlite3_stmt *currentRow;   // update: the stored row
+    sqlite3_stmt *updateRow;    // update of the columns in updateMask
+    uint64_t updateMask;
     sqlite3_stmt *uniqueCheck[kEdbMaxSortOrders];
     EdbValueArray *values;
     unsigned char *decode;    // aligned copies of odd-placed text of the row

@@ -302,7 +302,7 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     int64_t *memory = rowidMemory(h);
     int64_t rowid = memory ? *memory : 0;
     if (rowid <= 0) {
-        int err = prepare(h, &h->maxRowid, "SELECT max(rowid) FROM " + edbQuotedIdent(e.name));
+        int err = prepare(h, &h->maxRowid, h->maxRowid ? std::string() : "SELECT max(rowid) FROM " + edbQuotedIdent(e.name));
         if (err)
             return err;
         int64_t largest = 0;
@@ -314,13 +314,17 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     ++rowid;
     if (rowid > kMaxRowid)
         return EDB_ERROR_CAPACITY; // the rowid would not fit the record's OID
-    std::string sql = "INSERT INTO " + edbQuotedIdent(e.name) + "(rowid";
-    std::string params = "?1";
-    for (int p = 0; p < e.propCount; ++p) {
-        sql += "," + edbColumnIdent(e.props[p]);
-        params += ",?" + std::to_string(p + 2);
+    std::string sql;
+    if (!h->insertRow) {
+        std::string params = "?1";
+        sql = "INSERT INTO " + edbQuotedIdent(e.name) + "(rowid";
+        for (int p = 0; p < e.propCount; ++p) {
+            sql += "," + edbColumnIdent(e.props[p]);
+            params += ",?" + std::to_string(p + 2);
+        }
+        sql += ") VALUES(" + params + ")";
     }
-    int err = prepare(h, &h->insertRow, sql + ") VALUES(" + params + ")");
+    int err = prepare(h, &h->insertRow, sql);
     if (err)
         return err;
     AutoTransaction tx(h);
@@ -354,55 +358,72 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
 {
     const CEPROPVAL *byProp[kEdbMaxProperties];
     matchValues(e, count, values, byProp);
-    sqlite3 *db = h->header.volume->db;
-    std::string cols;
+    uint64_t mask = 0;
     for (int p = 0; p < e.propCount; ++p)
-        cols += std::string(p ? "," : "") + edbColumnIdent(e.props[p]);
-    sqlite3_stmt *current = nullptr;
-    int rc = sqlite3_prepare_v2(db, ("SELECT " + cols + " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1").c_str(), -1,
-                                &current, nullptr);
-    if (rc != SQLITE_OK)
-        return edbErrorFromSqlite(rc);
+        if (byProp[p])
+            mask |= uint64_t(1) << p;
+    std::string sql;
+    if (!h->currentRow) {
+        sql = "SELECT ";
+        for (int p = 0; p < e.propCount; ++p)
+            sql += std::string(p ? "," : "") + edbColumnIdent(e.props[p]);
+        sql += " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1";
+    }
+    int err = prepare(h, &h->currentRow, sql);
+    if (err)
+        return err;
+    // One cached statement per set of given columns; a write with another
+    // set builds the next one.
+    if (h->updateRow && h->updateMask != mask) {
+        sqlite3_finalize(h->updateRow);
+        h->updateRow = nullptr;
+    }
+    if (mask && !h->updateRow) {
+        std::string sets;
+        int given = 0;
+        for (int p = 0; p < e.propCount; ++p) {
+            if (!byProp[p])
+                continue;
+            if (given)
+                sets += ",";
+            ++given;
+            sets += edbColumnIdent(e.props[p]) + "=?" + std::to_string(given + 1);
+        }
+        err = prepare(h, &h->updateRow, "UPDATE " + edbQuotedIdent(e.name) + " SET " + sets + " WHERE rowid=?1");
+        if (err)
+            return err;
+        h->updateMask = mask;
+    } else if (mask) {
+        sqlite3_reset(h->updateRow);
+        sqlite3_clear_bindings(h->updateRow);
+    }
+    sqlite3_stmt *current = h->currentRow;
     AutoTransaction tx(h);
-    int err = tx.error();
+    err = tx.error();
     if (!err) {
         sqlite3_bind_int64(current, 1, rowid);
-        rc = sqlite3_step(current);
+        const int rc = sqlite3_step(current);
         if (rc != SQLITE_ROW)
             err = rc == SQLITE_DONE ? edbErrorFromSqlite(SQLITE_ERROR) : edbErrorFromSqlite(rc);
     }
     for (int s = 0; s < e.sortCount && !err; ++s)
         if ((e.sorts[s].keyFlags & 0x200) && touchesSortOrder(e, s, byProp))
             err = uniqueCheck(h, e, s, byProp, current, rowid);
-    sqlite3_finalize(current);
-    std::string sets;
-    int given = 0;
-    for (int p = 0; p < e.propCount; ++p) {
-        if (!byProp[p])
-            continue;
-        if (given)
-            sets += ",";
-        ++given;
-        sets += edbColumnIdent(e.props[p]) + "=?" + std::to_string(given + 1);
-    }
-    if (!err && given) {
-        sqlite3_stmt *st = nullptr;
-        rc = sqlite3_prepare_v2(db, ("UPDATE " + edbQuotedIdent(e.name) + " SET " + sets + " WHERE rowid=?1").c_str(), -1, &st,
-                                nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_int64(st, 1, rowid);
-            int i = 2;
-            for (int p = 0; p < e.propCount && !err; ++p)
-                if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p], false) != SQLITE_OK)
-                    err = EDB_ERROR_ARGUMENT;
-            if (!err)
-                rc = sqlite3_step(st);
-            if (!err && rc != SQLITE_DONE)
+    sqlite3_reset(current);
+    if (!err && mask) {
+        sqlite3_stmt *st = h->updateRow;
+        sqlite3_bind_int64(st, 1, rowid);
+        int i = 2;
+        for (int p = 0; p < e.propCount && !err; ++p)
+            if (byProp[p] && bindValue(st, i++, e.props[p].type, byProp[p], false) != SQLITE_OK)
+                err = EDB_ERROR_ARGUMENT;
+        if (!err) {
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
                 err = edbErrorFromSqlite(rc);
-        } else {
-            err = edbErrorFromSqlite(rc);
         }
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
     return tx.end(err);
 }
@@ -617,33 +638,6 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
                 && !keys[k].val.blob.lpb)
             || (TypeFromPropID(keys[k].propid) == CEVT_R8 && std::isnan(keys[k].val.dblVal)))
             nullMask |= 1u << k;
-    std::string where;
-    switch (kind) {
-    case EDB_SEEK_FIRST_EQUAL:
-        for (int k = 0; k < count; ++k) {
-            const EdbPropertyDef &p = e.props[so.ordinals[k] - 1];
-            const bool byPrefix = prefix && (p.type == CEVT_LPWSTR || p.type == CEVT_BLOB || p.type == CEVT_STREAM
-                                             || p.type == CEVT_RECID);
-            const std::string param = "?" + std::to_string(k + 1);
-            // "=" lets SQLite seek the index; a NULL key needs IS.
-            where += (k ? " AND " : "")
-                + (byPrefix ? "edb_prefix(" + edbColumnIdent(p) + "," + param + ")"
-                            : edbColumnIdent(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
-        }
-        break;
-    case EDB_SEEK_GREATER:
-        where = lexicographic(e, so, count, '>', false);
-        break;
-    case EDB_SEEK_GREATER_OR_EQUAL:
-        where = lexicographic(e, so, count, '>', true);
-        break;
-    case EDB_SEEK_SMALLER:
-        where = lexicographic(e, so, count, '<', false);
-        break;
-    default:
-        where = lexicographic(e, so, count, '<', true);
-        break;
-    }
     // Built once per shape of key; later seeks rebind it.
     const bool equal = kind == EDB_SEEK_FIRST_EQUAL;
     sqlite3_stmt **slot = equal ? &h->scanEqual : &h->scanRange;
@@ -654,6 +648,35 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         *slot = nullptr;
     }
     *shape = wanted;
+    std::string where;
+    if (!*slot) {
+        switch (kind) {
+        case EDB_SEEK_FIRST_EQUAL:
+            for (int k = 0; k < count; ++k) {
+                const EdbPropertyDef &p = e.props[so.ordinals[k] - 1];
+                const bool byPrefix = prefix && (p.type == CEVT_LPWSTR || p.type == CEVT_BLOB || p.type == CEVT_STREAM
+                                                 || p.type == CEVT_RECID);
+                const std::string param = "?" + std::to_string(k + 1);
+                // "=" lets SQLite seek the index; a NULL key needs IS.
+                where += (k ? " AND " : "")
+                    + (byPrefix ? "edb_prefix(" + edbColumnIdent(p) + "," + param + ")"
+                                : edbColumnIdent(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
+            }
+            break;
+        case EDB_SEEK_GREATER:
+            where = lexicographic(e, so, count, '>', false);
+            break;
+        case EDB_SEEK_GREATER_OR_EQUAL:
+            where = lexicographic(e, so, count, '>', true);
+            break;
+        case EDB_SEEK_SMALLER:
+            where = lexicographic(e, so, count, '<', false);
+            break;
+        default:
+            where = lexicographic(e, so, count, '<', true);
+            break;
+        }
+    }
     int err = prepare(h, slot,
                       *slot ? std::string()
                             : selectList(e) + " INDEXED BY \"" + so.name + "\" WHERE " + where + " ORDER BY "
@@ -724,7 +747,7 @@ void edbReleaseRecordState(EdbDatabaseHandle *h)
         h->values = nullptr;
     }
     for (sqlite3_stmt *st : {h->readStmt, h->scanFrom, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->rowExists, h->maxRowid,
-                             h->insertRow, h->deleteRow})
+                             h->insertRow, h->deleteRow, h->currentRow, h->updateRow})
         sqlite3_finalize(st);
     for (sqlite3_stmt *st : h->uniqueCheck)
         sqlite3_finalize(st);
@@ -1008,7 +1031,7 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
         err = ERROR_INVALID_PARAMETER;
     }
     if (err) {
-        if (err == ERROR_SEEK && kind != EDB_SEEK_BEGINNING)
+        if (err == ERROR_SEEK) // no row there: the handle keeps its row
             h->currentOid = before;
         return edbFail(err, CEOID(0));
     }

@@ -4,7 +4,7 @@
 //      transaction;
 //   2. 100,000 random unique-key seeks, each reading the row;
 //   3. full scans in rowid order and in index order, reading every row.
-// Run: build/bench/bench/bench_edbProvider [rows]   (goal: every ratio <= 1.5)
+// Run: build/bench/bench/Uds-Source/bench_edbProvider [rows]   (goal: every ratio <= 1.5)
 // Figures go to standard error; standard output (the engine's debug lines)
 // is discarded.
 #include "edbProvider.h"
@@ -43,9 +43,8 @@ const char *kSchema = "('Name' VARCHAR,'Zip' INTEGER,'Number' INTEGER,'Flags' IN
 const WORD kTypes[10] = {CEVT_LPWSTR, CEVT_I4, CEVT_I4, CEVT_UI4, CEVT_FILETIME, CEVT_R8, CEVT_LPWSTR, CEVT_I2, CEVT_BOOL, CEVT_LPWSTR};
 const char *kNames[10] = {"Name", "Zip", "Number", "Flags", "Stamp", "Lat", "Street", "Kind", "Done", "City"};
 
-std::vector<CEPROPVAL> values(const Row &r, int i)
+void values(std::vector<CEPROPVAL> &v, const Row &r, int i)
 {
-    std::vector<CEPROPVAL> v(10);
     for (int p = 0; p < 10; ++p)
         v[size_t(p)].propid = MakePropID(WORD(p + 1), kTypes[p]);
     v[0].val.lpwstr = const_cast<char16_t *>(r.name.c_str());
@@ -58,7 +57,6 @@ std::vector<CEPROPVAL> values(const Row &r, int i)
     v[7].val.iVal = short(i % 7);
     v[8].val.boolVal = i & 1;
     v[9].val.lpwstr = const_cast<char16_t *>(r.city.c_str());
-    return v;
 }
 
 void bindRaw(sqlite3_stmt *st, const Row &r, int i)
@@ -149,8 +147,9 @@ int main(int argc, char **argv)
     EDBHANDLE db = EdbOpenDatabase(session, &vol, &o, nullptr, nullptr, 0, nullptr);
     auto t = Clock::now();
     EdbBeginTransaction(session, 0);
+    std::vector<CEPROPVAL> v(10);
     for (int i = 0; i < rows; ++i) {
-        std::vector<CEPROPVAL> v = values(data[size_t(i)], i);
+        values(v, data[size_t(i)], i);
         if (!EdbWriteRecordProps(db, 0, 10, v.data()))
             return 2;
     }
