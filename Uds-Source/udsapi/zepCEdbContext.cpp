@@ -2,6 +2,7 @@
 #include "zepCEdbContext.h"
 
 #include "edbProviderRecords.h"
+#include "edbProviderStreams.h"
 #include "zepCRefHolder.h"
 
 #include <cstring>
@@ -70,6 +71,12 @@ bool zepCEdbContext::Load(DWORD flags)
     f.ReadRecordProps = EdbReadRecordProps;
     f.WriteRecordProps = EdbWriteRecordProps;
     f.DeleteRecord = EdbDeleteRecord;
+    f.OpenStream = EdbOpenStream;
+    f.StreamRead = EdbStreamRead;
+    f.StreamWrite = EdbStreamWrite;
+    f.StreamSaveChanges = EdbStreamSaveChanges;
+    f.StreamSeek = EdbStreamSeek;
+    f.StreamSetSize = EdbStreamSetSize;
     f.OidGetInfo = EdbOidGetInfo;
     f.CloseHandle = EdbCloseHandle;
     f.CreateSession = EdbCreateSession;
