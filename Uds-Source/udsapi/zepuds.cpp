@@ -85,7 +85,9 @@ const ErrorText errorTexts[] = {
     {-65595, "You need to call zepCUdsContext::CreateObject() first"},
 };
 
-void appendUtf8(std::string &out, const char16_t *text)
+} // namespace
+
+void UdsAppendUtf8(std::string &out, const char16_t *text)
 {
     if (!text) {
         out += "(null)";
@@ -114,7 +116,14 @@ void appendUtf8(std::string &out, const char16_t *text)
         }
     }
 }
-} // namespace
+
+std::string UdsToUtf8(const char16_t *text)
+{
+    std::string out;
+    if (text)
+        UdsAppendUtf8(out, text);
+    return out;
+}
 
 const char *UdsErrorTextOf(int code)
 {
@@ -151,7 +160,7 @@ void UdsTrace(const char16_t *format, ...)
     for (const char16_t *p = format; *p; ++p) {
         if (*p != u'%') {
             const char16_t one[2] = {*p, 0};
-            appendUtf8(line, one);
+            UdsAppendUtf8(line, one);
             continue;
         }
         ++p;
@@ -181,7 +190,7 @@ void UdsTrace(const char16_t *format, ...)
             break;
         case u'c': {
             const char16_t one[2] = {char16_t(va_arg(args, int)), 0};
-            appendUtf8(line, one);
+            UdsAppendUtf8(line, one);
             break;
         }
         case u's':
@@ -189,12 +198,12 @@ void UdsTrace(const char16_t *format, ...)
                 const char *s = va_arg(args, const char *);
                 line += s ? s : "(null)";
             } else {
-                appendUtf8(line, va_arg(args, const char16_t *));
+                UdsAppendUtf8(line, va_arg(args, const char16_t *));
             }
             break;
         case u'S':
             if (wide) {
-                appendUtf8(line, va_arg(args, const char16_t *));
+                UdsAppendUtf8(line, va_arg(args, const char16_t *));
             } else {
                 const char *s = va_arg(args, const char *);
                 line += s ? s : "(null)";
@@ -208,7 +217,7 @@ void UdsTrace(const char16_t *format, ...)
             break;
         default:
             line += '%';
-            appendUtf8(line, std::u16string(1, *p).c_str());
+            UdsAppendUtf8(line, std::u16string(1, *p).c_str());
             break;
         }
     }

@@ -1,0 +1,168 @@
+// One open device database: the schema layout it was opened with (shared
+// through the process-wide layout cache), the storage engine's database
+// behind the abstract zepCUDSDatabase, and everything the access layer keeps
+// per database: change counters, table status, notification sinks, the
+// forest manager, the read buffer and the field-calculation hook.
+//
+// Results are store codes (0 success, 100001 nothing found or changed,
+// negative errors) unless a bool or object is stated; nothing throws. One
+// context, with everything it hands out, is used by one thread at a time.
+// Objects handed out through T** carry one reference for the receiver.
+#pragma once
+
+#include "zepCCritSec.h"
+#include "zepCTableChangeCounters.h"
+#include "zepCUDSObject.h"
+#include "zepCUDSObjectPtr.h"
+#include "zepcetypes.h"
+#include "zepstring_t.h"
+
+#include <cstdint>
+#include <vector>
+
+class zepCDbLayout;
+class zepCDbListEnumExp;
+class zepCDbTableInfo;
+class zepCDbTableInfoEnum;
+class zepCDbTableStatusInfo;
+class zepCUDSDatabase;
+class zepCUDSErrorInfo;
+class zepCUDSEventArgs;
+class zepCUDSExtractor;
+class zepCUDSFieldCalc;
+class zepCUDSNotificationSink;
+class zepCUDSObjectTypes;
+class zepCUDSRecord;
+class zepCUDSRecordForestMgr;
+class zepCUDSRowset;
+class zepCUdaContext;
+
+class zepCUDSContext : public zepCUDSObject
+{
+public:
+    // Makes the storage engine's database for a context and a layout, with
+    // one reference for the caller. The storage engine installs its maker;
+    // tests install their own storage.
+    typedef int (*DatabaseMaker)(zepCUDSContext *context, zepCDbLayout *layout, zepCUDSDatabase **out);
+    // Installs the maker every later Open uses; returns the previous one.
+    static DatabaseMaker SetDatabaseMaker(DatabaseMaker maker);
+    static DatabaseMaker GetDatabaseMaker();
+
+    zepCUDSContext();
+    ~zepCUDSContext() override;
+
+    // A database exists and the last Open succeeded.
+    bool IsOpen() const;
+    // OnFinalRelease, then the context can be opened again. 0.
+    int Close();
+    // Leaves the layout cache, drops cached rowsets, rolls back an open
+    // transaction, closes and releases the database.
+    void OnFinalRelease() override;
+    // A second context on the same mounted volume and layout, with its own
+    // storage session, caches and counters and no sinks or flags. The clone
+    // holds its own layout-cache entry, so closing this context never clears
+    // the layout under it.
+    int Clone(zepCUDSContext **out);
+
+    // null when there is none.
+    void GetDatabase(zepCUDSDatabase **out) const;
+    // false without a database.
+    bool GetLayout(zepCDbLayout **out) const;
+    std::uint32_t GetOpenFlags() const { return m_OpenFlags; }
+    // 0 without a database.
+    int Flush();
+    int GetDatabaseId(CEGUID *out, int kind);
+    bool HasStorageContext() const { return m_ProviderContext != nullptr; }
+    // Handed out for callers that serialise work on the context; the context
+    // itself never takes it.
+    zepCCritSec *GetLock() { return &m_Lock; }
+
+    // Transactions: -65537 without a database. BeginTransaction forgets the
+    // table status first.
+    int BeginTransaction();
+    int CommitTransaction();
+    int RollbackTransaction();
+    bool IsInTransaction() const;
+
+    // A rowset over every row of the table (the table opened first).
+    int OpenRowset(int tableId, zepCUDSRowset **out);
+
+    // -65537 without a database; the name is looked up lower-cased.
+    int OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *types, zepCUDSRowset **out);
+    // -65537 without a database; the table's OpenExtractor with the spec words.
+    int OpenExtractor(int tableId, int mode, const int *specWords, int wordCount, zepCUDSExtractor **out);
+
+    void GetForestManager(zepCUDSRecordForestMgr **out) const;
+    void GetTableStatusInfo(zepCDbTableStatusInfo **out) const;
+
+    // Change counters; the storage engine counts every row write and delete.
+    std::uint32_t IncTableChangeCount(int tableId) { return m_ChangeCounters.Increment(tableId); }
+    std::uint32_t GetTableChangeCount(int tableId) const { return m_ChangeCounters.Get(tableId); }
+
+    // Sinks are called in the order they were advised; a sink is listed once.
+    void Advise(zepCUDSNotificationSink *sink);
+    void Unadvise(zepCUDSNotificationSink *sink);
+    // The first non-zero answer of the sinks, in order; 0 when all answer 0.
+    int FireEvent(zepCUDSEventArgs *args);
+
+    // Not referenced: the owner keeps it alive while it is set.
+    void SetFieldCalc(zepCUDSFieldCalc *calc) { m_FieldCalc = calc; }
+    // The calculator's answer; 0 without one.
+    int CalcField(zepCUDSRecord *record, std::uint16_t ordinal);
+
+    // Frees the buffer; a size above 0 allocates a new one of that size (0
+    // keeps the stored size as it was).
+    void SetReadBuffer(std::uint32_t size);
+    // The storage engine reads rows into it when size and pointer are set.
+    void GetReadBuffer(std::uint32_t *size, unsigned char **buffer) const;
+
+    void SetCursorCacheBypass(bool bypass) { m_CursorCacheBypass = bypass; }
+    bool IsCursorCacheBypassed() const { return m_CursorCacheBypass; }
+
+    void SetErrorInfo(zepCUDSErrorInfo *info);
+    // true with the stored info.
+    bool GetErrorInfo(zepCUDSErrorInfo **out) const;
+    // For a context and a negative code: stores a new error info with the
+    // text (the code's fixed text when null) and value.
+    static void ReportError(zepCUDSContext *context, int code, const char16_t *text, int value);
+
+    // Schema questions; false without a database or when the schema has no
+    // such table, field or reference.
+    bool GetTableInfo(int tableId, zepCDbTableInfo **out) const;
+    bool EnumTableInfo(zepCDbTableInfoEnum **out) const;
+    // The library type code of the field's EDB type.
+    bool GetFieldType(int tableId, std::uint16_t ordinal, int *type) const;
+    // The table at the other end of the reference from tableId.
+    bool GetRelatedTableInfo(int tableId, int referenceId, zepCDbTableInfo **out) const;
+    bool EnumListInfo(zepCDbListEnumExp **out) const;
+    // The first field of that name, compared without regard to case.
+    bool GetFieldId(int tableId, const char16_t *name, std::uint16_t *ordinal) const;
+
+    // The layout-cache key this context holds an entry under (empty when
+    // none).
+    const zepstring_t &GetLayoutPath() const { return m_LayoutPath; }
+
+private:
+    bool m_Opened;
+    zepCUDSObjectPtr<zepCUDSDatabase> m_Database;
+    std::vector<zepCUDSObjectPtr<zepCUDSNotificationSink>> m_Sinks;
+    zepCUdaContext *m_ProviderContext;
+    zepstring_t m_LayoutPath;
+    // The layout the cache entry under m_LayoutPath holds.
+    zepCUDSObjectPtr<zepCDbLayout> m_CachedLayout;
+    zepCUDSObjectPtr<zepCUDSRecordForestMgr> m_ForestManager;
+    zepCUDSObjectPtr<zepCUDSErrorInfo> m_ErrorInfo;
+    zepCTableChangeCounters m_ChangeCounters;
+    std::uint32_t m_OpenFlags;
+    zepCUDSFieldCalc *m_FieldCalc;
+    unsigned char *m_ReadBuffer;
+    std::uint32_t m_ReadBufferSize;
+    zepCCritSec m_Lock;
+    bool m_CursorCacheBypass;
+    zepCUDSObjectPtr<zepCDbTableStatusInfo> m_TableStatus;
+
+    // Takes the layout-cache entry for the path and layout.
+    void HoldLayout(const zepstring_t &path, zepCDbLayout *layout);
+    // Gives the entry back (the layout is cleared when it was the last).
+    void DropLayout();
+};
