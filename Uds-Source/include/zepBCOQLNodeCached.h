@@ -12,6 +12,15 @@ public:
     void ClearCache() override;
 
 protected:
+    // Keeps value as the cached value and copies it out; returns 0.
+    int StoreResult(const Value &value, Value &out)
+    {
+        m_cachedValue = value;
+        m_cached = true;
+        out = m_cachedValue;
+        return 0;
+    }
+
     bool m_cached = false;
     Value m_cachedValue;
 };

@@ -20,10 +20,8 @@ public:
 
     int Evaluate(Value &out, zepBCOQLEvalContext *context) override
     {
-        if (m_cached) {
-            out = m_cachedValue;
+        if (GetCached(out))
             return 0;
-        }
         zepBCOQLNode *left = OperandAt(0);
         zepBCOQLNode *right = OperandAt(1);
         if (!left)
@@ -42,12 +40,9 @@ public:
         if (r1 == UDS_E_UNBOUND_ENTITY || r2 == UDS_E_UNBOUND_ENTITY) {
             if (r1 == UDS_S_NOTHING || r2 == UDS_S_NOTHING)
                 return UDS_S_NOTHING;
-            m_cachedValue = 0;
             if (Op::GetOpCode() == zepCOQLOr::GetOpCode() && r1 != r2)
-                m_cachedValue = (r1 == UDS_E_UNBOUND_ENTITY) ? r : l;
-            m_cached = true;
-            out = m_cachedValue;
-            return 0;
+                return StoreResult(r1 == UDS_E_UNBOUND_ENTITY ? r : l, out);
+            return StoreResult(Value(0), out);
         }
         if (r1 != 0 || r2 != 0)
             return UDS_S_NOTHING;
@@ -58,10 +53,7 @@ public:
         Value result;
         if (!m_op.Apply(l, r, result))
             return UDS_E_BINARY_OP;
-        m_cachedValue = result;
-        m_cached = true;
-        out = m_cachedValue;
-        return 0;
+        return StoreResult(result, out);
     }
 
 private:

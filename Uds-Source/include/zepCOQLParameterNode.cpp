@@ -20,8 +20,7 @@ int zepCOQLParameterNode::Evaluate(Value &out, zepBCOQLEvalContext *context)
         return UDS_E_PARAM_TYPE2;
     if (count > 1)
         return UDS_E_PARAM_TYPE;
-    param->GetAt(0, m_cachedValue);
-    m_cached = true;
-    out = m_cachedValue;
-    return 0;
+    Value value;
+    param->GetAt(0, value);
+    return StoreResult(value, out);
 }

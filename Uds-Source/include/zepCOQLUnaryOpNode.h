@@ -15,10 +15,8 @@ public:
 
     int Evaluate(Value &out, zepBCOQLEvalContext *context) override
     {
-        if (m_cached) {
-            out = m_cachedValue;
+        if (GetCached(out))
             return 0;
-        }
         zepBCOQLNode *child = OperandAt(0);
         if (!child)
             return UdsTraceError(ZEP_OQL_NODES_SOURCE, 190, UDS_E_INTERNAL);
@@ -29,10 +27,7 @@ public:
         Value result;
         if (!m_op.Apply(v, result))
             return UDS_E_UNARY_OP;
-        m_cachedValue = result;
-        m_cached = true;
-        out = m_cachedValue;
-        return 0;
+        return StoreResult(result, out);
     }
 
 private:

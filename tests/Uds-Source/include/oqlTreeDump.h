@@ -1,4 +1,4 @@
-// Test helper: an OQL expression tree as a compact prefix text, e.g.
+// Test helpers: statements as UTF-16, and an OQL expression tree as a compact prefix text, e.g.
 // "(&& (|| a b) (== Rel.x i:1))". Fields print with the relation names of
 // their entity node, constants with their type (i: int, d: double, 'text').
 #pragma once
@@ -10,7 +10,14 @@
 
 #include <QString>
 
+#include <string>
+
 namespace oqltest {
+
+inline std::u16string u16(const QString &s)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
+}
 
 inline QString text(const char16_t *s)
 {

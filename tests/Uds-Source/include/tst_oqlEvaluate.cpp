@@ -16,10 +16,7 @@
 using Value = zepBCOQLNode::Value;
 
 namespace {
-std::u16string u16(const QString &s)
-{
-    return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
-}
+using oqltest::u16;
 
 // Records bound by relation name ("" for the record under test): a relation
 // listed in `absent` is bound to no record; one not listed anywhere is not

@@ -11,10 +11,7 @@
 using oqltest::dump;
 
 namespace {
-std::u16string u16(const QString &s)
-{
-    return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
-}
+using oqltest::u16;
 
 struct Parsed
 {

@@ -14,10 +14,7 @@
 namespace {
 const std::int32_t kTable = 1000;
 
-std::u16string u16(const QString &s)
-{
-    return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
-}
+using oqltest::u16;
 
 // Fields Name (1), Age (2), City (3), Zip (4); single-field indexes on Name
 // and Age, a two-field index on City and Zip, and a duplicate of IX_Age.
