@@ -4,7 +4,10 @@
 
 #include "zepBCUdsEventHandler.h"
 #include "zepCUDSContext.h"
+#include "zepCUDSExtractor.h"
 #include "zepCUDSNotificationSink.h"
+#include "zepCUdsExtractSpec.h"
+#include "zepCUdsExtractor.h"
 #include "zepudslib.h"
 
 #define UDSDB_NEED_CONTEXT()                                     \
@@ -154,6 +157,22 @@ int zepBCUdsContext::TryFlush()
 void zepBCUdsContext::Flush()
 {
     UdsDbCheck(TryFlush());
+}
+
+int zepBCUdsContext::TryOpenExtractor(int tableId, const zepCUdsExtractSpec &spec, zepCUdsExtractor &extractor)
+{
+    UDSDB_NEED_CONTEXT();
+    zepCUDSObjectPtr<zepCUDSExtractor> opened;
+    const int rc = m_Context->OpenExtractor(tableId, spec.GetMode(), spec.GetData(), spec.GetDataCount(), &opened);
+    extractor = zepCUdsExtractor(opened);
+    return rc;
+}
+
+zepCUdsExtractor zepBCUdsContext::OpenExtractor(int tableId, const zepCUdsExtractSpec &spec)
+{
+    zepCUdsExtractor extractor;
+    UdsDbCheck(TryOpenExtractor(tableId, spec, extractor));
+    return extractor;
 }
 
 void zepBCUdsContext::Advise(zepBCUdsEventHandler &handler)

@@ -14,6 +14,8 @@
 class zepBCUdsEventHandler;
 class zepCUDSContext;
 class zepCUDSNotificationSink;
+class zepCUdsExtractSpec;
+class zepCUdsExtractor;
 
 class zepBCUdsContext : public zepCUDSFieldCalc
 {
@@ -59,6 +61,11 @@ public:
     void GetDatabaseId(void *id);
     int TryFlush();
     void Flush();
+
+    // A bulk extractor over the table's rows; the storage engine takes modes
+    // 0 and 1 only (else -65536). extractor holds what the context gave.
+    int TryOpenExtractor(int tableId, const zepCUdsExtractSpec &spec, zepCUdsExtractor &extractor);
+    zepCUdsExtractor OpenExtractor(int tableId, const zepCUdsExtractSpec &spec);
 
     // Nothing happens without a database context.
     void Advise(zepBCUdsEventHandler &handler);

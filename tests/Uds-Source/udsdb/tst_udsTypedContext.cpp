@@ -9,6 +9,8 @@
 #include "zepCUDSException.h"
 #include "zepCUdsContext.h"
 #include "zepCUdsEventArgs.h"
+#include "zepCUdsExtractSpec.h"
+#include "zepCUdsExtractor.h"
 
 #include <functional>
 #include <memory>
@@ -48,8 +50,9 @@ private slots:
     void emptyContextCodeForms_data()
     {
         QTest::addColumn<int>("which");
-        const char *names[] = {"begin", "commit", "rollback", "clone", "database id", "flush", "close database"};
-        for (int i = 0; i < 7; ++i)
+        const char *names[] = {"begin", "commit", "rollback", "clone", "database id", "flush", "close database",
+                               "extractor"};
+        for (int i = 0; i < 8; ++i)
             QTest::newRow(names[i]) << i;
     }
     void emptyContextCodeForms()
@@ -58,18 +61,23 @@ private slots:
         zepCUdsContext context;
         zepCUdsContext target;
         CEGUID id = {1, 2, 3, 4};
+        const zepCUdsExtractSpec spec(0, true, 0, nullptr);
+        zepCUdsExtractor extractor;
         const std::function<int()> code[] = {
             [&] { return context.TryBeginTransaction(); }, [&] { return context.TryCommitTransaction(); },
             [&] { return context.TryRollbackTransaction(); }, [&] { return context.TryClone(target); },
             [&] { return context.TryGetDatabaseId(&id); }, [&] { return context.TryFlush(); },
-            [&] { return context.CloseDatabase(); }};
+            [&] { return context.CloseDatabase(); },
+            [&] { return context.TryOpenExtractor(1007, spec, extractor); }};
         const std::function<void()> throwing[] = {
             [&] { context.BeginTransaction(); }, [&] { context.CommitTransaction(); },
             [&] { context.RollbackTransaction(); }, [&] { context.Clone(target); },
-            [&] { context.GetDatabaseId(&id); }, [&] { context.Flush(); }, [&] { UdsThrow(context.CloseDatabase()); }};
+            [&] { context.GetDatabaseId(&id); }, [&] { context.Flush(); }, [&] { UdsThrow(context.CloseDatabase()); },
+            [&] { context.OpenExtractor(1007, spec); }};
         QCOMPARE(code[which](), -65537);
         QCOMPARE(thrownBy(throwing[which]), -65537);
         QVERIFY(target.GetContext() == nullptr);
+        QVERIFY(extractor.IsEmpty());
         QCOMPARE(id.Data1, 1u);
     }
     void emptyContextAnswersFalse()
@@ -93,6 +101,9 @@ private slots:
         QCOMPARE(raw->GetRefCount(), 2);
         QCOMPARE(context.TryBeginTransaction(), -65537);
         QCOMPARE(context.TryFlush(), 0);
+        zepCUdsExtractor extractor;
+        QCOMPARE(context.TryOpenExtractor(1007, zepCUdsExtractSpec(0, false, 0, nullptr), extractor), -65537);
+        QVERIFY(extractor.IsEmpty());
         zepCUdsContext copy(context);
         QCOMPARE(raw->GetRefCount(), 3);
         context.Close();
