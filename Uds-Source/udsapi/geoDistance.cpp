@@ -37,6 +37,10 @@ double atan2Pi(double y, double x)
 
 double geoDistance(double lat1, double lon1, double lat2, double lon2)
 {
+    // The iteration's two products for the same latitude can round apart and
+    // leave a distance of a fraction of a nanometre; the same point is 0.
+    if (lat1 == lat2 && lon1 == lon2)
+        return 0.0;
     const double phi1 = toRadians(lat1), lambda1 = toRadians(lon1);
     const double phi2 = toRadians(lat2), lambda2 = toRadians(lon2);
 

@@ -49,6 +49,7 @@ private slots:
         QTest::addColumn<double>("lon2");
         QTest::addColumn<double>("metres");
         QTest::newRow("same point") << 10.0 << 10.0 << 10.0 << 10.0 << 0.0;
+        QTest::newRow("same point, 50 north") << 50.0 << 30.0 << 50.0 << 30.0 << 0.0;
         QTest::newRow("equator, one degree of longitude") << 0.0 << 0.0 << 0.0 << 1.0 << 111321.374;
         QTest::newRow("meridian, one degree of latitude") << 0.0 << 0.0 << 1.0 << 0.0 << 110576.366;
         QTest::newRow("parallel 50") << 50.0 << 30.0 << 50.0 << 31.0 << 71696.413;
@@ -62,6 +63,8 @@ private slots:
         QFETCH(double, lon2);
         QFETCH(double, metres);
         const double d = geoDistance(lat1, lon1, lat2, lon2);
+        if (metres == 0.0)
+            QCOMPARE(d, 0.0);
         QVERIFY2(std::fabs(d - metres) < 0.0005, qPrintable(QString::number(d, 'f', 4)));
         // The same points the other way round give the same length.
         QVERIFY(std::fabs(geoDistance(lat2, lon2, lat1, lon1) - d) < 0.0005);

@@ -1,0 +1,35 @@
+// The query base: pivot and sort into a restriction.
+#include "zepCUDSQuery.h"
+
+#include "UdsResult.h"
+
+void zepCUDSQuery::SetSort(zepCUDSComparer *comparer, int direction)
+{
+    m_sort = new zepCUDSSortPred(comparer, direction);
+}
+
+int zepCUDSQuery::BuildRestriction(zepCDbTableLayout *table, zepCUDSRestriction *restriction)
+{
+    if (!table || !restriction)
+        return UDS_E_INVALIDARG;
+    restriction->SetKind(m_pivot ? m_pivot->GetKind() : zepCUDSQueryPivot::KindFullScan);
+    if (m_pivot) {
+        zepCUDSObjectPtr<zepCDbIndexLayout> index;
+        const int r = m_pivot->ResolveIndex(table, &index);
+        if (r < 0)
+            return r;
+        restriction->SetIndex(index);
+        zepCUDSObjectPtr<zepCDbVariantList> keys;
+        m_pivot->GetKeyList(&keys);
+        if (!keys)
+            return UDS_E_CATASTROPHIC;
+        for (int i = 0; i < keys->GetCount(); ++i) {
+            zepCStdVariantT<zepCEdbVarData> key;
+            keys->GetValue(i, key);
+            restriction->AddKey(key);
+        }
+    }
+    restriction->SetSortPredicate(m_sort);
+    restriction->SetQuery(this);
+    return 0;
+}
