@@ -111,13 +111,22 @@ int zepCUDSRecord::DeleteCascade(zepCDbRefLayout *viaReference)
     if (result == 0) {
         result = m_Table->DeleteRecord(this);
         if (result == 0) {
-            const int committed = guard.End(true);
-            m_Deleted = true;
-            if (committed == 0 && m_RelatedMap)
-                m_RelatedMap->Clear();
-            else if (committed < 0)
-                result = committed;
+            // A commit that fails leaves the row in storage: the record is
+            // not marked deleted then.
+            result = guard.End(true);
+            if (result == 0) {
+                m_Deleted = true;
+                if (m_RelatedMap)
+                    m_RelatedMap->Clear();
+            }
         }
     }
     return result < 0 ? UDS_TRACE_ERROR(result) : result;
+}
+
+int zepCUDSRecord::GetReferencedRecord(int, zepCUDSRecord **out, int)
+{
+    if (out)
+        *out = nullptr;
+    return UDS_TRACE_ERROR(UDS_E_NOTIMPL);
 }
