@@ -3,6 +3,7 @@
 // provider that claims its raw value, else to the volume's entry table.
 #include "udaapi.h"
 
+#include "edbProviderErrors.h"
 #include "udaVolumeTable.h"
 #include "zepCUdaProviderList.h"
 #include "zwLastError.h"
@@ -12,13 +13,6 @@
 #include <string>
 
 namespace {
-
-template <class T>
-T fail(int error, T result)
-{
-    zwSetLastError(error);
-    return result;
-}
 
 zepCUdaProviderList &providers()
 {
@@ -58,7 +52,7 @@ UDAHANDLE wrap(zepCUdaVolume *volume, EDBHANDLE raw)
     zepCUdaHandle *h = new (std::nothrow) zepCUdaHandle(volume, raw);
     if (!h) {
         closeRaw(volume, raw);
-        return fail(ERROR_NOT_ENOUGH_MEMORY, UDA_INVALID_HANDLE);
+        return edbFail(ERROR_NOT_ENOUGH_MEMORY, UDA_INVALID_HANDLE);
     }
     h->AddRef();
     return h;
@@ -85,11 +79,11 @@ std::u16string databaseName(const CEDBASEINFOEX &info)
 
 #define UDA_REQUIRE_HANDLE(h, result)                                                                                  \
     if (!udaIsHandle(h))                                                                                               \
-    return fail(ERROR_INVALID_HANDLE, result)
+    return edbFail(ERROR_INVALID_HANDLE, result)
 
 #define UDA_REQUIRE_SLOT(f, slot, result)                                                                              \
     if (!(f) || !(f)->slot)                                                                                            \
-    return fail(ERROR_CALL_NOT_IMPLEMENTED, result)
+    return edbFail(ERROR_CALL_NOT_IMPLEMENTED, result)
 
 BOOL UdaCloseHandle(UDAHANDLE handle)
 {
@@ -120,7 +114,7 @@ UDAHANDLE UdaFindFirstDatabase(CEGUID *volumeId, DWORD type)
         const int error = zwGetLastError();
         if (f->CloseHandle)
             f->CloseHandle(raw);
-        return fail(error, UDA_INVALID_HANDLE);
+        return edbFail(error, UDA_INVALID_HANDLE);
     }
     return wrap(volume, raw);
 }
@@ -156,7 +150,7 @@ CEOID UdaCreateDatabase(CEGUID *volumeId, const CEDBASEINFOEX *info, WORD propCo
     if (!volume)
         return 0;
     if (!info)
-        return fail(ERROR_INVALID_PARAMETER, CEOID(0));
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
     if (!volume->BypassProviders()) {
         std::u16string spec;
         const std::u16string name = databaseName(*info);
@@ -200,7 +194,7 @@ UDAHANDLE UdaOpenDatabase(UDAHANDLE session, CEGUID *volumeId, CEOID *oid, const
 {
     UDA_REQUIRE_HANDLE(session, UDA_INVALID_HANDLE);
     if (!oid)
-        return fail(ERROR_INVALID_PARAMETER, UDA_INVALID_HANDLE);
+        return edbFail(ERROR_INVALID_PARAMETER, UDA_INVALID_HANDLE);
     const UdaProviderFunctions *p = nullptr;
     if (!session->BypassProviders())
         p = *oid ? providers().FindByOid(*oid) : name ? providers().FindByTable(name) : nullptr;
@@ -299,7 +293,7 @@ BOOL UdaGetProviderIndex(UDAHANDLE handle, int *index)
 {
     UDA_REQUIRE_HANDLE(handle, FALSE);
     if (!index)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     const UdaProviderFunctions *p = claimant(handle);
     *index = p ? providers().IndexOf(p) : 0;
     return TRUE;

@@ -3,6 +3,7 @@
 // volume or one with its ".meta" sidecar, else SQL Server Compact.
 #include "udaapi.h"
 
+#include "edbProviderErrors.h"
 #include "udaVolumeTable.h"
 #include "zepCEdbContext.h"
 #include "zepCUdaProviderList.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr DWORD kMountFlagsMask = 0x00FFFFFF;
 constexpr DWORD kForceCompact = 0x80000000;
-
-template <class T>
-T fail(int error, T result)
-{
-    zwSetLastError(error);
-    return result;
-}
 
 // True for the own provider. The creation mode is the low three bits: the
 // own provider's copy-mode flag (0x800000) does not change the choice.
@@ -58,7 +52,7 @@ BOOL mountVolume(zepCUdaContext *supplied, CEGUID *volumeId, const char16_t *pat
                  DWORD flags, bool withQueued)
 {
     if (!volumeId || !path)
-        return fail(ERROR_INVALID_PARAMETER, FALSE);
+        return edbFail(ERROR_INVALID_PARAMETER, FALSE);
     const DWORD mountFlags = flags & kMountFlagsMask;
     zepCRefHolder<zepCUdaContext> context(supplied);
     bool own = true;
@@ -66,14 +60,14 @@ BOOL mountVolume(zepCUdaContext *supplied, CEGUID *volumeId, const char16_t *pat
         own = chooseOwnProvider(path, flags);
         context = zepCEdbContext::Create(own);
         if (!context || !context->Load(own ? 1 : 0))
-            return fail(ERROR_ACCESS_DENIED, FALSE);
+            return edbFail(ERROR_ACCESS_DENIED, FALSE);
     }
     if (withQueued && !loadQueuedProviders(context))
-        return fail(ZW_ERROR_PROVIDER_LOAD, FALSE);
+        return edbFail(ZW_ERROR_PROVIDER_LOAD, FALSE);
 
     const EdbFunctionTable *fns = context->GetFunctionTable();
     if (!fns || !fns->MountDBVol || !fns->UnmountDBVol)
-        return fail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
+        return edbFail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
     // The plain mount hands SQL Server Compact only the creation mode.
     const DWORD storageFlags = withQueued || own ? mountFlags : flags & 7;
     const BOOL mounted = fns->MountDBVol(volumeId, path, options, storageFlags);
@@ -88,7 +82,7 @@ BOOL mountVolume(zepCUdaContext *supplied, CEGUID *volumeId, const char16_t *pat
         volume = new (std::nothrow) zepCUdaVolume(context, *volumeId);
         if (!volume || !udaInsertVolume(volume)) {
             fns->UnmountDBVol(volumeId);
-            return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+            return edbFail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
         }
         *volumeId = *volume->GetMountGuid();
         inserted = true;
@@ -138,7 +132,7 @@ BOOL UdaUnmountDBVol(CEGUID *volumeId)
         return FALSE;
     const EdbFunctionTable *f = functionsOf(volume);
     if (!f || !f->UnmountDBVol)
-        return fail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
+        return edbFail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
     BOOL ok = f->UnmountDBVol(volume->GetVolumeGuid());
     if (ok && !volume->BypassProviders())
         ok = zepCUdaProviderList::Instance().UnmountAll(volume->GetVolumeGuid());
@@ -154,7 +148,7 @@ BOOL UdaFlushDBVol(CEGUID *volumeId)
         return FALSE;
     const EdbFunctionTable *f = functionsOf(volume);
     if (!f || !f->FlushDBVol)
-        return fail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
+        return edbFail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
     BOOL ok = f->FlushDBVol(volume->GetVolumeGuid());
     if (ok && !volume->BypassProviders())
         ok = zepCUdaProviderList::Instance().FlushAll(volume->GetVolumeGuid());
@@ -177,7 +171,7 @@ UDAHANDLE UdaCreateSession(CEGUID *volumeId)
         return UDA_INVALID_HANDLE;
     const EdbFunctionTable *f = functionsOf(volume);
     if (!f || !f->CreateSession)
-        return fail(ERROR_CALL_NOT_IMPLEMENTED, UDA_INVALID_HANDLE);
+        return edbFail(ERROR_CALL_NOT_IMPLEMENTED, UDA_INVALID_HANDLE);
     const EDBHANDLE raw = f->CreateSession(volume->GetVolumeGuid());
     if (!udaIsRawHandle(raw))
         return UDA_INVALID_HANDLE;
@@ -187,7 +181,7 @@ UDAHANDLE UdaCreateSession(CEGUID *volumeId)
     if (!handle) {
         if (f->CloseHandle)
             f->CloseHandle(raw);
-        return fail(ERROR_NOT_ENOUGH_MEMORY, UDA_INVALID_HANDLE);
+        return edbFail(ERROR_NOT_ENOUGH_MEMORY, UDA_INVALID_HANDLE);
     }
     handle->AddRef();
     return handle;
@@ -196,24 +190,24 @@ UDAHANDLE UdaCreateSession(CEGUID *volumeId)
 BOOL UdaBeginTransaction(UDAHANDLE session, DWORD isolation)
 {
     if (!udaIsHandle(session))
-        return fail(ERROR_INVALID_HANDLE, FALSE);
+        return edbFail(ERROR_INVALID_HANDLE, FALSE);
     if (!session->BypassProviders() && !zepCUdaProviderList::Instance().BeginAll(session->GetProviderHandle(), isolation))
         return FALSE;
     const EdbFunctionTable *f = session->GetFunctions();
     if (!f || !f->BeginTransaction)
-        return fail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
+        return edbFail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
     return f->BeginTransaction(session->GetProviderHandle(), isolation);
 }
 
 BOOL UdaEndTransaction(UDAHANDLE session, BOOL commit)
 {
     if (!udaIsHandle(session))
-        return fail(ERROR_INVALID_HANDLE, FALSE);
+        return edbFail(ERROR_INVALID_HANDLE, FALSE);
     if (!session->BypassProviders() && !zepCUdaProviderList::Instance().EndAll(session->GetProviderHandle(), commit))
         return FALSE;
     const EdbFunctionTable *f = session->GetFunctions();
     if (!f || !f->EndTransaction)
-        return fail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
+        return edbFail(ERROR_CALL_NOT_IMPLEMENTED, FALSE);
     return f->EndTransaction(session->GetProviderHandle(), commit);
 }
 
