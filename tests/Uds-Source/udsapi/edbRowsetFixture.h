@@ -77,10 +77,17 @@ public:
     }
     ~Database()
     {
-        m_Database->Close();
-        m_Database.Release();
+        Close();
         m_Context.Release();
         m_Layout->Clear();
+    }
+    // Closes the database (unmounting the volume); the folder stays until
+    // the fixture goes.
+    void Close()
+    {
+        if (m_Database)
+            m_Database->Close();
+        m_Database.Release();
     }
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
