@@ -222,15 +222,15 @@ BOOL UdaFreeRecordBuffer(CEGUID *volumeId, int providerIndex, LPBYTE buffer)
     zepCUdaVolume *volume = udaFindVolume(volumeId);
     if (!volume)
         return TRUE;
-    if (volume->BypassProviders()) {
-        // A bypassing context's provider hands out C-heap blocks.
-        std::free(buffer);
-        return TRUE;
-    }
     const EdbFunctionTable *f = volume->GetFunctions();
-    if (!f || !f->FreeRecordBuffer)
-        return TRUE;
-    return f->FreeRecordBuffer(buffer);
+    if (f && f->FreeRecordBuffer)
+        return f->FreeRecordBuffer(buffer);
+    // A provider without its own release hands out C-heap blocks when its
+    // context bypasses the pluggable providers; otherwise the buffer stays
+    // with the provider.
+    if (volume->BypassProviders())
+        std::free(buffer);
+    return TRUE;
 }
 
 BOOL UdaReleaseContext(zepCUdaContext *context)

@@ -17,6 +17,7 @@
 #include "zepCUDSContext.h"
 
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -102,6 +103,33 @@ int seekResult(CEOID reached)
     if (reached)
         return UDS_OK;
     return UdaLastErrorToUds() == UDS_S_NO_MORE_ROWS ? UDS_S_NO_MORE_ROWS : mappedLastError();
+}
+
+const CEPROPVAL *FindValue(const CEPROPVAL *values, WORD count, CEPROPID id)
+{
+    for (WORD i = 0; i < count; ++i)
+        if (values[i].propid == id)
+            return &values[i];
+    return nullptr;
+}
+
+// Calls visit for every row of the handle from the first on; 0 after the
+// last row, else the first negative answer of visit or of the storage.
+template <class Visit>
+int walkRows(UDAHANDLE handle, DWORD providerFlags, CEGUID *volume, Visit visit)
+{
+    RowBuffer row(volume);
+    int r = seekResult(UdaSeekDatabase(handle, 2, 0, 0, nullptr));
+    while (r == UDS_OK) {
+        const CEOID oid = row.Read(handle, providerFlags);
+        if (!oid)
+            return mappedLastError();
+        r = visit(oid, row.Values(), row.Count());
+        if (UdsFailed(r))
+            return r;
+        r = seekResult(UdaSeekDatabase(handle, 8, 1, 0, nullptr));
+    }
+    return r == UDS_S_NO_MORE_ROWS ? UDS_OK : r;
 }
 
 } // namespace
@@ -229,15 +257,31 @@ int zepCEdbTable::Open(unsigned int flags)
     int r = db->FindDatabase(name.c_str(), &oid);
     if (UdsFailed(r))
         return r;
-    if (r == UDS_S_NOTHING) {
-        // A rebuild that could not put the old table back left it aside:
-        // it holds the rows, so it takes its name again.
-        const std::u16string backup = std::u16string(name.c_str()) + BackupSuffix;
-        CEOID backupOid = 0;
-        r = db->FindDatabase(backup.c_str(), &backupOid);
-        if (UdsFailed(r))
-            return r;
-        if (r == UDS_OK) {
+    const bool present = r == UDS_OK;
+    // A rebuild that stopped part-way leaves the old table aside under the
+    // backup name. It holds the rows when the table itself is missing, and
+    // when references still name its rows (the remapping did not commit);
+    // otherwise it is a leftover of a finished rebuild.
+    const std::u16string backup = std::u16string(name.c_str()) + BackupSuffix;
+    CEOID backupOid = 0;
+    r = db->FindDatabase(backup.c_str(), &backupOid);
+    if (UdsFailed(r))
+        return r;
+    if (r == UDS_OK) {
+        bool restore = !present;
+        if (present) {
+            r = BackupStillNeeded(table, backupOid, &restore);
+            if (UdsFailed(r))
+                return r;
+            if (restore) {
+                r = DeleteStored(oid, name.c_str());
+                if (UdsFailed(r))
+                    return r;
+            } else {
+                DeleteStored(backupOid, backup.c_str());
+            }
+        }
+        if (restore) {
             r = Rename(backupOid, backup.c_str(), name.c_str());
             if (UdsFailed(r))
                 return r;
@@ -257,9 +301,7 @@ int zepCEdbTable::Open(unsigned int flags)
         if (UdsFailed(r))
             return r;
         std::vector<CEPROPSPEC> props;
-        BuildPropSpecs(table, props);
-        const CEOID created =
-            UdaCreateDatabase(db->VolumeGuid(), &info, WORD(props.size()), props.empty() ? nullptr : props.data());
+        const CEOID created = CreateStored(table, info, props);
         if (!created)
             return mappedLastError();
         m_StoredOid = created;
@@ -413,6 +455,12 @@ int zepCEdbTable::SyncLayout()
     return UDS_OK;
 }
 
+CEOID zepCEdbTable::CreateStored(zepCDbTableLayout *table, const CEDBASEINFOEX &info, std::vector<CEPROPSPEC> &props)
+{
+    BuildPropSpecs(table, props);
+    return UdaCreateDatabase(Database()->VolumeGuid(), &info, WORD(props.size()), props.empty() ? nullptr : props.data());
+}
+
 int zepCEdbTable::Rename(CEOID oid, const char16_t *from, const char16_t *to)
 {
     zepCEdbDatabase *db = Database();
@@ -466,9 +514,7 @@ int zepCEdbTable::Rebuild(const StoredNames &storedNames, zepCDbTableLayout *tab
     std::memset(info.szDbaseName, 0, sizeof info.szDbaseName);
     zepstring_t(temp.c_str()).CopyTo(info.szDbaseName);
     std::vector<CEPROPSPEC> props;
-    BuildPropSpecs(table, props);
-    const CEOID newOid =
-        UdaCreateDatabase(db->VolumeGuid(), &info, WORD(props.size()), props.empty() ? nullptr : props.data());
+    const CEOID newOid = CreateStored(table, info, props);
     if (!newOid)
         return mappedLastError();
 
@@ -565,21 +611,11 @@ int zepCEdbTable::CopyRows(const std::vector<CEPROPSPEC> &newProps, const Stored
     if (UdsFailed(r))
         return r;
 
-    r = seekResult(UdaSeekDatabase(source, 2, 0, 0, nullptr));
-    if (r == UDS_S_NO_MORE_ROWS)
-        return UDS_OK;
-    if (UdsFailed(r))
-        return r;
     std::vector<Value> values;
     std::vector<CEPROPVAL> out;
-    RowBuffer row(db->VolumeGuid());
-    while (r == UDS_OK) {
-        const CEOID oldOid = row.Read(source, providerFlags);
-        if (!oldOid)
-            return mappedLastError();
+    return walkRows(source, providerFlags, db->VolumeGuid(), [&](CEOID oldOid, const CEPROPVAL *read, WORD count) {
         FillDefaults(table, values);
-        const CEPROPVAL *read = row.Values();
-        for (WORD i = 0; i < row.Count(); ++i) {
+        for (WORD i = 0; i < count; ++i) {
             auto named = storedNames.find(read[i].propid);
             if (named == storedNames.end())
                 return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
@@ -607,8 +643,78 @@ int zepCEdbTable::CopyRows(const std::vector<CEPROPSPEC> &newProps, const Stored
         if (!written)
             return mappedLastError();
         oids[oldOid] = written;
-        r = seekResult(UdaSeekDatabase(source, 8, 1, 0, nullptr));
+        return UDS_OK;
+    });
+}
+
+int zepCEdbTable::FindReferences(zepCDbTableLayout *table, std::vector<Reference> &out)
+{
+    out.clear();
+    zepCDbLayout *layout = table->GetLayout();
+    if (!layout)
+        return UDS_OK;
+    // References that hold this table's row OIDs: owned by it, no owner
+    // index; the link is the first key field of the referencing index.
+    for (const auto &entry : layout->GetRefs()) {
+        zepCDbRefLayout *ref = entry.second;
+        if (!ref || ref->GetOwnerIndex() || !ref->GetTargetIndex() || !ref->GetTable() ||
+            ref->GetTable()->GetId() != table->GetId())
+            continue;
+        zepCDbTableLayout *referencing = ref->GetTargetTable();
+        const zepCDbIndexLayout *index = ref->GetTargetIndex();
+        if (!referencing || index->GetFieldCount() < 1)
+            continue;
+        zepCUDSObjectPtr<zepCDbFieldLayout> field;
+        if (!referencing->FindField(index->GetFieldOrdinal(0), &field))
+            return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+        out.push_back(Reference{referencing, MakePropID(WORD(field->GetOrdinal()), field->GetType())});
+    }
+    return UDS_OK;
+}
+
+int zepCEdbTable::BackupStillNeeded(zepCDbTableLayout *table, CEOID backupOid, bool *needed)
+{
+    *needed = false;
+    zepCEdbDatabase *db = Database();
+    std::vector<Reference> refs;
+    int r = FindReferences(table, refs);
+    if (UdsFailed(r) || refs.empty())
+        return r;
+    // A raw handle: opening the tables here would skip their own layout
+    // check later.
+    auto openRaw = [&](CEOID oid, const char16_t *name, zepCUDSObjectPtr<zepCUDSHandle> &out, DWORD *flags) {
+        CEOID id = oid;
+        UDAHANDLE raw = UdaOpenDatabase(db->GetSessionHandle(), db->VolumeGuid(), &id, name, nullptr, 0, nullptr);
+        if (!udaIsHandle(raw))
+            return mappedLastError();
+        out = new zepCUDSHandle(raw);
+        *flags = 0;
+        if (!UdaGetProviderFlags(raw, flags))
+            return mappedLastError();
+        return UDS_OK;
+    };
+    std::set<CEOID> backupRows;
+    zepCUDSObjectPtr<zepCUDSHandle> handle;
+    DWORD flags = 0;
+    r = openRaw(backupOid, nullptr, handle, &flags);
+    if (UdsSucceeded(r))
+        r = walkRows(handle->GetUdaHandle(), flags, db->VolumeGuid(), [&](CEOID oid, const CEPROPVAL *, WORD) {
+            backupRows.insert(oid);
+            return UDS_OK;
+        });
+    if (UdsFailed(r) || backupRows.empty())
+        return r;
+    for (const Reference &ref : refs) {
+        r = openRaw(0, ref.Table->GetName().c_str(), handle, &flags);
         if (UdsFailed(r))
+            return r;
+        r = walkRows(handle->GetUdaHandle(), flags, db->VolumeGuid(), [&](CEOID, const CEPROPVAL *values, WORD count) {
+            const CEPROPVAL *v = FindValue(values, count, ref.Field);
+            if (v && !(v->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE)) && backupRows.count(v->val.ulVal))
+                *needed = true;
+            return UDS_OK;
+        });
+        if (UdsFailed(r) || *needed)
             return r;
     }
     return UDS_OK;
@@ -625,34 +731,29 @@ int zepCEdbTable::RemapReferences(const OidMap &oids, zepCDbTableLayout *table)
     if (context)
         noCache.reset(new zepCCursorCacheBypass(context));
 
-    // References that hold this table's row OIDs: owned by it, no owner index.
+    std::vector<Reference> refs;
+    int r = FindReferences(table, refs);
+    if (UdsFailed(r))
+        return r;
     struct Target {
         zepCUDSObjectPtr<zepCEdbTable> Table;
         CEPROPID Field;
     };
     std::vector<Target> targets;
-    zepCDbLayout *layout = table->GetLayout();
-    if (!layout)
-        return UDS_OK;
-    for (const auto &entry : layout->GetRefs()) {
-        zepCDbRefLayout *ref = entry.second;
-        if (!ref || ref->GetOwnerIndex() || !ref->GetTargetIndex() || !ref->GetTable() ||
-            ref->GetTable()->GetId() != table->GetId())
-            continue;
-        zepCDbTableLayout *referencing = ref->GetTargetTable();
-        const zepCDbIndexLayout *index = ref->GetTargetIndex();
-        if (!referencing || index->GetFieldCount() < 1)
-            continue;
-        zepCUDSObjectPtr<zepCDbFieldLayout> field;
-        if (!referencing->FindField(index->GetFieldOrdinal(0), &field))
-            return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
-        zepCUDSObjectPtr<zepCUDSTable> opened;
-        const int r = db->OpenTable(referencing->GetId(), 0, &opened);
-        if (UdsFailed(r))
-            return r;
+    for (const Reference &ref : refs) {
         Target t;
-        t.Table = static_cast<zepCEdbTable *>(opened.operator->());
-        t.Field = MakePropID(WORD(field->GetOrdinal()), field->GetType());
+        if (ref.Table->GetId() == m_TableId) {
+            // Not opened again: a second open would take the backup that
+            // still exists for the old rows named here.
+            t.Table = this;
+        } else {
+            zepCUDSObjectPtr<zepCUDSTable> opened;
+            r = db->OpenTable(ref.Table->GetId(), 0, &opened);
+            if (UdsFailed(r))
+                return r;
+            t.Table = static_cast<zepCEdbTable *>(opened.operator->());
+        }
+        t.Field = ref.Field;
         targets.push_back(t);
     }
     if (targets.empty())
@@ -662,7 +763,6 @@ int zepCEdbTable::RemapReferences(const OidMap &oids, zepCDbTableLayout *table)
     const bool ownTransaction = !db->IsInTransaction();
     if (ownTransaction && !UdaBeginTransaction(db->GetSessionHandle(), 1))
         return mappedLastError();
-    int r = UDS_OK;
     for (Target &t : targets) {
         zepCUDSObjectPtr<zepCUDSHandle> handle;
         r = t.Table->OpenHandle(true, 0, &handle);
@@ -673,32 +773,18 @@ int zepCEdbTable::RemapReferences(const OidMap &oids, zepCDbTableLayout *table)
         if (UdsFailed(r))
             break;
         std::vector<std::pair<CEOID, CEOID>> changes;
-        RowBuffer row(db->VolumeGuid());
-        r = seekResult(UdaSeekDatabase(handle->GetUdaHandle(), 2, 0, 0, nullptr));
-        while (r == UDS_OK) {
-            const CEOID oid = row.Read(handle->GetUdaHandle(), providerFlags);
-            if (!oid) {
-                r = mappedLastError();
-                break;
-            }
-            const CEPROPVAL *values = row.Values();
-            const CEPROPVAL *found = nullptr;
-            for (WORD i = 0; i < row.Count() && !found; ++i)
-                if (values[i].propid == t.Field)
-                    found = &values[i];
-            if (!found) {
-                r = UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
-                break;
-            }
-            if (!(found->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE))) {
-                auto mapped = oids.find(found->val.ulVal);
-                if (mapped != oids.end())
-                    changes.emplace_back(oid, mapped->second);
-            }
-            r = seekResult(UdaSeekDatabase(handle->GetUdaHandle(), 8, 1, 0, nullptr));
-        }
-        if (r == UDS_S_NO_MORE_ROWS)
-            r = UDS_OK;
+        r = walkRows(handle->GetUdaHandle(), providerFlags, db->VolumeGuid(),
+                     [&](CEOID oid, const CEPROPVAL *values, WORD count) {
+                         const CEPROPVAL *found = FindValue(values, count, t.Field);
+                         if (!found)
+                             return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+                         if (!(found->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE))) {
+                             auto mapped = oids.find(found->val.ulVal);
+                             if (mapped != oids.end())
+                                 changes.emplace_back(oid, mapped->second);
+                         }
+                         return UDS_OK;
+                     });
         for (std::size_t i = 0; UdsSucceeded(r) && i < changes.size(); ++i) {
             CEPROPVAL v{};
             v.propid = t.Field;

@@ -121,7 +121,18 @@ private:
     int CopyRows(const std::vector<CEPROPSPEC> &newProps, const StoredNames &storedNames, zepCDbTableLayout *table,
                  UDAHANDLE source, UDAHANDLE target, OidMap &oids);
     int RemapReferences(const OidMap &oids, zepCDbTableLayout *table);
+    // A field of another table that holds this table's row OIDs.
+    struct Reference {
+        zepCDbTableLayout *Table;
+        CEPROPID Field;
+    };
+    int FindReferences(zepCDbTableLayout *table, std::vector<Reference> &out);
+    // Whether a referencing row still names a row of the backup table.
+    int BackupStillNeeded(zepCDbTableLayout *table, CEOID backupOid, bool *needed);
     static void FillDefaults(zepCDbTableLayout *table, std::vector<Value> &values);
+    // A new stored database of the description with the layout's fields
+    // (props keeps their descriptions); its OID, or 0 with the last error.
+    CEOID CreateStored(zepCDbTableLayout *table, const CEDBASEINFOEX &info, std::vector<CEPROPSPEC> &props);
     // Renames the stored database (nothing else of its description).
     int Rename(CEOID oid, const char16_t *from, const char16_t *to);
     // Deletes a stored database; its name leaves the name cache.

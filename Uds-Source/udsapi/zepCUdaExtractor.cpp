@@ -160,7 +160,7 @@ long zepCUdaExtractor::PackedSize() const
             size += fixedWidth(type);
     }
     if (keep)
-        const_cast<zepCUdaExtractor *>(this)->m_packedSize = size;
+        m_packedSize = size;
     return size;
 }
 

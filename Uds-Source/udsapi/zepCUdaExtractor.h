@@ -43,7 +43,7 @@ private:
     LPBYTE m_buffer = nullptr;  // own 4096 bytes, or the provider's last read
     CEOID m_oid = 0;
     DWORD m_size = 0;           // nonzero: a read record waits to be packed
-    long m_packedSize = -1;     // kept when no column has a variable size
+    mutable long m_packedSize = -1; // kept when no column has a variable size
     bool m_includeOid = false;
     bool m_includeMask = false;
     DWORD m_mode = 0;           // 1 packs; anything else only counts

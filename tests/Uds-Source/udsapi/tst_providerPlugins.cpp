@@ -12,6 +12,7 @@
 #include "edbTestVolume.h"
 #include "udaapi.h"
 #include "udaVolumeTable.h"
+#include "zepCEdbContext.h"
 #include "zepCUdaProviderList.h"
 #include "zepCUdaSettingsQueues.h"
 #include "zwPluginLibrary.h"
@@ -55,6 +56,11 @@ QStringList matching(const QString &prefix)
 }
 
 const std::vector<Prop> kProps = {{"Name", CEVT_LPWSTR}, {"Zip", CEVT_I4}};
+
+// The own provider behind a context that keeps the pluggable providers out.
+struct BypassContext : zepCEdbContext {
+    bool BypassProviders() const override { return true; }
+};
 
 } // namespace
 
@@ -360,6 +366,36 @@ private slots:
         QVERIFY(UdaUnmountDBVol(&id));
         QVERIFY(udaFindVolume(&id) == nullptr);
         QCOMPARE(UdaCreateSession(&id), UDA_INVALID_HANDLE);
+    }
+
+    void bypassingContextSkipsProviders()
+    {
+        zepCRefHolder<zepCEdbContext> context(new BypassContext);
+        QVERIFY(context->Load(1));
+        const std::u16string name = volumes.filePath("bypass.edb").toStdU16String();
+        CEGUID id{};
+        QVERIFY(UdaMountDBVolWithProviders(context, &id, name.c_str(), nullptr, EDB_CREATE_ALWAYS));
+        UDAHANDLE session = UdaCreateSession(&id);
+        QVERIFY(udaIsHandle(session));
+        QVERIFY(UdaBeginTransaction(session, 1));
+        QVERIFY(UdaEndTransaction(session, FALSE));
+        // A served table name goes to the storage provider here.
+        PropList props(kProps);
+        const CEDBASEINFOEX served = describe("TrailA", {}, kProps);
+        const CEOID t = UdaCreateDatabase(&id, &served, props.count(), props.data());
+        QVERIFY(t != 0 && t < 0x10000000);
+        CEOID oid = t;
+        UDAHANDLE db = UdaOpenDatabase(session, &id, &oid, nullptr, nullptr, 0, nullptr);
+        DWORD flags = 0;
+        QCOMPARE(UdaGetProviderFlags(db, &flags), FALSE);
+        int index = 7;
+        QVERIFY(UdaGetProviderIndex(db, &index));
+        QCOMPARE(index, 0);
+        QCOMPARE(UdaDeleteRelated(session, 0, u"TrailA", 1), FALSE);
+        QVERIFY(UdaCloseHandle(db));
+        QVERIFY(UdaCloseHandle(session));
+        QVERIFY(UdaUnmountDBVol(&id));
+        QCOMPARE(g_events, QStringList());
     }
 
     void plainMountKeepsTheCopyFlagFromProviders()
