@@ -1,13 +1,9 @@
 // The value array of a record and the two ways it is freed.
 #include "zepCRecordValues.h"
 
-#include <cstring>
+#include "udaapi.h"
 
-// The storage engine gives a handed-over row buffer back to the provider that
-// allocated it. Declared weak so that a program linking the access layer
-// without the engine (the tests' in-memory storage hands over heap buffers
-// only) still links; with the engine the engine's definition is used.
-extern BOOL UdaFreeRecordBuffer(CEGUID *volumeId, int providerIndex, LPBYTE buffer) __attribute__((weak));
+#include <cstring>
 
 zepCRecordValues::zepCRecordValues()
     : m_Values(nullptr), m_ModifiedMask(0), m_OwnedMask(0), m_Count(0), m_OwnsArray(false),
@@ -86,7 +82,7 @@ void zepCRecordValues::Free()
                     m_Values[i].Clear();
             if (m_Provider == HeapProvider)
                 varFree(m_Values);
-            else if (UdaFreeRecordBuffer)
+            else
                 UdaFreeRecordBuffer(&m_Volume, m_Provider, reinterpret_cast<LPBYTE>(m_Values));
         }
     }

@@ -4,6 +4,19 @@
 #include "UdsResult.h"
 #include "zepCUDSRecord.h"
 
+#include <cmath>
+
+namespace {
+
+// The variant comparison orders a NaN as "less" than everything, which is
+// no order at all: a sort over it could answer both a < b and b < a.
+bool isNaN(const zepCUDSRecord::Value &v)
+{
+    return v.GetType() == UDS_VT_DOUBLE && std::isnan(v.GetValue<double>());
+}
+
+} // namespace
+
 zepCUDSFieldComparer::zepCUDSFieldComparer(std::uint16_t ordinal) : m_Ordinal(ordinal) {}
 
 zepCUDSFieldComparer::zepCUDSFieldComparer(const char16_t *name) : m_Ordinal(0), m_Name(name) {}
@@ -26,6 +39,8 @@ int zepCUDSFieldComparer::Compare(zepCUDSRecord *a, zepCUDSRecord *b)
         return UDS_S_CMP_BEFORE;
     if (vb->IsNull())
         return UDS_S_CMP_AFTER;
+    if (isNaN(*va) || isNaN(*vb))
+        return UDS_TRACE_ERROR(UDS_E_COMPARE);
     const zepCUDSRecord::Value copy(*vb);
     switch (va->Compare(copy)) {
     case zepCUDSRecord::Value::CmpEqual:

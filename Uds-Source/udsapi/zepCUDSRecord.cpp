@@ -55,6 +55,16 @@ std::uint32_t integerOf(const zepCUDSRecord::Value *value)
     return copy.GetValue<unsigned int>();
 }
 
+// Opens the table's rowset for the restriction and moves to its first row:
+// 0 on a row, 100002 without one, or the error.
+int selectFirst(zepCUDSTable *table, zepCUDSRestriction *restriction, zepCUDSObjectPtr<zepCUDSRowset> &rowset)
+{
+    const int r = table->Select(restriction, &rowset);
+    if (r < 0)
+        return r;
+    return rowset ? rowset->MoveFirst() : UDS_S_NO_MORE_ROWS;
+}
+
 } // namespace
 
 zepCUDSRecord::zepCUDSRecord()
@@ -375,10 +385,7 @@ int zepCUDSRecord::WriteSelf()
         restriction->SetKind(zepCUDSRestriction::SeekScan);
         restriction->SetStartOffset(limit - 1);
         zepCUDSObjectPtr<zepCUDSRowset> rowset;
-        int r = m_Table->Select(restriction, &rowset);
-        if (r < 0)
-            return UDS_TRACE_ERROR(r);
-        r = rowset ? rowset->MoveFirst() : UDS_S_NO_MORE_ROWS;
+        const int r = selectFirst(m_Table, restriction, rowset);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
         if (r == 0)
@@ -517,10 +524,7 @@ int zepCUDSRecord::FindByUniqueKeys(zepCUDSRecord **out)
             restriction->AddKey(*value);
         }
         zepCUDSObjectPtr<zepCUDSRowset> rowset;
-        int r = m_Table->Select(restriction, &rowset);
-        if (r < 0)
-            return UDS_TRACE_ERROR(r);
-        r = rowset ? rowset->MoveFirst() : UDS_S_NO_MORE_ROWS;
+        int r = selectFirst(m_Table, restriction, rowset);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
         if (r == 0) {
