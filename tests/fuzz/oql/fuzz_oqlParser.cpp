@@ -1,6 +1,7 @@
 // libFuzzer target for the OQL parser: arbitrary UTF-16 statements must
 // parse or fail with a position inside the text, never crash, leak or
-// overflow the stack; a parsed tree must also evaluate and clear cleanly.
+// overflow the stack; a parsed tree must also evaluate, clear and give its
+// index candidates cleanly.
 //
 // Build and run (a few minutes finds nothing; the corpus folder is kept
 // between runs):
@@ -11,6 +12,7 @@
 //       -max_total_time=300 -max_len=4096 -rss_limit_mb=1024
 #include "UdsResult.h"
 #include "zepBCOQLEvalContext.h"
+#include "zepCOQLIdxCandidate.h"
 #include "zepCOQLParameterMap.h"
 #include "zepCOQLParser.h"
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 // Every field has the value 3 on the record under test; relations named
@@ -73,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         zepCStdVariantT<zepCEdbVarData> value;
         result->tree->Evaluate(value, ctx);
         result->tree->MayMatch();
+        std::vector<zepCUDSObjectPtr<zepCOQLIdxCandidate>> candidates;
+        if (result->tree->CollectIdxCandidates(candidates) != int(candidates.size()))
+            abort();
         result->tree->ClearCache();
         result->tree->Evaluate(value, ctx);
     }
