@@ -50,8 +50,8 @@ public:
     int GetType() const;
     zepCUdsFieldRO<FILETIME> TimeStamp() const { return zepCUdsFieldRO<FILETIME>(GetRecord(), 2); }
     zepCUdsFieldRW<int> Flags() const { return zepCUdsFieldRW<int>(GetRecord(), 3); }
-    // false when the entity row of this root is found; true otherwise (also
-    // for an unbound root or a failed lookup).
+    // false when the entity row of this root is found, true when it is not
+    // (or its lookup fails); false for an unbound root.
     bool IsOrphan() const;
 
     zepCUdsRefFieldRO<zepCUdsAddress> Address() const;
