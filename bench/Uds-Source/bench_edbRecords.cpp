@@ -4,9 +4,9 @@
 //      transaction; each save also writes the entry's Root row and one
 //      QuickSpell row per text field it indexes (name and city);
 //   2. walking them back, reading every field.
-// The baseline inserts the same entry rows (no bookkeeping rows) into a
-// plain SQLite file with one prepared statement and walks them with one
-// SELECT.
+// The baseline inserts the same rows the engine stores (entry, Root row,
+// two QuickSpell rows) into a plain SQLite file with one prepared statement
+// per table and walks the entries with one SELECT.
 // Run: build/bench/bench/Uds-Source/bench_edbRecords [entries]   (goal: every ratio <= 4)
 // Figures go to standard error; standard output (the engine's debug lines)
 // is discarded.
@@ -121,7 +121,10 @@ bool engine(const std::string &path, const std::vector<Entry> &rows, Times &t)
                 break;
             for (int f = 1; f <= 5; ++f) {
                 const Value *v = record->GetValue(f);
-                sum += v && v->GetString() ? long(v->GetString()[0]) : long(int(*v));
+                if (!v)
+                    continue;
+                sum += v->GetEdbType() == CEVT_LPWSTR ? (v->GetString() ? long(v->GetString()[0]) : 0)
+                                                     : long(int(*v));
             }
             ++t.rows;
         }
@@ -144,14 +147,38 @@ bool raw(const std::string &path, const std::vector<Entry> &rows, Times &t)
     sqlite3_exec(db,
                  "CREATE TABLE \"Address\"('Name' VARCHAR,'Street' VARCHAR,'City' VARCHAR,'Zip' INTEGER,"
                  "'Phone' VARCHAR,'Address_ROID' INTEGER);"
-                 "CREATE INDEX \"IX_Address0\" ON \"Address\"('Name');",
+                 "CREATE INDEX \"IX_Address0\" ON \"Address\"('Name');"
+                 "CREATE INDEX \"IX_Address1\" ON \"Address\"('Address_ROID');"
+                 "CREATE TABLE \"Root\"('Type' INTEGER,'TimeStamp' INT64,'Flags' INTEGER,'MskL' INTEGER,'MskH' INTEGER);"
+                 "CREATE TABLE \"QuickSpell\"('Value' VARCHAR,'Ordinal' INTEGER,'ROID' INTEGER,'Type' INTEGER);"
+                 "CREATE INDEX \"IX_QuickSpell0\" ON \"QuickSpell\"('ROID');"
+                 "CREATE INDEX \"IX_QuickSpell1\" ON \"QuickSpell\"('Value');",
                  nullptr, nullptr, nullptr);
     const Clock::time_point start = Clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *insert = nullptr, *root = nullptr, *word = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO \"Address\" VALUES(?1,?2,?3,?4,?5,?6)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO \"Root\" VALUES(?1,?2,0,0,0)", -1, &root, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO \"QuickSpell\" VALUES(?1,?2,?3,?4)", -1, &word, nullptr);
     int i = 0;
     for (const Entry &e : rows) {
+        sqlite3_bind_int(root, 1, EntryTable);
+        sqlite3_bind_int64(root, 2, 0x01D0000000000000LL + i);
+        sqlite3_step(root);
+        sqlite3_reset(root);
+        const sqlite3_int64 rootId = sqlite3_last_insert_rowid(db);
+        for (int f : {1, 3}) {
+            std::u16string lower = f == 1 ? e.name : e.city;
+            for (char16_t &c : lower)
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+            sqlite3_bind_text16(word, 1, lower.c_str(), int(lower.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_bind_int(word, 2, f);
+            sqlite3_bind_int64(word, 3, rootId);
+            sqlite3_bind_int(word, 4, EntryTable);
+            sqlite3_step(word);
+            sqlite3_reset(word);
+        }
         sqlite3_bind_text16(insert, 1, e.name.c_str(), int(e.name.size() * 2), SQLITE_STATIC);
         sqlite3_bind_text16(insert, 2, e.street.c_str(), int(e.street.size() * 2), SQLITE_STATIC);
         sqlite3_bind_text16(insert, 3, e.city.c_str(), int(e.city.size() * 2), SQLITE_STATIC);
@@ -162,6 +189,8 @@ bool raw(const std::string &path, const std::vector<Entry> &rows, Times &t)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
+    sqlite3_finalize(root);
+    sqlite3_finalize(word);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     t.insert = seconds(start);
 
