@@ -180,6 +180,24 @@ private slots:
         QCOMPARE(db->Rows(10).size(), std::size_t(3));
     }
 
+    // A record read into the provider's own row buffer and changed keeps
+    // its new text when the handle it came from moves on (the write below
+    // takes that handle from the cursor cache): the provider copies only the
+    // values that still point into the row.
+    void changedRecordSurvivesItsHandleMoving()
+    {
+        const std::uint32_t oid = db->AddContact("Hugo", "Halle", 44, 13);
+        QVERIFY(db->AddContact("Ines", "Iserlohn", 45, 14));
+        zepCUDSObjectPtr<zepCUDSRecord> record = db->Load(ContactId, oid);
+        QVERIFY(record->SetValue(City, Value(u"Husum")));
+        QCOMPARE(record->Save(), 0);
+        QCOMPARE(names(db->Rows(ContactId), City), (QStringList{"Husum", "Iserlohn"}));
+        QCOMPARE(text(record->GetValue(City)), QString("Husum"));
+        QCOMPARE(text(record->GetValue(Name)), QString("Hugo"));
+        record.Release();
+        QCOMPARE(quickSpellOf(db->Load(ContactId, oid)->GetRootOid()), (QStringList{"1:hugo", "2:husum"}));
+    }
+
     void unmodifiedWriteStoresNothing()
     {
         zepCUDSObjectPtr<zepCUDSRecord> record = db->NewContact("Gabi", "Gera", 20, 8);
