@@ -62,14 +62,16 @@ inline zepCDbLayout *makeLayout()
 class Database
 {
 public:
-    Database()
-        : m_Layout(makeLayout()), m_Context(new zepCUDSContext),
+    // A new volume in a temporary folder, or (path given) the volume at path
+    // opened with the layout (null: the fixture's own).
+    explicit Database(const QString &path = QString(), zepCDbLayout *layout = nullptr)
+        : m_Layout(layout ? layout : makeLayout()), m_Context(new zepCUDSContext),
           m_Database(new zepCEdbDatabase(m_Context, m_Layout))
     {
-        m_Path = m_Dir.path() + "/UDS-Test.edb";
+        m_Path = path.isEmpty() ? m_Dir.path() + "/UDS-Test.edb" : path;
         zepCUDSOpenParams params;
         params.VolumePath = m_Path.toStdU16String().c_str();
-        params.OpenFlags = 0x80;
+        params.OpenFlags = path.isEmpty() ? 0x80 : 0;
         m_OpenResult = m_Database->Open(&params, nullptr);
         for (int id : {10, 11, 12, 13, ContactId})
             if (m_OpenResult == 0)
