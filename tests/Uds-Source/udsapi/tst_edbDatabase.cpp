@@ -71,6 +71,70 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
+    void mountOptions_data()
+    {
+        QTest::addColumn<uint>("poolKb");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<uint>("openFlags");
+        QTest::addColumn<uint>("creation");
+        QTest::addColumn<uint>("validFlags");
+        QTest::newRow("defaults") << 0u << QString() << 0x80u << 2u << 0x6u;
+        QTest::newRow("buffer pool") << 64u << QString() << 0x80u << 2u << 0x7u;
+        QTest::newRow("password") << 0u << QStringLiteral("s3cret") << 0x80u << 2u << 0x26u;
+        QTest::newRow("40 characters") << 8u << QString(40, QLatin1Char('p')) << 0x80u << 2u << 0x27u;
+        QTest::newRow("open always") << 0u << QString() << 0u << 4u << 0x6u;
+    }
+    void mountOptions()
+    {
+        QFETCH(uint, poolKb);
+        QFETCH(QString, password);
+        QFETCH(uint, openFlags);
+        QFETCH(uint, creation);
+        QFETCH(uint, validFlags);
+        QTemporaryDir dir;
+        Layout layout;
+        itemLayout(layout);
+        if (!(openFlags & 0x80)) {
+            Db db;
+            QCOMPARE(openDatabase(nullptr, layout.p, dir.path(), QStringLiteral("v.edb"), 0x80, db), 0);
+        }
+        zepCUDSOpenParams params;
+        params.RootFolder = text(dir.path());
+        params.VolumePath = u"v.edb";
+        params.BufferPoolKb = poolKb;
+        params.Password = text(password);
+        params.OpenFlags = openFlags;
+        Db db;
+        db = new zepCEdbDatabase(nullptr, layout.p);
+        QCOMPARE(db->Open(&params, faultContext()), 0);
+        const CEVOLUMEOPTIONS &o = Faults::mountOptions();
+        QCOMPARE(Faults::mountFlags() & 7, DWORD(creation));
+        QCOMPARE(o.wVersion, WORD(1));
+        QCOMPARE(o.cbBufferPool, DWORD(poolKb * 1024));
+        QCOMPARE(o.dwAutoShrinkPercent, DWORD(10));
+        QCOMPARE(o.dwFlushInterval, DWORD(1));
+        QCOMPARE(o.cMaxNotifications | o.dwDefaultTimeout, DWORD(0));
+        QCOMPARE(o.dwFlags, DWORD(validFlags));
+        QCOMPARE(QString::fromUtf16(o.wszPassword), password);
+    }
+
+    void tooLongPasswordRefused()
+    {
+        QTemporaryDir dir;
+        Layout layout;
+        itemLayout(layout);
+        zepCUDSOpenParams params;
+        params.RootFolder = text(dir.path());
+        params.VolumePath = u"v.edb";
+        params.Password = text(QString(41, QLatin1Char('p')));
+        params.OpenFlags = 0x80;
+        Db db;
+        db = new zepCEdbDatabase(nullptr, layout.p);
+        QCOMPARE(db->Open(&params, nullptr), UDS_E_INVALIDARG);
+        QVERIFY(!db->IsOpen());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("v.edb"))));
+    }
+
     void failedMountLeavesClosed()
     {
         QTemporaryDir dir;
@@ -88,6 +152,11 @@ private slots:
         QCOMPARE(db->GetSession(), std::intptr_t(-1));
         QCOMPARE(db->Begin(), UDS_E_INTERNAL);
         QCOMPARE(db->OpenTable(1000, 0, nullptr), UDS_E_INTERNAL);
+
+        // 0x200 asks for SQL Server Compact even for a new volume.
+        QCOMPARE(openDatabase(nullptr, layout.p, dir.path(), QStringLiteral("y.edb"), 0x280, db), -ERROR_ACCESS_DENIED);
+        QVERIFY(!db->IsOpen());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("y.edb.meta"))));
     }
 
     void transactionCodes()

@@ -66,6 +66,17 @@ struct Faults {
         static const EdbFunctionTable *t = nullptr;
         return t;
     }
+    // What the last mount was handed.
+    static CEVOLUMEOPTIONS &mountOptions()
+    {
+        static CEVOLUMEOPTIONS o{};
+        return o;
+    }
+    static DWORD &mountFlags()
+    {
+        static DWORD f = 0;
+        return f;
+    }
     static void reset(int at = 0, bool keep = false)
     {
         calls() = 0;
@@ -91,6 +102,12 @@ public:
         zepCEdbContext *source = zepCEdbContext::Create(true);
         Faults::own() = source->GetFunctionTable();
         m_Table = *Faults::own();
+        m_Table.MountDBVol = [](CEGUID *v, const char16_t *path, const CEVOLUMEOPTIONS *o, DWORD f) -> BOOL {
+            if (o)
+                std::memcpy(&Faults::mountOptions(), o, sizeof *o);
+            Faults::mountFlags() = f;
+            return Faults::own()->MountDBVol(v, path, o, f);
+        };
         m_Table.CreateDatabase = [](CEGUID *v, const CEDBASEINFOEX *i, WORD c, const CEPROPSPEC *p) -> CEOID {
             return Faults::fail() ? 0 : Faults::own()->CreateDatabase(v, i, c, p);
         };
