@@ -34,7 +34,11 @@ public:
     void Append(zepCUDSRecord *record);
 
     int GetCount() const { return int(m_Records.size()); }
-    zepCUDSRecord *GetAt(int i) const { return m_Records[std::size_t(i)]; }
+    // Record i of the current order; null outside the rowset.
+    zepCUDSRecord *GetAt(int i) const
+    {
+        return i >= 0 && std::size_t(i) < m_Records.size() ? m_Records[std::size_t(i)] : nullptr;
+    }
 
 private:
     zepCUDSRecordVector m_Records;

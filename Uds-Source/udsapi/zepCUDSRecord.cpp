@@ -97,8 +97,9 @@ int zepCUDSRecord::UnsupportedOperation()
 
 void zepCUDSRecord::ReleaseChildLists()
 {
-    // The maps go one by one, each emptied before it is deleted: releasing a
-    // record may release this one's last other holders, never this object.
+    // The maps stay, emptied; releasing the records in them may release
+    // records that hold this one, but never this record itself while a
+    // caller holds it.
     if (m_ChildMap)
         m_ChildMap->Clear();
     if (m_RelatedMap)

@@ -8,6 +8,7 @@
 #include "zepCRecordTemplateCache.h"
 #include "zepCStreamOnBuffer.h"
 #include "zepCUDSFieldCalc.h"
+#include "zepCUDSRecordForestMgr.h"
 #include "zepCUDSTransaction.h"
 
 #include <cmath>
@@ -66,6 +67,8 @@ private slots:
         TestStore store;
         zepCUDSObjectPtr<zepCUDSRecord> record = store.New(ContactId);
         QCOMPARE(record->GetValueCount(), 5);
+        QCOMPARE(record->GetTypeId(), int(ContactId));
+        QVERIFY(record->GetRecyclable());
         QVERIFY(!record->GetValue(0));
         QVERIFY(!record->GetValue(6));
         record->SetModified(false);
@@ -205,6 +208,34 @@ private slots:
         QCOMPARE(b->CopyValuesFrom(a, true), 0);
         QVERIFY(b->IsModified());
         QCOMPARE(b->CopyValuesFrom(nullptr, true), UDS_E_INVALIDARG);
+    }
+
+    void wrappersPinAndCountTheForest()
+    {
+        TestStore store;
+        zepCUDSObjectPtr<zepCUDSRecordForestMgr> forests;
+        store.context->GetForestManager(&forests);
+        QVERIFY(forests);
+        const std::int32_t id = forests->NewForest(0, 1);
+        zepCUDSObjectPtr<zepCUDSRecord> record = store.Contact(u"Ann", u"ann@x");
+        record->SetForestId(std::uint32_t(id));
+        record->EnsureRelationMaps();
+        record->GetRelatedMap()->Add(7, zepCRecordRef(store.New(ContactId)));
+        const int contextRefs = store.context->GetRefCount();
+        QCOMPARE(record->AddWrapperRef(), 1);
+        QCOMPARE(record->AddWrapperRef(), 2);
+        QCOMPARE(store.context->GetRefCount(), contextRefs + 1); // pinned once
+        zepCUDSRecordForestMgr::Forest forest{};
+        QVERIFY(forests->GetForest(id, &forest));
+        QCOMPARE(forest.Wrappers, 2);
+        QCOMPARE(record->ReleaseWrapperRef(), 1);
+        QVERIFY(record->HasRelations());
+        // The last wrapper of the forest unbinds it and unpins the context.
+        QCOMPARE(record->ReleaseWrapperRef(), 0);
+        QVERIFY(!record->HasRelations());
+        QCOMPARE(store.context->GetRefCount(), contextRefs);
+        QVERIFY(forests->GetForest(id, &forest));
+        QCOMPARE(forest.Wrappers, 0);
     }
 };
 ZW_TEST(TestRecordValues)

@@ -3,6 +3,7 @@
 // the in-memory storage.
 #include "zwtest.h"
 
+#include "MemRowset.h"
 #include "RecordTestStore.h"
 #include "zepCDbVariantList.h"
 #include "zepCQSRecordFilter.h"
@@ -437,9 +438,32 @@ private slots:
         QCOMPARE(store.Table(ContactId)->Select(nullptr, &second), 0);
         cache->Store(500, second, 0, ContactId, false);
         QVERIFY(!second->IsCached());
+        // A parent rowset (slot 1) is keyed by the record's foreign-key field.
+        zepCUDSObjectPtr<zepCUDSRestriction> byKey(new zepCUDSRestriction);
+        byKey->SetKind(zepCUDSRestriction::SeekOid);
+        byKey->AddKey(Value(0));
+        zepCUDSObjectPtr<zepCUDSRowset> parents;
+        QCOMPARE(store.Table(ContactId)->Select(byKey, &parents), 0);
+        cache->Store(500, parents, std::int16_t(Age), ContactId, false);
+        QVERIFY(cache->ReleaseRowset(parents));
+        records[0]->SetValue(Age, Value(int(records[1]->GetOid())));
+        records[0]->SetOid(999999); // slot 0 is lent out already; slot 1 decides by table
+        zepCUDSObjectPtr<zepCUDSRowset> parent;
+        QVERIFY(!cache->Lookup(store.context, 500, records[0], 2, &parent, &direction, &self));
+        QVERIFY(again->DetachCached());
+        zepCUDSObjectPtr<zepCUDSRowsetCache> parentsOnly(new zepCUDSRowsetCache);
+        parentsOnly->Store(600, parents, std::int16_t(Age), ContactId, false);
+        QVERIFY(parentsOnly->ReleaseRowset(parents));
+        QVERIFY(parentsOnly->Lookup(store.context, 600, records[0], 2, &parent, &direction, &self));
+        QCOMPARE(direction, 2);
+        QCOMPARE(walk(parent), std::vector<std::uint32_t>{records[1]->GetOid()});
+        QCOMPARE(static_cast<memstore::MemRowset *>(static_cast<zepCUDSRowset *>(parent))->GetHeldContext(),
+                 static_cast<zepCUDSContext *>(store.context));
+        QVERIFY(parentsOnly->ReleaseRowset(parent));
+        QVERIFY(!static_cast<memstore::MemRowset *>(static_cast<zepCUDSRowset *>(parent))->GetHeldContext());
+        parentsOnly->Clear();
         cache->Clear();
         QCOMPARE(cache->GetCount(), 0);
-        again->DetachCached();
     }
 };
 ZW_TEST(TestMemoryRowsets)
