@@ -290,14 +290,16 @@ bool zepCDbTableLayout::Load(int version, zepCLayoutReader &in)
     std::uint32_t fieldCount = 0;
     if (!in.ReadUInt32(fieldCount))
         return false;
-    if (fieldCount > std::uint32_t(MaxFields) || !in.HasRoom(fieldCount, MinFieldRecord(version)))
+    // Records keep one bit per ordinal in their change masks, so a table the
+    // schema keeps must fit them; a built-in id's table is read and dropped.
+    const bool kept = m_Id >= zepCDbLayout::FirstEntityTableId;
+    if ((kept && fieldCount > std::uint32_t(MaxFields)) || !in.HasRoom(fieldCount, MinFieldRecord(version)))
         return false;
     for (std::uint32_t i = 0; i < fieldCount; ++i) {
         zepCUDSObjectPtr<zepCDbFieldLayout> field(new zepCDbFieldLayout);
         if (!field->Load(version, in))
             return false;
-        // Records keep one bit per ordinal in their change masks.
-        if (field->GetOrdinal() < 1 || field->GetOrdinal() > MaxFields)
+        if (kept && (field->GetOrdinal() < 1 || field->GetOrdinal() > MaxFields))
             return false;
         AddField(field);
         if (field->GetNotify())

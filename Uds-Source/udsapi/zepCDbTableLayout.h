@@ -140,8 +140,9 @@ public:
     // The table record at the newest version (without the Root link items).
     bool Save(zepCSeqStream *stream) const;
     // Reads the table record of a file of that version. false on a short read,
-    // on counts the bytes left cannot hold, on more fields than a record's
-    // change masks hold, and on a field ordinal outside 1 to 64.
+    // on counts the bytes left cannot hold, and, for an entity table (id 1000
+    // or more), on more fields than a record's change masks hold or a field
+    // ordinal outside 1 to 64.
     bool Load(int version, zepCLayoutReader &in);
 
 private:

@@ -7,6 +7,7 @@
 #include "zepCDbIndexLayout.h"
 #include "zepCDbVariantList.h"
 #include "zepCUDSFilterChain.h"
+#include "zepCUDSNoRowset.h"
 #include "zepCUDSRestriction.h"
 #include "zepCUDSSortPred.h"
 
@@ -234,6 +235,18 @@ private slots:
 
         zepCUDSObjectPtr<zepCUDSRestriction> bare(new zepCUDSRestriction);
         QCOMPARE(bare->Prepare(nullptr, 1000), 0);
+    }
+
+    void noRowsetIsEmpty()
+    {
+        zepCUDSObjectPtr<zepCUDSRowset> rowset(new zepCUDSNoRowset);
+        QCOMPARE(rowset->GetTypeId(), 2);
+        QCOMPARE(rowset->GetCapabilities(), 0u);
+        QCOMPARE(rowset->MoveFirst(), int(UDS_S_NO_MORE_ROWS));
+        QCOMPARE(rowset->MoveNext(), int(UDS_S_NO_MORE_ROWS));
+        zepCUDSRecord *out = reinterpret_cast<zepCUDSRecord *>(&out);
+        QCOMPARE(rowset->GetRecord(&out), int(UDS_E_INTERNAL));
+        QVERIFY(out == nullptr);
     }
 
     void sortPredicateOrder()
