@@ -10,17 +10,17 @@ int seekKindOf(int opCode)
 {
     switch (opCode) {
     case 1:
-        return zepCOQLIndexChoice::SeekLess;
+        return zepCUDSRestriction::SeekLess;
     case 2:
-        return zepCOQLIndexChoice::SeekLessOrEqual;
+        return zepCUDSRestriction::SeekLessEqual;
     case 4:
-        return zepCOQLIndexChoice::SeekGreater;
+        return zepCUDSRestriction::SeekGreater;
     case 8:
-        return zepCOQLIndexChoice::SeekGreaterOrEqual;
+        return zepCUDSRestriction::SeekGreaterEqual;
     case 32:
-        return zepCOQLIndexChoice::SeekPrefix;
+        return zepCUDSRestriction::SeekPrefix;
     default:
-        return zepCOQLIndexChoice::SeekEqual;
+        return zepCUDSRestriction::SeekEqual;
     }
 }
 
@@ -73,14 +73,14 @@ bool zepCOQLIndexChoice::Choose(zepCDbLayout *layout, std::int32_t tableId,
     zepCUDSObjectPtr<zepCDbIndexLayout> bestIndex;
     std::int16_t bestOrdinal = 0;
     zepCUDSObjectPtr<zepCDbVariantList> keyList;
-    kind = SeekEqual;
+    kind = zepCUDSRestriction::SeekEqual;
     for (const auto &c : candidates) {
         if (c->GetFieldName() == u"OID" && c->GetOpCode() == 16) {
             bestIndex.Release();
             condition.Release();
             keyList = zepCDbVariantList::Create();
             keyList->Add(c->GetValue());
-            kind = SeekOid;
+            kind = zepCUDSRestriction::SeekOid;
             break;
         }
         zepCUDSObjectPtr<zepCDbIndexLayout> ix;
@@ -106,7 +106,7 @@ bool zepCOQLIndexChoice::Choose(zepCDbLayout *layout, std::int32_t tableId,
             break;
         }
     }
-    if (!bestIndex && kind != SeekOid)
+    if (!bestIndex && kind != zepCUDSRestriction::SeekOid)
         return false;
     *index = bestIndex.Detach();
     *keys = keyList.Detach();

@@ -11,6 +11,7 @@
 #include "zepCDbVariantList.h"
 #include "zepCOQLCondition.h"
 #include "zepCOQLIdxCandidate.h"
+#include "zepCUDSRestriction.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,18 +19,6 @@
 class zepCOQLIndexChoice
 {
 public:
-    // Seek kinds of a restriction.
-    enum
-    {
-        SeekEqual = 0,
-        SeekLess = 1,
-        SeekLessOrEqual = 2,
-        SeekGreater = 3,
-        SeekGreaterOrEqual = 4,
-        SeekOid = 5,
-        SeekPrefix = 7
-    };
-
     // The first of the table's distinct indexes that has exactly one field
     // whose name equals the candidate's field name, ignoring case; with a
     // reference for the caller, and the field's ordinal. false when the
@@ -38,7 +27,7 @@ public:
                                      zepCDbIndexLayout **index, std::int16_t &ordinal);
 
     // The seek for the candidates in order. true with the index (none for an
-    // OID seek, kind 5), the kind and the key list (its value carries the
+    // OID seek, kind zepCUDSRestriction::SeekOid), the seek kind and the key list (its value carries the
     // index field's ordinal as property id); false when no candidate has an
     // index. condition is replaced by a range pair's second bound and
     // dropped by an OID seek; otherwise it is left as it was.

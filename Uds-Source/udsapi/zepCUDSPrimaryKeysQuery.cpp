@@ -9,7 +9,7 @@ int zepCUDSPrimaryKeysQuery::BuildRestriction(zepCDbTableLayout *, zepCUDSRestri
         return UDS_E_INVALIDARG;
     if (!m_source)
         return UDS_E_CATASTROPHIC;
-    restriction->SetKind(zepCUDSQueryPivot::KindOid);
+    restriction->SetKind(zepCUDSRestriction::SeekOid);
     restriction->SetOidSource(m_source);
     return 0;
 }

@@ -12,7 +12,7 @@ int zepCUDSQuery::BuildRestriction(zepCDbTableLayout *table, zepCUDSRestriction 
 {
     if (!table || !restriction)
         return UDS_E_INVALIDARG;
-    restriction->SetKind(m_pivot ? m_pivot->GetKind() : zepCUDSQueryPivot::KindFullScan);
+    restriction->SetKind(m_pivot ? m_pivot->GetKind() : zepCUDSRestriction::SeekScan);
     if (m_pivot) {
         zepCUDSObjectPtr<zepCDbIndexLayout> index;
         const int r = m_pivot->ResolveIndex(table, &index);

@@ -4,7 +4,7 @@
 #include "UdsResult.h"
 #include "zepCDbFieldLayout.h"
 
-zepCUDSQueryPivot::zepCUDSQueryPivot() : m_kind(KindFullScan) {}
+zepCUDSQueryPivot::zepCUDSQueryPivot() : m_kind(zepCUDSRestriction::SeekScan) {}
 
 zepCUDSQueryPivot::zepCUDSQueryPivot(std::int32_t indexId, int kind, zepCDbVariantList *keys)
     : m_kind(kind), m_keys(keys)
@@ -20,7 +20,7 @@ zepCUDSQueryPivot::zepCUDSQueryPivot(const char16_t *indexName, int kind, zepCDb
 
 bool zepCUDSQueryPivot::GetIndexId(std::int32_t &id) const
 {
-    if (m_kind == KindOid || m_kind == KindFullScan || m_value.GetType() != 9)
+    if (m_kind == zepCUDSRestriction::SeekOid || m_kind == zepCUDSRestriction::SeekScan || m_value.GetType() != 9)
         return false;
     id = m_value.GetValue<int>();
     return true;
@@ -28,7 +28,7 @@ bool zepCUDSQueryPivot::GetIndexId(std::int32_t &id) const
 
 bool zepCUDSQueryPivot::GetIndexName(zepstring_t &name) const
 {
-    if (m_kind == KindOid || m_kind == KindFullScan || m_value.GetType() != 3)
+    if (m_kind == zepCUDSRestriction::SeekOid || m_kind == zepCUDSRestriction::SeekScan || m_value.GetType() != 3)
         return false;
     name = m_value.GetString();
     return true;

@@ -6,19 +6,13 @@
 #include "zepCDbTableLayout.h"
 #include "zepCDbVariantList.h"
 #include "zepCStdVariantT.h"
+#include "zepCUDSRestriction.h"
 
 #include <cstdint>
 
 class zepCUDSQueryPivot : public zepCUDSObject
 {
 public:
-    // Seek kinds (those of a restriction).
-    enum
-    {
-        KindOid = 5,
-        KindFullScan = 6
-    };
-
     // Kind 6 (full table scan), no index, no keys.
     zepCUDSQueryPivot();
     zepCUDSQueryPivot(std::int32_t indexId, int kind, zepCDbVariantList *keys);

@@ -137,7 +137,7 @@ private slots:
         zepCUDSObjectPtr<zepCDbVariantList> keys;
         int kind = -1;
         QVERIFY(zepCOQLIndexChoice::Choose(layout, kTable, candidates, &index, kind, &keys, condition));
-        QCOMPARE(kind, int(zepCOQLIndexChoice::SeekOid));
+        QCOMPARE(kind, int(zepCUDSRestriction::SeekOid));
         QVERIFY(!condition);
         // An unknown table has no indexes.
         candidates[0] = new zepCOQLIdxCandidate(zepstring_t(u"Age"), zepCStdVariantT<zepCEdbVarData>(3), 16);
