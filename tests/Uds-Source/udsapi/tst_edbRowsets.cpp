@@ -7,6 +7,8 @@
 
 #include "zepCEdbRowset.h"
 #include "zepCUDSComparer.h"
+#include "zepCUDSEventArgs.h"
+#include "zepCUDSNotificationSink.h"
 #include "zepCUDSDBStream.h"
 #include "zepCUDSObjectTypes.h"
 #include "zepCUDSOidSource.h"
@@ -55,6 +57,19 @@ public:
     {
         const int x = *a->GetValue(Age), y = *b->GetValue(Age);
         return x == y ? UDS_S_CMP_EQUAL : x < y ? UDS_S_CMP_BEFORE : UDS_S_CMP_AFTER;
+    }
+};
+
+// Cancels the delete of the record with the given name.
+class RefuseDelete : public zepCUDSNotificationSink
+{
+public:
+    QString name;
+    int OnNotify(zepCUDSEventArgs *args) override
+    {
+        return args->Event == zepCUDSEventArgs::BeforeDelete && text(args->Record->GetValue(Name)) == name
+            ? UDS_S_SINK_CANCEL
+            : 0;
     }
 };
 
@@ -416,6 +431,21 @@ private slots:
         QVERIFY(db->Db()->IsInTransaction());
         QCOMPARE(db->Db()->Rollback(), 0);
         QCOMPARE(names(db->Rows(ContactId)), (QStringList{"Bert", "Carl", "Emil"}));
+    }
+
+    void deleteAllRollsBackOnFailure()
+    {
+        fill();
+        zepCUDSObjectPtr<RefuseDelete> sink(new RefuseDelete);
+        sink->name = "Dora";
+        db->Context()->Advise(sink);
+        zepCUDSObjectPtr<zepCUDSRowset> all;
+        QCOMPARE(db->Table(ContactId)->Select(nullptr, &all), 0);
+        QCOMPARE(all->DeleteAll(), int(UDS_E_CANCELLED));
+        QVERIFY(!db->Db()->IsInTransaction());
+        // The rows deleted before the refusal are back.
+        QCOMPARE(names(db->Rows(ContactId)), (QStringList{"Anna", "Bert", "Carl", "Dora", "Emil"}));
+        db->Context()->Unadvise(sink);
     }
 
     void streams()
