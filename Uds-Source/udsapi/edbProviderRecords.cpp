@@ -254,7 +254,15 @@ int leaveRow(EdbDatabaseHandle *h)
         void **owners = a->owners();
         for (int i = 0; i < a->count; ++i) {
             const WORD type = TypeFromPropID(v[i].propid);
+            // Until now owners[i] held the pointer the read handed out. A
+            // slot the caller has since given a value of its own is the
+            // caller's: it is neither copied nor freed with the array.
+            const void *handedOut = owners[i];
+            owners[i] = nullptr;
             if (v[i].wFlags & CEDB_PROPNOTFOUND)
+                continue;
+            const bool isText = type == CEVT_LPWSTR;
+            if ((isText ? static_cast<const void *>(v[i].val.lpwstr) : v[i].val.blob.lpb) != handedOut)
                 continue;
             if (type == CEVT_LPWSTR && v[i].val.lpwstr) {
                 if (!(owners[i] = edbWcsDup(v[i].val.lpwstr)))
@@ -909,6 +917,15 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
             v[p].val.lpwstr = reinterpret_cast<char16_t *>(h->decode + at);
             at += n + 2;
         }
+    }
+    // Kept until the handle leaves the row, so that it copies only what
+    // still points into the row (see leaveRow).
+    void **owners = h->values->owners();
+    for (int p = 0; p < e->propCount; ++p) {
+        const WORD type = TypeFromPropID(v[p].propid);
+        owners[p] = type == CEVT_LPWSTR ? static_cast<void *>(v[p].val.lpwstr)
+                  : (type == CEVT_BLOB || type == CEVT_STREAM || type == CEVT_RECID) ? v[p].val.blob.lpb
+                                                                                    : nullptr;
     }
     ++h->values->refCount;
     *buffer = reinterpret_cast<LPBYTE>(v);

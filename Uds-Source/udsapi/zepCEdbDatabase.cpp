@@ -8,6 +8,7 @@
 #include "zepCEdbCursorCache.h"
 #include "zepCEdbTable.h"
 #include "zepCEdbUnmount.h"
+#include "zepCQSRowset.h"
 #include "zepCUDSContext.h"
 #include "zepCUDSOpenParams.h"
 
@@ -208,9 +209,15 @@ int zepCEdbDatabase::Rollback()
     return UDS_OK;
 }
 
-int zepCEdbDatabase::OpenQuickSpell(const char16_t *, zepCUDSObjectTypes *, zepCUDSRowset **)
+int zepCEdbDatabase::OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *types, zepCUDSRowset **out)
 {
-    return UDS_TRACE_ERROR(UDS_E_NOTIMPL);
+    *out = nullptr;
+    zepCUDSObjectPtr<zepCQSRowset> rowset(new zepCQSRowset);
+    const int r = rowset->Open(name, types, this);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    *out = rowset.Detach();
+    return UDS_OK;
 }
 
 int zepCEdbDatabase::GetDatabaseId(int kind, CEGUID *out)

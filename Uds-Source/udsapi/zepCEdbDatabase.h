@@ -55,7 +55,7 @@ public:
     int Begin() override;
     int Commit() override;
     int Rollback() override;
-    // Answers -65538 until the QuickSpell rowset is part of the engine.
+    // A new zepCQSRowset opened on the prefix and object types.
     int OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *types, zepCUDSRowset **out) override;
     int GetDatabaseId(int kind, CEGUID *out) override;
     std::intptr_t GetSession() const override { return reinterpret_cast<std::intptr_t>(m_Session); }

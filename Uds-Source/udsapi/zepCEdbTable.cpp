@@ -154,21 +154,6 @@ zepCEdbDatabase *zepCEdbTable::Database() const
     return static_cast<zepCEdbDatabase *>(GetDatabase());
 }
 
-int zepCEdbTable::Select(zepCUDSRestriction *, zepCUDSRowset **)
-{
-    return UDS_TRACE_ERROR(UDS_E_NOTIMPL);
-}
-
-int zepCEdbTable::WriteRecord(zepCUDSRecord *)
-{
-    return UDS_TRACE_ERROR(UDS_E_NOTIMPL);
-}
-
-int zepCEdbTable::DeleteRecord(zepCUDSRecord *)
-{
-    return UDS_TRACE_ERROR(UDS_E_NOTIMPL);
-}
-
 // ---- description records
 
 int zepCEdbTable::BuildSortOrder(const zepCDbTableLayout *table, const zepCDbIndexLayout *index,

@@ -45,10 +45,33 @@ public:
     zepCEdbTable(zepCEdbDatabase *database, int tableId, CEOID storedOid);
     ~zepCEdbTable() override;
 
-    // Rowsets and record writes are not part of the engine yet: -65538.
+    // A zepCEdbRowset for the restriction (null: every row); with a sort
+    // predicate its rows come sorted in a zepCUDSInMemRowset.
     int Select(zepCUDSRestriction *restriction, zepCUDSRowset **out) override;
+    // Keeps the Root row and the QuickSpell rows of an entity record, then
+    // writes the record's row (a new record every field, a stored one its
+    // modified fields); the record then holds its row's OID. 0 without
+    // anything to write; -65583 for a duplicate unique key.
     int WriteRecord(zepCUDSRecord *record) override;
+    // Deletes the row (0 for a record without OID) and its QuickSpell rows;
+    // the Root row stays.
     int DeleteRecord(zepCUDSRecord *record) override;
+    // Write modes of the bookkeeping rows.
+    enum : int { WriteUpdate = 0, WriteInsert = 1, WriteDelete = 2 };
+    // The Root row of an entity record (table id 1000 or above, no layout
+    // flag 0x8): created on insert (the record's Root link set to it),
+    // stamped and its change mask ORed with the record's modified mask on
+    // update, left as it is on delete; then the QuickSpell rows.
+    int MaintainRoot(zepCUDSRecord *record, int mode);
+    // The QuickSpell rows of the record's QuickSpell fields under its Root
+    // row: rewritten for modified fields, created for fields without one,
+    // deleted for fields that are no longer QuickSpell fields and, in mode
+    // 2, all of them.
+    int UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, int mode);
+    // One QuickSpell row: the field's text in lower case, its ordinal, the
+    // Root OID and the record's table id; a field without text deletes a
+    // stored row.
+    int WriteQuickSpellRow(zepCUDSRecord *quickSpell, zepCUDSRecord *root, zepCUDSRecord *record, int ordinal);
     // Describes the stored table without (true) or with (false) the layout's
     // sort orders; the provider drops or rebuilds its indexes.
     int SuspendIndexes(bool suspend) override;
@@ -115,6 +138,14 @@ private:
     // Deletes a stored database; its name leaves the name cache.
     int DeleteStored(CEOID oid, const char16_t *name);
     zepCEdbDatabase *Database() const;
+    // The stored row of the OID in the table as a record: 0, 100002 when
+    // there is none (also for OID 0), negative on failure.
+    int LoadRow(std::uint32_t oid, int tableId, zepCUDSRecord **out);
+    // A new unsaved record of the table with its default values.
+    int NewRow(int tableId, zepCUDSRecord **out);
+    // The QuickSpell rows under a Root row, through the QuickSpell table's
+    // index on its ROID field.
+    int OpenQuickSpellRows(std::uint32_t rootOid, zepCUDSRowset **out);
 
     CEOID m_StoredOid;
     DWORD m_ProviderFlags;

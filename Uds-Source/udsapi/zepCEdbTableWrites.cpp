@@ -1,0 +1,377 @@
+// EDB table: selecting rowsets and writing records with their Root rows
+// and QuickSpell rows.
+//
+// The Root and QuickSpell rows are written before the record's own row; a
+// failing record write leaves them written unless the caller's transaction
+// rolls back (a record's Save always runs inside one).
+#include "zepCEdbTable.h"
+
+#include "UdsResult.h"
+#include "udaapi.h"
+#include "zepCDbFieldLayout.h"
+#include "zepCDbLayout.h"
+#include "zepCDbTableLayout.h"
+#include "zepCEdbDatabase.h"
+#include "zepCEdbRowset.h"
+#include "zepCStdVariantT.h"
+#include "zepCUDSContext.h"
+#include "zepCUDSInMemRowset.h"
+#include "zepCUDSRecord.h"
+#include "zepCUDSRestriction.h"
+#include "zepstring_t.h"
+
+#include <set>
+#include <vector>
+
+namespace {
+
+typedef zepCStdVariantT<zepCEdbVarData> Value;
+
+// Field ordinals of the built-in tables.
+enum : int { RootType = 1, RootTimeStamp = 2, RootFlags = 3, RootMaskLow = 4, RootMaskHigh = 5 };
+enum : int { QsValue = 1, QsOrdinal = 2, QsRoot = 3, QsType = 4 };
+
+bool isEntityTable(const zepCDbTableLayout *layout)
+{
+    return layout->GetId() >= zepCDbLayout::FirstEntityTableId && !(layout->GetFlags() & zepCDbTableLayout::FlagNoRootLink);
+}
+
+int mappedLastError()
+{
+    return UDS_TRACE_ERROR(UdaLastErrorToUds());
+}
+
+} // namespace
+
+int zepCEdbTable::Select(zepCUDSRestriction *restriction, zepCUDSRowset **out)
+{
+    *out = nullptr;
+    zepCUDSObjectPtr<zepCEdbRowset> rowset(new zepCEdbRowset(this, restriction));
+    int r = rowset->Open();
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    zepCUDSObjectPtr<zepCUDSSortPred> predicate;
+    if (restriction)
+        restriction->GetSortPredicate(&predicate);
+    if (!predicate) {
+        *out = rowset.Detach();
+        return UDS_OK;
+    }
+    zepCUDSObjectPtr<zepCUDSInMemRowset> sorted(new zepCUDSInMemRowset);
+    // Every row gets its own record: they all live on in the copy.
+    rowset->SetFetchMode(1);
+    r = sorted->Fill(rowset);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    r = sorted->Sort(predicate);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    *out = sorted.Detach();
+    return UDS_OK;
+}
+
+int zepCEdbTable::LoadRow(std::uint32_t oid, int tableId, zepCUDSRecord **out)
+{
+    *out = nullptr;
+    if (oid == 0)
+        return UDS_S_NO_MORE_ROWS;
+    zepCUDSObjectPtr<zepCUDSTable> table;
+    int r = Database()->OpenTable(tableId, 1, &table);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    zepCUDSObjectPtr<zepCUDSRestriction> restriction(new zepCUDSRestriction);
+    restriction->SetKind(zepCUDSRestriction::SeekOid);
+    restriction->AddKey(Value(oid));
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    r = table->Select(restriction, &rowset);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    r = rowset->MoveFirst();
+    if (r != 0)
+        return r < 0 ? UDS_TRACE_ERROR(r) : UDS_S_NO_MORE_ROWS;
+    r = rowset->GetRecord(out);
+    return r < 0 ? UDS_TRACE_ERROR(r) : UDS_OK;
+}
+
+int zepCEdbTable::NewRow(int tableId, zepCUDSRecord **out)
+{
+    *out = nullptr;
+    zepCUDSObjectPtr<zepCUDSTable> table;
+    const int r = Database()->OpenTable(tableId, 1, &table);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    zepCUDSObjectPtr<zepCUDSRecord> record(new zepCUDSRecord);
+    if (!record->Bind(table))
+        return UDS_TRACE_ERROR(UDS_E_BIND_RECORD);
+    *out = record.Detach();
+    return UDS_OK;
+}
+
+int zepCEdbTable::OpenQuickSpellRows(std::uint32_t rootOid, zepCUDSRowset **out)
+{
+    *out = nullptr;
+    zepCUDSObjectPtr<zepCUDSTable> table;
+    int r = Database()->OpenTable(zepCDbLayout::QuickSpellTableId, 1, &table);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    zepCUDSObjectPtr<zepCDbTableLayout> layout;
+    if (!table->GetTableLayout(&layout))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCDbIndexLayout *byRoot = nullptr;
+    for (const auto &index : layout->GetIndexes())
+        if (index->GetFieldCount() == 1 && index->GetFieldOrdinal(0) == QsRoot) {
+            byRoot = index;
+            break;
+        }
+    if (!byRoot)
+        return UDS_TRACE_ERROR(UDS_E_NO_QS_INDEX);
+    zepCUDSObjectPtr<zepCUDSRestriction> restriction(new zepCUDSRestriction);
+    restriction->SetIndex(byRoot);
+    restriction->SetKind(zepCUDSRestriction::SeekEqual);
+    Value key(rootOid);
+    key.SetPropId(QsRoot);
+    restriction->AddKey(key);
+    return table->Select(restriction, out);
+}
+
+int zepCEdbTable::WriteRecord(zepCUDSRecord *record)
+{
+    if (!record)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    zepCUDSObjectPtr<zepCUDSContext> context;
+    Database()->GetContext(&context);
+    zepCUDSObjectPtr<zepCDbTableLayout> layout;
+    if (!context || !GetTableLayout(&layout))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+
+    const bool insert = record->GetOid() == 0;
+    int r = MaintainRoot(record, insert ? WriteInsert : WriteUpdate);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+
+    const std::uint64_t modified = record->GetModifiedMask();
+    const int rootLink = layout->GetRootLinkOrdinal();
+    const int count = record->GetValueCount();
+    std::vector<CEPROPVAL> values;
+    values.reserve(std::size_t(count));
+    bool readBack = false;
+    for (int ordinal = 1; ordinal <= count; ++ordinal) {
+        if (!insert && ordinal == rootLink && m_TableId >= zepCDbLayout::FirstEntityTableId)
+            continue;
+        const Value *value = record->GetValue(ordinal);
+        if (!value)
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        const bool changed = (modified >> (ordinal - 1)) & 1;
+        const bool recordId = value->GetEdbType() == CEVT_RECID;
+        if (!insert && (!changed || recordId))
+            continue;
+        if (insert && recordId && !changed) {
+            // The provider fills it; read the row back to learn the value.
+            readBack = true;
+            continue;
+        }
+        CEPROPVAL out;
+        value->ToPropVal(out, static_cast<unsigned short>(ordinal));
+        values.push_back(out);
+    }
+    if (values.empty())
+        return UDS_OK;
+
+    zepCUDSObjectPtr<zepCUDSHandle> handle;
+    r = OpenCursor(0, &handle);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    const CEOID oid = UdaWriteRecordProps(handle->GetUdaHandle(), record->GetOid(), WORD(values.size()), values.data());
+    if (!oid)
+        return mappedLastError();
+    context->IncTableChangeCount(m_TableId);
+
+    if (readBack) {
+        zepCUDSObjectPtr<zepCUDSRecord> stored;
+        r = LoadRow(oid, m_TableId, &stored);
+        if (r != 0)
+            return UDS_TRACE_ERROR(r < 0 ? r : UDS_E_NOT_OBJECT);
+        r = record->CopyValuesFrom(stored, false);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+    }
+    record->SetOid(oid);
+    return UDS_OK;
+}
+
+int zepCEdbTable::DeleteRecord(zepCUDSRecord *record)
+{
+    if (!record)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    if (record->GetOid() == 0)
+        return UDS_OK;
+    zepCUDSObjectPtr<zepCUDSHandle> handle;
+    int r = OpenCursor(0, &handle);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    if (!UdaDeleteRecord(handle->GetUdaHandle(), record->GetOid()))
+        return mappedLastError();
+    zepCUDSObjectPtr<zepCUDSContext> context;
+    Database()->GetContext(&context);
+    if (context)
+        context->IncTableChangeCount(m_TableId);
+    zepCUDSObjectPtr<zepCDbTableLayout> layout;
+    if (!GetTableLayout(&layout))
+        return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+    if (!layout->HasRootLink())
+        return UDS_OK;
+    r = MaintainRoot(record, WriteDelete);
+    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+}
+
+int zepCEdbTable::MaintainRoot(zepCUDSRecord *record, int mode)
+{
+    zepCUDSObjectPtr<zepCDbTableLayout> layout;
+    if (!GetTableLayout(&layout))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    if (!isEntityTable(layout))
+        return UDS_OK;
+
+    zepCUDSObjectPtr<zepCUDSRecord> root;
+    if (mode != WriteInsert) {
+        const int r = LoadRow(record->GetRootOid(), zepCDbLayout::RootTableId, &root);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+    }
+    const FILETIME stamp = Database()->GetTimeStamp();
+
+    if (mode != WriteDelete || !root) {
+        if (mode == WriteDelete)
+            return UDS_OK;
+        if (!root) {
+            const int r = NewRow(zepCDbLayout::RootTableId, &root);
+            if (r < 0)
+                return UDS_TRACE_ERROR(r);
+            if (!root)
+                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        }
+        if (!root->SetValue(RootType, Value(m_TableId)) || !root->SetValue(RootTimeStamp, Value(stamp))
+            || !root->SetValue(RootFlags, Value(0)))
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        std::uint64_t mask = 0;
+        if (mode == WriteUpdate) {
+            const Value *low = root->GetValue(RootMaskLow);
+            const Value *high = root->GetValue(RootMaskHigh);
+            if (!low || !high)
+                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+            mask = std::uint64_t(static_cast<unsigned int>(*low))
+                | (std::uint64_t(static_cast<unsigned int>(*high)) << 32);
+            mask |= record->GetModifiedMask();
+        }
+        if (!root->SetValue(RootMaskLow, Value(static_cast<unsigned int>(mask)))
+            || !root->SetValue(RootMaskHigh, Value(static_cast<unsigned int>(mask >> 32))))
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        const int r = root->WriteSelf();
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+    }
+
+    if (root->GetOid() == 0)
+        return UDS_TRACE_ERROR(UDS_E_65544);
+    if (mode == WriteInsert && !record->SetRootOid(root->GetOid()))
+        return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+    const int r = UpdateQuickSpell(record, root, mode);
+    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+}
+
+int zepCEdbTable::UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, int mode)
+{
+    zepCUDSObjectPtr<zepCDbTableLayout> layout;
+    if (!GetTableLayout(&layout))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    if (!layout->HasRootLink())
+        return UDS_OK;
+    std::set<int> fields;
+    for (const auto &field : layout->GetFields())
+        if (field->GetFlags() & zepCDbFieldLayout::FlagQuickSpell)
+            fields.insert(field->GetOrdinal());
+    if (fields.empty())
+        return UDS_OK;
+    const std::uint64_t modified = record->GetModifiedMask();
+
+    zepCUDSObjectPtr<zepCUDSRowset> rows;
+    int walk = UDS_S_NO_MORE_ROWS;
+    if (mode != WriteInsert) {
+        int r = OpenQuickSpellRows(root->GetOid(), &rows);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        walk = rows->MoveFirst();
+        if (walk < 0)
+            return UDS_TRACE_ERROR(walk);
+        rows->DetachCached();
+    }
+    if (mode == WriteDelete) {
+        if (walk != 0)
+            return UDS_OK;
+        const int r = rows->DeleteAll();
+        return r < 0 ? UDS_TRACE_ERROR(r) : r;
+    }
+
+    while (walk == 0) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        int r = rows->GetRecord(&row);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        const Value *ordinalValue = row->GetValue(QsOrdinal);
+        if (!ordinalValue)
+            return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+        const int ordinal = *ordinalValue;
+        if (fields.count(ordinal)) {
+            if (ordinal >= 1 && ordinal <= 64 && ((modified >> (ordinal - 1)) & 1)) {
+                r = WriteQuickSpellRow(row, root, record, ordinal);
+                if (r < 0)
+                    return UDS_TRACE_ERROR(r);
+            }
+            fields.erase(ordinal);
+        } else {
+            r = row->Delete();
+            if (r < 0)
+                return UDS_TRACE_ERROR(r);
+        }
+        row.Release();
+        walk = rows->MoveNext();
+        if (walk < 0)
+            return UDS_TRACE_ERROR(walk);
+    }
+
+    for (int ordinal : fields) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        int r = NewRow(zepCDbLayout::QuickSpellTableId, &row);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        r = WriteQuickSpellRow(row, root, record, ordinal);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+    }
+    return UDS_OK;
+}
+
+int zepCEdbTable::WriteQuickSpellRow(zepCUDSRecord *quickSpell, zepCUDSRecord *root, zepCUDSRecord *record,
+                                     int ordinal)
+{
+    if (!quickSpell || !root || !record)
+        return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+    const Value *value = record->GetValue(ordinal);
+    if (!value)
+        return UDS_TRACE_ERROR(UDS_E_NO_FIELD);
+    if (value->IsNull() || value->GetEdbType() != CEVT_LPWSTR || !value->GetString()) {
+        if (quickSpell->GetOid() == 0)
+            return UDS_OK;
+        const int r = quickSpell->Delete();
+        return r < 0 ? UDS_TRACE_ERROR(r) : r;
+    }
+    zepstring_t lower(value->GetString());
+    lower.MakeLower();
+    if (!quickSpell->SetValue(QsValue, Value(lower.c_str() ? lower.c_str() : u""))
+        || !quickSpell->SetValue(QsOrdinal, Value(ordinal))
+        || !quickSpell->SetValue(QsRoot, Value(static_cast<unsigned int>(root->GetOid())))
+        || !quickSpell->SetValue(QsType, Value(m_TableId)))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    const int r = quickSpell->WriteSelf();
+    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+}

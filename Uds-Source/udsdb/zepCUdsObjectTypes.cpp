@@ -1,0 +1,6 @@
+// Table-id set holder.
+#include "zepCUdsObjectTypes.h"
+
+zepCUdsObjectTypes::zepCUdsObjectTypes() : m_Types(zepCUDSObjectTypes::Create())
+{
+}
