@@ -2,7 +2,7 @@
 // sync-log walker.
 #include "zwtest.h"
 
-#include "VariantSpec.h"
+#include "VariantText.h"
 #include "zepCDbVariantList.h"
 #include "zepCSmallMap.h"
 #include "zepCSmallMapEntryT.h"

@@ -4,7 +4,7 @@
 
 #include "ByteStream.h"
 #include "UdsText.h"
-#include "VariantSpec.h"
+#include "VariantText.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-// Builds variants from short specs and describes them, so tests can list
+// Builds variants from short texts and describes them, so tests can list
 // cases as text: "i:5" int, "u:7" unsigned, "d:2.5" double, "s:-2" short,
 // "us:9" unsigned short, "f:2.75" float, "uc:200", "sc:-3", "b:1" bool,
 // "t:abc" text, "t" null text, "ft:1_2" time stamp (low_high), "blob:6162"
