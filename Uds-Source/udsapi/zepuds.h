@@ -4,8 +4,6 @@
 
 #include "zepstring_t.h"
 
-#include <string>
-
 // true with text set to the code's fixed text (ANSI text widened) when the
 // code has one; false with text untouched otherwise.
 bool UdsFillErrorText(int code, zepstring_t &text);
@@ -18,9 +16,3 @@ const char *UdsErrorTextOf(int code);
 // nothing while that file is closed, which it always is. Conversions: %d %i
 // %u %x %X %c, %s and %ls (UTF-16 text), %S and %hs (8-bit text), %%.
 void UdsTrace(const char16_t *format, ...);
-
-// Appends the UTF-16 text as UTF-8 (paired surrogates joined); null appends
-// "(null)".
-void UdsAppendUtf8(std::string &out, const char16_t *text);
-// The text as UTF-8, empty for null: file names for the C library.
-std::string UdsToUtf8(const char16_t *text);
