@@ -3,6 +3,8 @@
 #include "zepuds.h"
 
 #include "UdsResult.h"
+#include "zepCUDSContext.h"
+#include "zepCUDSObjectPtr.h"
 #include "zepCUDSTraceFile.h"
 
 #include <cstdarg>
@@ -215,4 +217,13 @@ void UdsTrace(const char16_t *format, ...)
     va_end(args);
     std::fputs(line.c_str(), file);
     std::fflush(file);
+}
+
+int UdsOpenContext(zepCUDSOpenParams *params, zepCUDSContext **out)
+{
+    zepCUDSObjectPtr<zepCUDSContext> context(new zepCUDSContext);
+    const int r = context->Open(params);
+    if (r == 0 && out)
+        *out = context.Detach();
+    return r;
 }

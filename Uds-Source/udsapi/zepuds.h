@@ -4,6 +4,9 @@
 
 #include "zepstring_t.h"
 
+class zepCUDSContext;
+class zepCUDSOpenParams;
+
 // true with text set to the code's fixed text (ANSI text widened) when the
 // code has one; false with text untouched otherwise.
 bool UdsFillErrorText(int code, zepstring_t &text);
@@ -16,3 +19,8 @@ const char *UdsErrorTextOf(int code);
 // nothing while that file is closed, which it always is. Conversions: %d %i
 // %u %x %X %c, %s and %ls (UTF-16 text), %S and %hs (8-bit text), %%.
 void UdsTrace(const char16_t *format, ...);
+
+// Creates a context and opens it with the parameters; on 0 out receives the
+// context with one reference for the caller. On any other result out is left
+// as it was and no context remains.
+int UdsOpenContext(zepCUDSOpenParams *params, zepCUDSContext **out);

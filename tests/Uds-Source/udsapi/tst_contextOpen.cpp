@@ -15,6 +15,7 @@
 #include "zepCUDSContext.h"
 #include "zepCUDSOpenParams.h"
 #include "zepCUDSRecord.h"
+#include "zepuds.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -318,6 +319,27 @@ private slots:
         QCOMPARE(context->GetSysVar(u"x", value), 0);
         QVERIFY(value == u"2");
         context->Close();
+    }
+
+    void openContextEntry()
+    {
+        const QString path = writeLayout(QStringLiteral("entry.bin"), layoutBytes(u"7"));
+        zepCUDSObjectPtr<memstore::MemVolume> volume(new memstore::MemVolume);
+        currentVolume = volume;
+        zepCUDSOpenParams params;
+        params.LayoutPath = u"/nonexistent/uds-test.bin";
+        zepCUDSContext *untouched = reinterpret_cast<zepCUDSContext *>(0x10);
+        zepCUDSContext *out = untouched;
+        QCOMPARE(UdsOpenContext(&params, &out), UDS_E_LAYOUT_NOT_FOUND);
+        QVERIFY(out == untouched);
+
+        params.LayoutPath = reinterpret_cast<const char16_t *>(path.utf16());
+        QCOMPARE(UdsOpenContext(&params, &out), 0);
+        QVERIFY(out != untouched);
+        QCOMPARE(out->GetRefCount(), 1);
+        QVERIFY(out->IsOpen() && whole(out));
+        out->Release();
+        QCOMPARE(zepCLayoutCache::Instance().GetEntryCount(params.LayoutPath), 0);
     }
 
     // Contexts on two threads open the same layout path at once; every one
