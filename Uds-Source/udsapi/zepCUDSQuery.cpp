@@ -2,10 +2,23 @@
 #include "zepCUDSQuery.h"
 
 #include "UdsResult.h"
+#include "zepCUDSFieldComparer.h"
 
 void zepCUDSQuery::SetSort(zepCUDSComparer *comparer, int direction)
 {
     m_sort = new zepCUDSSortPred(comparer, direction);
+}
+
+void zepCUDSQuery::SetSortByOrdinal(std::uint16_t ordinal, int direction)
+{
+    zepCUDSObjectPtr<zepCUDSComparer> comparer(new zepCUDSFieldComparer(ordinal));
+    SetSort(comparer, direction);
+}
+
+void zepCUDSQuery::SetSortByName(const char16_t *name, int direction)
+{
+    zepCUDSObjectPtr<zepCUDSComparer> comparer(new zepCUDSFieldComparer(name));
+    SetSort(comparer, direction);
 }
 
 int zepCUDSQuery::BuildRestriction(zepCDbTableLayout *table, zepCUDSRestriction *restriction)

@@ -10,6 +10,8 @@
 #include "zepCUDSRestriction.h"
 #include "zepCUDSSortPred.h"
 
+#include <cstdint>
+
 class zepCUDSQuery : public zepCUDSRecordFilter
 {
 public:
@@ -23,6 +25,9 @@ public:
     void GetPivot(zepCUDSQueryPivot **out) const { *out = m_pivot.Copy(); }
     // Sorts by the comparer, descending when direction is not 0.
     void SetSort(zepCUDSComparer *comparer, int direction);
+    // Sorts by one field, given by its 1-based ordinal or by name.
+    void SetSortByOrdinal(std::uint16_t ordinal, int direction);
+    void SetSortByName(const char16_t *name, int direction);
     void GetSort(zepCUDSSortPred **out) const { *out = m_sort.Copy(); }
 
 private:
