@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and starts it on its default local data: a program folder
 # under build/run/program holding a demo device, which is listed in
-# $ZW_DEVICE_ROOTS so the program finds it as if it were plugged in.
+# $ZW_DEVICE_ROOTS so the program finds it as if it were plugged in (with a
+# demo phone beside it).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/deps.sh"
@@ -12,10 +13,16 @@ cmake --build "$build" -j "$(nproc)"
 
 export ZW_PROGRAM_DIR="${ZW_PROGRAM_DIR:-$build/program}"
 mkdir -p "$ZW_PROGRAM_DIR"
+# The USB device library is loaded from the program folder.
+[ -f "$build/app/libplugscout.so" ] && cp -f "$build/app/libplugscout.so" "$ZW_PROGRAM_DIR/"
 if [ -x "$build/tools/zwdemodevice" ] && [ ! -d "$build/demo-device" ]; then
-  "$build/tools/zwdemodevice" "$build/demo-device"
+  "$build/tools/zwdemodevice" "$build/demo-device" "$build/demo-phone"
 fi
-[ -d "$build/demo-device" ] && export ZW_DEVICE_ROOTS="${ZW_DEVICE_ROOTS:-$build/demo-device}"
+roots=""
+for dev in "$build/demo-device" "$build/demo-phone"; do
+  [ -d "$dev" ] && roots="${roots:+$roots:}$dev"
+done
+[ -n "$roots" ] && export ZW_DEVICE_ROOTS="${ZW_DEVICE_ROOTS:-$roots}"
 
 if [ ! -x "$build/app/ZwTray" ]; then
   echo "ZwTray is not built yet: the libraries and tests stand, the main program does not." >&2

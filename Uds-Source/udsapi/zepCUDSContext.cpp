@@ -295,12 +295,27 @@ void zepCUDSContext::ReportError(zepCUDSContext *context, int code, const char16
     context->SetErrorInfo(info);
 }
 
-bool zepCUDSContext::GetTableInfo(int tableId, zepCDbTableInfo **out) const
+zepCDbTableLayout *zepCUDSContext::FindTableLayout(int tableId, zepCUDSObjectPtr<zepCDbLayout> &layout) const
+{
+    layout.Release();
+    return GetLayout(&layout) ? layout->GetTable(tableId) : nullptr;
+}
+
+template <class Walk>
+bool zepCUDSContext::NewSchemaWalk(Walk **out) const
 {
     zepCUDSObjectPtr<zepCDbLayout> layout;
     if (!GetLayout(&layout))
         return false;
-    zepCDbTableLayout *table = layout->GetTable(tableId);
+    zepCUDSObjectPtr<Walk> walk(new Walk(layout));
+    *out = walk.Detach();
+    return true;
+}
+
+bool zepCUDSContext::GetTableInfo(int tableId, zepCDbTableInfo **out) const
+{
+    zepCUDSObjectPtr<zepCDbLayout> layout;
+    zepCDbTableLayout *table = FindTableLayout(tableId, layout);
     if (!table)
         return false;
     table->GetTableInfo(out);
@@ -309,20 +324,13 @@ bool zepCUDSContext::GetTableInfo(int tableId, zepCDbTableInfo **out) const
 
 bool zepCUDSContext::EnumTableInfo(zepCDbTableInfoEnum **out) const
 {
-    zepCUDSObjectPtr<zepCDbLayout> layout;
-    if (!GetLayout(&layout))
-        return false;
-    zepCUDSObjectPtr<zepCDbTableInfoEnum> walk(new zepCDbTableInfoEnum(layout));
-    *out = walk.Detach();
-    return true;
+    return NewSchemaWalk(out);
 }
 
 bool zepCUDSContext::GetFieldType(int tableId, std::uint16_t ordinal, int *type) const
 {
     zepCUDSObjectPtr<zepCDbLayout> layout;
-    if (!GetLayout(&layout))
-        return false;
-    zepCDbTableLayout *table = layout->GetTable(tableId);
+    zepCDbTableLayout *table = FindTableLayout(tableId, layout);
     zepCUDSObjectPtr<zepCDbFieldLayout> field;
     if (!table || !table->FindField(std::int16_t(ordinal), &field))
         return false;
@@ -333,9 +341,9 @@ bool zepCUDSContext::GetFieldType(int tableId, std::uint16_t ordinal, int *type)
 bool zepCUDSContext::GetRelatedTableInfo(int tableId, int referenceId, zepCDbTableInfo **out) const
 {
     zepCUDSObjectPtr<zepCDbLayout> layout;
-    if (!GetLayout(&layout))
+    zepCDbTableLayout *table = FindTableLayout(tableId, layout);
+    if (!layout)
         return false;
-    zepCDbTableLayout *table = layout->GetTable(tableId);
     zepCUDSObjectPtr<zepCDbRefLayout> ref;
     zepCDbTableLayout *other = nullptr;
     if (table && table->FindRef(referenceId, &ref))
@@ -350,20 +358,13 @@ bool zepCUDSContext::GetRelatedTableInfo(int tableId, int referenceId, zepCDbTab
 
 bool zepCUDSContext::EnumListInfo(zepCDbListEnumExp **out) const
 {
-    zepCUDSObjectPtr<zepCDbLayout> layout;
-    if (!GetLayout(&layout))
-        return false;
-    zepCUDSObjectPtr<zepCDbListEnumExp> walk(new zepCDbListEnumExp(layout));
-    *out = walk.Detach();
-    return true;
+    return NewSchemaWalk(out);
 }
 
 bool zepCUDSContext::GetFieldId(int tableId, const char16_t *name, std::uint16_t *ordinal) const
 {
     zepCUDSObjectPtr<zepCDbLayout> layout;
-    if (!GetLayout(&layout))
-        return false;
-    zepCDbTableLayout *table = layout->GetTable(tableId);
+    zepCDbTableLayout *table = FindTableLayout(tableId, layout);
     std::int16_t found = 0;
     if (!table || !table->FindFieldOrdinal(name, found))
         return false;

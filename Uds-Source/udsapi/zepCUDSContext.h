@@ -24,6 +24,7 @@ class zepCDbLayout;
 class zepCDbListEnumExp;
 class zepCDbTableInfo;
 class zepCDbTableInfoEnum;
+class zepCDbTableLayout;
 class zepCDbTableStatusInfo;
 class zepCUDSDatabase;
 class zepCUDSErrorInfo;
@@ -160,6 +161,13 @@ private:
     zepCCritSec m_Lock;
     bool m_CursorCacheBypass;
     zepCUDSObjectPtr<zepCDbTableStatusInfo> m_TableStatus;
+
+    // The table layout of the id; null without a database or such a table.
+    // layout keeps the schema held while the caller uses the table.
+    zepCDbTableLayout *FindTableLayout(int tableId, zepCUDSObjectPtr<zepCDbLayout> &layout) const;
+    // A new walk over the schema (table summaries or list descriptions).
+    template <class Walk>
+    bool NewSchemaWalk(Walk **out) const;
 
     // Takes the layout-cache entry for the path and layout.
     void HoldLayout(const zepstring_t &path, zepCDbLayout *layout);

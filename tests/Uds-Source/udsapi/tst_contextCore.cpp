@@ -15,6 +15,7 @@
 #include "zepCUDSEventArgs.h"
 #include "zepCUDSFieldCalc.h"
 #include "zepCUDSNotificationSink.h"
+#include "zepCUDSOpenParams.h"
 #include "zepCUDSRecordForestMgr.h"
 #include "zepCUDSTransaction.h"
 #include "zepuds.h"
@@ -285,6 +286,34 @@ private slots:
         forests->RemoveForest(a);
         QVERIFY(!forests->GetForest(a, &forest));
         QCOMPARE(forests->NewForest(0, 0), 3); // ids are never reused
+    }
+
+    void layoutPathUnderRoot_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no root") << QString() << "uds/uds-test.bin" << "uds/uds-test.bin";
+        QTest::newRow("empty root") << "" << "uds-test.bin" << "uds-test.bin";
+        QTest::newRow("plain root") << "/media/unit" << "uds/uds-test.bin" << "/media/unit/uds/uds-test.bin";
+        QTest::newRow("trailing separators and blanks")
+            << "/media/unit/ \\\t/" << "uds-test.bin" << "/media/unit/uds-test.bin";
+    }
+    void layoutPathUnderRoot()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        zepCUDSOpenParams params;
+        QCOMPARE(params.OpenFlags, 0u);
+        QCOMPARE(params.BufferPoolKb, 0u);
+        QCOMPARE(params.Reserved, -1);
+        QVERIFY(!params.HasExtras);
+        if (!root.isNull())
+            params.RootFolder = reinterpret_cast<const char16_t *>(root.utf16());
+        const std::u16string p = path.toStdU16String();
+        const zepstring_t joined = params.UnderRoot(zepstring_t(p.c_str()));
+        QCOMPARE(QString::fromUtf16(joined.c_str()), expected);
     }
 
     void loadFile()

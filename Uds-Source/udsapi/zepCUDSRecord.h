@@ -1,0 +1,246 @@
+// One row of one table held in memory: the table it is bound to, its OID,
+// its values by field ordinal, and the bookkeeping that lets it be written,
+// deleted and linked to related rows (related map, child map, reference
+// cache). Records are created by the context and by the storage engine's
+// record fetchers and are always held through zepCUDSObjectPtr.
+//
+// Results are store codes (0 success, 100002 no row, negative errors); a
+// record never throws. Every failure goes out through UDS_TRACE_ERROR.
+// Nothing here locks: a record belongs to the thread of its context, only
+// the typed-wrapper count is interlocked.
+#pragma once
+
+#include "zepCRecordValues.h"
+#include "zepCRefCacheEntry.h"
+#include "zepCRelatedEntry.h"
+#include "zepCRelatedListEntry.h"
+#include "zepCSmallMap.h"
+#include "zepCStdVariantT.h"
+#include "zepCUDSObject.h"
+#include "zepCUDSObjectPtr.h"
+
+#include <atomic>
+#include <cstdint>
+
+class zepCDbRefLayout;
+class zepCDbTableLayout;
+class zepCDbVariantList;
+class zepCSeqStream;
+class zepCUDSContext;
+class zepCUDSRecordFilter;
+class zepCUDSRowset;
+class zepCUDSTable;
+
+typedef zepCSmallMap<zepCRelatedEntry> zepCRelatedMap;
+typedef zepCSmallMap<zepCRelatedListEntry> zepCChildMap;
+typedef zepCSmallMap<zepCRefCacheEntry> zepCRefCache;
+
+class zepCUDSRecord : public zepCUDSObject
+{
+public:
+    typedef zepCStdVariantT<zepCEdbVarData> Value;
+
+    // Record event codes raised through the context's sinks.
+    enum : int { EventBeforeDelete = 1, EventBeforeWrite = 2, EventDuplicateKey = 3 };
+    // Sink answers the record acts on.
+    enum : int {
+        SinkCancel = 100050,
+        SinkHandled = 100051,
+        SinkUseExisting = 100052,
+        SinkOverwriteExisting = 100053
+    };
+    // ResolveDuplicate gives up with -65583 after this many rewrites that hit
+    // a duplicate again: a sink that keeps answering the same way must not
+    // keep the write going forever.
+    static constexpr int MaxDuplicateRetries = 16;
+
+    // Unbound, recyclable, everything else zero.
+    zepCUDSRecord();
+    // Releases the pinned context, the table, the reference cache, the
+    // related map and the child map, then frees the values.
+    ~zepCUDSRecord() override;
+
+    // The table id.
+    int GetTypeId() const override;
+
+    // Virtual slots, in order.
+    // Writes the record, and its unsaved related records, in one transaction
+    // (joined when the database is already in one).
+    virtual int Save();
+    // Deletes the stored row with its cascades, or drops an unsaved record
+    // from its in-memory graph. -65559 for an unbound record.
+    virtual int Delete();
+    // Makes this record the parent of child through the reference.
+    virtual int SetReference(zepCUDSRecord *child, int referenceId, bool noCache);
+    // Undoes every in-memory link of the record's forest.
+    virtual void Unbind();
+    // Empties the child map, the related map and the reference cache.
+    virtual void ReleaseChildLists();
+    // -65559.
+    virtual int UnsupportedOperation();
+    // Writes this one record to its table (see the .cpp for the order of
+    // checks, events and the duplicate resolution).
+    virtual int WriteSelf();
+    // Deletes the stored row and handles the rows that refer to it;
+    // viaReference is the reference the cascade came through (may be null).
+    virtual int DeleteCascade(zepCDbRefLayout *viaReference);
+    // Opens what is reached through a reference.
+    virtual int GetRelated(int referenceId, zepCUDSRecordFilter *query, bool wrapSingle,
+                           zepCUDSObject **out, int mode, int *direction, bool *selfReference);
+
+    // Binding. The default-value form fills one value per field of the table
+    // layout (type and ordinal set) and assigns every non-null default with
+    // SetValue, so defaults count as modified; false without a layout.
+    bool Bind(zepCUDSTable *table);
+    // With attach the record takes the storage engine's row buffer over as it
+    // is (provider: zepCRecordValues); otherwise it copies the count values.
+    // false for a null table.
+    bool Bind(zepCUDSTable *table, Value *values, int count, bool attach, int provider);
+    // true when bound (a pinned context or a table); out (may be null)
+    // receives the pinned context, else the table's database's, referenced.
+    bool GetContext(zepCUDSContext **out) const;
+    // The table layout with a reference added; false when none.
+    bool GetTableLayout(zepCDbTableLayout **out) const;
+    zepCUDSTable *GetTable() const { return m_Table; }
+    int GetTableId() const { return m_TableId; }
+
+    // Values; ordinals are 1-based.
+    int GetValueCount() const { return m_Values.GetCount(); }
+    // null for an invalid ordinal or an unbound record.
+    Value *GetValue(int ordinal) const;
+    Value *GetValueByName(const char16_t *name) const;
+    // 0 when unbound or unknown.
+    std::uint16_t GetFieldOrdinal(const char16_t *name) const;
+    // Marks the record modified (even when the assignment then fails), then
+    // converts a non-null value of another type to the field's type and
+    // assigns it; false for an invalid ordinal or a failed conversion, the
+    // slot then unchanged. An assigned null keeps the field's type.
+    bool SetValue(int ordinal, const Value &value);
+    bool SetValueByName(const char16_t *name, const Value &value);
+
+    std::uint32_t GetOid() const { return m_Oid; }
+    void SetOid(std::uint32_t oid) { m_Oid = oid; }
+    // The integer value of the last field (the Root link); 0 when missing or
+    // null.
+    std::uint32_t GetRootOid() const;
+    bool SetRootOid(std::uint32_t oid);
+
+    bool IsModified() const { return m_Modified; }
+    // false also clears the modified mask.
+    void SetModified(bool modified);
+    std::uint64_t GetModifiedMask() const { return m_Values.GetModifiedMask(); }
+    bool IsDeleted() const { return m_Deleted; }
+    void SetDeleted(bool deleted) { m_Deleted = deleted; }
+    bool IsHandled() const { return m_Handled; }
+    // Never cleared. With withRoot a live Root-link parent is marked too.
+    void MarkHandled(bool withRoot);
+
+    // Copies other's values except the Root-link field. -65536 for a null
+    // other, -65559 without a table layout, -65537 when a value cannot be
+    // copied. Without keepModified a record that was unmodified before stays
+    // unmodified.
+    int CopyValuesFrom(zepCUDSRecord *other, bool keepModified);
+    void FreeValues() { m_Values.Free(); }
+    zepCRecordValues &GetValues() { return m_Values; }
+
+    bool GetRecyclable() const { return m_Recyclable; }
+    void SetRecyclable(bool recyclable) { m_Recyclable = recyclable; }
+    bool IsWritingReferences() const { return m_WritingReferences; }
+
+    // Persistence.
+    // After a duplicate unique key: asks the sinks (event 3) what to do and
+    // acts on it. 0 when resolved, -65583 when left unresolved.
+    int ResolveDuplicate();
+    // The stored row that has the same values in one of the table's unique
+    // keys: 0 with the row, 100002 when none. -65536 for a stored record, a
+    // null out or an unbound record; -65537 without a table layout.
+    int FindByUniqueKeys(zepCUDSRecord **out);
+    // The sinks' answer to the event; -65536 for a null record, -65537 when
+    // unbound.
+    static int Notify(zepCUDSRecord *record, int eventCode);
+    int Notify(int eventCode) { return Notify(this, eventCode); }
+
+    // Table id, OID, value count and every value in its stream form.
+    bool Serialize(zepCSeqStream *stream) const;
+    // Reads that form into this fresh record, binds it to the table of the id
+    // (opened through context, else the record's own) and marks it modified;
+    // oid receives the OID read, the record's own OID stays 0.
+    bool Deserialize(zepCUDSContext *context, zepCSeqStream *stream, std::uint32_t *oid);
+
+    // References and navigation (bodies with the record graph code).
+    int ClearReference(int referenceId);
+    int OpenRelated(int referenceId, zepCUDSRecordFilter *query, zepCUDSRowset **out, int mode);
+    int GetRelatedByName(const char16_t *name, zepCUDSRecordFilter *query, zepCUDSRowset **out);
+    int GetReferencedRecord(int referenceId, zepCUDSRecord **out, int mode);
+    void UpdateParentLink(bool unlink, zepCUDSRecord *parent, int referenceId, bool markModified);
+    int ResolveDirection(zepCDbRefLayout *reference, int mode, int *direction, bool *selfReference);
+    bool GetRootRecord(zepCUDSRecord **out);
+    bool FindRootRecord(zepCUDSRecord **out);
+    bool GetRefValues(zepCDbVariantList **out);
+    bool SetRefValues(zepCDbVariantList *list);
+
+    // The graph side of Save and Delete, with the record graph code:
+    // WriteGraph writes the record with its unsaved related records (the
+    // graph walk with write and release); DropFromGraph takes an unsaved
+    // record out of its parents' child lists and unlinks its children.
+    int WriteGraph();
+    int DropFromGraph();
+    // Handles the rows that refer to this row through the reference before
+    // the row is deleted (cascade, clear link or refuse).
+    int DeleteReferencing(zepCDbRefLayout *reference);
+
+    // The maps, created on demand; null until then.
+    zepCRelatedMap *GetRelatedMap() const { return m_RelatedMap; }
+    zepCChildMap *GetChildMap() const { return m_ChildMap; }
+    zepCRefCache *GetRefCache() const { return m_RefCache; }
+    // Creates the related and the child map together.
+    void EnsureRelationMaps();
+    // Creates the reference cache.
+    zepCRefCache *EnsureRefCache();
+    // true when the related or the child map holds an entry.
+    bool HasRelations() const;
+
+    // Context pinning and typed wrappers.
+    void PinContext();
+    void UnpinContext();
+    int AddWrapperRef();
+    int ReleaseWrapperRef();
+    int GetWrapperCount() const { return m_WrapperCount.load(); }
+    std::uint32_t GetForestId() const { return m_ForestId; }
+    void SetForestId(std::uint32_t id) { m_ForestId = id; }
+
+    // Marks of the graph walks.
+    bool IsInGraph() const { return m_InGraph; }
+    void SetInGraph(bool mark) { m_InGraph = mark; }
+    bool IsInUnlinkList() const { return m_InUnlinkList; }
+    void SetInUnlinkList(bool mark) { m_InUnlinkList = mark; }
+    bool IsDeleting() const { return m_Deleting; }
+    void SetDeleting(bool mark) { m_Deleting = mark; }
+
+private:
+    // The record's context (pinned, else the database's), not referenced;
+    // null when unbound.
+    zepCUDSContext *Context() const;
+    // Writes the records of the reference cache whose tables did not change
+    // since they were cached.
+    int WriteCachedReferences();
+
+    bool m_InGraph;
+    bool m_WritingReferences;
+    bool m_InUnlinkList;
+    bool m_Deleting;
+    std::uint32_t m_ForestId;
+    bool m_Handled;
+    std::atomic<int> m_WrapperCount;
+    bool m_Modified;
+    std::uint32_t m_Oid;
+    std::int32_t m_TableId;
+    zepCUDSObjectPtr<zepCUDSTable> m_Table;
+    zepCRecordValues m_Values;
+    zepCRelatedMap *m_RelatedMap;
+    zepCChildMap *m_ChildMap;
+    bool m_Deleted;
+    zepCUDSObjectPtr<zepCUDSContext> m_PinnedContext;
+    zepCRefCache *m_RefCache;
+    bool m_Recyclable;
+};

@@ -1,0 +1,7 @@
+#include "zepCUdaSettingsQueues.h"
+
+zepCUdaSettingsQueues &zepCUdaSettingsQueues::Instance()
+{
+    static zepCUdaSettingsQueues queues;
+    return queues;
+}

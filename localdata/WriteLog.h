@@ -1,0 +1,13 @@
+// The program log's one entry point.
+//
+// Every class of the user interface, the control manager and the local data
+// layer reports through WriteLog. Logging is off unless "msg.ini" lay in the
+// program folder at start with a LOG_LEVEL above the caller's level; the
+// decision is made once, before main runs.
+#pragma once
+
+// Formats the message with printf rules and appends one line to the program
+// log when the log is switched on and level is below LOG_LEVEL. Messages longer
+// than 63 999 bytes are cut (never at the middle of a UTF-8 character). Safe
+// from any thread; pass user text as UTF-8 through "%s", never as the format.
+void WriteLog(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));

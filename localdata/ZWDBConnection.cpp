@@ -1,0 +1,91 @@
+// Per-thread clones of the named local database connections.
+#include "ZWDBConnection.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+namespace {
+struct Owners
+{
+    QMutex lock;
+    QHash<QString, QThread *> byName;
+};
+
+Owners &owners()
+{
+    static Owners o;
+    return o;
+}
+
+// The clones this thread made; removed when the thread ends.
+struct ThreadClones
+{
+    QStringList names;
+    ~ThreadClones()
+    {
+        for (const QString &name : names) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+};
+
+thread_local ThreadClones threadClones;
+
+QString cloneName(const QString &name)
+{
+    return QStringLiteral("%1#thread-%2").arg(name).arg(quintptr(QThread::currentThreadId()), 0, 16);
+}
+
+QThread *ownerOf(const QString &name)
+{
+    Owners &o = owners();
+    QMutexLocker locker(&o.lock);
+    return o.byName.value(name, nullptr);
+}
+} // namespace
+
+void ZWDBConnection::noteOwner(const QString &name)
+{
+    Owners &o = owners();
+    QMutexLocker locker(&o.lock);
+    o.byName.insert(name, QThread::currentThread());
+}
+
+QSqlDatabase ZWDBConnection::forCurrentThread(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return QSqlDatabase();
+    QThread *owner = ownerOf(name);
+    if (owner == nullptr || owner == QThread::currentThread())
+        return QSqlDatabase::database(name, true);
+
+    const QString clone = cloneName(name);
+    if (!QSqlDatabase::contains(clone)) {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(name, clone);
+        threadClones.names.append(clone);
+        db.open();
+        return db;
+    }
+    return QSqlDatabase::database(clone, true);
+}
+
+void ZWDBConnection::remove(const QString &name)
+{
+    {
+        Owners &o = owners();
+        QMutexLocker locker(&o.lock);
+        o.byName.remove(name);
+    }
+    const QString clone = cloneName(name);
+    if (threadClones.names.removeAll(clone) > 0) {
+        QSqlDatabase::database(clone, false).close();
+        QSqlDatabase::removeDatabase(clone);
+    }
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}

@@ -1,0 +1,490 @@
+// The SQL access class: fixed statement templates over one named connection,
+// each write in a transaction of its own.
+#include "ZWDBProxy.h"
+
+#include "WriteLog.h"
+#include "ZWConfigureMgr.h"
+#include "ZWDBConnection.h"
+#include "ZWDBSetup.h"
+#include "ZWLocalNames.h"
+
+#include <QDir>
+#include <QSqlField>
+
+namespace {
+const char kAddressColumns[] = "id, poitype, name, sync, address1, address2, city, state, country, zipCode, "
+                               "phone, poicategory, type, lon, lat, timestamp, needDelete, needValidate, SN, uid";
+
+struct PoiType
+{
+    const char *name;
+    int poiID;
+    int poiType;
+    const char *picPath;
+};
+
+const PoiType kPoiTypes[] = {
+    {"Home", 0x0000, 0, ":/Resources/ipoi/AddressBook_Home.png"},
+    {"Work", 0x0000, 1, ":/Resources/ipoi/AddressBook_Work.png"},
+    {"Emergency Services", 0x1005, 1, ":/Resources/ipoi/ipoi_HealthServ1.png"},
+    {"Gas", 0x2401, 1, ":/Resources/ipoi/ipoi_gas.png"},
+    {"Coffee", 0x2A3B, 1, ":/Resources/ipoi/ipoi_Coffee.png"},
+    {"Food", 0x2A13, 1, ":/Resources/ipoi/ipoi_Restaurant.png"},
+    {"Shopping", 0x2E04, 1, ":/Resources/ipoi/ipoi_Shopping.png"},
+    {"Airports", 0x0201, 1, ":/Resources/ipoi/ipoi_airport.png"},
+    {"Automotive Services", 0x0402, 1, ":/Resources/ipoi/ipoi_autoserv.png"},
+    {"ATM/Banks", 0x1802, 1, ":/Resources/ipoi/ipoi_bank.png"},
+    {"Business", 0x2E02, 1, ":/Resources/ipoi/ipoi_Business.png"},
+    {"Camping", 0x0C05, 1, ":/Resources/ipoi/ipoi_Camping.png"},
+    {"Car Rental", 0x0A00, 1, ":/Resources/ipoi/ipoi_CarRent.png"},
+    {"Education", 0x2C07, 1, ":/Resources/ipoi/ipoi_education.png"},
+    {"Entertainment", 0x1402, 1, ":/Resources/ipoi/ipoi_entertainment.png"},
+    {"Grocery & Convenience Stores", 0x2E0B, 1, ":/Resources/ipoi/ipoi_Grocery.png"},
+    {"Health Services", 0x1A04, 1, ":/Resources/ipoi/ipoi_HealthServ2.png"},
+    {"Home Improvement", 0x2E11, 1, ":/Resources/ipoi/ipoi_HomeImprov.png"},
+    {"Hotels", 0x1E01, 1, ":/Resources/ipoi/ipoi_Hotel.png"},
+    {"Marine", 0x0600, 1, ":/Resources/ipoi/ipoi_Marine.png"},
+    {"Nightlife", 0x1403, 1, ":/Resources/ipoi/ipoi_nightlife.png"},
+    {"Parking", 0x2003, 1, ":/Resources/ipoi/ipoi_parking.png"},
+    {"Public Buildings", 0x1605, 1, ":/Resources/ipoi/ipoi_publicbuild.png"},
+    {"Religion", 0x1203, 1, ":/Resources/ipoi/ipoi_religion1.png"},
+    {"Rest Area", 0x381C, 1, ":/Resources/ipoi/ipoi_RestArea.png"},
+    {"Salon and Spa", 0x2E1C, 1, ":/Resources/ipoi/ipoi_Salon.png"},
+    {"Sports and Recreation", 0x3001, 1, ":/Resources/ipoi/ipoi_sports.png"},
+    {"Tourism", 0x2801, 1, ":/Resources/ipoi/ipoi_Tourist.png"},
+    {"Transportation", 0x2601, 1, ":/Resources/ipoi/ipoi_trans.png"},
+    {"Other Services", 0x2E03, 1, ":/Resources/ipoi/ipoi_services.png"},
+    {"Other", 0x0000, 1, ":/Resources/ipoi/ipoi_unknow.png"},
+};
+
+QSqlError addPoiTypes(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("insert into poitypes(name, image, poiID, poiType, picPath) "
+                                      "values(?, ?, ?, ?, ?)")))
+        return query.lastError();
+    for (const PoiType &t : kPoiTypes)
+        addPoiTypeEX(query, QString::fromUtf8(t.name), 3, t.poiID, t.poiType, QString::fromUtf8(t.picPath));
+    return QSqlError();
+}
+
+QString joined(const QStringList &names, const QString &item, const QString &separator)
+{
+    QStringList items;
+    items.reserve(names.size());
+    for (const QString &name : names)
+        items.append(item.arg(name));
+    return items.join(separator);
+}
+
+QByteArray latin1(const QString &text)
+{
+    return text.toLatin1();
+}
+} // namespace
+
+ZWDBProxy::ZWDBProxy(const QString &connectionName)
+    : m_db(ZWDBConnection::forCurrentThread(connectionName)), m_query(m_db)
+{
+}
+
+ZWDBProxy::~ZWDBProxy()
+{
+    m_record = QSqlRecord();
+    m_query = QSqlQuery();
+    m_db = QSqlDatabase();
+    m_strTable.clear();
+}
+
+void ZWDBProxy::setCredentials(QSqlDatabase &db)
+{
+    ZWConfigureMgr *settings = ZWConfigureMgr::getInstance();
+    QString user = settings->getValue(QStringLiteral("UserName"), 0, QStringLiteral("Database"));
+    QString password = settings->getValue(QStringLiteral("Password"), 0, QStringLiteral("Database"));
+    db.setUserName(user.isEmpty() ? QStringLiteral("dravikad") : user);
+    db.setPassword(password.isEmpty() ? QStringLiteral("pqlst") : password);
+}
+
+QSqlError ZWDBProxy::openDatabase(const QString &filePath, QSqlDatabase *db, const QString &connectionName)
+{
+    if (!db)
+        return QSqlError();
+    const QString name = connectionName.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection)
+                                                  : connectionName;
+    if (QSqlDatabase::contains(name)) {
+        *db = ZWDBConnection::forCurrentThread(name);
+    } else {
+        *db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        ZWDBConnection::noteOwner(name);
+        db->setDatabaseName(filePath);
+        setCredentials(*db);
+    }
+    if (!db->isOpen() && !db->open())
+        return db->lastError();
+    return QSqlError();
+}
+
+void ZWDBProxy::removeDatabase(const QString &connectionName)
+{
+    ZWDBConnection::remove(connectionName);
+}
+
+QSqlError ZWDBProxy::initAddresDBEX(const QString &connectionName)
+{
+    WriteLog(1, "[initAddresDBEX]");
+    if (!ZWLocalNames::isSafeName(connectionName) || !connectionName.endsWith(QLatin1String("_AB"))) {
+        WriteLog(1, "[initAddresDBEX]refused connection name %s", connectionName.toUtf8().constData());
+        return QSqlError(QStringLiteral("Refused connection name: %1").arg(connectionName), QString(),
+                         QSqlError::ConnectionError);
+    }
+
+    QSqlDatabase db;
+    if (QSqlDatabase::contains(connectionName)) {
+        db = ZWDBConnection::forCurrentThread(connectionName);
+        if (!db.isOpen())
+            return db.lastError();
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        ZWDBConnection::noteOwner(connectionName);
+        WriteLog(1, "[ZWDBProxy][Insert] insertAddresDBEX connectionName = %s", connectionName.toUtf8().constData());
+        const QString dataDir = ZWConfigureMgr::programDir() + QStringLiteral("/data");
+        QDir().mkpath(dataDir);
+        db.setDatabaseName(dataDir + QLatin1Char('/') + connectionName + QStringLiteral(".db"));
+        setCredentials(db);
+        WriteLog(1, "[initAddresDBEX]Addressbook path: %s", db.databaseName().toUtf8().constData());
+        if (!db.open())
+            return db.lastError();
+    }
+
+    const QSqlError error = createTablesOnce(db, addressDBStatements(), addPoiTypes);
+    if (error.isValid())
+        return error;
+    WriteLog(1, "[initAddresDBEX]end");
+    return QSqlError();
+}
+
+QVariant ZWDBProxy::value(const QString &column)
+{
+    m_record = m_query.record();
+    return m_record.value(column);
+}
+
+QVariant ZWDBProxy::value(int column)
+{
+    m_record = m_query.record();
+    return m_record.value(column);
+}
+
+bool ZWDBProxy::ExecSQL(const QString &statement)
+{
+    if (!m_db.isValid())
+        return false;
+    return m_query.prepare(statement) && m_query.exec();
+}
+
+void ZWDBProxy::select(const QString &statement, const QList<QVariant> &values)
+{
+    // A proxy without a connection runs nothing, so it never falls back on
+    // Qt's default connection.
+    if (!m_db.isValid()) {
+        m_query.finish();
+        return;
+    }
+    if (m_query.prepare(statement)) {
+        for (const QVariant &v : values)
+            m_query.addBindValue(v);
+        m_query.exec();
+    }
+}
+
+void ZWDBProxy::SelectAll(const QString &table)
+{
+    m_strTable = table;
+    select(QStringLiteral("select * from %1").arg(table), {});
+}
+
+void ZWDBProxy::SelectOrderByName(const QString &table, int order)
+{
+    select(order == 1 ? QStringLiteral("select * from %1 ORDER BY NAME DESC").arg(table)
+                      : QStringLiteral("select * from %1 ORDER BY NAME").arg(table),
+           {});
+}
+
+void ZWDBProxy::Select(const QString &table, const QString &column, const QVariant &value)
+{
+    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, column), {value});
+    m_record = m_query.record();
+}
+
+void ZWDBProxy::Select2filter(const QString &table, const QString &column1, const QVariant &value1,
+                              const QString &column2, const QVariant &value2)
+{
+    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ").arg(table, column1, column2),
+           {value1, value2});
+    m_record = m_query.record();
+}
+
+void ZWDBProxy::Select3filter(const QString &table, const QString &column1, const QVariant &value1,
+                              const QString &column2, const QVariant &value2, const QString &column3,
+                              const QVariant &value3)
+{
+    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?").arg(table, column1, column2, column3),
+           {value1, value2, value3});
+    m_record = m_query.record();
+}
+
+void ZWDBProxy::Select4filter(const QString &table, const QString &column1, const QVariant &value1,
+                              const QString &column2, const QVariant &value2, const QString &column3,
+                              const QVariant &value3, const QString &column4, const QVariant &value4)
+{
+    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ?")
+               .arg(table, column1, column2, column3, column4),
+           {value1, value2, value3, value4});
+    m_record = m_query.record();
+}
+
+void ZWDBProxy::SelectNotEqual(const QString &table, const QString &column, const QVariant &value,
+                               const QString &unequalColumn, const QVariant &unequalValue)
+{
+    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 != ?").arg(table, column, unequalColumn),
+           {value, unequalValue});
+    m_record = m_query.record();
+}
+
+int ZWDBProxy::getMaxID(const QString &table)
+{
+    select(QStringLiteral("SELECT MAX(id) FROM %1").arg(table), {});
+    if (!m_query.isActive() || !m_query.next())
+        return 0;
+    return m_query.value(0).toInt();
+}
+
+bool ZWDBProxy::getMaxIDFormSQL(int which)
+{
+    const QString statement = which != 0 ? QStringLiteral("SELECT MAX(id) FROM addressbooks")
+                                         : QStringLiteral("SELECT MAX(id) FROM poicategories");
+    select(statement, {});
+    if (m_query.isActive())
+        return true;
+    const QSqlError error = m_db.isValid() ? m_query.lastError() : m_db.lastError();
+    WriteLog(1, "[ZWDBProxy][getMaxIDFormSQL]--%s", latin1(statement).constData());
+    WriteLog(1, "[ZWDBProxy][getMaxIDFormSQL]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
+    return false;
+}
+
+int ZWDBProxy::CountRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues)
+{
+    if (keyColumns.isEmpty() || keyValues.isEmpty() || keyColumns.size() != keyValues.size())
+        return -1;
+    select(QStringLiteral("select count(*) from %1 where ").arg(table)
+               + joined(keyColumns, QStringLiteral("%1 = ?"), QStringLiteral(" and ")),
+           keyValues);
+    if (!m_query.isActive() || !m_query.next())
+        return -1;
+    return m_query.value(0).toInt();
+}
+
+bool ZWDBProxy::write(const char *tag, const QString &statement, const Binder &bind, const QByteArray &extraLine,
+                      bool logStatementFirst)
+{
+    if (logStatementFirst)
+        WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(statement).constData());
+
+    QSqlError error;
+    bool ran = false;
+    if (!m_db.isValid()) {
+        error = QSqlError(QStringLiteral("No such connection"), QString(), QSqlError::ConnectionError);
+    } else {
+        if (!m_db.transaction() && qstrcmp(tag, "UpdateRecord") == 0)
+            WriteLog(1, "Failed to transaction!");
+        if (m_query.prepare(statement)) {
+            bind(m_query);
+            ran = m_query.exec();
+        }
+        // A statement that did not run leaves an empty transaction whose
+        // commit would succeed; it must still count as a failure.
+        if (!ran)
+            error = m_query.lastError();
+        else if (m_db.commit())
+            return true;
+        else
+            error = m_db.lastError();
+    }
+
+    if (!logStatementFirst)
+        WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(statement).constData());
+    if (!extraLine.isEmpty())
+        WriteLog(1, "[ZWDBProxy][%s]%s", tag, extraLine.constData());
+    WriteLog(1, "[ZWDBProxy][%s]err code:%s (%d)", tag, latin1(error.text()).constData(), int(error.type()));
+    if (m_db.isValid())
+        m_db.rollback();
+    return false;
+}
+
+bool ZWDBProxy::write(const char *tag, const QString &statement, const QList<QVariant> &values,
+                      const QByteArray &extraLine)
+{
+    return write(
+        tag, statement,
+        [&values](QSqlQuery &q) {
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+        },
+        extraLine);
+}
+
+bool ZWDBProxy::Update(const QString &column, const QVariant &value, const QString &keyColumn,
+                       const QVariant &keyValue)
+{
+    return write("Update", QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(m_strTable, column, keyColumn),
+                 {value, keyValue});
+}
+
+bool ZWDBProxy::Update2filter(const QString &column, const QVariant &value, const QString &keyColumn1,
+                              const QVariant &keyValue1, const QString &keyColumn2, const QVariant &keyValue2)
+{
+    return write("Update2filter",
+                 QStringLiteral("update %1 set %2 = ? where %3 = ? AND %4 = ?")
+                     .arg(m_strTable, column, keyColumn1, keyColumn2),
+                 {value, keyValue1, keyValue2});
+}
+
+bool ZWDBProxy::UpdateSN(const QString &column, const QVariant &value, const QString &keyColumn1,
+                         const QVariant &keyValue1, const QString &keyColumn2, const QVariant &keyValue2)
+{
+    return write("UpdateSN",
+                 QStringLiteral("update %1 set %2 = ? where %3 = ? AND %4 = ?")
+                     .arg(m_strTable, column, keyColumn1, keyColumn2),
+                 {value, keyValue1, keyValue2}, "--SN : " + keyValue2.toString().toLatin1());
+}
+
+bool ZWDBProxy::RefreshTypes(const QString &column, const QVariant &value)
+{
+    return write("RefreshTypes", QStringLiteral("update %1 set %2 = %2 - 1  where %2 > ?").arg(m_strTable, column),
+                 {value}, "--" + QByteArray::number(value.toInt()));
+}
+
+bool ZWDBProxy::Delete(const QString &keyColumn, const QVariant &keyValue)
+{
+    return write("Delete", QStringLiteral("delete from %1 where %2 = ?").arg(m_strTable, keyColumn), {keyValue});
+}
+
+bool ZWDBProxy::AddFieldInTable(const QString &table, const QString &column, const QString &columnType)
+{
+    return write(
+        "AddFieldInTable", QStringLiteral("ALTER table %1 add %2 %3").arg(table, column, columnType),
+        [](QSqlQuery &) {}, {}, true);
+}
+
+bool ZWDBProxy::DeleteFieldInTable(const QString &table, const QString &column)
+{
+    WriteLog(1, "[ZWDBProxy][DeleteFieldInTable]");
+    return write(
+        "DeleteFieldInTable", QStringLiteral("ALTER table %1 drop %2").arg(table, column), [](QSqlQuery &) {}, {},
+        true);
+}
+
+bool ZWDBProxy::InsertRecord(const QString &table, const QStringList &columns, const QList<QVariant> &values)
+{
+    if (columns.isEmpty() || values.isEmpty())
+        return true;
+    if (columns.size() != values.size()) {
+        WriteLog(1, "[ZWDBProxy][InsertRecord]%d columns, %d values", int(columns.size()), int(values.size()));
+        return false;
+    }
+    const QString statement = QStringLiteral("insert into %1(%2) values (%3)")
+                                  .arg(table, columns.join(QLatin1Char(',')),
+                                       joined(columns, QStringLiteral(":%1"), QStringLiteral(",")));
+    return write("InsertRecord", statement, [&](QSqlQuery &q) {
+        for (int i = 0; i < columns.size(); ++i)
+            q.bindValue(QLatin1Char(':') + columns.at(i), values.at(i));
+    });
+}
+
+bool ZWDBProxy::UpdateRecord(const QString &table, const QStringList &setColumns, const QList<QVariant> &setValues,
+                             const QStringList &keyColumns, const QList<QVariant> &keyValues)
+{
+    if (setColumns.isEmpty() || setValues.isEmpty() || keyColumns.isEmpty() || keyValues.isEmpty())
+        return true;
+    if (setColumns.size() != setValues.size() || keyColumns.size() != keyValues.size()) {
+        WriteLog(1, "[ZWDBProxy][UpdateRecord]lists do not match");
+        return false;
+    }
+    const QString statement = QStringLiteral("update %1 set ").arg(table)
+                              + joined(setColumns, QStringLiteral("%1 = ? "), QStringLiteral(","))
+                              + QStringLiteral(" where ")
+                              + joined(keyColumns, QStringLiteral("%1 = ? "), QStringLiteral(" and "));
+    return write("UpdateRecord", statement, setValues + keyValues);
+}
+
+bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues)
+{
+    if (keyColumns.isEmpty() || keyValues.isEmpty())
+        return true;
+    if (keyColumns.size() != keyValues.size()) {
+        WriteLog(1, "[ZWDBProxy][DeleteRecord]%d columns, %d values", int(keyColumns.size()),
+                 int(keyValues.size()));
+        return false;
+    }
+    const QString statement = QStringLiteral("delete from %1 where ").arg(table)
+                              + joined(keyColumns, QStringLiteral("%1 = ? "), QStringLiteral("and "));
+    return write("DeleteRecord", statement, keyValues);
+}
+
+bool ZWDBProxy::Insert(const QList<QVariant> &values, bool skipFirstColumn)
+{
+    select(QStringLiteral("select * from %1").arg(m_strTable), {});
+    m_record = m_query.record();
+    QStringList columns;
+    QStringList marks;
+    for (int i = skipFirstColumn ? 1 : 0; i < m_record.count(); ++i) {
+        columns.append(m_record.fieldName(i));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString statement = QStringLiteral("insert into %1(%2) values(%3)")
+                                  .arg(m_strTable, columns.join(QLatin1Char(',')), marks.join(QStringLiteral(", ")));
+    // A value list that does not match the columns fails in the driver and
+    // is reported like any other failed statement.
+    return write("Insert", statement, values);
+}
+
+bool ZWDBProxy::AddNewPOIFillSN(const QString &serial, int id, int sync)
+{
+    const QString statement =
+        QStringLiteral("insert into addressbooks(%1) select id, poitype, name, ?, address1, address2, city, "
+                       "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
+                       "needValidate, ?, uid from addressbooks where id = ? and SN = '1'")
+            .arg(QLatin1String(kAddressColumns));
+    return write("AddNewPOIFillSN", statement, {sync, serial, id});
+}
+
+bool ZWDBProxy::AddPOIsOfPND(const QString &serial)
+{
+    const QString statement =
+        QStringLiteral("insert into addressbooks(%1) select id, poitype, name, sync, address1, address2, city, "
+                       "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
+                       "needValidate, ?, uid from addressbooks where SN = '1'")
+            .arg(QLatin1String(kAddressColumns));
+    return write("AddPOIsOfPND", statement, {serial});
+}
+
+bool ZWDBProxy::UpdateAllDataOfPOI(const QString &, const QVariant &poitype, const QString &, const QVariant &sync,
+                                   const QString &, const QVariant &address1, const QString &,
+                                   const QVariant &address2, const QString &, const QVariant &city, const QString &,
+                                   const QVariant &state, const QString &, const QVariant &zipCode, const QString &,
+                                   const QVariant &phone, const QString &, const QVariant &timestamp,
+                                   const QString &, const QVariant &poicategory, const QString &,
+                                   const QVariant &type, const QString &, const QVariant &lat, const QString &,
+                                   const QVariant &lon, const QString &, const QVariant &needValidate,
+                                   const QString &, const QVariant &id)
+{
+    const QString statement = QStringLiteral(
+        "update addressbooks set poitype = ?, sync = ?, address1 = ?, address2 = ?, city = ?, state = ?, "
+        "zipCode = ?, phone = ?, timestamp = ?, poicategory = ?, type = ?, lat = ?, lon = ?, needValidate = ? "
+        "where id = ?");
+    return write("UpdateAllDataOfPOI", statement,
+                 {poitype.toInt(), sync.toInt(), address1.toString(), address2.toString(), city.toString(),
+                  state.toString(), zipCode.toString(), phone.toString(), timestamp.toString(),
+                  poicategory.toString(), type.toString(), lat.toString(), lon.toString(), needValidate.toInt(),
+                  id.toString()});
+}

@@ -1,0 +1,157 @@
+// The SQL access class of the local SQLite databases.
+//
+// A proxy is a short-lived wrapper over one named Qt SQL connection: create
+// it with the connection name, run one or a few of its statements, read the
+// rows from m_query / m_record, destroy it. The connection stays open.
+//
+// Table and column names are filled into fixed templates by the program's
+// own code; values are always bound. Every write runs in a transaction of its
+// own and returns true only when its statement ran and the commit succeeded;
+// otherwise it logs the statement and the error and rolls back.
+//
+// A Qt SQL connection may be used only on the thread that opened it. A proxy
+// created on another thread works on a clone of the connection made for that
+// thread, removed when the thread ends.
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class ZWDBProxy
+{
+public:
+    // Binds the proxy to the connection registered under connectionName
+    // (opened now if it is not open yet). With no such connection the handle
+    // is invalid: selects find nothing and writes fail.
+    explicit ZWDBProxy(const QString &connectionName);
+    ~ZWDBProxy();
+
+    ZWDBProxy(const ZWDBProxy &) = delete;
+    ZWDBProxy &operator=(const ZWDBProxy &) = delete;
+
+    // Registers (when new) and opens a "QSQLITE" connection on filePath under
+    // connectionName ("qt_sql_default_connection" when empty) and fills *db
+    // with it. A connection already registered under the name is reused and
+    // the path ignored. Returns the no-error record on success, the
+    // connection's error otherwise (the connection stays registered). A null
+    // db does nothing and returns no error.
+    static QSqlError openDatabase(const QString &filePath, QSqlDatabase *db, const QString &connectionName);
+
+    // Sets the connection user name and password from the settings
+    // "Database/UserName" and "Database/Password" of data/zw2.conf (the
+    // SQLite driver ignores both).
+    static void setCredentials(QSqlDatabase &db);
+
+    // Closes and unregisters connectionName and the clones other threads
+    // made of it. Every proxy on it must be gone.
+    static void removeDatabase(const QString &connectionName);
+
+    // Opens (creating when new) data/<connectionName>.db, an address-book
+    // database, and gives a new file its tables and the 31 default POI
+    // types, all in one transaction. connectionName must end in "_AB" and be
+    // a safe file name; otherwise an error record is returned and nothing is
+    // opened. An existing database is left as it is and the error of its
+    // first create statement ("table ... already exists") is returned.
+    static QSqlError initAddresDBEX(const QString &connectionName);
+
+    // Value of a column of the current row (refreshes m_record).
+    QVariant value(const QString &column);
+    QVariant value(int column);
+
+    // Prepares and runs a complete statement of the caller; no transaction.
+    // The statement must be the program's own text: outside values belong in
+    // the operations that bind them.
+    bool ExecSQL(const QString &statement);
+
+    void SelectAll(const QString &table);
+    // Rows of table by NAME, descending when order is 1.
+    void SelectOrderByName(const QString &table, int order);
+
+    void Select(const QString &table, const QString &column, const QVariant &value);
+    void Select2filter(const QString &table, const QString &column1, const QVariant &value1, const QString &column2,
+                       const QVariant &value2);
+    void Select3filter(const QString &table, const QString &column1, const QVariant &value1, const QString &column2,
+                       const QVariant &value2, const QString &column3, const QVariant &value3);
+    void Select4filter(const QString &table, const QString &column1, const QVariant &value1, const QString &column2,
+                       const QVariant &value2, const QString &column3, const QVariant &value3,
+                       const QString &column4, const QVariant &value4);
+    void SelectNotEqual(const QString &table, const QString &column, const QVariant &value,
+                        const QString &unequalColumn, const QVariant &unequalValue);
+
+    // Largest id of table; 0 for an empty table or a failed statement.
+    int getMaxID(const QString &table);
+    // Runs "SELECT MAX(id)" on addressbooks (which != 0) or poicategories;
+    // the caller reads the value from m_query. False (and logged) on failure.
+    bool getMaxIDFormSQL(int which);
+    // Number of rows whose key columns equal the key values; -1 for empty or
+    // unequal lists and for a statement that gives no row.
+    int CountRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues);
+
+    // Writes on the current table m_strTable.
+    bool Update(const QString &column, const QVariant &value, const QString &keyColumn, const QVariant &keyValue);
+    bool Update2filter(const QString &column, const QVariant &value, const QString &keyColumn1,
+                       const QVariant &keyValue1, const QString &keyColumn2, const QVariant &keyValue2);
+    bool UpdateSN(const QString &column, const QVariant &value, const QString &keyColumn1, const QVariant &keyValue1,
+                  const QString &keyColumn2, const QVariant &keyValue2);
+    // Lowers column by one in every row where it is greater than value.
+    bool RefreshTypes(const QString &column, const QVariant &value);
+    bool Delete(const QString &keyColumn, const QVariant &keyValue);
+
+    bool AddFieldInTable(const QString &table, const QString &column, const QString &columnType);
+    bool DeleteFieldInTable(const QString &table, const QString &column);
+
+    // List-driven writes. An empty list does nothing and returns true; a
+    // pair of lists of unequal length does nothing and returns false.
+    bool InsertRecord(const QString &table, const QStringList &columns, const QList<QVariant> &values);
+    bool UpdateRecord(const QString &table, const QStringList &setColumns, const QList<QVariant> &setValues,
+                      const QStringList &keyColumns, const QList<QVariant> &keyValues);
+    bool DeleteRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues);
+
+    // Inserts one row into m_strTable, one value per column of the table in
+    // table order (the first column skipped when skipFirstColumn). Afterwards
+    // m_record holds the table's fields and m_query the insert.
+    bool Insert(const QList<QVariant> &values, bool skipFirstColumn);
+
+    // Copies the template row (SN "1") of POI id into a row of serial, with
+    // sync set to the given value.
+    bool AddNewPOIFillSN(const QString &serial, int id, int sync);
+    // Copies every template row (SN "1") into rows of serial.
+    bool AddPOIsOfPND(const QString &serial);
+    // Sets fourteen columns of the addressbooks row whose id is the fifteenth
+    // value; the pairs come in the order poitype, sync, address1, address2,
+    // city, state, zipCode, phone, timestamp, poicategory, type, lat, lon,
+    // needValidate, id, and only their values are used.
+    bool UpdateAllDataOfPOI(const QString &c1, const QVariant &poitype, const QString &c2, const QVariant &sync,
+                            const QString &c3, const QVariant &address1, const QString &c4,
+                            const QVariant &address2, const QString &c5, const QVariant &city, const QString &c6,
+                            const QVariant &state, const QString &c7, const QVariant &zipCode, const QString &c8,
+                            const QVariant &phone, const QString &c9, const QVariant &timestamp,
+                            const QString &c10, const QVariant &poicategory, const QString &c11,
+                            const QVariant &type, const QString &c12, const QVariant &lat, const QString &c13,
+                            const QVariant &lon, const QString &c14, const QVariant &needValidate,
+                            const QString &c15, const QVariant &id);
+
+    QString m_strTable;
+    QSqlDatabase m_db;
+    QSqlQuery m_query;
+    QSqlRecord m_record;
+
+private:
+    using Binder = std::function<void(QSqlQuery &)>;
+    // Runs statement in a transaction of its own: true when it prepared, ran
+    // and committed; otherwise logs the statement, the extra line (when not
+    // empty) and the error under tag, and rolls back.
+    bool write(const char *tag, const QString &statement, const Binder &bind, const QByteArray &extraLine = {},
+               bool logStatementFirst = false);
+    bool write(const char *tag, const QString &statement, const QList<QVariant> &values,
+               const QByteArray &extraLine = {});
+    void select(const QString &statement, const QList<QVariant> &values);
+};

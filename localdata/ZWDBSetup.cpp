@@ -1,0 +1,168 @@
+// Schemas, default rows and set-up of the device and account databases.
+#include "ZWDBSetup.h"
+
+#include "WriteLog.h"
+#include "ZWConfigureMgr.h"
+#include "ZWDBConnection.h"
+#include "ZWDBProxy.h"
+#include "ZWLocalNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+namespace {
+QSqlError refused(const QString &why)
+{
+    return QSqlError(why, QString(), QSqlError::ConnectionError);
+}
+
+QSqlError openDeviceFile(const QString &fileName, const QString &connectionName)
+{
+    QDir().mkpath(ZWConfigureMgr::programDir() + QStringLiteral("/data"));
+    QSqlDatabase db;
+    // The open is not tested: a file that cannot be opened reports through
+    // the first statement.
+    ZWDBProxy::openDatabase(ZWConfigureMgr::programDir() + QStringLiteral("/data/") + fileName, &db,
+                            connectionName);
+    return createTablesOnce(db, deviceDBStatements());
+}
+
+QSqlError addUsersRow(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("insert into users(password) values('947')")))
+        return query.lastError();
+    query.exec();
+    return QSqlError();
+}
+} // namespace
+
+QStringList deviceDBStatements()
+{
+    return {
+        QStringLiteral("create table PNDs(sn varchar primary key, model varchar, version varchar, "
+                       "mapversion varchar, pid integer, totalpoi integer)"),
+        QStringLiteral("create table Unlocks(id integer primary key, name varchar, version varchar, "
+                       "sync integer, category integer, detail varchar, sn varchar, account varchar)"),
+        QStringLiteral("create table NewMap( namesn varchar primary key, name varchar, sync integer, "
+                       "detail varchar, sn varchar)"),
+        QStringLiteral("create table LoadedMaps(sn varchar , map varchar, version varchar)"),
+        QStringLiteral("create table Mileage(sn varchar primary key, driven varchar, avgspeed varchar, "
+                       "topspeed varchar, longtripdistance varchar, longtriptime varchar, "
+                       "avgtripdistance varchar, avgtriptime varchar)"),
+        QStringLiteral("create table Memory(sn varchar primary key, map varchar, poi varchar, free varchar, "
+                       "sdmap varchar, sdpoi varchar, sdfree varchar, totalspace varchar, "
+                       "sdtotalspace varchar)"),
+    };
+}
+
+QStringList accountDBStatements()
+{
+    return {
+        QStringLiteral("create table serial(sn varchar primary key, name varchar ,pndtoken varchar)"),
+        QStringLiteral("create table addressbooks(id integer primary key AUTOINCREMENT, poitype integer, "
+                       "name varchar, sync integer, address1 varchar, address2 varchar, city varchar, "
+                       "state varchar, zipCode varchar, phone varchar, poicategory integer, type integer, "
+                       "serialnumber TEXT, lon NUMERIC, lat NUMERIC)"),
+        QStringLiteral("create table poitypes(id integer primary key, name varchar UNIQUE, image integer)"),
+        QStringLiteral("create table poicategories(id integer primary key, name varchar UNIQUE, memo varchar)"),
+        QStringLiteral("create table users(id integer primary key, password varchar)"),
+    };
+}
+
+QStringList addressDBStatements()
+{
+    return {
+        QStringLiteral("create table addressbooks(id integer , poitype integer, name varchar, sync integer, "
+                       "address1 varchar, address2 varchar, city varchar, state varchar, country varchar, "
+                       "zipCode varchar, phone varchar, poicategory integer, type integer, lon NUMERIC ,"
+                       "lat NUMERIC, timestamp INTEGER, needDelete INTEGER, needValidate INTEGER, "
+                       "SN varchar,  uid varchar)"),
+        QStringLiteral("create table poitypes(id integer primary key, name varchar UNIQUE, image integer, "
+                       "poiID integer ,poiType integer, picPath varchar)"),
+        QStringLiteral("create table poicategories(id integer primary key, name varchar UNIQUE, memo varchar, "
+                       "remove integer)"),
+        QStringLiteral("create table deletemust(id integer, poitype integer, name varchar, sync integer, "
+                       "address1 varchar, address2 varchar, city varchar, state varchar, zipCode varchar, "
+                       "phone varchar, poicategory integer, type integer, lon NUMERIC ,lat NUMERIC, "
+                       "timestamp INTEGER, pnd varchar,deleted integer, uid varchar)"),
+    };
+}
+
+QSqlError createTablesOnce(QSqlDatabase db, const QStringList &statements, QSqlError (*fill)(QSqlDatabase &))
+{
+    db.transaction();
+    QSqlQuery query(db);
+    for (const QString &statement : statements) {
+        if (!db.isValid() || !query.exec(statement)) {
+            const QSqlError error = db.isValid() ? query.lastError() : refused(QStringLiteral("no connection"));
+            db.rollback();
+            return error;
+        }
+    }
+    if (fill) {
+        const QSqlError error = fill(db);
+        if (error.isValid()) {
+            db.rollback();
+            return error;
+        }
+    }
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        return error;
+    }
+    return QSqlError();
+}
+
+QSqlError createDeviceDB()
+{
+    return openDeviceFile(QStringLiteral("device.db"), QStringLiteral("device"));
+}
+
+QSqlError AddOnsDb_recover()
+{
+    WriteLog(1, "[QSqlError][AddOnsDb_recover]");
+    return openDeviceFile(QStringLiteral("device_tmp.db"), QStringLiteral("device_tmp"));
+}
+
+QSqlError initAccountSNDB(const QString &folder, const QString &connectionName)
+{
+    if (!ZWLocalNames::isUsableUserName(connectionName)) {
+        WriteLog(1, "[initAccountSNDB]refused connection name %s", connectionName.toUtf8().constData());
+        return refused(QStringLiteral("Refused connection name: %1").arg(connectionName));
+    }
+    const QFileInfo profile(QDir::cleanPath(folder));
+    if (QDir::cleanPath(profile.absolutePath()) != QDir::cleanPath(ZWConfigureMgr::profilesDirPath())
+        || !ZWLocalNames::isSafeName(profile.fileName())) {
+        WriteLog(1, "[initAccountSNDB]refused profile folder %s", folder.toUtf8().constData());
+        return refused(QStringLiteral("Refused profile folder: %1").arg(folder));
+    }
+
+    if (QSqlDatabase::contains(connectionName))
+        ZWDBConnection::remove(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    ZWDBConnection::noteOwner(connectionName);
+    QString dir = folder;
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    db.setDatabaseName(dir + QStringLiteral("AccountSN.db"));
+    ZWDBProxy::setCredentials(db);
+    if (!db.open())
+        return db.lastError();
+    return createTablesOnce(db, accountDBStatements(), addUsersRow);
+}
+
+QVariant addPoiTypeEX(QSqlQuery &query, const QString &name, int image, int poiID, int poiType,
+                      const QVariant &picPath)
+{
+    query.addBindValue(name);
+    query.addBindValue(image);
+    query.addBindValue(poiID);
+    query.addBindValue(poiType);
+    query.addBindValue(picPath);
+    if (!query.exec())
+        return QVariant();
+    return query.lastInsertId();
+}

@@ -1,0 +1,44 @@
+// Set-up of the local databases: data/device.db, profiles/<user>/AccountSN.db
+// (and data/<user>_AB.db through ZWDBProxy::initAddresDBEX).
+//
+// Each operation opens its database under a connection name that stays
+// registered and open, and gives a new file its tables (and default rows) in
+// one transaction, so a file gets all of them or none. An existing database
+// is left as it is: the error of its first create statement is returned.
+// Every result is Qt's error record; no error means the tables were created.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// data/device.db under the connection "device".
+QSqlError createDeviceDB();
+// data/device_tmp.db under the connection "device_tmp" (migration only).
+QSqlError AddOnsDb_recover();
+
+// folder/AccountSN.db under connectionName, replacing a connection of that
+// name. folder is the profile folder (<program>/profiles/<user>/), which must
+// exist. A folder that is not directly inside the profiles folder, or a
+// connection name that is reserved (ZWLocalNames), is refused with an error
+// record and nothing is opened.
+QSqlError initAccountSNDB(const QString &folder, const QString &connectionName);
+
+// Binds name, image, poiID, poiType and picPath to the prepared insert of a
+// POI type, runs it and returns the new row's id (invalid on failure).
+QVariant addPoiTypeEX(QSqlQuery &query, const QString &name, int image, int poiID, int poiType,
+                      const QVariant &picPath);
+
+// The statements that create each database's tables, in order.
+QStringList deviceDBStatements();
+QStringList accountDBStatements();
+QStringList addressDBStatements();
+
+// Runs the create statements on db in one transaction, then fill (when
+// given) inside the same transaction; rolls back and returns the first
+// failure. Used by every set-up operation.
+QSqlError createTablesOnce(QSqlDatabase db, const QStringList &statements,
+                           QSqlError (*fill)(QSqlDatabase &) = nullptr);

@@ -1,0 +1,123 @@
+// The program log file, its rotation and its start-up switch.
+//
+// A line is appended with the file opened in append mode, so the cost of a
+// line does not depend on the size of the file.
+#include "ZWLogFile.h"
+
+#include "zwProgramDir.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QMutex>
+#include <QSettings>
+
+namespace {
+constexpr qint64 kRotateAbove = 512000;
+
+QMutex &logLock()
+{
+    static QMutex lock;
+    return lock;
+}
+} // namespace
+
+QString moduleDir()
+{
+    return QString::fromStdString(zwProgramDir());
+}
+
+QString logFilePath()
+{
+    return QStringLiteral("%1%2").arg(moduleDir(), QStringLiteral("/Stashwell.log"));
+}
+
+int readLogLevel()
+{
+    QSettings ini(moduleDir() + QStringLiteral("/msg.ini"), QSettings::IniFormat);
+    const QString text = ini.value(QStringLiteral("DEBUG/LOG_LEVEL")).toString();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int level = text.toInt(&ok, 10);
+    return ok ? level : 0;
+}
+
+bool logSwitchPresent()
+{
+    QFile file(moduleDir() + QStringLiteral("/msg.ini"));
+    return file.open(QIODevice::ReadOnly | QIODevice::Text);
+}
+
+ZWLogFile::ZWLogFile(const QString &logPath, int generations, int level)
+    : m_level(level), m_generations(generations), m_basePath(logPath.chopped(qMin(4, int(logPath.size())))),
+      m_file(std::make_unique<QFile>(logPath))
+{
+    if (m_file->exists() && m_file->size() > kRotateAbove)
+        rotate(1);
+}
+
+ZWLogFile::~ZWLogFile() = default;
+
+QString ZWLogFile::generationPath(int generation) const
+{
+    return QStringLiteral("%1%2%3.log").arg(m_basePath).arg(generation / 10).arg(generation);
+}
+
+void ZWLogFile::rotate(int generation)
+{
+    const QString current = m_basePath + QStringLiteral(".log");
+    if (m_generations < 2) {
+        QFile::remove(current);
+        return;
+    }
+    const int last = m_generations - 1;
+    if (generation == last) {
+        QFile::remove(generationPath(generation));
+    } else if (QFile::exists(generationPath(generation))) {
+        rotate(generation + 1);
+        QFile::rename(generationPath(generation), generationPath(generation + 1));
+    }
+    if (generation == 1 && QFile::exists(current)) {
+        QFile::rename(current, generationPath(1));
+        m_file = std::make_unique<QFile>(current);
+    }
+}
+
+QString ZWLogFile::formatLine(const QDateTime &when, const QString &message)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    // Filled piece by piece, the message last, so nothing in it is taken for
+    // a placeholder.
+    QString line;
+    line.reserve(message.size() + 32);
+    line += QString::number(d.year());
+    line += QLatin1Char('/');
+    line += QString::number(d.month());
+    line += QLatin1Char('/');
+    line += QString::number(d.day());
+    line += QLatin1Char(' ');
+    line += t.toString(QStringLiteral("hh:mm:ss"));
+    line += QLatin1Char(':');
+    line += QString::number(t.msec());
+    line += QStringLiteral(" \t");
+    line += message;
+    line += QStringLiteral("\r\n");
+    return line;
+}
+
+void ZWLogFile::write(int level, const char *message)
+{
+    if (m_level < level)
+        return;
+    QMutexLocker locker(&logLock());
+    // No Text flag: the line end must reach the file as exactly CR LF.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString line = formatLine(QDateTime::currentDateTime(), QString::fromUtf8(message));
+    m_file->write(line.toUtf8());
+    m_file->close();
+    if (m_level > 0)
+        qDebug().noquote() << QStringView(line).chopped(2);
+}

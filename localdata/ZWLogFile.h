@@ -1,0 +1,59 @@
+// The program log file: Stashwell.log in the program folder, kept in three
+// generations, and the start-up values that switch the log on.
+//
+// One process-wide lock serialises every line, so lines of different threads
+// never interleave and the file is never open twice. No handle stays open
+// between two lines.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QFile;
+
+class ZWLogFile
+{
+public:
+    // Builds the log on logPath (which ends in ".log"), keeping generations
+    // files counting the current one. When the current file is larger than
+    // 512 000 bytes it is rotated now; failures to rename or delete are ignored.
+    ZWLogFile(const QString &logPath, int generations, int level);
+    ~ZWLogFile();
+
+    ZWLogFile(const ZWLogFile &) = delete;
+    ZWLogFile &operator=(const ZWLogFile &) = delete;
+
+    // Appends one line "y/M/d hh:mm:ss:z \t<message>\r\n" when level is at
+    // most the log's level, and copies it (without the line end) to the
+    // debug output when the log's level is above 0. message is UTF-8 ending
+    // at its first zero byte. A file that cannot be opened drops the line
+    // silently.
+    void write(int level, const char *message);
+
+    // Shifts the generations from generation upwards (1 at the first call):
+    // the oldest is deleted, each other moves up one, the current file
+    // becomes generation 1.
+    void rotate(int generation);
+
+    // The text of one log line for the given moment and message.
+    static QString formatLine(const class QDateTime &when, const QString &message);
+
+private:
+    QString generationPath(int generation) const;
+
+    int m_level;
+    int m_generations;
+    QString m_basePath;
+    std::unique_ptr<QFile> m_file;
+};
+
+// The program folder (forward slashes, no trailing slash).
+QString moduleDir();
+// The log path: the program folder followed by "/Stashwell.log".
+QString logFilePath();
+// LOG_LEVEL in group DEBUG of the program folder's msg.ini; 0 when missing,
+// empty or not a decimal number.
+int readLogLevel();
+// True when the program folder's msg.ini can be opened for reading.
+bool logSwitchPresent();

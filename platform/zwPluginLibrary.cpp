@@ -1,0 +1,42 @@
+// Plug-in libraries through dlopen (see zwPluginLibrary.h).
+#include "zwPluginLibrary.h"
+
+#include "zwLastError.h"
+#include "zwProgramDir.h"
+
+#include <dlfcn.h>
+
+std::string zwPluginPath(const std::string &name)
+{
+    const size_t cut = name.find_last_of("/\\");
+    const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (base.empty() || base == "." || base == "..")
+        return std::string();
+    const std::string dir = zwProgramDir();
+    if (dir.empty())
+        return std::string();
+    return (dir == "/" ? std::string() : dir) + "/Plugins/" + base;
+}
+
+void *zwLoadPlugin(const std::string &name)
+{
+    const std::string path = zwPluginPath(name);
+    void *module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        zwSetLastError(ERROR_MOD_NOT_FOUND);
+    return module;
+}
+
+void *zwPluginSymbol(void *module, const char *symbol)
+{
+    void *address = module && symbol ? dlsym(module, symbol) : nullptr;
+    if (!address)
+        zwSetLastError(ERROR_PROC_NOT_FOUND);
+    return address;
+}
+
+void zwFreePlugin(void *module)
+{
+    if (module)
+        dlclose(module);
+}

@@ -1,0 +1,6 @@
+#include "WriteLog.h"
+
+void logBad(int count)
+{
+    WriteLog(1, "[Check][bad]user = %s", count);
+}

@@ -1,0 +1,172 @@
+// Set-up of the local databases: the schemas as the sqlite3 shell shows
+// them, the default rows, the create-once rule, all-or-nothing creation and
+// the names that may become files and connections.
+#include "localdatatest.h"
+#include "zwtest.h"
+
+#include "ZWConfigureMgr.h"
+#include "ZWDBProxy.h"
+#include "ZWDBSetup.h"
+
+#include <QSqlDatabase>
+
+using namespace localdatatest;
+
+namespace {
+QString data(const QString &file)
+{
+    return programDir() + QStringLiteral("/data/") + file;
+}
+
+QString profileFolder(const QString &user)
+{
+    return programDir() + QStringLiteral("/profiles/") + user + QLatin1Char('/');
+}
+} // namespace
+
+class TestDBSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { cleanProgramDir(); }
+    void cleanup()
+    {
+        for (const QString &name : QSqlDatabase::connectionNames())
+            ZWDBProxy::removeDatabase(name);
+    }
+
+    void deviceDatabase()
+    {
+        QVERIFY(!QDir(programDir() + QStringLiteral("/data")).exists());
+        QVERIFY(!createDeviceDB().isValid());
+        QCOMPARE(sqlite3(data("device.db"), ".schema\n"),
+                 QByteArray("CREATE TABLE PNDs(sn varchar primary key, model varchar, version varchar, mapversion "
+                            "varchar, pid integer, totalpoi integer);\n"
+                            "CREATE TABLE Unlocks(id integer primary key, name varchar, version varchar, sync "
+                            "integer, category integer, detail varchar, sn varchar, account varchar);\n"
+                            "CREATE TABLE NewMap( namesn varchar primary key, name varchar, sync integer, detail "
+                            "varchar, sn varchar);\n"
+                            "CREATE TABLE LoadedMaps(sn varchar , map varchar, version varchar);\n"
+                            "CREATE TABLE Mileage(sn varchar primary key, driven varchar, avgspeed varchar, "
+                            "topspeed varchar, longtripdistance varchar, longtriptime varchar, avgtripdistance "
+                            "varchar, avgtriptime varchar);\n"
+                            "CREATE TABLE Memory(sn varchar primary key, map varchar, poi varchar, free varchar, "
+                            "sdmap varchar, sdpoi varchar, sdfree varchar, totalspace varchar, sdtotalspace "
+                            "varchar);\n"));
+        QVERIFY(QSqlDatabase::contains(QStringLiteral("device")));
+
+        // A second start keeps the rows and reports the existing table.
+        QCOMPARE(sqlite3(data("device.db"), "insert into PNDs(sn, model) values('S1', 'M');"), QByteArray());
+        const QSqlError second = createDeviceDB();
+        QVERIFY(second.isValid());
+        QVERIFY2(second.text().contains(QLatin1String("already exists")), qPrintable(second.text()));
+        QCOMPARE(sqlite3(data("device.db"), "select count(*) from PNDs; pragma integrity_check;"),
+                 QByteArray("1\nok\n"));
+    }
+
+    void accountDatabase()
+    {
+        QDir().mkpath(profileFolder("alice"));
+        QVERIFY(!initAccountSNDB(profileFolder("alice"), QStringLiteral("alice")).isValid());
+        const QString file = profileFolder("alice") + QStringLiteral("AccountSN.db");
+        QCOMPARE(sqlite3(file, "select name from sqlite_master where type = 'table' and name not like 'sqlite%' "
+                               "order by rowid;\nselect id, password from users;\n"),
+                 QByteArray("serial\naddressbooks\npoitypes\npoicategories\nusers\n1|947\n"));
+        QCOMPARE(sqlite3(file, "select sql from sqlite_master where name = 'serial';"),
+                 QByteArray("CREATE TABLE serial(sn varchar primary key, name varchar ,pndtoken varchar)\n"));
+
+        // Again (a connection of the name is replaced): nothing is added.
+        const QSqlError second = initAccountSNDB(profileFolder("alice"), QStringLiteral("alice"));
+        QVERIFY(second.text().contains(QLatin1String("already exists")));
+        QCOMPARE(sqlite3(file, "select count(*) from users;"), QByteArray("1\n"));
+
+        // A missing profile folder: the open fails and no file appears.
+        const QSqlError missing = initAccountSNDB(profileFolder("bob"), QStringLiteral("bob"));
+        QCOMPARE(missing.type(), QSqlError::ConnectionError);
+        QVERIFY(!QFile::exists(profileFolder("bob") + QStringLiteral("AccountSN.db")));
+    }
+
+    void addressBookDatabase_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("user") << QStringLiteral("alice_AB");
+        QTest::newRow("no active user") << QStringLiteral("default_AB");
+    }
+    void addressBookDatabase()
+    {
+        QFETCH(QString, connection);
+        QVERIFY(!ZWDBProxy::initAddresDBEX(connection).isValid());
+        const QString file = data(connection + QStringLiteral(".db"));
+        QCOMPARE(sqlite3(file, "select name from sqlite_master where type = 'table' order by rowid;\n"
+                               "select count(*), min(id), max(id), count(distinct name) from poitypes;\n"
+                               "select * from poitypes where id in (1, 10, 16, 31);\n"),
+                 QByteArray("addressbooks\npoitypes\npoicategories\ndeletemust\n31|1|31|31\n"
+                            "1|Home|3|0|0|:/Resources/ipoi/AddressBook_Home.png\n"
+                            "10|ATM/Banks|3|6146|1|:/Resources/ipoi/ipoi_bank.png\n"
+                            "16|Grocery & Convenience Stores|3|11787|1|:/Resources/ipoi/ipoi_Grocery.png\n"
+                            "31|Other|3|0|1|:/Resources/ipoi/ipoi_unknow.png\n"));
+        // Twice in one run: the open connection is reused, nothing is added.
+        QVERIFY(ZWDBProxy::initAddresDBEX(connection).text().contains(QLatin1String("already exists")));
+        QCOMPARE(sqlite3(file, "select count(*) from poitypes; pragma integrity_check;"), QByteArray("31\nok\n"));
+    }
+
+    // A file that holds some of the tables already (a set-up stopped half-way
+    // by an older version) is left exactly as it is: no table half-added.
+    void creationIsAllOrNothing()
+    {
+        QDir().mkpath(programDir() + QStringLiteral("/data"));
+        QCOMPARE(sqlite3(data("carol_AB.db"), "create table poicategories(id integer primary key, name varchar);"),
+                 QByteArray());
+        const QSqlError error = ZWDBProxy::initAddresDBEX(QStringLiteral("carol_AB"));
+        QVERIFY(error.text().contains(QLatin1String("already exists")));
+        QCOMPARE(sqlite3(data("carol_AB.db"), "select name from sqlite_master;"), QByteArray("poicategories\n"));
+    }
+
+    // Names made from user names never leave their folder or take another
+    // connection.
+    void refusedNames_data()
+    {
+        QTest::addColumn<QString>("folderUser");
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("addressBook");
+        QTest::newRow("device connection") << "device" << "device" << "device";
+        QTest::newRow("migration target") << "x" << "device_tmp" << "device_tmp";
+        QTest::newRow("default connection") << "x" << "qt_sql_default_connection" << "qt_sql_default_connection";
+        QTest::newRow("an address book") << "x" << "bob_AB" << "../bob_AB";
+        QTest::newRow("slash") << "a/b" << "a/b" << "a/b_AB";
+        QTest::newRow("parent") << ".." << "x" << ".._AB/../../escaped_AB";
+        QTest::newRow("outside profiles") << "../../escaped" << "x" << "/tmp/escaped_AB";
+    }
+    void refusedNames()
+    {
+        QFETCH(QString, folderUser);
+        QFETCH(QString, connection);
+        QFETCH(QString, addressBook);
+        QDir().mkpath(profileFolder(QStringLiteral("x")));
+        QDir().mkpath(profileFolder(QStringLiteral("a/b")));
+        QDir().mkpath(programDir() + QStringLiteral("/data"));
+        QSqlDatabase device;
+        QVERIFY(!ZWDBProxy::openDatabase(data("device.db"), &device, QStringLiteral("device")).isValid());
+
+        const QSqlError account = initAccountSNDB(profileFolder(folderUser), connection);
+        QVERIFY(account.isValid());
+        QVERIFY2(account.text().startsWith(QLatin1String("Refused")), qPrintable(account.text()));
+        const QSqlError ab = ZWDBProxy::initAddresDBEX(addressBook);
+        QVERIFY(ab.isValid());
+        QVERIFY2(ab.text().startsWith(QLatin1String("Refused")), qPrintable(ab.text()));
+
+        // The device connection still points at data/device.db and nothing
+        // was created outside the data and profile folders.
+        QCOMPARE(device.databaseName(), data("device.db"));
+        QVERIFY(device.isOpen());
+        const QStringList made = QDir(programDir() + QStringLiteral("/data")).entryList(QDir::Files);
+        QCOMPARE(made, QStringList{QStringLiteral("device.db")});
+        QVERIFY(!QFile::exists(profileFolder(QStringLiteral("a/b")) + QStringLiteral("AccountSN.db")));
+        QVERIFY(!QFile::exists(QDir::cleanPath(programDir() + QStringLiteral("/../escaped_AB.db"))));
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/escaped_AB.db")));
+    }
+};
+
+ZW_TEST(TestDBSetup)
+#include "tst_dbsetup.moc"

@@ -1,0 +1,301 @@
+// The restore-point document written and read back (plain and enveloped),
+// the reader's rules on odd documents, the computer-side profiles in the
+// private temporary folder and their safe names, and the contents document.
+#include "zwtest.h"
+
+#include "pndrig.h"
+#include "zepKeyContainer.h"
+#include "zepPnd.h"
+#include "ZWDemoDevice.h"
+
+#include <QRegularExpression>
+
+#include <QProcess>
+
+namespace {
+
+// The demo unit (identity file, maps on the unit and its SDMMC card folder),
+// found through the stand-in library and identified from its identity file.
+struct IdentifiedUnit
+{
+    pndtest::Rig rig;
+    QString unit;
+    zepPnd pnd;
+
+    IdentifiedUnit()
+    {
+        unit = rig.folder(QStringLiteral("UNIT"));
+        ZWDemoDevice::writeUnit(unit);
+        rig.records({QStringLiteral("6|%1||USB-SER-1").arg(unit)});
+        pnd.pndConnect(unit);
+    }
+};
+
+QStringList documentTexts(const QList<zepMapInfo> &records)
+{
+    QStringList texts;
+    for (const zepMapInfo &m : records)
+        texts << QStringList{m.img_name, m.version, m.vendor_id, m.region_id, m.map_type, m.img_regions,
+                             m.img_directory, m.comments}.join(QLatin1Char('|'));
+    return texts;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>");
+}
+
+bool xmllintAccepts(const QString &document)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+    if (!lint.waitForStarted(10000))
+        return false;
+    lint.write(document.toUtf8());
+    lint.closeWriteChannel();
+    lint.waitForFinished(30000);
+    return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
+
+} // namespace
+
+class TestPndProfile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void documentLayout()
+    {
+        IdentifiedUnit u;
+        QVERIFY(u.pnd.connectedState());
+        QVERIFY(u.pnd.mapRecords().size() >= 2);
+        const QString document = u.pnd.createRestorePoint(false);
+        const QString start = QStringLiteral("<PndContent><UnitInfo><model>Roadster R500</model>"
+                                             "<serialnumber>%1</serialnumber><appversion>5.10</appversion>"
+                                             "<osversion>6.00</osversion><deviceid>USB-SER-1</deviceid></UnitInfo>"
+                                             "<unit_id.dat>[Unit Identity]")
+                                  .arg(QLatin1String(ZWDemoDevice::kUnitSerial));
+        QVERIFY2(document.startsWith(start), qPrintable(document));
+        // One Content per map record, its eight texts in order, no blanks.
+        static const QRegularExpression content(QStringLiteral(
+            "<Content><img_name>[^<]*</img_name><version>[^<]*</version><vendor_id>[^<]*</vendor_id>"
+            "<region_id>[^<]*</region_id><map_type>[^<]*</map_type><img_regions>[^<]*</img_regions>"
+            "<img_directory>/(HDD|SDMMC)/[^<]*</img_directory><comments>[^<]*</comments></Content>"));
+        QCOMPARE(int(document.count(content)), int(u.pnd.mapRecords().size()));
+        QVERIFY(document.endsWith(QLatin1String("</Content></PndContent>")));
+        QVERIFY(xmllintAccepts(document));
+    }
+
+    // Plain and enveloped documents read back into an equal device object;
+    // drives and sizes of the reading object are kept.
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("encode");
+        QTest::newRow("plain") << false;
+        QTest::newRow("enveloped") << true;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(bool, encode);
+        IdentifiedUnit u;
+        const QString file = u.rig.devices.filePath(QStringLiteral("rp.txt"));
+        const QString text = u.pnd.createRestorePoint(encode);
+        QCOMPARE(text.contains(QLatin1String("PndContent")), !encode);
+        devtest::writeFile(file, text.toUtf8());
+
+        zepPnd copy;
+        QVERIFY(copy.readRestorePoint(file));
+        QCOMPARE(copy.getSerialNumber(), QString::fromLatin1(ZWDemoDevice::kUnitSerial));
+        QCOMPARE(copy.getSoftwareVersion(), QStringLiteral("5.10"));
+        QCOMPARE(copy.getPndKey(), QStringLiteral("USB-SER-1"));
+        // The model number is not in the document: the model keeps a blank.
+        QCOMPARE(copy.getPndModel(), QStringLiteral("Roadster R500 "));
+        QCOMPARE(copy.getUnitDrive(), QString()); // the reader's own drives stay
+        QVERIFY(!copy.mapRecords().isEmpty());
+        QCOMPARE(copy.unitIDText(), u.pnd.unitIDText());
+        // The document carries eight texts of each record (no POI count).
+        QCOMPARE(documentTexts(copy.mapRecords()), documentTexts(u.pnd.mapRecords()));
+    }
+
+    // Characters outside Windows-1252 come back as the codec's replacement.
+    void windows1252Document()
+    {
+        pndtest::Rig rig;
+        const QString file = rig.devices.filePath(QStringLiteral("rp.txt"));
+        devtest::writeFile(file, QStringLiteral("<PndContent><UnitInfo><model>Grüße ✓</model></UnitInfo></PndContent>").toUtf8());
+        zepPnd pnd;
+        QVERIFY(pnd.readRestorePoint(file));
+        const QString document = pnd.createRestorePoint(false);
+        QVERIFY2(document.contains(QStringLiteral("<model>Grüße ? </model>")), qPrintable(document));
+    }
+
+    void readerRules_data()
+    {
+        QTest::addColumn<QString>("body"); // inside <PndContent>
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("firstImage");
+        QTest::newRow("empty Content then Content")
+            << QStringLiteral("<Content/><Content><img_name>B</img_name></Content>") << QString() << 1 << QStringLiteral("B");
+        QTest::newRow("empty Content last") << QStringLiteral("<Content></Content>") << QString() << 1 << QString();
+        QTest::newRow("serial inside Content")
+            << QStringLiteral("<Content><serialnumber>0800</serialnumber><img_name>M</img_name></Content>")
+            << QStringLiteral("0800") << 1 << QStringLiteral("M");
+        QTest::newRow("CONTENT starts no record") << QStringLiteral("<CONTENT><img_name>X</img_name></CONTENT>")
+                                                  << QString() << 0 << QString();
+        QTest::newRow("names in any case") << QStringLiteral("<UnitInfo><SERIALNUMBER>0900</SERIALNUMBER></UnitInfo>")
+                                           << QStringLiteral("0900") << 0 << QString();
+        QTest::newRow("unknown elements ignored")
+            << QStringLiteral("<Content><poi_count>7</poi_count><img_name>P</img_name></Content>") << QString() << 1
+            << QStringLiteral("P");
+    }
+
+    void readerRules()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, serial);
+        QFETCH(int, records);
+        QFETCH(QString, firstImage);
+        pndtest::Rig rig;
+        const QString file = rig.devices.filePath(QStringLiteral("rp.txt"));
+        devtest::writeFile(file, (QStringLiteral("<PndContent>") + body + QStringLiteral("</PndContent>")).toUtf8());
+        zepPnd pnd;
+        QVERIFY(pnd.readRestorePoint(file));
+        QCOMPARE(pnd.getSerialNumber(), serial);
+        QCOMPARE(pnd.mapRecords().size(), records);
+        if (records > 0)
+            QCOMPARE(pnd.mapRecords().first().img_name, firstImage);
+    }
+
+    // Text after the root element is an XML error: what came before stays.
+    void trailingContentKeepsValues()
+    {
+        pndtest::Rig rig;
+        const QString file = rig.devices.filePath(QStringLiteral("rp.txt"));
+        devtest::writeFile(file, "<PndContent><UnitInfo><serialnumber>0801</serialnumber></UnitInfo></PndContent><x/>");
+        zepPnd pnd;
+        QVERIFY(pnd.readRestorePoint(file));
+        QCOMPARE(pnd.getSerialNumber(), QStringLiteral("0801"));
+    }
+
+    // A file that is neither a document nor a sound envelope is deleted.
+    void damagedFilesDeleted_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\x02 hello");
+        QByteArray envelope = zepKeyContainer().encode(QStringLiteral("<PndContent></PndContent>")).toLatin1();
+        envelope[80] = envelope[80] == 'A' ? 'B' : 'A';
+        QTest::newRow("damaged envelope") << envelope;
+    }
+
+    void damagedFilesDeleted()
+    {
+        QFETCH(QByteArray, content);
+        pndtest::Rig rig;
+        const QString file = rig.devices.filePath(QStringLiteral("rp.txt"));
+        devtest::writeFile(file, content);
+        zepPnd pnd;
+        QVERIFY(!pnd.readRestorePoint(file));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!pnd.readRestorePoint(file));
+        QCOMPARE(pnd.lastError(), QStringLiteral("Could not load RestorePoint %1").arg(file));
+    }
+
+    // An envelope of a text without PndContent: not read, not deleted.
+    void envelopeOfOtherText()
+    {
+        pndtest::Rig rig;
+        const QString file = rig.devices.filePath(QStringLiteral("rp.txt"));
+        devtest::writeFile(file, zepKeyContainer().encode(QStringLiteral("Version=1")).toLatin1());
+        zepPnd pnd;
+        QVERIFY(!pnd.readRestorePoint(file));
+        QVERIFY(QFile::exists(file));
+    }
+
+    // Profile names made from device text stay in the profile folder.
+    void profileNames_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("serial") << QStringLiteral("0780123456789") << QStringLiteral("zw2_0780123456789.bin");
+        QTest::newRow("empty") << QString() << QStringLiteral("zw2_.bin");
+        QTest::newRow("separators") << QStringLiteral("../../etc/x") << QStringLiteral("zw2_.._.._etc_x.bin");
+        QTest::newRow("backslash and colon") << QStringLiteral("USB\\VID_1:2") << QStringLiteral("zw2_USB_VID_1_2.bin");
+        QTest::newRow("non-ascii") << QStringLiteral("Grüße") << QStringLiteral("zw2_Gr__e.bin");
+    }
+
+    void profileNames()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, fileName);
+        pndtest::Rig rig;
+        const QString path = zepPnd::profilePath(id);
+        QCOMPARE(path, rig.temp.path() + QStringLiteral("/Stashwell/pnd/") + fileName);
+    }
+
+    // saveProfile writes the plain document twice, in a folder only the
+    // user can enter.
+    void savedProfiles()
+    {
+        IdentifiedUnit u;
+        const QString usb = zepPnd::profilePath(QStringLiteral("USB-SER-1"));
+        const QString sn = zepPnd::profilePath(QString::fromLatin1(ZWDemoDevice::kUnitSerial));
+        QVERIFY(QFile::exists(usb));
+        QCOMPARE(readText(usb), readText(sn));
+        QVERIFY(readText(usb).startsWith(QLatin1String("<PndContent>")));
+        const QFileInfo folder(u.rig.temp.path() + QStringLiteral("/Stashwell"));
+        QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                         | QFileDevice::ExeOther | QFileDevice::WriteGroup | QFileDevice::ExeGroup),
+                 QFileDevice::Permissions());
+
+        zepPnd named;
+        QVERIFY(named.readProfile(QString::fromLatin1(ZWDemoDevice::kUnitSerial)));
+        QCOMPARE(named.getSerialNumber(), QString::fromLatin1(ZWDemoDevice::kUnitSerial));
+        QVERIFY(!named.readProfile(QStringLiteral("none")));
+    }
+
+    // A temporary folder whose Stashwell entry is a link (someone else's
+    // folder) is refused: nothing is written through it.
+    void linkedTempFolderRefused()
+    {
+        pndtest::Rig rig;
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), rig.temp.path() + QStringLiteral("/Stashwell")));
+        const QString unit = rig.unit(QStringLiteral("UNIT"));
+        rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
+        zepPnd pnd;
+        QVERIFY(pnd.pndConnect(unit)); // the profile is not needed to connect
+        QVERIFY(!pnd.saveProfile());
+        QVERIFY(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+        // Nor is a profile planted there read back.
+        devtest::writeFile(elsewhere.path() + QStringLiteral("/pnd/zw2_PLANTED.bin"),
+                           "<PndContent><UnitInfo><serialnumber>0999</serialnumber></UnitInfo></PndContent>");
+        zepPnd reader;
+        QVERIFY(!reader.readProfile(QStringLiteral("PLANTED")));
+        QCOMPARE(reader.getSerialNumber(), QString());
+    }
+
+    void contentsDocument()
+    {
+        IdentifiedUnit u;
+        QString contents = QStringLiteral("untouched");
+        QVERIFY(u.pnd.getContentsXml(contents));
+        QVERIFY(contents.startsWith(QLatin1String("<PndContent><UnitInfo><model>Roadster R500</model>")));
+        QVERIFY(!contents.contains(QLatin1String("unit_id.dat")));
+        QVERIFY(contents.contains(QLatin1String("</img_directory><poi_count>")));
+        QCOMPARE(int(contents.count(QLatin1String("</poi_count><comments>"))), int(u.pnd.mapRecords().size()));
+        QVERIFY(xmllintAccepts(contents));
+
+        QVERIFY(QFile::remove(u.unit + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat")));
+        contents = QStringLiteral("untouched");
+        QVERIFY(!u.pnd.getContentsXml(contents));
+        QCOMPARE(contents, QStringLiteral("untouched"));
+    }
+};
+
+ZW_TEST(TestPndProfile)
+#include "tst_pndprofile.moc"

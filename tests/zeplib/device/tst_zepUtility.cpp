@@ -1,0 +1,202 @@
+// Edition, program folder, path normalisation, folder walks, key = value
+// parsing and XML layout.
+#include "devicetestsupport.h"
+#include "zwtest.h"
+
+#include "zepUtility.h"
+
+#include <QCoreApplication>
+
+class TestZepUtility : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_prog;
+
+    static QStringList names(const QFileInfoList &files, const QString &root)
+    {
+        QStringList out;
+        for (const QFileInfo &f : files)
+            out += f.filePath().mid(root.size() + 1);
+        return out;
+    }
+
+private slots:
+    void init() { devtest::useProgramDir(m_prog); }
+
+    void programFolder()
+    {
+        QCOMPARE(zepUtility::getAppDir(), QDir::cleanPath(m_prog.path()));
+        qunsetenv("ZW_PROGRAM_DIR");
+        QCOMPARE(zepUtility::getAppDir(), QCoreApplication::applicationDirPath());
+        devtest::useProgramDir(m_prog);
+    }
+
+    void sku_data()
+    {
+        QTest::addColumn<QByteArray>("conf");
+        QTest::addColumn<QString>("sku");
+        QTest::newRow("missing") << QByteArray() << "NA";
+        QTest::newRow("empty value") << QByteArray("SKU=\r\n") << "NA";
+        QTest::newRow("set") << QByteArray("Version=3.0\r\nSKU=Brazil\r\n") << "Brazil";
+        QTest::newRow("general section") << QByteArray("[General]\nSKU=NA2\n") << "NA2";
+    }
+    void sku()
+    {
+        QFETCH(QByteArray, conf);
+        QFETCH(QString, sku);
+        const QString path = m_prog.filePath(QStringLiteral("version.conf"));
+        QFile::remove(path);
+        if (!conf.isEmpty())
+            QVERIFY(devtest::writeFile(path, conf));
+        QCOMPARE(zepUtility::getSKU(), sku);
+        QFile::remove(path);
+    }
+
+    void normalizePath_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("drive root") << "E:\\" << "E:/";
+        QTest::newRow("doubled") << "E:/APP//MAP/" << "E:/APP/MAP";
+        QTest::newRow("dotdot") << "E:/APP/../SYS" << "E:/SYS";
+        QTest::newRow("backslashes") << "E:\\APP\\" << "E:/APP";
+        QTest::newRow("mount") << "/media/alice/UNIT/./SYS//USBTRANS" << "/media/alice/UNIT/SYS/USBTRANS";
+        QTest::newRow("device form") << "\\HDD\\MAP\\Europe.img" << "/HDD/MAP/Europe.img";
+        QTest::newRow("empty") << "" << "";
+    }
+    void normalizePath()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(zepUtility::normalizePath(in), out);
+    }
+
+    void stripNonAscii()
+    {
+        QCOMPARE(zepUtility::stripNonAscii(QStringLiteral("Caf\u00e9 S\u00e3o Paulo\u2013x")),
+                 QStringLiteral("Caf So Paulox"));
+    }
+
+    void parseKeyValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pairs");
+        QTest::newRow("spec") << "Serial Number = 77\nA=B=C\nnoequals\nserial number=5"
+                              << QStringList{"a", "B", "serial number", "5"};
+        QTest::newRow("crlf") << "K1 = v 1 \r\n\r\nK2=\r\n" << QStringList{"k1", "v 1", "k2", ""};
+        QTest::newRow("empty key") << "=5" << QStringList{"", "5"};
+        QTest::newRow("lone cr") << "a=x\ry" << QStringList{"a", "xy"};
+        QTest::newRow("nothing") << "" << QStringList{};
+    }
+    void parseKeyValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, pairs);
+        zepUtility u;
+        const QMap<QString, QString> got = u.parseKeyValues(text);
+        QStringList flat;
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            flat << it.key() << it.value();
+        QCOMPARE(flat, pairs);
+    }
+
+    void prettyPrintXml_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("worked example")
+            << "<a><b>x</b><c/></a>" << "<a>\r\n   <b>x</b>\r\n   <c></c>\r\n</a>\r\n";
+        QTest::newRow("attributes and comments")
+            << "<?xml version=\"1.0\"?><a id=\"1\"><!-- c --><b> y </b></a>"
+            << "<a>\r\n   <b>y</b>\r\n</a>\r\n";
+        QTest::newRow("namespace") << "<p:a xmlns:p=\"urn:x\"><p:b>1</p:b></p:a>"
+                                   << "<a>\r\n   <b>1</b>\r\n</a>\r\n";
+        QTest::newRow("undeclared prefix") << "<q:a>1</q:a>" << "";
+        QTest::newRow("cut off") << "<a>text" << "";
+        QTest::newRow("error after output") << "<a><b>1</b><c>2</d></a>" << "<a>\r\n   <b>1</b>\r\n";
+        QTest::newRow("entity") << "<a>x &amp; y</a>" << "<a>x & y</a>\r\n";
+    }
+    void prettyPrintXml()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QString, out);
+        zepUtility u;
+        QCOMPARE(u.prettyPrintXml(xml), out);
+    }
+
+    void walks()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        devtest::writeFile(root + "/B.txt", "bb");
+        devtest::writeFile(root + "/a.txt", "a");
+        devtest::writeFile(root + "/README", "rrr");
+        devtest::writeFile(root + "/X.SET", "x");
+        devtest::writeFile(root + "/a.b", "ab");
+        devtest::writeFile(root + "/sub/z.txt", "zzzz");
+        devtest::writeFile(root + "/sub/deep/y.set", "y");
+        devtest::writeFile(root + "/Another/c.txt", "c");
+        devtest::writeFile(root + "/.hidden", "h");
+
+        zepUtility u;
+        QCOMPARE(names(u.listFiles(root), root),
+                 (QStringList{"a.b", "a.txt", "B.txt", "README", "X.SET", "Another/c.txt", "sub/z.txt",
+                              "sub/deep/y.set"}));
+        QCOMPARE(names(u.listFilesFiltered(root, {"*.*"}), root),
+                 (QStringList{"a.b", "a.txt", "B.txt", "X.SET", "Another/c.txt", "sub/z.txt", "sub/deep/y.set"}));
+        QCOMPARE(names(u.listFilesFiltered(root, {"*.set"}), root), (QStringList{"X.SET", "sub/deep/y.set"}));
+        QCOMPARE(names(u.listFilesFiltered(root, {}), root).size(), 8);
+        // Backslashes and a trailing separator walk the same folder.
+        QString windowsStyle = root + "\\sub\\";
+        QCOMPARE(names(u.listFiles(windowsStyle), root), (QStringList{"sub/z.txt", "sub/deep/y.set"}));
+
+        QSignalSpy spy(&u, &zepBase::log);
+        QCOMPARE(u.getDirSize(root), qint64(2 + 1 + 3 + 1 + 2 + 4 + 1 + 1));
+        QVERIFY(devtest::bodies(spy).at(0).contains(QStringLiteral("    getDirSize.file %1/a.b.size.2").arg(root)));
+        QCOMPARE(u.getDirSize(root + "/a.txt"), qint64(0));
+        QCOMPARE(u.getDirSize(root + "/missing"), qint64(0));
+        QDir(root).mkdir("empty");
+        QCOMPARE(u.getDirSize(root + "/empty"), qint64(0));
+        QVERIFY(u.listFiles(root + "/missing").isEmpty());
+    }
+
+    void rmdirKeepsHiddenAndLinks()
+    {
+        QTemporaryDir tmp;
+        QTemporaryDir outside;
+        const QString root = tmp.path() + "/tree";
+        devtest::writeFile(root + "/a.txt", "a");
+        devtest::writeFile(root + "/one/b.txt", "b");
+        devtest::writeFile(root + "/one/two/c.txt", "c");
+        devtest::writeFile(root + "/keep/.hidden", "h");
+        devtest::writeFile(outside.path() + "/precious.txt", "p");
+        devtest::writeFile(outside.path() + "/sub/precious2.txt", "p");
+        QVERIFY(QFile::link(outside.path(), root + "/one/link"));
+        QVERIFY(QFile::link(outside.path() + "/precious.txt", root + "/filelink"));
+
+        zepUtility u;
+        u.rmdir(root);
+        QVERIFY(QFile::exists(outside.path() + "/precious.txt"));
+        QVERIFY(QFile::exists(outside.path() + "/sub/precious2.txt"));
+        QVERIFY(!QFile::exists(root + "/a.txt"));
+        QVERIFY(!QFile::exists(root + "/one/two"));
+        QVERIFY(QFile::exists(root + "/keep/.hidden"));
+        QVERIFY(QFileInfo(root).isDir());
+
+        // A link given as the folder itself is left alone.
+        const QString rootLink = tmp.path() + "/rootlink";
+        QVERIFY(QFile::link(outside.path(), rootLink));
+        u.rmdir(rootLink);
+        QVERIFY(QFile::exists(outside.path() + "/precious.txt"));
+
+        // A plain tree goes completely.
+        const QString plain = tmp.path() + "/plain";
+        devtest::writeFile(plain + "/x/y/z.txt", "z");
+        devtest::writeFile(plain + "/w.txt", "w");
+        u.rmdir(plain + "/");
+        QVERIFY(!QFileInfo::exists(plain));
+    }
+};
+
+ZW_TEST(TestZepUtility)
+#include "tst_zepUtility.moc"

@@ -1,0 +1,132 @@
+// Writing the demo unit and the demo phone.
+#include "ZWDemoDevice.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QtEndian>
+
+namespace {
+
+void putNumber(QByteArray &out, quint32 value, bool bigEndian)
+{
+    char raw[4];
+    if (bigEndian)
+        qToBigEndian(value, raw);
+    else
+        qToLittleEndian(value, raw);
+    out.append(raw, 4);
+}
+
+QByteArray windows1252(const QString &text)
+{
+    QTextCodec *codec = QTextCodec::codecForName("windows-1252");
+    return codec ? codec->fromUnicode(text) : text.toLatin1();
+}
+
+QByteArray description(const char *name, const char *version, const char *type, const char *regions,
+                       const char *pois)
+{
+    return QByteArray("IMG_NAME=") + name + "\r\nVERSION=" + version + "\r\nVENDOR_ID=NQ\r\nREGION_ID=1\r\n"
+           + "MAP_TYPE=" + type + "\r\nIMG_REGIONS=" + regions + "\r\nPOI_COUNT=" + pois + "\r\n";
+}
+
+} // namespace
+
+QByteArray ZWDemoDevice::mapContainer(const QList<ContainerEntry> &entries, bool bigEndian)
+{
+    QByteArray head;
+    putNumber(head, 0x4D415031u, bigEndian);
+    putNumber(head, quint32(entries.size()), bigEndian);
+    const quint32 dataStart = quint32(8 + 24 * entries.size());
+    QByteArray directory;
+    QByteArray data;
+    for (const ContainerEntry &entry : entries) {
+        directory += entry.name.leftJustified(9, '\0', true);
+        directory += entry.extension.leftJustified(7, '\0', true);
+        putNumber(directory, dataStart + quint32(data.size()), bigEndian);
+        putNumber(directory, quint32(entry.data.size()), bigEndian);
+        data += entry.data;
+    }
+    return head + directory + data;
+}
+
+QByteArray ZWDemoDevice::mapFile(const QByteArray &text, bool bigEndian)
+{
+    return mapContainer({{"TRE", "IDX", QByteArray(64, '\x5a')}, {"CVG_MAP", "MSF", text + '\0'}}, bigEndian);
+}
+
+bool ZWDemoDevice::put(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ZWDemoDevice::writeUnit(const QString &folder, QString *error)
+{
+    const QString root = QDir(folder).absolutePath();
+    const QString identity = QStringLiteral("[Unit Identity]\r\n"
+                                            "Serial Number=%1\r\n"
+                                            "Firmware Version=%2\r\n"
+                                            "Model Name=%3\r\n"
+                                            "Model Number=%4\r\n"
+                                            "OS Version=6.0.1\r\n"
+                                            "Vendor ID=NQ\r\n"
+                                            "Owner=Zo\u00eb D\u00e9mo\r\n")
+                                 .arg(QLatin1String(kUnitSerial), QLatin1String(kUnitFirmware),
+                                      QLatin1String(kUnitModelName), QLatin1String(kUnitModelNumber));
+    const QByteArray settings = "[GENERAL]\r\nLanguage=en-US\r\n"
+                                "[NIMBRA_IMAGES]\r\n"
+                                "; images the navigation loads\r\n"
+                                "Map1=\\HDD\\MAP\\NorthAmerica.img\r\n"
+                                "Map2=\\HDD\\MAP\\NamedPlaces.img\r\n"
+                                "Alerts=\\SDMMC\\MAP\\P_PA\\Alerts.img\r\n"
+                                "[ROUTING]\r\nAvoidTolls=0\r\n";
+    return put(root + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat"), windows1252(identity), error)
+           && put(root + QStringLiteral("/APP/Unit.xml"),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Unit><Battery><PowerStatus>AC</PowerStatus>"
+                  "</Battery></Unit>\r\n",
+                  error)
+           && put(root + QStringLiteral("/APP/wince_vehiclenav.ini"), settings, error)
+           && put(root + QStringLiteral("/MAP/NorthAmerica.imi"),
+                  mapFile(description("North America", kUnitMapVersion, "TNDB_DETAILED_MAP", "US CA MX",
+                                      "1250000"),
+                          false),
+                  error)
+           && put(root + QStringLiteral("/MAP/NamedPlaces.mgi"),
+                  mapFile(description("North America Named Places", "2013.20", "TNDB_DETAILED_MAP", "US CA",
+                                      "0"),
+                          false),
+                  error)
+           && put(root + QStringLiteral("/SDMMC/MAP/P_PA/Alerts.poi"),
+                  mapFile(description("Premium Alerts", "3.1", "POI_MAP", "US", "48000"), false), error);
+}
+
+bool ZWDemoDevice::writePhone(const QString &folder, QString *error)
+{
+    const QString files = QDir(folder).absolutePath() + QStringLiteral("/Android/data/com.dravik.Vantrix/files");
+    const QByteArray profile = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                          "<Profile>\n"
+                                          "  <Device>\n"
+                                          "    <ModelName>Pixel Demo</ModelName>\n"
+                                          "    <ModelNumber>PD-7</ModelNumber>\n"
+                                          "    <SerialNumber>")
+                               + kPhoneSerial
+                               + "</SerialNumber>\n"
+                                 "    <Name>2.4.1</Name>\n"
+                                 "    <Map>Android/data/com.dravik.Vantrix/files/maps</Map>\n"
+                                 "  </Device>\n"
+                                 "</Profile>\n";
+    return put(files + QStringLiteral("/DeviceProfile.xml"), profile, error)
+           && put(files + QStringLiteral("/BrindleInfo.xml"),
+                  "<?xml version=\"1.0\"?>\n<BrindleInfo><DeviceId>BR-55501</DeviceId></BrindleInfo>\n", error)
+           && put(files + QStringLiteral("/maps/USA.imi"),
+                  mapFile(description("USA", "2014.10", "TNDB_DETAILED_MAP", "US", "900000"), false), error);
+}

@@ -1,0 +1,49 @@
+// ZWDemoDevice: writes the files of a demo device folder, for the tests and
+// for the run command, where no real device exists.
+//
+// A demo car unit: identity file (Windows-1252, CR LF), Unit.xml with its
+// power reading, navigation settings naming the map folders, and map
+// containers on the unit and on its memory card (the "SDMMC" folder of the
+// unit). A demo phone: the navigation app's profile files and a map. Every
+// file is written to a temporary name and renamed into place.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class ZWDemoDevice
+{
+public:
+    // One entry of a map container: its 9-byte name, 7-byte extension and
+    // data.
+    struct ContainerEntry
+    {
+        QByteArray name;
+        QByteArray extension;
+        QByteArray data;
+    };
+
+    // Identity of the demo unit, as its readers must report it.
+    static constexpr const char *kUnitSerial = "0783A1B2C3D4";
+    static constexpr const char *kUnitModelName = "Roadster";
+    static constexpr const char *kUnitModelNumber = "R500";
+    static constexpr const char *kUnitFirmware = "5.10.2";
+    static constexpr const char *kUnitMapVersion = "2013.20";
+    static constexpr const char *kPhoneSerial = "0795PH0NE001";
+
+    // Writes the demo unit into `folder` (created when missing). False with
+    // `error` set when a file cannot be written.
+    static bool writeUnit(const QString &folder, QString *error = nullptr);
+    // Writes the demo phone into `folder`.
+    static bool writePhone(const QString &folder, QString *error = nullptr);
+
+    // A map container: header, count and directory, then the entries' data,
+    // big-endian when `bigEndian` (the .img kind), else little-endian.
+    static QByteArray mapContainer(const QList<ContainerEntry> &entries, bool bigEndian);
+    // A map container holding the description entry "CVG_MAP.MSF".
+    static QByteArray mapFile(const QByteArray &description, bool bigEndian);
+
+private:
+    static bool put(const QString &path, const QByteArray &bytes, QString *error);
+};

@@ -1,0 +1,201 @@
+// Trace, error protocol and signals shared by every library class.
+#include "zepBase.h"
+
+#include "zepUtility.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTime>
+
+#include <atomic>
+
+namespace {
+
+const QString kStarRule = QStringLiteral("***************************************");
+const QString kCaretRule = QStringLiteral("^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^");
+
+// -1 unread, 0 off, 1 on.
+std::atomic<int> g_traceSwitch{-1};
+
+} // namespace
+
+zepBase::zepBase(QObject *parent)
+    : QObject(parent)
+    , m_InstanceId(int(QRandomGenerator::global()->bounded(1000u)))
+{
+    traceEnabled();
+}
+
+zepBase::~zepBase() = default;
+
+bool zepBase::traceEnabled()
+{
+    const int state = g_traceSwitch.load(std::memory_order_relaxed);
+    if (state >= 0)
+        return state == 1;
+    return reloadTraceSwitch();
+}
+
+bool zepBase::reloadTraceSwitch()
+{
+    const bool on = QFileInfo::exists(zepUtility::getAppDir() + QStringLiteral("/msg.ini"));
+    g_traceSwitch.store(on ? 1 : 0, std::memory_order_relaxed);
+    return on;
+}
+
+QString zepBase::redactSecrets(const QString &text)
+{
+    static const QString names =
+        QStringLiteral("[\\w.:-]*(?:password|passwd|pwd|token|secret)[\\w.-]*");
+    static const QRegularExpression xmlElement(
+        QStringLiteral("(<(%1)(?:\\s[^>]*)?>)[^<]*(</\\2>)").arg(names),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression escapedElement(
+        QStringLiteral("(&lt;(%1)(?:\\s.*?)?&gt;).*?(&lt;/\\2&gt;)").arg(names),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyValue(
+        QStringLiteral("(\\b%1\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^\\s&;,<>\"']+)").arg(names),
+        QRegularExpression::CaseInsensitiveOption);
+
+    // Cheap test first: most trace texts carry no secret at all.
+    static const QRegularExpression any(QStringLiteral("password|passwd|pwd|token|secret"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!any.match(text).hasMatch())
+        return text;
+
+    QString out = text;
+    out.replace(xmlElement, QStringLiteral("\\1********\\3"));
+    out.replace(escapedElement, QStringLiteral("\\1********\\3"));
+    out.replace(keyValue, QStringLiteral("\\1********"));
+    return out;
+}
+
+QString zepBase::prefix() const
+{
+    const quint64 tid = quint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    // One-pass substitution: texts put in are never scanned for placeholders.
+    return QStringLiteral("%1(%4)-%2-%3")
+        .arg(QStringLiteral("%1").arg(tid, 6),
+             QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")),
+             QStringLiteral("%1").arg(objectName(), 10),
+             QString::number(m_InstanceId));
+}
+
+void zepBase::appendLine(const QString &line)
+{
+    m_TraceBuffer += line;
+    m_TraceBuffer += QStringLiteral("\r\n");
+}
+
+void zepBase::flush()
+{
+    const QString block = redactSecrets(m_TraceBuffer);
+    m_TraceBuffer.clear();
+    emit log(block);
+    emit LogChanged(block);
+}
+
+void zepBase::writeLog(QString text)
+{
+    if (m_CurrentMethod.isEmpty())
+        m_CurrentMethod = QStringLiteral("-not initialized-");
+    if (!traceEnabled())
+        return;
+    text.remove(QLatin1Char('\r'));
+    const QString pre = prefix();
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    for (const QString &part : parts)
+        appendLine(QStringLiteral("%1>%2-%3").arg(pre, m_CurrentMethod, part));
+    flush();
+}
+
+void zepBase::traceEnter(QString name, QString args)
+{
+    m_MethodStack.push(m_CurrentMethod);
+    m_CurrentMethod = name;
+    if (!traceEnabled())
+        return;
+    const QString pre = prefix();
+    const QString rule = QStringLiteral("%1>%2-%3").arg(pre, name, kStarRule);
+    appendLine(rule);
+    appendLine(QStringLiteral("%1>%4-**** %2(%3)").arg(pre, name, args, name));
+    appendLine(rule);
+    flush();
+}
+
+void zepBase::traceReturn(QString value)
+{
+    if (traceEnabled()) {
+        const QString pre = prefix();
+        appendLine(QStringLiteral("%1>%3-Return=%2").arg(pre, value, m_CurrentMethod));
+        appendLine(QStringLiteral("%1>%2").arg(pre, kCaretRule));
+        flush();
+    }
+    if (!m_MethodStack.isEmpty())
+        m_CurrentMethod = m_MethodStack.pop();
+}
+
+void zepBase::reportError(QString text, bool raise, quint32 code)
+{
+    m_LastError = text;
+    m_HasError = true;
+    m_LastErrorCode = code;
+    writeLog(QStringLiteral("ERROR:(%1) - %2").arg(QString::number(code, 16), text));
+    if (code != 0)
+        emit sysmessage(code, text);
+    if (raise)
+        throw QStringLiteral("%1|%2").arg(text, QString::number(code));
+}
+
+void zepBase::sendSysMessage(quint32 code, QString text)
+{
+    emit sysmessage(code, text);
+}
+
+void zepBase::onLog(QString entry)
+{
+    entry.replace(QLatin1Char('>'), QStringLiteral(">   "));
+    emit log(entry);
+    emit LogChanged(entry);
+}
+
+void zepBase::onSysMsg(quint32 cmd, QString desc)
+{
+    emit sysmessage(cmd, desc);
+}
+
+QByteArray zepBase::makeErrorRecord(qint32 code, const QString &text)
+{
+    QByteArray record;
+    QDataStream out(&record, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_8);
+    out << code << text << QString() << qint32(0);
+    return record;
+}
+
+void zepBase::onError(QByteArray error)
+{
+    QDataStream in(error);
+    in.setVersion(QDataStream::Qt_4_8);
+    qint32 code = 0;
+    QString text;
+    QString detail;
+    qint32 count = 0;
+    in >> code >> text >> detail >> count;
+    // The trailing texts are unused; stop at the first one the record lacks.
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString unused;
+        in >> unused;
+    }
+    const quint32 ucode = quint32(code);
+    writeLog(QStringLiteral("ERROR:(%1) - %2").arg(QString::number(ucode, 16), text));
+    emit sysmessage(ucode, text);
+}
+
+void zepBase::abort()
+{
+    m_Abort = true;
+}

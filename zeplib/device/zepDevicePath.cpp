@@ -1,0 +1,67 @@
+// Case-insensitive resolution and containment of device paths.
+#include "zepDevicePath.h"
+
+#include "zepUtility.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+QString join(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+} // namespace
+
+QString zepDevicePath::resolve(const QString &path)
+{
+    const QString clean = zepUtility::normalizePath(path);
+    if (clean.isEmpty() || QFileInfo::exists(clean))
+        return clean;
+
+    const bool absolute = clean.startsWith(QLatin1Char('/'));
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = absolute ? QStringLiteral("/") : QString();
+    qsizetype i = 0;
+    for (; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        const QString base = current.isEmpty() ? QStringLiteral(".") : current;
+        const QString exact = join(current, part);
+        if (QFileInfo::exists(exact)) {
+            current = exact;
+            continue;
+        }
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            break;
+        const QStringList entries = QDir(base).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        QString match;
+        for (const QString &entry : entries) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            break;
+        current = join(current, match);
+    }
+    for (; i < parts.size(); ++i)
+        current = join(current, parts.at(i));
+    return current;
+}
+
+bool zepDevicePath::isInside(const QString &root, const QString &path)
+{
+    const QString r = zepUtility::normalizePath(root);
+    const QString p = zepUtility::normalizePath(path);
+    if (r.isEmpty() || p.isEmpty())
+        return false;
+    if (p == r)
+        return true;
+    const QString prefix = r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/');
+    return p.startsWith(prefix);
+}

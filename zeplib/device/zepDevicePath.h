@@ -1,0 +1,25 @@
+// zepDevicePath: paths on device volumes.
+//
+// Device volumes are FAT, so their names are case-insensitive; the library
+// resolves every device path through resolve(), which matches each missing
+// component against the folder's entries without regard to case, so a
+// device copied onto a case-sensitive file system reads as the unit does.
+// isInside() keeps paths taken from device files on the device.
+#pragma once
+
+#include <QString>
+
+class zepDevicePath
+{
+public:
+    // The normalised path with each component that does not exist as
+    // written replaced by the first entry (in name order) that equals it
+    // case-insensitively. Components after the first one that matches
+    // nothing are kept as written, so a missing file resolves to a path
+    // that does not exist.
+    static QString resolve(const QString &path);
+
+    // Whether `path` is `root` or lies below it, after normalisation. An
+    // empty root holds nothing.
+    static bool isInside(const QString &root, const QString &path);
+};

@@ -1,0 +1,173 @@
+// zepPnd: one attached device as the library sees it, a car unit or a phone
+// running the navigation app.
+//
+// It holds the device's drives (mount points) and sizes, its identity texts,
+// map folders and map records, and whether it is connected. It reads the
+// unit's identity files (SYS/USBTRANS/Unit_ID.dat, APP/Unit.xml), its
+// navigation settings (APP/wince_vehiclenav.ini) and map files, or the phone
+// app's profile, and answers the identity through its getters. Device paths
+// are resolved case-insensitively (zepDevicePath) and map folders taken from
+// device files must lie on the device's drives.
+//
+// A device object is used by one thread at a time; another thread gets its
+// own copy through getObject/readObject (a QDataStream pinned to Qt 4.8).
+#pragma once
+
+#include "zepBase.h"
+#include "zepMapInfo.h"
+#include "zepUsbDeviceLibrary.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+class QXmlStreamWriter;
+
+class zepPnd : public zepBase
+{
+    Q_OBJECT
+public:
+    explicit zepPnd(QObject *parent = nullptr);
+    ~zepPnd() override;
+
+    // Every field back to its empty value, not connected.
+    void reset();
+    void pndDisconnect();
+    // Whether <unit drive>/SYS/USBTRANS/Unit_ID.dat exists.
+    bool unitIDExist();
+    // Support test of a car unit: product id of at least 780 and no
+    // "farwend" in model name and number.
+    bool validzephrane();
+
+    // The whole object as a byte array for a copy on another thread, and
+    // the reading of such an array into a newly made object. readObject
+    // stops cleanly at a damaged or short array.
+    QByteArray getObject();
+    void readObject(QByteArray data);
+
+    // Resets, then keeps the three values (updates without a unit).
+    void setUnitInfo(QString serialNumber, QString softwareVersion, QString mapVersion);
+    QString findSD();
+    QString shellOutput(QString command);
+    QString shellOutput(QString program, QString argument);
+
+    // Identity files of a car unit.
+    bool readUnitIDDat();
+    bool readUnitXml();
+    bool isWinCE(QString drive);
+
+    // Map folders of a car unit from its navigation settings (device form).
+    QStringList readMapPaths();
+    QString getMapVersion();
+    QString getPhantomVersion();
+    QString getMapNameVersion(QString name);
+    QString getMapVendorID();
+    QString getMapNameVendorID(QString name);
+
+    // Phone running the navigation app.
+    bool isVantrix(QString drive);
+    bool readVantrixInfo();
+
+    // Device discovery through libplugscout.so (scans hold at most
+    // ScanTableSize records; further devices are not read).
+    static constexpr int ScanTableSize = 10;
+    // Unit drives of the attached supported units, in the library's order.
+    QStringList findUnits();
+    // False when the card volume holds the system files (the volumes were
+    // reported the wrong way round) or both paths are empty.
+    bool isValidPndDrive(QString unitPath, QString cardPath);
+    // Total and free bytes of the volume holding `drive`; false (both 0)
+    // when it cannot be asked.
+    bool getDriveSize(QString drive, double &totalBytes, double &freeBytes);
+    // Alternative volume order by instance texts; nothing calls it.
+    bool orderVolumesByInstance(zepUsbDevice &device);
+
+    // Connects to the attached device on `drive` ("drive" or
+    // "drive|usb instance"); answers whether it is connected.
+    bool pndConnect(QString drive);
+
+    // Restore-point document (plain, or enveloped when `encode`) and its
+    // reader; computer-side profiles in <temp>/Stashwell/pnd.
+    QString createRestorePoint(bool encode);
+    bool readRestorePoint(QString path);
+    bool saveProfile();
+    bool readProfile();
+    bool readProfile(QString id);
+    bool getContentsXml(QString &contents);
+    // <temp>/Stashwell/pnd/zw2_<id>.bin with `id` reduced to safe characters.
+    static QString profilePath(QString id);
+    static QString profileId(QString id);
+
+    // Getters; some tidy the stored value they read.
+    QString getUnitDrive();
+    QString getSDDrive();
+    QString getSoftwareVersion();
+    QString getOSVersion();
+    QString getPndKey();
+    QString getPower();
+    QString getSerialNumber();
+    bool isConnected();
+    QString getPndModel();
+    int getProductID();
+    // 1 object-store database, 2 .abx file, 0 none (path then empty).
+    int determineAddressBookName(QString &path);
+    bool validMACPnd();
+
+    const QList<zepMapInfo> &mapRecords() const { return m_MapRecords; }
+    QStringList mapFolders() const { return m_MapFolders; }
+    QMap<QString, QString> unitIDKeys() const { return m_UnitIDKeys; }
+    QString unitIDText() const { return m_UnitIDText; }
+    QString vantrixDeviceId() const { return m_VantrixDeviceId; }
+    bool isVantrixDevice() const { return m_IsVantrix; }
+    bool connectedState() const { return m_IsConnected; }
+
+    static QString vantrixProfilePath(const QString &drive);
+
+private:
+    QList<zepUsbDevice> scanDevices(zepUsbDeviceLibrary &library, const QString &loadFailure, bool announceLoad);
+    void identifyUnit();
+    void traceCardPresence(const QString &cardPath);
+    static QString sizeText(double bytes);
+    void writeDocument(QXmlStreamWriter &xml, bool restorePoint);
+    void readDocument(const QString &text);
+    void traceCopy();
+    void copyKeysToFields(bool withDeviceId);
+    QString identityLogText() const;
+    // The map scan shared by car units and phones; returns the map lines.
+    // A phone scans the folders already in m_MapFolders and logs the files
+    // it cannot read.
+    QString scanMapFolders(bool phone);
+    QString devicePathOf(const QString &absolutePath) const;
+    // The first map record that is the detailed map (type holds
+    // "detailed_map"), the alert content (folder holds "p_pa") or that holds
+    // `name` in its image name; case ignored.
+    enum class MapRecordKind { Detailed, Alerts, Named };
+    zepMapInfo *firstRecord(MapRecordKind kind, const QString &name = QString());
+    static QString versionFormat(QString &field);
+    static QString mapVersionFormat(const QString &text);
+    static int productIdOf(const QString &serial);
+    static void parseUnitIDText(QString text, QMap<QString, QString> &keys);
+
+    bool m_IsConnected = false;
+    QString m_UnitDrive;
+    double m_UnitTotalSize = 0;
+    double m_UnitFreeSpace = 0;
+    QString m_SDDrive;
+    double m_SDTotalSize = 0;
+    double m_SDFreeSpace = 0;
+    QString m_AppVersion;
+    QString m_PowerStatus;
+    QString m_ModelName;
+    QString m_ModelNumber;
+    QString m_UsbInstance;
+    QString m_SerialNumber;
+    QString m_OSVersion;
+    QString m_MapVersion;
+    QString m_BaseMapVendorID;
+    QString m_UnitIDText;
+    QString m_VantrixDeviceId;
+    QList<zepMapInfo> m_MapRecords;
+    QStringList m_MapFolders;
+    QMap<QString, QString> m_UnitIDKeys;
+    bool m_IsVantrix = false;
+};

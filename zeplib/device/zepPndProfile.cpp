@@ -1,0 +1,357 @@
+// The restore-point document of zepPnd (plain, or in a key-container
+// envelope), the computer-side device profiles that keep it in the private
+// temporary folder, and the contents document.
+//
+// Profiles: <temp>/Stashwell/pnd/zw2_<id>.bin, the plain document, named once
+// after the USB instance and once after the serial number. The id comes from
+// device text, so it is reduced to letters, digits, ".", "-" and "_" before it
+// becomes a file name. <temp>/Stashwell is made owner-only and refused when it
+// is a link or cannot be made owner-only (someone else's): profiles are then
+// neither written nor read. A re-created Unit_ID.dat is written in
+// Windows-1252, the encoding the unit and its reader use.
+#include "zepPnd.h"
+
+#include "zepDevicePath.h"
+#include "zepKeyContainer.h"
+#include "zepUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+// The texts of a map record in a document, in document order.
+struct MapText
+{
+    const char *element;
+    QString zepMapInfo::*member;
+};
+const MapText kMapTexts[] = {
+    {"img_name", &zepMapInfo::img_name},       {"version", &zepMapInfo::version},
+    {"vendor_id", &zepMapInfo::vendor_id},     {"region_id", &zepMapInfo::region_id},
+    {"map_type", &zepMapInfo::map_type},       {"img_regions", &zepMapInfo::img_regions},
+    {"img_directory", &zepMapInfo::img_directory}, {"comments", &zepMapInfo::comments},
+};
+
+QString untilZero(const QString &text)
+{
+    const int zero = int(text.indexOf(QChar(0)));
+    return zero < 0 ? text : text.left(zero);
+}
+
+// <temp>/Stashwell, private to this user; empty when it cannot be made so.
+QString privateTempFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Stashwell");
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return QString();
+    if (!info.exists() && !QDir().mkpath(folder))
+        return QString();
+    if (!QFileInfo(folder).isDir())
+        return QString();
+    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QString();
+    return folder;
+}
+
+} // namespace
+
+QString zepPnd::profileId(QString id)
+{
+    for (QChar &c : id) {
+        const ushort u = c.unicode();
+        const bool safe = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.'
+            || u == '-' || u == '_';
+        if (!safe)
+            c = QLatin1Char('_');
+    }
+    return id;
+}
+
+QString zepPnd::profilePath(QString id)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    return zepUtility::normalizePath(QStringLiteral("%1/Stashwell/pnd/zw2_%2.bin").arg(base, profileId(id)));
+}
+
+// The restore-point document (with the identity file's text) or the
+// contents document (with the POI counts); elements only, no declaration.
+void zepPnd::writeDocument(QXmlStreamWriter &xml, bool restorePoint)
+{
+    xml.writeStartElement(QStringLiteral("PndContent"));
+    xml.writeStartElement(QStringLiteral("UnitInfo"));
+    xml.writeTextElement(QStringLiteral("model"), getPndModel());
+    xml.writeTextElement(QStringLiteral("serialnumber"), getSerialNumber());
+    xml.writeTextElement(QStringLiteral("appversion"), getSoftwareVersion());
+    xml.writeTextElement(QStringLiteral("osversion"), getOSVersion());
+    xml.writeTextElement(QStringLiteral("deviceid"), m_UsbInstance);
+    xml.writeEndElement();
+    if (restorePoint)
+        xml.writeTextElement(QStringLiteral("unit_id.dat"), m_UnitIDText);
+    for (const zepMapInfo &map : m_MapRecords) {
+        xml.writeStartElement(QStringLiteral("Content"));
+        for (const MapText &text : kMapTexts) {
+            // The contents document adds the POI count before the comments.
+            if (!restorePoint && text.member == &zepMapInfo::comments)
+                xml.writeTextElement(QStringLiteral("poi_count"), map.poi_count);
+            xml.writeTextElement(QLatin1String(text.element), map.*(text.member));
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+QString zepPnd::createRestorePoint(bool encode)
+{
+    traceEnter(QStringLiteral("createRestorePoint"), encode ? QStringLiteral("1") : QStringLiteral("0"));
+
+    QString document;
+    {
+        QXmlStreamWriter xml(&document);
+        writeDocument(xml, true);
+    }
+    // The document is kept in Windows-1252: characters it cannot hold come
+    // back as the codec's replacement.
+    QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
+    QString text = untilZero(codec->toUnicode(codec->fromUnicode(document)));
+
+    if (encode)
+        text = zepKeyContainer().encode(text);
+
+    zepUtility utility;
+    writeLog(QStringLiteral("----RestorePoint that was created----\r\n%1").arg(utility.prettyPrintXml(text)));
+    traceReturn(QString());
+    return text;
+}
+
+bool zepPnd::readRestorePoint(QString path)
+{
+    path = zepUtility::normalizePath(path);
+    traceEnter(QStringLiteral("readRestorePoint"), path);
+    try {
+        QFile file(path);
+        if (!file.exists()) {
+            reportError(QStringLiteral("Could not load RestorePoint %1").arg(path), false, 0);
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            reportError(QStringLiteral("Error Opening %1: Error:%2").arg(path, file.errorString()), false, 0);
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        QString text = QTextStream(&file).readAll();
+        file.close();
+        writeLog(QStringLiteral("----Restore Point Conntent----\r\n%1").arg(text));
+        writeLog(QStringLiteral("Saving data not stored in Restore Point"));
+
+        const QString unitDrive = m_UnitDrive;
+        const QString sdDrive = m_SDDrive;
+        const double unitTotal = m_UnitTotalSize;
+        const double unitFree = m_UnitFreeSpace;
+        const double sdTotal = m_SDTotalSize;
+        const double sdFree = m_SDFreeSpace;
+        reset();
+
+        if (!text.contains(QLatin1String("PndContent"))) {
+            const QByteArray plain = zepKeyContainer().decode(text);
+            text = QString::fromUtf8(plain.constData()); // up to the first zero byte
+        }
+        if (!text.contains(QLatin1String("PndContent"))) {
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        zepUtility utility;
+        writeLog(QStringLiteral("----readRestorePoint Xml----\r\n%1").arg(utility.prettyPrintXml(text)));
+
+        readDocument(text);
+
+        m_UnitDrive = unitDrive;
+        m_SDDrive = sdDrive;
+        m_UnitTotalSize = unitTotal;
+        m_UnitFreeSpace = unitFree;
+        m_SDTotalSize = sdTotal;
+        m_SDFreeSpace = sdFree;
+        writeLog(QStringLiteral("Restoring data not stored in Restore Point"));
+        traceReturn(QStringLiteral("true"));
+        return true;
+    } catch (...) {
+        writeLog(QStringLiteral("Exception Thrown reading Restore File..."));
+        writeLog(QStringLiteral("deleting RestorePoing file: %1").arg(path));
+        QFile::remove(path);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+}
+
+void zepPnd::readDocument(const QString &text)
+{
+    QXmlStreamReader xml(text);
+    QString name;
+    QString value;
+    bool open = false;
+    zepMapInfo record;
+    bool building = false;
+
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid)
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            name = xml.name().toString();
+            open = true;
+            if (name == QLatin1String("Content")) {
+                record = zepMapInfo();
+                building = true;
+            }
+        } else if (token == QXmlStreamReader::Characters) {
+            value = xml.text().toString();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (open) {
+                const QString key = name.toLower();
+                if (key == QLatin1String("appversion")) {
+                    m_AppVersion = value;
+                } else if (key == QLatin1String("osversion")) {
+                    m_OSVersion = value;
+                } else if (key == QLatin1String("deviceid")) {
+                    m_UsbInstance = value;
+                } else if (key == QLatin1String("serialnumber")) {
+                    m_SerialNumber = value;
+                } else if (key == QLatin1String("model")) {
+                    m_ModelName = value;
+                } else if (key == QLatin1String("unit_id.dat")) {
+                    QString lines = value;
+                    lines.remove(QLatin1Char('\r'));
+                    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+                    m_UnitIDText += lines;
+                } else if (building) {
+                    for (const MapText &text : kMapTexts) {
+                        if (key == QLatin1String(text.element))
+                            record.*(text.member) = value;
+                    }
+                }
+                value.clear();
+                name.clear();
+                open = false;
+            } else if (building) {
+                m_MapRecords.append(record);
+                building = false;
+            }
+        }
+    }
+}
+
+bool zepPnd::saveProfile()
+{
+    traceEnter(QStringLiteral("saveProfile"));
+    const QString usbPath = profilePath(m_UsbInstance);
+    const QString snPath = profilePath(m_SerialNumber);
+    writeLog(QStringLiteral("USB-Profilename=%1\r\n SN-Profilename=%2").arg(usbPath, snPath));
+
+    if (privateTempFolder().isEmpty()) {
+        reportError(QStringLiteral("Usb Profile: %1").arg(QStringLiteral("no private temporary folder")), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    QFile::remove(usbPath);
+    QFile::remove(snPath);
+
+    QFile usb(usbPath);
+    QDir().mkpath(QFileInfo(usbPath).absolutePath());
+    if (!usb.open(QIODevice::WriteOnly)) {
+        reportError(QStringLiteral("Usb Profile: %1").arg(usb.errorString()), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    const QString document = createRestorePoint(false);
+    {
+        QTextStream out(&usb);
+        out << document;
+    }
+    usb.close();
+
+    QFile sn(snPath);
+    QDir().mkpath(QFileInfo(snPath).absolutePath());
+    if (!sn.open(QIODevice::WriteOnly)) {
+        reportError(QStringLiteral("SN Profile: %1").arg(sn.errorString()), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    {
+        QTextStream out(&sn);
+        out << document;
+    }
+    sn.close();
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+bool zepPnd::readProfile()
+{
+    traceEnter(QStringLiteral("readProfile"));
+    const QString unitDrive = m_UnitDrive;
+    const QString sdDrive = m_SDDrive;
+    const QString usbInstance = m_UsbInstance;
+
+    const QString path = profilePath(usbInstance);
+    writeLog(QStringLiteral("ProfileName=%1").arg(path));
+    // A profile in a folder that is not ours could rewrite the unit's files.
+    if (privateTempFolder().isEmpty() || !readRestorePoint(path)) {
+        reportError(QStringLiteral("Couldn't read restore point file %1").arg(path), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    m_UnitDrive = unitDrive;
+    m_SDDrive = sdDrive;
+    m_UsbInstance = usbInstance;
+
+    const QString folder = zepDevicePath::resolve(QStringLiteral("%1/SYS/USBTRANS/").arg(m_UnitDrive));
+    QDir().mkpath(folder);
+    const QString file = zepDevicePath::resolve(folder + QStringLiteral("/Unit_ID.dat"));
+    if (QFileInfo::exists(file) && !QFile::remove(file)) {
+        reportError(QStringLiteral("%1 existed and couldn't be deleted!").arg(file), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        reportError(QStringLiteral("Opening %1: %2").arg(file, out.errorString()), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    // The unit and readUnitIDDat read this file as Windows-1252.
+    out.write(QTextCodec::codecForName("Windows-1252")->fromUnicode(m_UnitIDText));
+    out.close();
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+bool zepPnd::readProfile(QString id)
+{
+    traceEnter(QStringLiteral("readProfile"), id);
+    const QString path = profilePath(id);
+    writeLog(QStringLiteral("dbfilename=%1").arg(path));
+    const bool read = !privateTempFolder().isEmpty() && readRestorePoint(path);
+    traceReturn(read ? QStringLiteral("1") : QStringLiteral("0"));
+    return read;
+}
+
+bool zepPnd::getContentsXml(QString &contents)
+{
+    if (!isConnected())
+        return false;
+    QByteArray bytes;
+    {
+        QXmlStreamWriter xml(&bytes);
+        writeDocument(xml, false);
+    }
+    contents = QString::fromUtf8(bytes.constData());
+    return true;
+}

@@ -1,0 +1,224 @@
+// Edition, program folder, folder walks, key = value parsing, XML layout.
+#include "zepUtility.h"
+#include "zwProgramDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QXmlStreamReader>
+#include <QtDebug>
+
+zepUtility::zepUtility()
+    : zepBase(nullptr)
+{
+    setObjectName(QStringLiteral("zepUtility"));
+}
+
+QString zepUtility::getSKU()
+{
+    QSettings settings(getAppDir() + QStringLiteral("/version.conf"), QSettings::IniFormat);
+    const QString sku = settings.value(QStringLiteral("SKU"), QStringLiteral("NA")).toString();
+    return sku.isEmpty() ? QStringLiteral("NA") : sku;
+}
+
+QString zepUtility::getAppDir()
+{
+    const QString dir = QString::fromStdString(zwProgramDir());
+    return dir.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir(dir).absolutePath());
+}
+
+QString zepUtility::getAppName()
+{
+    return QCoreApplication::applicationName();
+}
+
+QString zepUtility::getAppVersion()
+{
+    return QCoreApplication::applicationVersion();
+}
+
+QString zepUtility::normalizePath(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString clean = QDir::cleanPath(path);
+    // A drive-letter root keeps its separator, as cleanPath does on Windows.
+    if (clean.size() == 2 && clean.at(1) == QLatin1Char(':') && clean.at(0).isLetter()
+        && path.size() > 2)
+        clean += QLatin1Char('/');
+    return clean;
+}
+
+QString zepUtility::stripNonAscii(QString text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            out += c;
+    }
+    return out;
+}
+
+QString zepUtility::prettyPrintXml(QString xml)
+{
+    QString result;
+    QString indent;
+    QString pending;
+    bool hasPending = false;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.hasError())
+            break;
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (hasPending) {
+                result += pending + QStringLiteral("\r\n");
+                hasPending = false;
+            }
+            pending = indent + QLatin1Char('<') + reader.name().toString() + QLatin1Char('>');
+            hasPending = true;
+            indent += QStringLiteral("   ");
+            break;
+        case QXmlStreamReader::Characters:
+            if (hasPending)
+                pending += reader.text().trimmed().toString();
+            break;
+        case QXmlStreamReader::EndElement:
+            indent.chop(3);
+            if (hasPending) {
+                pending += QStringLiteral("</") + reader.name().toString() + QStringLiteral(">\r\n");
+                result += pending;
+                hasPending = false;
+            } else {
+                result += indent + QStringLiteral("</") + reader.name().toString()
+                          + QStringLiteral(">\r\n");
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+bool zepUtility::walk(const QString &start, const QStringList *patterns, WalkMode mode,
+                      QFileInfoList *files, qint64 *size, QStringList *folders)
+{
+    const QString root = normalizePath(start);
+    const QFileInfo rootInfo(root);
+    if (!rootInfo.isDir())
+        return true;
+    // Deleting through a link to a folder would empty the link's target.
+    if (mode == WalkMode::Remove && rootInfo.isSymLink())
+        return true;
+
+    QStringList queue{root};
+    for (qsizetype index = 0; index < queue.size(); ++index) {
+        QDir dir(queue.at(index));
+        if (!dir.exists())
+            return false;
+        QDir::Filters filters = QDir::Files | QDir::AllDirs | QDir::NoSymLinks;
+        if (patterns) {
+            filters |= QDir::NoDotAndDotDot;
+            dir.setNameFilters(*patterns);
+        }
+        dir.setFilter(filters);
+        dir.setSorting(QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList entries = dir.entryInfoList();
+        for (const QFileInfo &entry : entries) {
+            if (entry.isSymLink())
+                continue;
+            if (entry.isDir()) {
+                const QString name = entry.fileName();
+                if (name != QLatin1String(".") && name != QLatin1String(".."))
+                    queue.append(entry.filePath());
+                continue;
+            }
+            if (!entry.isFile())
+                continue;
+            switch (mode) {
+            case WalkMode::List:
+                files->append(entry);
+                break;
+            case WalkMode::Size:
+                writeLog(QStringLiteral("    getDirSize.file %1.size.%2")
+                             .arg(entry.filePath(), QString::number(entry.size())));
+                *size += entry.size();
+                break;
+            case WalkMode::Remove:
+                writeLog(QStringLiteral("    rmdir.deleting.file %1...").arg(entry.filePath()));
+                QFile::remove(entry.filePath());
+                break;
+            }
+        }
+    }
+    if (folders)
+        *folders = queue;
+    return true;
+}
+
+void zepUtility::rmdir(QString path)
+{
+    QStringList folders;
+    if (!walk(path, nullptr, WalkMode::Remove, nullptr, nullptr, &folders))
+        return;
+    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
+        const QString folder = folders.at(i);
+        if (!QFileInfo(folder).isDir())
+            break;
+        writeLog(QStringLiteral("    rmdir.deleting.directory %1...").arg(folder));
+        QDir().rmdir(folder);
+    }
+}
+
+qint64 zepUtility::getDirSize(QString path)
+{
+    qint64 size = 0;
+    walk(path, nullptr, WalkMode::Size, nullptr, &size, nullptr);
+    return size;
+}
+
+QFileInfoList zepUtility::listFiles(QString path)
+{
+    QFileInfoList files;
+    walk(path, nullptr, WalkMode::List, &files, nullptr, nullptr);
+    return files;
+}
+
+QFileInfoList zepUtility::listFilesFiltered(QString path, QStringList patterns)
+{
+    QFileInfoList files;
+    walk(path, &patterns, WalkMode::List, &files, nullptr, nullptr);
+    return files;
+}
+
+QMap<QString, QString> zepUtility::parseKeyValues(QString text)
+{
+    QMap<QString, QString> pairs;
+    text.remove(QLatin1Char('\r'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || !line.contains(QLatin1Char('=')))
+            continue;
+        const QStringList parts = line.split(QLatin1Char('='));
+        pairs.insert(parts.at(0).trimmed().toLower(), parts.at(1).trimmed());
+    }
+    return pairs;
+}
+
+void zepUtility::testLogLoop()
+{
+    for (int pass = 0; pass < 60; ++pass) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 1000) {
+        }
+        const QString line = QStringLiteral(">TEST-Signal/Slog: Loop value=%1").arg(pass);
+        qDebug().noquote() << line;
+        writeLog(line);
+    }
+}

@@ -1,0 +1,60 @@
+// zepUtility: the device library's stateless helpers.
+//
+// Edition (SKU), program folder, application name and version, XML laid out
+// for the trace, folder walks (delete, size, file lists) and key = value
+// parsing; two statics normalise device paths and strip non-ASCII text.
+// No operation reports an error: a missing file or folder gives an empty or
+// zero result. Folder walks are breadth-first and iterative and never list
+// or follow symbolic links, hidden entries included.
+//
+// Make one instance where it is needed (usually a local object); traces of
+// the folder walks leave through its `log` signals.
+#pragma once
+
+#include "zepBase.h"
+
+#include <QFileInfoList>
+#include <QMap>
+#include <QStringList>
+
+class zepUtility : public zepBase
+{
+    Q_OBJECT
+public:
+    zepUtility();
+
+    // Value "SKU" of <program folder>/version.conf; "NA" when absent or empty.
+    static QString getSKU();
+    // The program folder: $ZW_PROGRAM_DIR when set, else the folder of the
+    // executable (the current folder when no application object exists).
+    static QString getAppDir();
+    static QString getAppName();
+    static QString getAppVersion();
+
+    // One element per line, three spaces per level, CR LF line ends; stops
+    // at the first XML error with what it produced so far.
+    QString prettyPrintXml(QString xml);
+    // Removes every file of the tree, then its folders deepest first. Links
+    // are never followed, so nothing outside the folder is touched.
+    void rmdir(QString path);
+    qint64 getDirSize(QString path);
+    QFileInfoList listFiles(QString path);
+    // Files whose name matches one of the wildcard patterns (case ignored);
+    // an empty pattern list matches every file.
+    QFileInfoList listFilesFiltered(QString path, QStringList patterns);
+    // Keys lower-cased and trimmed, values trimmed; the last line wins.
+    QMap<QString, QString> parseKeyValues(QString text);
+    // Sixty one-second busy waits with a trace line each. Nothing calls it.
+    void testLogLoop();
+
+    // Backslashes to "/", then QDir::cleanPath.
+    static QString normalizePath(QString path);
+    // Keeps only the characters below 128.
+    static QString stripNonAscii(QString text);
+
+private:
+    enum class WalkMode { List, Size, Remove };
+    // Breadth-first walk; returns false when a folder vanished mid-walk.
+    bool walk(const QString &path, const QStringList *patterns, WalkMode mode,
+              QFileInfoList *files, qint64 *size, QStringList *folders);
+};
