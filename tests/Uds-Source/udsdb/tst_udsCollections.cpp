@@ -1,0 +1,62 @@
+// Typed collections before any rows can be reached: the codes of a
+// collection without context or owner, and of a context without database.
+#include "zwtest.h"
+
+#include "UdsResult.h"
+#include "zepCUDSContext.h"
+#include "zepCUDSException.h"
+#include "zepCUDSRowset.h"
+#include "zepCUdsCollectionRW.h"
+#include "zepCUdsDBStream.h"
+#include "zepCUdsGeoPoint.h"
+
+#include <functional>
+
+namespace {
+
+int thrown(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const zepCUDSException &e) {
+        return e.GetCode();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestUdsCollections : public QObject
+{
+    Q_OBJECT
+private slots:
+    void withoutContextOrOwner()
+    {
+        zepCUdsCollectionRW<zepCUdsGeoPoint> points(static_cast<zepCUDSContext *>(nullptr), nullptr);
+        QCOMPARE(thrown([&] { points.Current(); }), -65557);
+        QCOMPARE(thrown([&] { points.Next(); }), -65557);
+        zepCUDSObjectPtr<zepCUDSRowset> rowset;
+        QCOMPARE(points.GetRowset(&rowset), -65557);
+        QVERIFY(rowset == nullptr);
+        QCOMPARE(thrown([&] { points.OpenStream(u"Lat", 0); }), -65537);
+        zepCUdsDBStream stream;
+        QCOMPARE(points.TryOpenStream(u"Lat", zepBCUdsCollectionRW::StreamOwnerOid, stream), -65557);
+    }
+    void contextWithoutDatabase()
+    {
+        zepCUDSObjectPtr<zepCUDSContext> context(new zepCUDSContext);
+        zepCUdsCollectionRW<zepCUdsGeoPoint> points(context, nullptr);
+        QCOMPARE(points.TryNext(), -65537);
+        QCOMPARE(thrown([&] { points.Next(); }), -65537);
+        // A copy shares the context, not a current row.
+        zepCUdsCollectionRW<zepCUdsGeoPoint> copy;
+        copy = points;
+        QCOMPARE(copy.TryNext(), -65537);
+        QCOMPARE(context->GetRefCount(), 3);
+        points.Rewind();
+        QCOMPARE(thrown([&] { points.Current(); }), -65557);
+    }
+};
+
+ZW_TEST(TestUdsCollections)
+#include "tst_udsCollections.moc"
