@@ -1,4 +1,4 @@
-// AddressBook entity: its references, related collections and key lookups.
+// AddressBook entity: its references.
 #include "zepCUdsAddressBook.h"
 
 #include "zepCUDSRecord.h"

@@ -8,7 +8,10 @@
 #include "zepCUDSRowset.h"
 #include "zepCUdsCollectionRW.h"
 #include "zepCUdsDBStream.h"
+#include "zepCUdsAddressBook.h"
+#include "zepCUdsContext.h"
 #include "zepCUdsGeoPoint.h"
+#include "zepCUdsSavedRoute.h"
 
 #include <functional>
 
@@ -41,6 +44,10 @@ private slots:
         QCOMPARE(thrown([&] { points.OpenStream(u"Lat", 0); }), -65537);
         zepCUdsDBStream stream;
         QCOMPARE(points.TryOpenStream(u"Lat", zepBCUdsCollectionRW::StreamOwnerOid, stream), -65557);
+        // The callers' walk over an empty typed context.
+        zepCUdsContext empty;
+        zepCUdsCollectionRW<zepCUdsAddressBook> books = empty.AddressBooks();
+        QCOMPARE(thrown([&] { books.Next(); }), -65557);
     }
     void contextWithoutDatabase()
     {
@@ -53,6 +60,9 @@ private slots:
         copy = points;
         QCOMPARE(copy.TryNext(), -65537);
         QCOMPARE(context->GetRefCount(), 3);
+        zepCUdsContext typed(context);
+        zepCUdsCollectionRW<zepCUdsSavedRoute> routes = typed.SavedRoutes();
+        QCOMPARE(routes.TryNext(), -65537);
         points.Rewind();
         QCOMPARE(thrown([&] { points.Current(); }), -65557);
     }
