@@ -2,6 +2,8 @@
 // collection without context or owner, and of a context without database.
 #include "zwtest.h"
 
+#include "UdsDbTestSupport.h"
+
 #include "UdsResult.h"
 #include "zepCUDSContext.h"
 #include "zepCUDSException.h"
@@ -15,20 +17,6 @@
 
 #include <functional>
 
-namespace {
-
-int thrown(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const zepCUDSException &e) {
-        return e.GetCode();
-    }
-    return 0;
-}
-
-} // namespace
-
 class TestUdsCollections : public QObject
 {
     Q_OBJECT
@@ -36,25 +24,25 @@ private slots:
     void withoutContextOrOwner()
     {
         zepCUdsCollectionRW<zepCUdsGeoPoint> points(static_cast<zepCUDSContext *>(nullptr), nullptr);
-        QCOMPARE(thrown([&] { points.Current(); }), -65557);
-        QCOMPARE(thrown([&] { points.Next(); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { points.Current(); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { points.Next(); }), -65557);
         zepCUDSObjectPtr<zepCUDSRowset> rowset;
         QCOMPARE(points.GetRowset(&rowset), -65557);
         QVERIFY(rowset == nullptr);
-        QCOMPARE(thrown([&] { points.OpenStream(u"Lat", 0); }), -65537);
+        QCOMPARE(udsdbtest::thrownCode([&] { points.OpenStream(u"Lat", 0); }), -65537);
         zepCUdsDBStream stream;
         QCOMPARE(points.TryOpenStream(u"Lat", zepBCUdsCollectionRW::StreamOwnerOid, stream), -65557);
         // The callers' walk over an empty typed context.
         zepCUdsContext empty;
         zepCUdsCollectionRW<zepCUdsAddressBook> books = empty.AddressBooks();
-        QCOMPARE(thrown([&] { books.Next(); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { books.Next(); }), -65557);
     }
     void contextWithoutDatabase()
     {
         zepCUDSObjectPtr<zepCUDSContext> context(new zepCUDSContext);
         zepCUdsCollectionRW<zepCUdsGeoPoint> points(context, nullptr);
         QCOMPARE(points.TryNext(), -65537);
-        QCOMPARE(thrown([&] { points.Next(); }), -65537);
+        QCOMPARE(udsdbtest::thrownCode([&] { points.Next(); }), -65537);
         // A copy shares the context, not a current row.
         zepCUdsCollectionRW<zepCUdsGeoPoint> copy;
         copy = points;
@@ -64,7 +52,7 @@ private slots:
         zepCUdsCollectionRW<zepCUdsSavedRoute> routes = typed.SavedRoutes();
         QCOMPARE(routes.TryNext(), -65537);
         points.Rewind();
-        QCOMPARE(thrown([&] { points.Current(); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { points.Current(); }), -65557);
     }
 };
 

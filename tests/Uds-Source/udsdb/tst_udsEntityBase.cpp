@@ -3,6 +3,8 @@
 // entity; reference accessors without an owner.
 #include "zwtest.h"
 
+#include "UdsDbTestSupport.h"
+
 #include "../udsapi/RecordTestStore.h"
 #include "zepBCUdsObject.h"
 #include "zepCUDSException.h"
@@ -31,16 +33,6 @@ public:
     zepCUdsFieldRW<double> Field(int ordinal) const { return zepCUdsFieldRW<double>(GetRecord(), ordinal); }
 };
 
-int thrown(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const zepCUDSException &e) {
-        return e.GetCode();
-    }
-    return 0;
-}
-
 } // namespace
 
 class TestUdsEntityBase : public QObject
@@ -60,14 +52,14 @@ private slots:
         QVERIFY(record->GetModifiedMask() & 1u);
         QVERIFY(contact.Score().IsNull());
         QCOMPARE(contact.Score().TryRead(), -65563);
-        QCOMPARE(thrown([&] { (void)double(contact.Score()); }), -65563);
+        QCOMPARE(udsdbtest::thrownCode([&] { (void)double(contact.Score()); }), -65563);
         QVERIFY(contact.Field(9).IsNull());
-        QCOMPARE(thrown([&] { (void)double(contact.Field(9)); }), -65550);
-        QCOMPARE(thrown([&] { contact.Field(9) = 1.5; }), -65550);
+        QCOMPARE(udsdbtest::thrownCode([&] { (void)double(contact.Field(9)); }), -65550);
+        QCOMPARE(udsdbtest::thrownCode([&] { contact.Field(9) = 1.5; }), -65550);
         zepCUdsFieldRW<int> age = contact.Age();
         QCOMPARE(age.TrySetNull(), 0);
         QVERIFY(age.IsNull());
-        QCOMPARE(thrown([&] { (void)int(age); }), -65563);
+        QCOMPARE(udsdbtest::thrownCode([&] { (void)int(age); }), -65563);
         const TestContact empty;
         QVERIFY(empty.Age().IsNull());
         QCOMPARE(empty.Age().TryRead(), -65557);
@@ -112,17 +104,17 @@ private slots:
         QVERIFY(!empty.Serialize(nullptr));
         zepCUDSObjectPtr<zepCUDSRecord> root;
         QCOMPARE(empty.TryGetRootRecord(root), -65557);
-        QCOMPARE(thrown([&] { empty.Root(); }), -65557);
-        QCOMPARE(thrown([&] { empty.Commit(); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { empty.Root(); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { empty.Commit(); }), -65557);
         QVERIFY(empty.GetContext().GetContext() == nullptr);
-        QCOMPARE(thrown([&] { empty.WriteTo(nullptr); }), -65537);
+        QCOMPARE(udsdbtest::thrownCode([&] { empty.WriteTo(nullptr); }), -65537);
     }
     void referenceWithoutOwner()
     {
         zepCUdsRefField<zepCUdsGeoPoint> ref(nullptr, 100701);
         zepCUdsGeoPoint point;
         QCOMPARE(ref.Get(point), -65557);
-        QCOMPARE(thrown([&] { (void)ref->Lat(); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { (void)ref->Lat(); }), -65557);
         const zepCUdsRoot root;
         QVERIFY(!root.IsOrphan());
         QCOMPARE(root.GetType(), 0);

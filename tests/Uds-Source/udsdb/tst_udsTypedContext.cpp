@@ -2,6 +2,8 @@
 // event bridge from a database context's sinks to typed handlers.
 #include "zwtest.h"
 
+#include "UdsDbTestSupport.h"
+
 #include "../udsapi/RecordTestStore.h"
 
 #include "UdsResult.h"
@@ -18,16 +20,6 @@
 #include <memory>
 
 namespace {
-
-int thrownBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const zepCUDSException &e) {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 class RecordingHandler : public zepBCUdsEventHandler
 {
@@ -77,7 +69,7 @@ private slots:
             [&] { context.GetDatabaseId(&id); }, [&] { context.Flush(); }, [&] { UdsThrow(context.CloseDatabase()); },
             [&] { context.OpenExtractor(1007, spec); }};
         QCOMPARE(code[which](), -65537);
-        QCOMPARE(thrownBy(throwing[which]), -65537);
+        QCOMPARE(udsdbtest::thrownCode(throwing[which]), -65537);
         QVERIFY(target.GetContext() == nullptr);
         QVERIFY(extractor.IsEmpty());
         QCOMPARE(id.Data1, 1u);
