@@ -13,6 +13,7 @@
 #include "zepCUDSContext.h"
 #include "zepCUDSException.h"
 #include "zepCUDSRecord.h"
+#include "zepCUdsCollectionRW.h"
 #include "zepCUdsContact.h"
 #include "zepCUdsContext.h"
 #include "zepuds.h"
@@ -208,6 +209,32 @@ private slots:
         QCOMPARE(m_volume->RowCount(1024), 2);
         context.RollbackTransaction();
         QCOMPARE(m_volume->RowCount(1024), 1);
+    }
+
+    // A table collection walks the stored rows in OID order; Rewind starts
+    // over, and an empty table gives no row.
+    void tableCollectionWalk()
+    {
+        zepCUdsContext context;
+        open(context);
+        zepCUdsCollectionRW<zepCUdsContact> none = context.Contacts();
+        QVERIFY(!none.Next());
+
+        const char16_t *names[] = {u"Ada", u"Bob", u"Cy"};
+        for (const char16_t *name : names) {
+            zepCUdsContact contact;
+            context.Create(contact);
+            contact.Name() = zepstring_t(name);
+            contact.Commit();
+        }
+        zepCUdsCollectionRW<zepCUdsContact> all = context.Contacts();
+        for (int pass = 0; pass < 2; ++pass) {
+            QStringList seen;
+            while (all.Next())
+                seen << text(all.Current().Name());
+            QCOMPARE(seen, QStringList({QStringLiteral("Ada"), QStringLiteral("Bob"), QStringLiteral("Cy")}));
+            all.Rewind();
+        }
     }
 
     void createWithoutDatabase()
