@@ -4,10 +4,14 @@
 
 #include "zepBCUdsEventHandler.h"
 #include "zepCUDSContext.h"
+#include "zepCUDSException.h"
 #include "zepCUDSExtractor.h"
 #include "zepCUDSNotificationSink.h"
+#include "zepCUDSOpenParams.h"
+#include "zepCUDSRecord.h"
 #include "zepCUdsExtractSpec.h"
 #include "zepCUdsExtractor.h"
+#include "zepuds.h"
 #include "zepudslib.h"
 
 #define UDSDB_NEED_CONTEXT()                                     \
@@ -200,3 +204,79 @@ void zepBCUdsContext::Unadvise(zepCUDSObjectPtr<zepCUDSNotificationSink> sink)
     if (m_Context)
         m_Context->Unadvise(sink);
 }
+
+void zepBCUdsContext::CreateObject(const zepstring_t &volumePath, const zepstring_t &layoutPath, int bufferPoolKB,
+                                   int openFlags, const zepstring_t &password, bool extra, const zepstring_t &extra1,
+                                   const zepstring_t &extra2)
+{
+    CreateObject(zepstring_t(u""), volumePath, layoutPath, bufferPoolKB, openFlags, password, extra, extra1, extra2);
+}
+
+void zepBCUdsContext::CreateObject(const zepstring_t &rootFolder, const zepstring_t &volumePath,
+                                   const zepstring_t &layoutPath, int bufferPoolKB, int openFlags,
+                                   const zepstring_t &password, bool extra, const zepstring_t &extra1,
+                                   const zepstring_t &extra2)
+{
+    zepCUDSOpenParams params;
+    params.RootFolder = rootFolder;
+    params.VolumePath = volumePath;
+    params.LayoutPath = layoutPath;
+    if (password.GetLength() > 0)
+        params.Password = password;
+    if (extra) {
+        params.Extra1 = extra1;
+        params.Extra2 = extra2;
+        params.HasExtras = true;
+    }
+    params.BufferPoolKb = std::uint32_t(bufferPoolKB);
+    params.OpenFlags = std::uint32_t(openFlags);
+    zepCUDSObjectPtr<zepCUDSContext> opened;
+    const int rc = UdsOpenContext(&params, &opened);
+    if (rc == 0 && opened) {
+        // The context held before must stop calling back into this one.
+        Close();
+        m_Context = opened;
+        m_Context->SetFieldCalc(this);
+        return;
+    }
+    UdsDbCheck(rc);
+}
+
+int zepBCUdsContext::CreateRecord(int tableId, zepCUDSRecord **record)
+{
+    *record = nullptr;
+    UDSDB_NEED_CONTEXT();
+    return m_Context->CreateRecord(tableId, record);
+}
+
+void zepBCUdsContext::ReleaseRecord(zepCUDSRecord *record)
+{
+    if (record)
+        record->Release();
+}
+
+int zepBCUdsContext::TryGetSysVar(const char16_t *name, zepstring_t &value)
+{
+    UDSDB_NEED_CONTEXT();
+    return m_Context->GetSysVar(name, value);
+}
+
+bool zepBCUdsContext::GetSysVar(const char16_t *name, zepstring_t &value)
+{
+    const int rc = UdsDbCheck(TryGetSysVar(name, value));
+    if (rc == UDS_S_NOTHING)
+        UdsThrow(UDS_E_NO_SYSVAR);
+    return rc == 0;
+}
+
+int zepBCUdsContext::TrySetSysVar(const char16_t *name, const char16_t *value)
+{
+    UDSDB_NEED_CONTEXT();
+    return m_Context->SetSysVar(name, value);
+}
+
+void zepBCUdsContext::SetSysVar(const char16_t *name, const char16_t *value)
+{
+    UdsDbCheck(TrySetSysVar(name, value));
+}
+
