@@ -44,9 +44,11 @@ bool zepCLayoutCache::Acquire(const zepstring_t &path, zepCDbLayout *candidate, 
     Map::iterator it = m_Entries.find(path);
     const bool found = it != m_Entries.end();
     zepCDbLayout *layout = found ? static_cast<zepCDbLayout *>(it->second) : candidate;
+    *out = nullptr;
+    if (!layout)
+        return false;
     m_Entries.emplace(path, zepCUDSObjectPtr<zepCDbLayout>(layout));
-    if (layout)
-        layout->AddRef();
+    layout->AddRef();
     *out = layout;
     return found;
 }

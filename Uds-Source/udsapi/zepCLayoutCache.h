@@ -33,8 +33,9 @@ public:
     void Add(const zepstring_t &path, zepCDbLayout *layout);
     // Find and Add in one step: when the path has an entry, its layout gets
     // one more entry and is handed out (true); otherwise candidate is entered
-    // and handed out (false). So two contexts loading the same path at once
-    // end up sharing one layout, and no layout is handed out without an entry.
+    // and handed out (false); a null candidate is not entered (false, out
+    // null). So two contexts loading the same path at once end up sharing one
+    // layout, and no layout is handed out without an entry.
     bool Acquire(const zepstring_t &path, zepCDbLayout *candidate, zepCDbLayout **out);
     // Erases one entry of the path holding that layout (the first entry of the
     // path for null). When no entry of the path holds that layout any more it

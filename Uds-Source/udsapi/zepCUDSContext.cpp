@@ -21,12 +21,58 @@
 #include "zepCUDSRecordForestMgr.h"
 #include "zepCUDSRowset.h"
 #include "zepCUDSTable.h"
+#include "UdsText.h"
+#include "udaLoadFile.h"
+#include "zepCCursorCacheBypass.h"
+#include "zepCDbIndexLayout.h"
+#include "zepCRecordTemplateCache.h"
+#include "zepCStreamOnBuffer.h"
+#include "zepCUDSOpenParams.h"
+#include "zepCUDSRecord.h"
+#include "zepCUDSRestriction.h"
+#include "zepCUDSTraceFile.h"
+#include "zepuds.h"
+
+#include <memory>
+#include <new>
 
 #include <algorithm>
 #include <atomic>
 
 namespace {
 std::atomic<zepCUDSContext::DatabaseMaker> databaseMaker{nullptr};
+
+const char16_t layoutVersionName[] = u"@@LayoutVersion";
+const int sysVarsNameIndex = 4000000;
+
+// Drops the volume's pending changes when it goes without being completed;
+// completing writes them back. Either happens once.
+class VolumeSyncGuard
+{
+public:
+    explicit VolumeSyncGuard(zepCUDSDatabase *database) : m_database(database) {}
+    ~VolumeSyncGuard()
+    {
+        if (!m_done)
+            m_database->SyncVolume(-1);
+    }
+    VolumeSyncGuard(const VolumeSyncGuard &) = delete;
+    VolumeSyncGuard &operator=(const VolumeSyncGuard &) = delete;
+    void Complete()
+    {
+        m_done = true;
+        m_database->SyncVolume(0);
+    }
+
+private:
+    zepCUDSDatabase *m_database;
+    bool m_done = false;
+};
+
+const char16_t *orEmpty(const zepstring_t &text)
+{
+    return text.IsNull() ? u"" : text.c_str();
+}
 } // namespace
 
 zepCUDSContext::DatabaseMaker zepCUDSContext::SetDatabaseMaker(DatabaseMaker maker)
@@ -42,7 +88,8 @@ zepCUDSContext::DatabaseMaker zepCUDSContext::GetDatabaseMaker()
 zepCUDSContext::zepCUDSContext()
     : m_Opened(false), m_ProviderContext(nullptr), m_ForestManager(new zepCUDSRecordForestMgr),
       m_OpenFlags(0), m_FieldCalc(nullptr), m_ReadBuffer(nullptr), m_ReadBufferSize(0), m_Lock(true),
-      m_CursorCacheBypass(false), m_TableStatus(new zepCDbTableStatusInfo)
+      m_CursorCacheBypass(false), m_TemplateCache(new zepCRecordTemplateCache),
+      m_TableStatus(new zepCDbTableStatusInfo)
 {
 }
 
@@ -52,7 +99,247 @@ zepCUDSContext::~zepCUDSContext()
     // its database and cache entry back.
     OnFinalRelease();
     m_Sinks.clear();
+    delete m_TemplateCache;
     delete[] m_ReadBuffer;
+}
+
+int zepCUDSContext::Open(zepCUDSOpenParams *params)
+{
+    if (!params)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    UdsTrace(u"OPening inside udsapi!\n");
+    zepCUDSTraceFile &trace = zepCUDSTraceFile::Instance();
+    if (!trace.IsOpen())
+        trace.Open();
+    UdsTrace(u"udsapi_open: 1!\n");
+    if (m_Database && m_Database->IsOpen()) {
+        m_Opened = true;
+        return UDS_S_NOTHING;
+    }
+    m_OpenFlags = params->OpenFlags;
+    const zepstring_t path = params->UnderRoot(params->LayoutPath);
+    UdsTrace(u"udsapi_open: 2!\n");
+    UdsTrace(u"udsapi_open: 3!\n");
+
+    // The cache entry is taken in the same locked step that finds the layout,
+    // so no other context's close can clear it while this one opens with it.
+    zepCUDSObjectPtr<zepCDbLayout> layout;
+    if (!HoldLayout(path, nullptr)) {
+        const int r = LoadLayout(path, &layout);
+        if (r != 0)
+            return r;
+        if (HoldLayout(path, layout))
+            layout->Clear(); // another context entered the path meanwhile: share its layout
+    }
+    layout = m_CachedLayout;
+
+    if (!m_Database) {
+        DatabaseMaker maker = GetDatabaseMaker();
+        int r = maker ? maker(this, layout, &m_Database) : UDS_E_NOTIMPL;
+        if (r == 0 && !m_Database)
+            r = UDS_E_INTERNAL;
+        if (r != 0) {
+            DropLayout();
+            return UDS_TRACE_ERROR(r < 0 ? r : UDS_E_INTERNAL);
+        }
+    } else {
+        // Left from a failed Open: it must use the layout this Open holds.
+        m_Database->SetLayout(layout);
+    }
+
+    int r = m_Database->Open(params, m_ProviderContext);
+    if (r == 0) {
+        r = OpenTables(layout);
+        // The pending changes are dropped by now; closing makes a later Open
+        // start over instead of answering "open" over a layout given back.
+        if (r < 0)
+            m_Database->Close();
+    }
+    if (r < 0) {
+        DropLayout();
+        return UDS_TRACE_ERROR(r);
+    }
+    m_Opened = true;
+    return r;
+}
+
+int zepCUDSContext::LoadLayout(const zepstring_t &path, zepCDbLayout **out)
+{
+    UdsTrace(u"udsapi_open: 4!\n");
+    zepCUDSObjectPtr<zepCDbLayout> layout(new zepCDbLayout);
+    UdsTrace(u"udsapi_open: 5!\n");
+    UdsTrace(u"Path: %ls\n", orEmpty(path));
+    DWORD size = 0;
+    if (!UdaLoadFile(orEmpty(path), 0, nullptr, &size) || size == 0)
+        return UDS_TRACE_ERROR(UDS_E_LAYOUT_NOT_FOUND);
+    UdsTrace(u"Loading BIN file....\n");
+    std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
+    if (!buffer)
+        return UDS_TRACE_ERROR(UDS_E_LAYOUT_NOT_FOUND);
+    DWORD read = size;
+    if (!UdaLoadFile(orEmpty(path), 0, buffer.get(), &read) || read != size)
+        return UDS_TRACE_ERROR(UDS_E_LAYOUT_NOT_FOUND);
+    zepCStreamOnBuffer stream(buffer.get(), size);
+    if (!layout->Load(&stream))
+        return UDS_TRACE_ERROR(UDS_E_LAYOUT_FORMAT);
+    UdsTrace(u"BIN file loaded\n");
+    *out = layout.Detach();
+    return 0;
+}
+
+int zepCUDSContext::OpenTables(zepCDbLayout *layout)
+{
+    VolumeSyncGuard sync(m_Database);
+    bool upToDate = (m_OpenFlags & (OpenNewVolume | OpenSkipLayoutCheck)) != 0;
+    int r = m_Database->OpenTable(zepCDbLayout::SysVarsTableId, upToDate ? 1 : 0, nullptr);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    const zepstring_t version = layout->GetVersion();
+    if (!upToDate) {
+        zepstring_t stored;
+        r = GetSysVar(layoutVersionName, stored);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        upToDate = r == 0 && UdsWcsCmp(orEmpty(stored), orEmpty(version)) == 0;
+    }
+    for (const zepCUDSObjectPtr<zepCDbTableLayout> &table : layout->GetTables()) {
+        r = m_Database->OpenTable(table->GetId(), upToDate ? 1 : 0, nullptr);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+    }
+    if (!upToDate || (m_OpenFlags & OpenNewVolume)) {
+        UdsTrace(u"Before set system variable\n");
+        UdsTrace(u"Layout version: %ls\n", orEmpty(version));
+        r = SetSysVar(layoutVersionName, orEmpty(version));
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        UdsTrace(u"After set system variable\n");
+    }
+    sync.Complete();
+    return r;
+}
+
+int zepCUDSContext::CreateRecord(int tableId, zepCUDSRecord **out)
+{
+    if (tableId < zepCDbLayout::FirstEntityTableId)
+        return UDS_TRACE_ERROR(UDS_E_CREATE_SYSTEM);
+    return NewTableRecord(tableId, out);
+}
+
+int zepCUDSContext::NewTableRecord(int tableId, zepCUDSRecord **out)
+{
+    if (!m_Database)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCUDSObjectPtr<zepCUDSRecord> record(new zepCUDSRecord);
+    zepCUDSObjectPtr<zepCUDSTable> table;
+    const int r = m_Database->OpenTable(tableId, 1, &table);
+    if (r != 0)
+        return r < 0 ? UDS_TRACE_ERROR(r) : r;
+    if (!table)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCRecordTemplateCache::Value *values = nullptr;
+    int count = 0;
+    const bool cached = m_TemplateCache->Find(tableId, &values, &count);
+    const bool bound = cached ? record->Bind(table, values, count, false, -1) : record->Bind(table);
+    if (!bound)
+        return UDS_TRACE_ERROR(UDS_E_BIND_RECORD);
+    if (!cached)
+        m_TemplateCache->Add(record);
+    *out = record.Detach();
+    return 0;
+}
+
+int zepCUDSContext::SelectFirst(int tableId, zepCUDSRestriction *restriction, zepCUDSRecord **out)
+{
+    if (!m_Database)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCUDSObjectPtr<zepCUDSTable> table;
+    int r = m_Database->OpenTable(tableId, 1, &table);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    if (!table)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    r = table->Select(restriction, &rowset);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    if (!rowset)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    r = rowset->MoveFirst();
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    if (r > 0)
+        return r;
+    r = rowset->GetRecord(out);
+    return r < 0 ? UDS_TRACE_ERROR(r) : 0;
+}
+
+int zepCUDSContext::LoadRecord(std::uint32_t oid, int tableId, zepCUDSRecord **out)
+{
+    if (tableId == 0)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    zepCUDSObjectPtr<zepCUDSRestriction> restriction(new zepCUDSRestriction);
+    restriction->SetKind(zepCUDSRestriction::SeekOid);
+    restriction->AddKey(zepCStdVariantT<zepCEdbVarData>(int(oid)));
+    const int r = SelectFirst(tableId, restriction, out);
+    return r > 0 ? UDS_TRACE_ERROR(UDS_E_NOT_OBJECT) : r;
+}
+
+int zepCUDSContext::SeekSysVarRecord(const char16_t *name, zepCUDSRecord **out)
+{
+    *out = nullptr;
+    UdsTrace(u"Seeking sysrec: %ls\n", name);
+    zepCCursorCacheBypass bypass(this);
+    zepCUDSObjectPtr<zepCDbLayout> layout;
+    zepCDbTableLayout *sysVars = FindTableLayout(zepCDbLayout::SysVarsTableId, layout);
+    if (!sysVars)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCUDSObjectPtr<zepCDbIndexLayout> index;
+    if (!sysVars->FindIndex(sysVarsNameIndex, &index))
+        return UDS_TRACE_ERROR(UDS_E_INDEX);
+    zepCStdVariantT<zepCEdbVarData> key(name);
+    key.SetPropId(1);
+    UdsTrace(u"SeekSysVarRecord: Variant: %ls\n", key.GetString());
+    zepCUDSObjectPtr<zepCUDSRestriction> restriction(new zepCUDSRestriction);
+    restriction->SetIndex(index);
+    restriction->SetKind(zepCUDSRestriction::SeekEqual);
+    restriction->AddKey(key);
+    UdsTrace(u"SeekSysVarRecord: Before GetDataTable\n");
+    const int r = SelectFirst(zepCDbLayout::SysVarsTableId, restriction, out);
+    return r > 0 ? UDS_S_NOTHING : r;
+}
+
+int zepCUDSContext::GetSysVar(const char16_t *name, zepstring_t &value)
+{
+    value = u"";
+    zepCUDSObjectPtr<zepCUDSRecord> row;
+    const int r = SeekSysVarRecord(name, &row);
+    if (r != 0)
+        return r;
+    const zepCUDSRecord::Value *slot = row->GetValue(2);
+    if (!slot)
+        return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+    if (!slot->IsNull())
+        value = slot->GetString();
+    return 0;
+}
+
+int zepCUDSContext::SetSysVar(const char16_t *name, const char16_t *value)
+{
+    zepCUDSObjectPtr<zepCUDSRecord> row;
+    int r = SeekSysVarRecord(name, &row);
+    if (r < 0)
+        return r;
+    if (r == UDS_S_NOTHING) {
+        r = NewTableRecord(zepCDbLayout::SysVarsTableId, &row);
+        if (r != 0)
+            return r;
+        if (!row->SetValue(1, zepCStdVariantT<zepCEdbVarData>(name)))
+            return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+    }
+    if (!row->SetValue(2, zepCStdVariantT<zepCEdbVarData>(value)))
+        return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+    return row->Save();
 }
 
 bool zepCUDSContext::IsOpen() const
@@ -82,13 +369,16 @@ void zepCUDSContext::OnFinalRelease()
     m_ProviderContext = nullptr;
 }
 
-void zepCUDSContext::HoldLayout(const zepstring_t &path, zepCDbLayout *layout)
+bool zepCUDSContext::HoldLayout(const zepstring_t &path, zepCDbLayout *layout)
 {
     DropLayout();
     zepCUDSObjectPtr<zepCDbLayout> taken;
-    zepCLayoutCache::Instance().Acquire(path, layout, &taken);
-    m_LayoutPath = path;
-    m_CachedLayout = taken;
+    const bool found = zepCLayoutCache::Instance().Acquire(path, layout, &taken);
+    if (taken) {
+        m_LayoutPath = path;
+        m_CachedLayout = taken;
+    }
+    return found;
 }
 
 void zepCUDSContext::DropLayout()

@@ -34,7 +34,10 @@ class zepCUDSFieldCalc;
 class zepCUDSNotificationSink;
 class zepCUDSObjectTypes;
 class zepCUDSRecord;
+class zepCUDSOpenParams;
 class zepCUDSRecordForestMgr;
+class zepCUDSRestriction;
+class zepCRecordTemplateCache;
 class zepCUDSRowset;
 class zepCUdaContext;
 
@@ -49,8 +52,24 @@ public:
     static DatabaseMaker SetDatabaseMaker(DatabaseMaker maker);
     static DatabaseMaker GetDatabaseMaker();
 
+    // Open flags the context itself tests.
+    enum : std::uint32_t { OpenNewVolume = 0x80, OpenSkipLayoutCheck = 0x400 };
+
     zepCUDSContext();
     ~zepCUDSContext() override;
+
+    // Takes the layout of the path (root folder, then layout path) from the
+    // layout cache or loads the file (-65555 missing, empty or unreadable,
+    // -65556 not a layout), opens the database through the installed maker
+    // (-65538 without one), opens SysVars and every table of the layout and
+    // brings the layout version up to date: with a stored "@@LayoutVersion"
+    // equal to the layout's the tables are taken as they are; otherwise they
+    // are upgraded and the version written. Flag 0x80 takes them as they are
+    // and writes the version, 0x400 takes them as they are and writes
+    // nothing. 100001 when the context is open already. A failed table step
+    // drops the volume's pending changes and closes the database again, so a
+    // later Open starts over.
+    int Open(zepCUDSOpenParams *params);
 
     // A database exists and the last Open succeeded.
     bool IsOpen() const;
@@ -84,6 +103,21 @@ public:
     int CommitTransaction();
     int RollbackTransaction();
     bool IsInTransaction() const;
+
+    // -65567 for a system table (id below 1000); else NewTableRecord.
+    int CreateRecord(int tableId, zepCUDSRecord **out);
+    // A new unsaved record bound to the table with its default values (one
+    // template per table); -65543 when it cannot be bound.
+    int NewTableRecord(int tableId, zepCUDSRecord **out);
+    // The stored row of that OID; -65536 for table 0, -65557 when none.
+    int LoadRecord(std::uint32_t oid, int tableId, zepCUDSRecord **out);
+
+    // System variables (table SysVars): 0 with the row or value, 100001 when
+    // the name is not defined (value empty). A null value reads as empty.
+    int SeekSysVarRecord(const char16_t *name, zepCUDSRecord **out);
+    int GetSysVar(const char16_t *name, zepstring_t &value);
+    // Inserts or updates the row; the record's Save result.
+    int SetSysVar(const char16_t *name, const char16_t *value);
 
     // A rowset over every row of the table (the table opened first).
     int OpenRowset(int tableId, zepCUDSRowset **out);
@@ -160,7 +194,16 @@ private:
     std::uint32_t m_ReadBufferSize;
     zepCCritSec m_Lock;
     bool m_CursorCacheBypass;
+    zepCRecordTemplateCache *m_TemplateCache;
     zepCUDSObjectPtr<zepCDbTableStatusInfo> m_TableStatus;
+
+    // Reads and loads the layout file.
+    static int LoadLayout(const zepstring_t &path, zepCDbLayout **out);
+    // The table steps of Open on an opened database.
+    int OpenTables(zepCDbLayout *layout);
+    // OpenTable, Select with the restriction, MoveFirst and GetRecord: 0 with
+    // the row, the positive end code when there is none.
+    int SelectFirst(int tableId, zepCUDSRestriction *restriction, zepCUDSRecord **out);
 
     // The table layout of the id; null without a database or such a table.
     // layout keeps the schema held while the caller uses the table.
@@ -169,8 +212,9 @@ private:
     template <class Walk>
     bool NewSchemaWalk(Walk **out) const;
 
-    // Takes the layout-cache entry for the path and layout.
-    void HoldLayout(const zepstring_t &path, zepCDbLayout *layout);
+    // Takes a layout-cache entry for the path: the layout already entered
+    // there (true), else layout itself (false; null enters nothing).
+    bool HoldLayout(const zepstring_t &path, zepCDbLayout *layout);
     // Gives the entry back (the layout is cleared when it was the last).
     void DropLayout();
 };

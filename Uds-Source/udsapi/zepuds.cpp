@@ -3,6 +3,8 @@
 #include "zepuds.h"
 
 #include "UdsResult.h"
+#include "zepCUDSContext.h"
+#include "zepCUDSObjectPtr.h"
 #include "zepCUDSTraceFile.h"
 
 #include <cstdarg>
@@ -85,9 +87,7 @@ const ErrorText errorTexts[] = {
     {-65595, "You need to call zepCUdsContext::CreateObject() first"},
 };
 
-} // namespace
-
-void UdsAppendUtf8(std::string &out, const char16_t *text)
+void appendUtf8(std::string &out, const char16_t *text)
 {
     if (!text) {
         out += "(null)";
@@ -116,14 +116,7 @@ void UdsAppendUtf8(std::string &out, const char16_t *text)
         }
     }
 }
-
-std::string UdsToUtf8(const char16_t *text)
-{
-    std::string out;
-    if (text)
-        UdsAppendUtf8(out, text);
-    return out;
-}
+} // namespace
 
 const char *UdsErrorTextOf(int code)
 {
@@ -160,7 +153,7 @@ void UdsTrace(const char16_t *format, ...)
     for (const char16_t *p = format; *p; ++p) {
         if (*p != u'%') {
             const char16_t one[2] = {*p, 0};
-            UdsAppendUtf8(line, one);
+            appendUtf8(line, one);
             continue;
         }
         ++p;
@@ -190,7 +183,7 @@ void UdsTrace(const char16_t *format, ...)
             break;
         case u'c': {
             const char16_t one[2] = {char16_t(va_arg(args, int)), 0};
-            UdsAppendUtf8(line, one);
+            appendUtf8(line, one);
             break;
         }
         case u's':
@@ -198,12 +191,12 @@ void UdsTrace(const char16_t *format, ...)
                 const char *s = va_arg(args, const char *);
                 line += s ? s : "(null)";
             } else {
-                UdsAppendUtf8(line, va_arg(args, const char16_t *));
+                appendUtf8(line, va_arg(args, const char16_t *));
             }
             break;
         case u'S':
             if (wide) {
-                UdsAppendUtf8(line, va_arg(args, const char16_t *));
+                appendUtf8(line, va_arg(args, const char16_t *));
             } else {
                 const char *s = va_arg(args, const char *);
                 line += s ? s : "(null)";
@@ -217,11 +210,20 @@ void UdsTrace(const char16_t *format, ...)
             break;
         default:
             line += '%';
-            UdsAppendUtf8(line, std::u16string(1, *p).c_str());
+            appendUtf8(line, std::u16string(1, *p).c_str());
             break;
         }
     }
     va_end(args);
     std::fputs(line.c_str(), file);
     std::fflush(file);
+}
+
+int UdsOpenContext(zepCUDSOpenParams *params, zepCUDSContext **out)
+{
+    zepCUDSObjectPtr<zepCUDSContext> context(new zepCUDSContext);
+    const int r = context->Open(params);
+    if (r == 0 && out)
+        *out = context.Detach();
+    return r;
 }

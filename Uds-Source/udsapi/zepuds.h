@@ -4,7 +4,8 @@
 
 #include "zepstring_t.h"
 
-#include <string>
+class zepCUDSContext;
+class zepCUDSOpenParams;
 
 // true with text set to the code's fixed text (ANSI text widened) when the
 // code has one; false with text untouched otherwise.
@@ -19,8 +20,7 @@ const char *UdsErrorTextOf(int code);
 // %u %x %X %c, %s and %ls (UTF-16 text), %S and %hs (8-bit text), %%.
 void UdsTrace(const char16_t *format, ...);
 
-// Appends the UTF-16 text as UTF-8 (paired surrogates joined); null appends
-// "(null)".
-void UdsAppendUtf8(std::string &out, const char16_t *text);
-// The text as UTF-8, empty for null: file names for the C library.
-std::string UdsToUtf8(const char16_t *text);
+// Creates a context and opens it with the parameters; on 0 out receives the
+// context with one reference for the caller. On any other result out is left
+// as it was and no context remains.
+int UdsOpenContext(zepCUDSOpenParams *params, zepCUDSContext **out);

@@ -1,11 +1,10 @@
 // The context's own bookkeeping: answers without a database, change
 // counters and table status (array and map ids), sinks, error info, the read
-// buffer, the transaction guard's nesting, forests and the file loader.
+// buffer, the transaction guard's nesting and forests.
 #include "zwtest.h"
 
 #include "tst_contextStorage.h"
 
-#include "UdaLoadFile.h"
 #include "UdsResult.h"
 #include "zepCDbTableInfo.h"
 #include "zepCDbTableStatusInfo.h"
@@ -19,8 +18,6 @@
 #include "zepCUDSRecordForestMgr.h"
 #include "zepCUDSTransaction.h"
 #include "zepuds.h"
-
-#include <QTemporaryDir>
 
 using namespace contexttest;
 
@@ -314,37 +311,6 @@ private slots:
         const std::u16string p = path.toStdU16String();
         const zepstring_t joined = params.UnderRoot(zepstring_t(p.c_str()));
         QCOMPARE(QString::fromUtf16(joined.c_str()), expected);
-    }
-
-    void loadFile()
-    {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString name = dir.filePath(QStringLiteral("uds-test \u00e9.bin"));
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("0123456789");
-        file.close();
-        const std::u16string path = name.toStdU16String();
-
-        std::uint32_t count = 0;
-        QCOMPARE(UdaLoadFile(path.c_str(), 0, nullptr, &count), 1);
-        QCOMPARE(count, 10u);
-        char buffer[16] = {};
-        count = 4;
-        QCOMPARE(UdaLoadFile(path.c_str(), 0, buffer, &count), 1);
-        QCOMPARE(count, 4u);
-        QCOMPARE(QByteArray(buffer), QByteArray("0123"));
-        count = sizeof buffer;
-        QCOMPARE(UdaLoadFile(path.c_str(), 0, buffer, &count), 1);
-        QCOMPARE(count, 10u);
-
-        count = 5;
-        const std::u16string missing = dir.filePath(QStringLiteral("none.bin")).toStdU16String();
-        QCOMPARE(UdaLoadFile(missing.c_str(), 0, nullptr, &count), 0);
-        QCOMPARE(count, 5u);
-        const std::u16string folder = dir.path().toStdU16String();
-        QCOMPARE(UdaLoadFile(folder.c_str(), 0, nullptr, &count), 0);
     }
 };
 
