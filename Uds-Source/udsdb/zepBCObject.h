@@ -21,8 +21,8 @@ public:
     zepBCObject(const zepBCObject &other);
     // Assigning the record already held changes nothing.
     zepBCObject &operator=(const zepBCObject &other);
-    // Detach.
-    ~zepBCObject();
+    // Detach. Virtual: a reference accessor deletes the entity it loaded.
+    virtual ~zepBCObject();
 
     // The record's Save and Delete and their codes; -65557 when empty.
     virtual int Save();

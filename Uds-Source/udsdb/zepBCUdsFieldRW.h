@@ -33,7 +33,8 @@ public:
     // true when unbound, when the record has no such field, or when the
     // value is absent or deleted.
     bool IsNull() const;
-    // Stores an empty value: -65557 unbound, -65537 when the record refuses.
+    // Stores a null (deleted) value: -65557 unbound, -65537 when the record
+    // refuses.
     int TrySetNull();
     void SetNull();
     // 0; -65557 unbound, -65550 no such field, -65563 a null value, -65559

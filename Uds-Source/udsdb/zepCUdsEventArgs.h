@@ -5,11 +5,19 @@
 #include "zepCUDSEventArgs.h"
 #include "zepCUDSObjectPtr.h"
 
+class zepCUDSRecord;
+
 class zepCUdsEventArgs
 {
 public:
     explicit zepCUdsEventArgs(zepCUDSEventArgs *args) : m_Args(args) {}
 
+    // The record with one reference for the receiver; null without
+    // arguments or record.
+    void GetRecord(zepCUDSRecord **record) const;
+    // The record's table id and OID; 0 without arguments or record.
+    int GetTableId() const;
+    int GetOid() const;
     // 0 without arguments.
     int GetKind() const { return m_Args ? m_Args->Event : 0; }
 

@@ -2,6 +2,10 @@
 // event bridge from a database context's sinks to typed handlers.
 #include "zwtest.h"
 
+#include "UdsDbTestSupport.h"
+
+#include "../udsapi/RecordTestStore.h"
+
 #include "UdsResult.h"
 #include "zepBCUdsEventHandler.h"
 #include "zepCUDSContext.h"
@@ -16,16 +20,6 @@
 #include <memory>
 
 namespace {
-
-int thrownBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const zepCUDSException &e) {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 class RecordingHandler : public zepBCUdsEventHandler
 {
@@ -75,7 +69,7 @@ private slots:
             [&] { context.GetDatabaseId(&id); }, [&] { context.Flush(); }, [&] { UdsThrow(context.CloseDatabase()); },
             [&] { context.OpenExtractor(1007, spec); }};
         QCOMPARE(code[which](), -65537);
-        QCOMPARE(thrownBy(throwing[which]), -65537);
+        QCOMPARE(udsdbtest::thrownCode(throwing[which]), -65537);
         QVERIFY(target.GetContext() == nullptr);
         QVERIFY(extractor.IsEmpty());
         QCOMPARE(id.Data1, 1u);
@@ -141,6 +135,26 @@ private slots:
     {
         const zepCUdsEventArgs none(nullptr);
         QCOMPARE(none.GetKind(), 0);
+        QCOMPARE(none.GetTableId(), 0);
+        QCOMPARE(none.GetOid(), 0);
+        zepCUDSRecord *record = reinterpret_cast<zepCUDSRecord *>(1);
+        none.GetRecord(&record);
+        QVERIFY(record == nullptr);
+    }
+    void eventArgsOfARecord()
+    {
+        recordtest::TestStore store;
+        zepCUDSObjectPtr<zepCUDSRecord> row = store.Contact(u"Ada", u"ada@example.org");
+        row->SetOid(77);
+        zepCUDSObjectPtr<zepCUDSEventArgs> args(new zepCUDSEventArgs(row, zepCUDSEventArgs::DuplicateKey));
+        const zepCUdsEventArgs typed(args);
+        QCOMPARE(typed.GetKind(), 3);
+        QCOMPARE(typed.GetTableId(), int(recordtest::ContactId));
+        QCOMPARE(typed.GetOid(), 77);
+        zepCUDSObjectPtr<zepCUDSRecord> got;
+        typed.GetRecord(&got);
+        QVERIFY(got == static_cast<zepCUDSRecord *>(row));
+        QCOMPARE(row->GetRefCount(), 2);
     }
 };
 

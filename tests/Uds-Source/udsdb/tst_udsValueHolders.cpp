@@ -3,6 +3,8 @@
 // the OQL parameter accessor.
 #include "zwtest.h"
 
+#include "UdsDbTestSupport.h"
+
 #include "UdsResult.h"
 #include "zepCOQLParameterMap.h"
 #include "zepCUDSException.h"
@@ -18,16 +20,6 @@
 #include <vector>
 
 namespace {
-
-int thrownCode(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const zepCUDSException &e) {
-        return e.GetCode();
-    }
-    return 0;
-}
 
 // Hands out scripted batch results and counts the calls.
 class ScriptedExtractor : public zepCUDSExtractor
@@ -107,13 +99,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, value);
         int got = 0;
-        const int code = thrownCode([&] { got = zepSavedRouteType_t(reinterpret_cast<const char16_t *>(text.utf16())); });
+        const int code = udsdbtest::thrownCode([&] { got = zepSavedRouteType_t(reinterpret_cast<const char16_t *>(text.utf16())); });
         if (value < 0)
             QCOMPARE(code, value);
         else
             QCOMPARE(got, value);
     }
-    void nullTextThrows() { QCOMPARE(thrownCode([] { zepSavedRouteType_t t(static_cast<const char16_t *>(nullptr)); }), -65578); }
+    void nullTextThrows() { QCOMPARE(udsdbtest::thrownCode([] { zepSavedRouteType_t t(static_cast<const char16_t *>(nullptr)); }), -65578); }
     void toStringAndValidate_data()
     {
         QTest::addColumn<int>("value");
@@ -132,9 +124,9 @@ private slots:
         QCOMPARE(int(type), value);
         QCOMPARE(int(type.ToVariant()), value);
         zepstring_t got;
-        const int toCode = thrownCode([&] { got = type.ToString(); });
+        const int toCode = udsdbtest::thrownCode([&] { got = type.ToString(); });
         zepSavedRouteType_t checked;
-        const int validateCode = thrownCode([&] { checked.Validate(value); });
+        const int validateCode = udsdbtest::thrownCode([&] { checked.Validate(value); });
         if (text.isNull()) {
             QCOMPARE(toCode, -65578);
             QCOMPARE(validateCode, -65578);
@@ -189,7 +181,7 @@ private slots:
         QCOMPARE(extractor.TryReadBatch(buffer, 8, &count), -65537);
         QCOMPARE(extractor.TryWriteBatch(buffer, 8, 1), -65537);
         QCOMPARE(extractor.TryRewind(), -65537);
-        QCOMPARE(thrownCode([&] { extractor.Rewind(); }), -65537);
+        QCOMPARE(udsdbtest::thrownCode([&] { extractor.Rewind(); }), -65537);
         QCOMPARE(extractor.Close(), 0);
     }
     void readBatchEndsAt100002()
@@ -208,7 +200,7 @@ private slots:
         QCOMPARE(count, 0);
         QCOMPARE(raw->lastSize, 64u);
         QCOMPARE(extractor.TryReadBatch(buffer, -1, &count), -65536);
-        QCOMPARE(thrownCode([&] { extractor.WriteBatch(buffer, 8, 1); }), -65591);
+        QCOMPARE(udsdbtest::thrownCode([&] { extractor.WriteBatch(buffer, 8, 1); }), -65591);
         extractor.Rewind();
         QCOMPARE(raw->rewinds, 1);
         QCOMPARE(extractor.Close(), 7);
@@ -225,7 +217,7 @@ private slots:
         int n = 0;
         QCOMPARE(empty.TryWrite("x", 1, &n), -65537);
         QCOMPARE(empty.TryCommit(), -65537);
-        QCOMPARE(thrownCode([&] { empty.SetSize(1); }), -65537);
+        QCOMPARE(udsdbtest::thrownCode([&] { empty.SetSize(1); }), -65537);
 
         zepCUDSObjectPtr<VectorStream> raw(new VectorStream);
         zepCUdsDBStream stream(raw);
@@ -265,8 +257,8 @@ private slots:
         zepCUdsVariantList none;
         int v = 0;
         QCOMPARE(none.GetCount(), 0);
-        QCOMPARE(thrownCode([&] { none.GetInt(0, v); }), -65557);
-        QCOMPARE(thrownCode([&] { none.SetInt(0, 1); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { none.GetInt(0, v); }), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { none.SetInt(0, 1); }), -65557);
 
         zepCUDSObjectPtr<zepCDbVariantList> list(zepCDbVariantList::Create());
         list->Add(zepCDbVariantList::Value(42));
@@ -278,12 +270,12 @@ private slots:
         v = 9;
         values.GetInt(1, v);
         QCOMPARE(v, 0);
-        QCOMPARE(thrownCode([&] { values.GetInt(2, v); }), -65574);
-        QCOMPARE(thrownCode([&] { values.GetInt(-1, v); }), -65574);
+        QCOMPARE(udsdbtest::thrownCode([&] { values.GetInt(2, v); }), -65574);
+        QCOMPARE(udsdbtest::thrownCode([&] { values.GetInt(-1, v); }), -65574);
         QVERIFY(values.SetInt(1, 7));
         values.GetInt(1, v);
         QCOMPARE(v, 7);
-        QCOMPARE(thrownCode([&] { values.SetInt(2, 1); }), -65574);
+        QCOMPARE(udsdbtest::thrownCode([&] { values.SetInt(2, 1); }), -65574);
     }
 };
 
@@ -341,7 +333,7 @@ private slots:
         p = 5;
         const zepCStdVariantT<zepCEdbVarData> absent;
         QCOMPARE(p.TrySetValue(absent), -65563);
-        QCOMPARE(thrownCode([&] { p = absent; }), -65563);
+        QCOMPARE(udsdbtest::thrownCode([&] { p = absent; }), -65563);
         QCOMPARE(int(bound(map, u"x")), 5);
         QCOMPARE(int(p.GetValue()), 5);
         zepCUdsQueryParam noMap(nullptr, u"x");

@@ -1,0 +1,16 @@
+// Reference accessors: the two record operations every instance uses.
+#include "zepCUdsRefField.h"
+
+#include "zepCUDSRecord.h"
+
+int UdsRefFieldLoad(zepCUDSRecord *owner, int referenceId, zepCUDSObjectPtr<zepCUDSRecord> &target)
+{
+    target.Release();
+    zepCUDSObjectPtr<zepCUDSRecord> found;
+    const int rc = owner->GetReferencedRecord(referenceId, &found, 0);
+    if (rc < 0)
+        return rc;
+    // 0 found, 100002 nothing there: either way the load succeeded.
+    target = found;
+    return 0;
+}
