@@ -219,6 +219,16 @@ int zepCUDSContext::OpenTables(zepCDbLayout *layout)
     return r;
 }
 
+int zepCUDSContext::OpenDataTable(int tableId, zepCUDSTable **out)
+{
+    if (!m_Database)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    const int r = m_Database->OpenTable(tableId, 1, out);
+    if (r != 0)
+        return r < 0 ? UDS_TRACE_ERROR(r) : r;
+    return *out ? 0 : UDS_TRACE_ERROR(UDS_E_INTERNAL);
+}
+
 int zepCUDSContext::CreateRecord(int tableId, zepCUDSRecord **out)
 {
     if (tableId < zepCDbLayout::FirstEntityTableId)
@@ -228,15 +238,11 @@ int zepCUDSContext::CreateRecord(int tableId, zepCUDSRecord **out)
 
 int zepCUDSContext::NewTableRecord(int tableId, zepCUDSRecord **out)
 {
-    if (!m_Database)
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-    zepCUDSObjectPtr<zepCUDSRecord> record(new zepCUDSRecord);
     zepCUDSObjectPtr<zepCUDSTable> table;
-    const int r = m_Database->OpenTable(tableId, 1, &table);
+    const int r = OpenDataTable(tableId, &table);
     if (r != 0)
-        return r < 0 ? UDS_TRACE_ERROR(r) : r;
-    if (!table)
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        return r;
+    zepCUDSObjectPtr<zepCUDSRecord> record(new zepCUDSRecord);
     zepCRecordTemplateCache::Value *values = nullptr;
     int count = 0;
     const bool cached = m_TemplateCache->Find(tableId, &values, &count);
@@ -251,14 +257,10 @@ int zepCUDSContext::NewTableRecord(int tableId, zepCUDSRecord **out)
 
 int zepCUDSContext::SelectFirst(int tableId, zepCUDSRestriction *restriction, zepCUDSRecord **out)
 {
-    if (!m_Database)
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     zepCUDSObjectPtr<zepCUDSTable> table;
-    int r = m_Database->OpenTable(tableId, 1, &table);
-    if (r < 0)
-        return UDS_TRACE_ERROR(r);
-    if (!table)
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    int r = OpenDataTable(tableId, &table);
+    if (r != 0)
+        return r;
     zepCUDSObjectPtr<zepCUDSRowset> rowset;
     r = table->Select(restriction, &rowset);
     if (r < 0)
@@ -465,14 +467,10 @@ bool zepCUDSContext::IsInTransaction() const
 
 int zepCUDSContext::OpenRowset(int tableId, zepCUDSRowset **out)
 {
-    if (!m_Database)
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     zepCUDSObjectPtr<zepCUDSTable> table;
-    const int r = m_Database->OpenTable(tableId, 1, &table);
+    const int r = OpenDataTable(tableId, &table);
     if (r != 0)
-        return r < 0 ? UDS_TRACE_ERROR(r) : r;
-    if (!table)
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        return r;
     return table->Select(nullptr, out);
 }
 
@@ -489,14 +487,10 @@ int zepCUDSContext::OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *typ
 int zepCUDSContext::OpenExtractor(int tableId, int mode, const int *specWords, int wordCount,
                                   zepCUDSExtractor **out)
 {
-    if (!m_Database)
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     zepCUDSObjectPtr<zepCUDSTable> table;
-    const int r = m_Database->OpenTable(tableId, 1, &table);
+    const int r = OpenDataTable(tableId, &table);
     if (r != 0)
-        return r < 0 ? UDS_TRACE_ERROR(r) : r;
-    if (!table)
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        return r;
     return table->OpenExtractor(mode, specWords, wordCount, out);
 }
 

@@ -39,6 +39,7 @@ class zepCUDSRecordForestMgr;
 class zepCUDSRestriction;
 class zepCRecordTemplateCache;
 class zepCUDSRowset;
+class zepCUDSTable;
 class zepCUdaContext;
 
 class zepCUDSContext : public zepCUDSObject
@@ -201,6 +202,9 @@ private:
     static int LoadLayout(const zepstring_t &path, zepCDbLayout **out);
     // The table steps of Open on an opened database.
     int OpenTables(zepCDbLayout *layout);
+    // The open table of the id (OpenTable with option 1); -65537 without a
+    // database.
+    int OpenDataTable(int tableId, zepCUDSTable **out);
     // OpenTable, Select with the restriction, MoveFirst and GetRecord: 0 with
     // the row, the positive end code when there is none.
     int SelectFirst(int tableId, zepCUDSRestriction *restriction, zepCUDSRecord **out);
