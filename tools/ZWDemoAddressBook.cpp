@@ -75,6 +75,22 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
     }
 }
 
+int ZWDemoAddressBook::open(const std::string &unitFolder, unsigned flags, zepCUdsContext &context)
+{
+    zepCUDSOpenParams params;
+    params.RootFolder = zepstring_t(std::u16string(unitFolder.begin(), unitFolder.end()).c_str());
+    params.VolumePath = u"uds/UDS-Test32.edb";
+    params.LayoutPath = u"uds/uds-test.bin";
+    params.OpenFlags = flags;
+    zepCUDSContext *raw = nullptr;
+    const int r = UdsOpenContext(&params, &raw);
+    if (r != 0)
+        return r;
+    context.SetContext(raw);
+    raw->Release();
+    return 0;
+}
+
 int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::string *error)
 {
     auto fail = [error](const std::string &what, int code) {
@@ -88,18 +104,10 @@ int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::st
     std::remove((unitFolder + "/uds/UDS-Test32.edb").c_str());
     std::remove((unitFolder + "/uds/UDS-Test32.edb.meta").c_str());
 
-    zepCUDSOpenParams params;
-    const std::string root = unitFolder;
-    params.RootFolder = zepstring_t(std::u16string(root.begin(), root.end()).c_str());
-    params.VolumePath = u"uds/UDS-Test32.edb";
-    params.LayoutPath = u"uds/uds-test.bin";
-    params.OpenFlags = 0x80;
-    zepCUDSContext *raw = nullptr;
-    int r = UdsOpenContext(&params, &raw);
+    zepCUdsContext context;
+    int r = open(unitFolder, 0x80, context);
     if (r != 0)
         return fail("cannot create the device database", r);
-    zepCUdsContext context(raw);
-    raw->Release();
 
     int groups[3] = {};
     r = context.TryBeginTransaction();

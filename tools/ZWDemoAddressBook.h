@@ -18,6 +18,10 @@ public:
     // folder must exist). 0, or the store's negative code with error set.
     static int write(const std::string &unitFolder, int entries, std::string *error = nullptr);
 
+    // Opens the device database under unitFolder through UdsOpenContext
+    // (flags 0x80: a new volume) into context; 0 or a negative code.
+    static int open(const std::string &unitFolder, unsigned flags, zepCUdsContext &context);
+
     // Adds entry number i (0-based) to an open database; groupOid is the
     // address-book row's group (0 for none). 0 or a negative code.
     static int addEntry(zepCUdsContext &context, int i, int groupOid);

@@ -66,16 +66,9 @@ bool typed(const std::string &dir, const std::vector<Entry> &rows, Times &t)
 {
     if (mkdir((dir + "/uds").c_str(), 0700) != 0 || !ZWDemoUdsLayout::Save((dir + "/uds/uds-test.bin").c_str()))
         return false;
-    zepCUDSOpenParams params;
-    params.RootFolder = u16(dir).c_str();
-    params.VolumePath = u"uds/UDS-Test32.edb";
-    params.LayoutPath = u"uds/uds-test.bin";
-    params.OpenFlags = 0x80;
-    zepCUDSContext *raw = nullptr;
-    if (UdsOpenContext(&params, &raw) != 0)
+    zepCUdsContext context;
+    if (ZWDemoAddressBook::open(dir, 0x80, context) != 0)
         return false;
-    zepCUdsContext context(raw);
-    raw->Release();
     bool ok = true;
     {
         const Clock::time_point start = Clock::now();

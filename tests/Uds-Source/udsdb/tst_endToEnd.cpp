@@ -116,18 +116,7 @@ QString dump(const zepCUdsContext &context)
 
 int openContext(const QString &folder, std::uint32_t flags, zepCUdsContext &typed)
 {
-    zepCUDSOpenParams params;
-    params.RootFolder = z(folder);
-    params.VolumePath = u"uds/UDS-Test32.edb";
-    params.LayoutPath = u"uds/uds-test.bin";
-    params.OpenFlags = flags;
-    zepCUDSContext *context = nullptr;
-    const int r = UdsOpenContext(&params, &context);
-    if (r != 0)
-        return r;
-    typed.SetContext(context);
-    context->Release();
-    return 0;
+    return ZWDemoAddressBook::open(QFile::encodeName(folder).toStdString(), flags, typed);
 }
 
 QString shell(const QString &db, const QString &sql)

@@ -40,14 +40,9 @@ private slots:
         std::string error;
         QCOMPARE(ZWDemoAddressBook::write(folder, count, &error), 0);
 
-        zepCUDSOpenParams params;
-        params.RootFolder = dir.path().toStdU16String().c_str();
-        params.VolumePath = u"uds/UDS-Test32.edb";
-        params.LayoutPath = u"uds/uds-test.bin";
-        zepCUDSContext *raw = nullptr;
-        QCOMPARE(UdsOpenContext(&params, &raw), 0);
-        zepCUdsContext context(raw);
-        raw->Release();
+        zepCUdsContext context;
+        QCOMPARE(ZWDemoAddressBook::open(folder, 0, context), 0);
+        zepCUDSContext *raw = context.GetContext();
 
         std::set<int> groups;
         auto groupRows = context.AddressGroups();
