@@ -3,6 +3,7 @@
 #include "zepuds.h"
 
 #include "UdsResult.h"
+#include "zepCEdbDatabase.h"
 #include "zepCUDSContext.h"
 #include "zepCUDSObjectPtr.h"
 #include "zepCUDSTraceFile.h"
@@ -221,6 +222,10 @@ void UdsTrace(const char16_t *format, ...)
 
 int UdsOpenContext(zepCUDSOpenParams *params, zepCUDSContext **out)
 {
+    // The store's contexts open their databases on the storage engine unless
+    // a caller installed another maker first.
+    if (!zepCUDSContext::GetDatabaseMaker())
+        zepCUDSContext::SetDatabaseMaker(&zepCEdbDatabase::Make);
     zepCUDSObjectPtr<zepCUDSContext> context(new zepCUDSContext);
     const int r = context->Open(params);
     if (r == 0 && out)

@@ -1,0 +1,283 @@
+// A device database made through the typed entities on the storage engine:
+// uds/UDS-Test32.edb with the layout file uds/uds-test.bin (our layout
+// writer) holding address books, groups, contacts, addresses, geographic
+// points and saved routes. A new process (this test program run for the
+// reader class only) opens it through UdsOpenContext, walks every table
+// through the typed collections and dumps every field; the dump must equal
+// the writer's own. The stock sqlite3 shell checks the volume.
+#include "zwtest.h"
+
+#include "ZWDemoAddressBook.h"
+#include "ZWDemoUdsLayout.h"
+#include "zepCUDSContext.h"
+#include "zepCUDSOpenParams.h"
+#include "zepCUDSRecord.h"
+#include "zepCUdsAddress.h"
+#include "zepCUdsAddressBook.h"
+#include "zepCUdsAddressGroup.h"
+#include "zepCUdsContact.h"
+#include "zepCUdsContext.h"
+#include "zepCUdsGeoPoint.h"
+#include "zepCUdsSavedRoute.h"
+#include "zepuds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+typedef zepCStdVariantT<zepCEdbVarData> Value;
+
+const char *const FolderVariable = "ZW_UDS_E2E_FOLDER";
+
+zepstring_t z(const QString &s)
+{
+    return zepstring_t(s.toStdU16String().c_str());
+}
+
+QString q(const zepstring_t &s)
+{
+    return QString::fromUtf16(s.c_str());
+}
+
+CEGUID guid(int seed)
+{
+    CEGUID g;
+    auto *bytes = reinterpret_cast<unsigned char *>(&g);
+    for (unsigned i = 0; i < sizeof g; ++i)
+        bytes[i] = static_cast<unsigned char>(seed * 31 + i);
+    return g;
+}
+
+FILETIME stamp(int seed)
+{
+    FILETIME t;
+    t.dwHighDateTime = 30000000u + unsigned(seed);
+    t.dwLowDateTime = 0x10000000u + unsigned(seed) * 977u;
+    return t;
+}
+
+QString render(const Value *v)
+{
+    if (!v)
+        return "missing";
+    if (v->IsNull())
+        return "null";
+    switch (v->GetEdbType()) {
+    case CEVT_LPWSTR:
+        return "s:" + QString::fromUtf16(v->GetString());
+    case CEVT_FILETIME: {
+        const FILETIME t = v->GetFileTime();
+        return QStringLiteral("t:%1.%2").arg(t.dwHighDateTime).arg(t.dwLowDateTime);
+    }
+    case CEVT_RECID: {
+        const CEGUID g = v->GetGuid();
+        return "g:" + QByteArray(reinterpret_cast<const char *>(&g), sizeof g).toHex();
+    }
+    case CEVT_R8:
+        return "d:" + QString::number(double(*v), 'g', 17);
+    case CEVT_BOOL:
+        return bool(*v) ? "b:1" : "b:0";
+    default:
+        return QStringLiteral("i:%1").arg(int(*v));
+    }
+}
+
+QString line(int table, const zepBCObject &entity)
+{
+    zepCUDSRecord *record = entity.GetRecord();
+    QStringList fields{QString::number(table), QString::number(entity.GetOid())};
+    for (int f = 1; f <= record->GetValueCount(); ++f)
+        fields << render(record->GetValue(f));
+    return fields.join('|');
+}
+
+// Every row of the six entity tables, walked through the typed collections.
+template <class T>
+void dumpTable(zepCUdsCollectionRW<T> rows, QStringList &lines)
+{
+    while (rows.Next())
+        lines << line(T::GetTableId(), rows.Current());
+}
+
+QString dump(const zepCUdsContext &context)
+{
+    QStringList lines;
+    dumpTable(context.GeoPoints(), lines);
+    dumpTable(context.Addresses(), lines);
+    dumpTable(context.AddressBooks(), lines);
+    dumpTable(context.AddressGroups(), lines);
+    dumpTable(context.Contacts(), lines);
+    dumpTable(context.SavedRoutes(), lines);
+    return lines.join('\n');
+}
+
+int openContext(const QString &folder, std::uint32_t flags, zepCUdsContext &typed)
+{
+    return ZWDemoAddressBook::open(QFile::encodeName(folder).toStdString(), flags, typed);
+}
+
+QString shell(const QString &db, const QString &sql)
+{
+    QProcess p;
+    p.start("sqlite3", {db, sql});
+    if (!p.waitForFinished(60000))
+        return "timeout";
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+// The entries written: each has a geographic point, an address, a contact
+// and an address-book row tying them to one of the groups.
+constexpr int Groups = 3;
+constexpr int Entries = 9;
+constexpr int Routes = 4;
+
+void write(zepCUdsContext &context)
+{
+    std::vector<int> groups;
+    for (int g = 0; g < Groups; ++g) {
+        zepCUdsAddressGroup group;
+        QCOMPARE(ZWDemoAddressBook::create(context, group), 0);
+        group.UID() = guid(100 + g);
+        group.Name() = z(QStringLiteral("Group %1").arg(g));
+        if (g != 1)
+            group.Field3() = z(QStringLiteral("Note für Gruppe %1").arg(g));
+        group.GetRecord()->SetValue(4, Value(g ? groups[0] : 0));
+        QCOMPARE(group.Save(), 0);
+        groups.push_back(group.GetOid());
+    }
+    for (int i = 0; i < Entries; ++i) {
+        zepCUdsGeoPoint point;
+        QCOMPARE(ZWDemoAddressBook::create(context, point), 0);
+        point.Lat() = 48.137154 + i * 0.001;
+        point.Lon() = -11.576124 - i * 0.25;
+        QCOMPARE(point.Save(), 0);
+
+        zepCUdsAddress address;
+        QCOMPARE(ZWDemoAddressBook::create(context, address), 0);
+        address.UID() = guid(200 + i);
+        address.Name() = z(QStringLiteral("Büro %1").arg(i));
+        address.Street() = z(QStringLiteral("Hauptstraße %1").arg(i + 1));
+        address.Field5() = z(QStringLiteral("Town %1").arg(i % 4));
+        address.Field6() = z(QStringLiteral("%1").arg(80331 + i));
+        if (i % 2)
+            address.Phone() = z(QStringLiteral("+49 89 %1").arg(1000 + i));
+        address.Field15() = z(QString(40 + i, QChar('x')));
+        address.GetRecord()->SetValue(16, Value(point.GetOid()));
+        QCOMPARE(address.Save(), 0);
+
+        zepCUdsContact contact;
+        QCOMPARE(ZWDemoAddressBook::create(context, contact), 0);
+        contact.UID() = guid(300 + i);
+        contact.Name() = z(QStringLiteral("Contact %1").arg(i));
+        contact.Field3() = z(QStringLiteral("Vorname%1").arg(i));
+        contact.Field10() = stamp(i);
+        contact.Field11() = stamp(i + 50);
+        contact.GetRecord()->SetValue(12, Value(address.GetOid()));
+        contact.DestType() = i % 3;
+        contact.IconID() = 7000 + i;
+        QCOMPARE(contact.Save(), 0);
+
+        zepCUdsAddressBook entry;
+        QCOMPARE(ZWDemoAddressBook::create(context, entry), 0);
+        entry.GetRecord()->SetValue(1, Value(point.GetOid()));
+        entry.GetRecord()->SetValue(2, Value(contact.GetOid()));
+        entry.GetRecord()->SetValue(3, Value(groups[std::size_t(i % Groups)]));
+        QCOMPARE(entry.Save(), 0);
+    }
+    for (int r = 0; r < Routes; ++r) {
+        zepCUdsSavedRoute route;
+        QCOMPARE(ZWDemoAddressBook::create(context, route), 0);
+        route.DepartureDate() = stamp(900 + r);
+        route.ArrivalDate() = stamp(950 + r);
+        route.RouteType() = zepSavedRouteType_t(r % 2);
+        route.Distance() = 1234.5 * (r + 1);
+        route.Field5() = r % 2 == 0;
+        route.Field6() = 0.125 * r;
+        route.Field9() = r;
+        route.Field10() = -r;
+        route.Field11() = z(QStringLiteral("Route %1 → Ziel").arg(r));
+        route.Field12() = 1e-3 * r;
+        route.Field13() = 1e6 + r;
+        QCOMPARE(route.Save(), 0);
+    }
+}
+
+} // namespace
+
+// Runs only as the child of TestUdsEndToEnd.
+class TestUdsEndToEndReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void read()
+    {
+        const QString folder = qEnvironmentVariable(FolderVariable);
+        if (folder.isEmpty())
+            return;
+        zepCUdsContext context;
+        QCOMPARE(openContext(folder, 0, context), 0);
+        QFile out(folder + "/dump.txt");
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(dump(context).toUtf8());
+        // A typed read of a few fields, beside the record dump.
+        zepCUdsCollectionRW<zepCUdsContact> contacts = context.Contacts();
+        QVERIFY(contacts.Next());
+        zepCUdsContact first = contacts.Current();
+        QCOMPARE(q(first.Name()), QString("Contact 0"));
+        QCOMPARE(int(first.IconID()), 7000);
+        zepCUdsCollectionRW<zepCUdsGeoPoint> points = context.GeoPoints();
+        QVERIFY(points.Next());
+        QCOMPARE(double(points.Current().Lat()), 48.137154);
+        context.Close();
+    }
+};
+
+class TestUdsEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writeCloseReopenInANewProcess()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("uds"));
+        const QString volume = dir.path() + "/uds/UDS-Test32.edb";
+        QVERIFY(ZWDemoUdsLayout::Save(QFile::encodeName(dir.path() + "/uds/uds-test.bin").constData()));
+
+        QString written;
+        {
+            zepCUdsContext context;
+            QCOMPARE(openContext(dir.path(), 0x80, context), 0);
+            context.BeginTransaction();
+            write(context);
+            if (QTest::currentTestFailed())
+                return;
+            context.CommitTransaction();
+            written = dump(context);
+            QCOMPARE(written.count('\n') + 1, Groups + 4 * Entries + Routes);
+            QCOMPARE(context.CloseDatabase(), 0);
+            context.Close();
+        }
+        QVERIFY(QFile::exists(volume + ".meta"));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(FolderVariable, dir.path());
+        env.insert("ZW_TEST_CLASS", "TestUdsEndToEndReader");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+        QFile dumped(dir.path() + "/dump.txt");
+        QVERIFY(dumped.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(dumped.readAll()), written);
+
+        QCOMPARE(shell(volume, "PRAGMA integrity_check"), QString("ok"));
+    }
+};
+
+ZW_TEST(TestUdsEndToEndReader)
+ZW_TEST(TestUdsEndToEnd)
+#include "tst_endToEnd.moc"

@@ -1,0 +1,136 @@
+// Demo device database: address-book entries through the typed entities.
+#include "ZWDemoAddressBook.h"
+
+#include "ZWDemoUdsLayout.h"
+#include "zepCUDSContext.h"
+#include "zepCUDSException.h"
+#include "zepCUDSOpenParams.h"
+#include "zepCUDSRecord.h"
+#include "zepCUdsAddress.h"
+#include "zepCUdsAddressBook.h"
+#include "zepCUdsAddressGroup.h"
+#include "zepCUdsContact.h"
+#include "zepCUdsContext.h"
+#include "zepCUdsGeoPoint.h"
+#include "zepuds.h"
+
+#include <cstdio>
+
+namespace {
+
+typedef zepCStdVariantT<zepCEdbVarData> Value;
+
+zepstring_t text(const char *prefix, int n)
+{
+    const std::string s = std::string(prefix) + std::to_string(n);
+    return zepstring_t(std::u16string(s.begin(), s.end()).c_str());
+}
+
+} // namespace
+
+int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
+{
+    try {
+        zepCUdsGeoPoint point;
+        int r = create(context, point);
+        if (r < 0)
+            return r;
+        point.Lat() = 48.1 + (i % 1000) * 0.0001;
+        point.Lon() = 11.5 + (i / 1000) * 0.0001;
+        r = point.Save();
+        if (r < 0)
+            return r;
+
+        zepCUdsAddress address;
+        if ((r = create(context, address)) < 0)
+            return r;
+        address.Name() = text("Entry ", i);
+        address.Street() = text("Demo Street ", i % 200 + 1);
+        address.Field5() = text("Demo Town ", i % 17);
+        address.Field6() = text("", 10000 + i % 90000);
+        address.Phone() = text("+49 89 ", 100000 + i);
+        address.GetRecord()->SetValue(16, Value(point.GetOid()));
+        if ((r = address.Save()) < 0)
+            return r;
+
+        zepCUdsContact contact;
+        if ((r = create(context, contact)) < 0)
+            return r;
+        contact.Name() = text("Entry ", i);
+        contact.GetRecord()->SetValue(12, Value(address.GetOid()));
+        contact.IconID() = i % 8;
+        if ((r = contact.Save()) < 0)
+            return r;
+
+        zepCUdsAddressBook entry;
+        if ((r = create(context, entry)) < 0)
+            return r;
+        entry.GetRecord()->SetValue(1, Value(point.GetOid()));
+        entry.GetRecord()->SetValue(2, Value(contact.GetOid()));
+        entry.GetRecord()->SetValue(3, Value(groupOid));
+        r = entry.Save();
+        return r < 0 ? r : 0;
+    } catch (const zepCUDSException &e) {
+        return e.GetCode();
+    }
+}
+
+int ZWDemoAddressBook::open(const std::string &unitFolder, unsigned flags, zepCUdsContext &context)
+{
+    zepCUDSOpenParams params;
+    params.RootFolder = zepstring_t(std::u16string(unitFolder.begin(), unitFolder.end()).c_str());
+    params.VolumePath = u"uds/UDS-Test32.edb";
+    params.LayoutPath = u"uds/uds-test.bin";
+    params.OpenFlags = flags;
+    zepCUDSContext *raw = nullptr;
+    const int r = UdsOpenContext(&params, &raw);
+    if (r != 0)
+        return r;
+    context.SetContext(raw);
+    raw->Release();
+    return 0;
+}
+
+int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::string *error)
+{
+    auto fail = [error](const std::string &what, int code) {
+        if (error)
+            *error = what + " (" + std::to_string(code) + ")";
+        return code < 0 ? code : -1;
+    };
+    if (!ZWDemoUdsLayout::Save((unitFolder + "/uds/uds-test.bin").c_str()))
+        return fail("cannot write " + unitFolder + "/uds/uds-test.bin", -1);
+    // A database left from an earlier run is replaced.
+    std::remove((unitFolder + "/uds/UDS-Test32.edb").c_str());
+    std::remove((unitFolder + "/uds/UDS-Test32.edb.meta").c_str());
+
+    zepCUdsContext context;
+    int r = open(unitFolder, 0x80, context);
+    if (r != 0)
+        return fail("cannot create the device database", r);
+
+    int groups[3] = {};
+    r = context.TryBeginTransaction();
+    for (int g = 0; g < 3 && r >= 0; ++g) {
+        zepCUdsAddressGroup group;
+        r = create(context, group);
+        if (r < 0)
+            break;
+        group.Name() = text("Group ", g + 1);
+        r = group.Save();
+        groups[g] = group.GetOid();
+    }
+    for (int i = 0; i < entries && r >= 0; ++i)
+        r = addEntry(context, i, groups[i % 3]);
+    if (r >= 0)
+        r = context.TryCommitTransaction();
+    else
+        context.TryRollbackTransaction();
+    const int closed = context.CloseDatabase();
+    context.Close();
+    if (r < 0)
+        return fail("cannot write the address book", r);
+    if (closed < 0)
+        return fail("cannot close the device database", closed);
+    return 0;
+}
