@@ -7,43 +7,11 @@
 #include "zepBCUdsContext.h"
 #include "zepCUdsCollectionRO.h"
 #include "zepCUdsCollectionRW.h"
+#include "zepUdsEntityDecls.h"
 #include "zepstring_t.h"
 
 class zepBCUdsQuery;
 class zepCUdsObjectTypes;
-class zepCUdsRoot;
-class zepCUdsAddress;
-class zepCUdsAddressBook;
-class zepCUdsAddressGroup;
-class zepCUdsAdventure;
-class zepCUdsAdventureChain;
-class zepCUdsAdventureDiary;
-class zepCUdsAlerts;
-class zepCUdsCategory;
-class zepCUdsContact;
-class zepCUdsDestination;
-class zepCUdsDestinationHistory;
-class zepCUdsDirections;
-class zepCUdsGeoCache;
-class zepCUdsGeoCacheLog;
-class zepCUdsGeoCacheOwner;
-class zepCUdsGeoPoint;
-class zepCUdsGpsFix;
-class zepCUdsIcons;
-class zepCUdsMultiMedia;
-class zepCUdsPOI;
-class zepCUdsPartnership;
-class zepCUdsRoute;
-class zepCUdsRouteSegment;
-class zepCUdsSavedRoute;
-class zepCUdsSynchLog;
-class zepCUdsTag;
-class zepCUdsTrack;
-class zepCUdsTrackPoint;
-class zepCUdsTrackSegment;
-class zepCUdsTravelBug;
-class zepCUdsViaPoint;
-class zepCUdsWayPoint;
 
 class zepCUdsContext : public zepBCUdsContext
 {

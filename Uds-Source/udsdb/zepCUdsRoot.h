@@ -8,38 +8,7 @@
 #include "zepCUdsFieldRO.h"
 #include "zepCUdsFieldRW.h"
 #include "zepCUdsRefFieldRO.h"
-
-class zepCUdsAddress;
-class zepCUdsAddressBook;
-class zepCUdsAddressGroup;
-class zepCUdsAdventure;
-class zepCUdsAdventureChain;
-class zepCUdsAdventureDiary;
-class zepCUdsAlerts;
-class zepCUdsCategory;
-class zepCUdsContact;
-class zepCUdsDestination;
-class zepCUdsDestinationHistory;
-class zepCUdsDirections;
-class zepCUdsGeoCache;
-class zepCUdsGeoCacheLog;
-class zepCUdsGeoCacheOwner;
-class zepCUdsGeoPoint;
-class zepCUdsGpsFix;
-class zepCUdsIcons;
-class zepCUdsMultiMedia;
-class zepCUdsPOI;
-class zepCUdsPartnership;
-class zepCUdsRoute;
-class zepCUdsRouteSegment;
-class zepCUdsSynchLog;
-class zepCUdsTag;
-class zepCUdsTrack;
-class zepCUdsTrackPoint;
-class zepCUdsTrackSegment;
-class zepCUdsTravelBug;
-class zepCUdsViaPoint;
-class zepCUdsWayPoint;
+#include "zepUdsEntityDecls.h"
 
 class zepCUdsRoot : public zepBCUdsObject<zepCUdsRoot>
 {
