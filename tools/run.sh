@@ -16,7 +16,7 @@ mkdir -p "$ZW_PROGRAM_DIR"
 # The USB device library is loaded from the program folder.
 [ -f "$build/app/libplugscout.so" ] && cp -f "$build/app/libplugscout.so" "$ZW_PROGRAM_DIR/"
 if [ -x "$build/tools/zwdemodevice" ] && [ ! -d "$build/demo-device" ]; then
-  "$build/tools/zwdemodevice" "$build/demo-device" "$build/demo-phone"
+  "$build/tools/zwdemodevice" --entries 25 "$build/demo-device" "$build/demo-phone" >/dev/null
 fi
 roots=""
 for dev in "$build/demo-device" "$build/demo-phone"; do
