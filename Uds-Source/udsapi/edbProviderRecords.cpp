@@ -518,34 +518,48 @@ int startFullScan(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
 
 // Key column k of the index against parameter ?p, NULL sorting first as in
 // the index: "greater", "smaller" and "equal" for a lexicographic key test.
-std::string keyTest(const std::string &col, int p, char op)
+// `collate` names the comparison of text columns (empty: the column's own);
+// with `shorter` a blob equal to the key over the shorter length counts as
+// equal (and is then neither greater nor smaller).
+std::string keyTest(const std::string &col, int p, char op, const std::string &collate = {}, bool shorter = false)
 {
     const std::string q = "?" + std::to_string(p);
+    const std::string c = col + collate;
+    const std::string notEqual = shorter ? " AND NOT edb_shorter_eq(" + col + "," + q + ")" : std::string();
     switch (op) {
     case '>':
-        return "((" + q + " IS NULL AND " + col + " IS NOT NULL) OR " + col + ">" + q + ")";
+        return "(((" + q + " IS NULL AND " + col + " IS NOT NULL) OR " + c + ">" + q + ")" + notEqual + ")";
     case '<':
-        return "((" + col + " IS NULL AND " + q + " IS NOT NULL) OR " + col + "<" + q + ")";
+        return "(((" + col + " IS NULL AND " + q + " IS NOT NULL) OR " + c + "<" + q + ")" + notEqual + ")";
     default:
-        return col + " IS " + q;
+        return shorter ? "edb_shorter_eq(" + col + "," + q + ")" : c + " IS " + q;
     }
 }
 
 // (k1..kc) compared with the key: op '>' or '<', orEqual adds the equal keys.
-std::string lexicographic(const VolumeMetaEntry &e, const EdbSortOrder &so, int c, char op, bool orEqual)
+// In prefix mode text compares case-blind (`collate`), and with `shorter`
+// blobs compare over the shorter length.
+std::string lexicographic(const VolumeMetaEntry &e, const EdbSortOrder &so, int c, char op, bool orEqual,
+                          const std::string &collate = {}, bool shorter = false)
 {
+    auto test = [&](int k, char o) {
+        const EdbPropertyDef &p = e.props[so.ordinals[k] - 1];
+        const bool isText = p.type == CEVT_LPWSTR;
+        const bool isBlob = p.type == CEVT_BLOB || p.type == CEVT_STREAM;
+        return keyTest(edbColumnIdent(p), k + 1, o, isText ? collate : std::string(), shorter && isBlob);
+    };
     std::string out;
     for (int k = 0; k < c; ++k) {
         std::string term;
         for (int j = 0; j < k; ++j)
-            term += keyTest(edbColumnIdent(e.props[so.ordinals[j] - 1]), j + 1, '=') + " AND ";
-        term += keyTest(edbColumnIdent(e.props[so.ordinals[k] - 1]), k + 1, op);
+            term += test(j, '=') + " AND ";
+        term += test(k, op);
         out += (k ? " OR (" : "(") + term + ")";
     }
     if (orEqual) {
         std::string all;
         for (int k = 0; k < c; ++k)
-            all += (k ? " AND " : "") + keyTest(edbColumnIdent(e.props[so.ordinals[k] - 1]), k + 1, '=');
+            all += (k ? " AND " : "") + test(k, '=');
         out += " OR (" + all + ")";
     }
     return "(" + out + ")";
@@ -581,6 +595,40 @@ void prefixFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     sqlite3_result_int(ctx, sqlite3_value_type(argv[1]) == type && sqlite3_value_double(argv[0]) == sqlite3_value_double(argv[1]));
+}
+
+// Blob test of the prefix comparisons: edb_shorter_eq(value, key) is 1 when
+// both agree over the shorter of their lengths (two NULLs agree).
+void shorterEqualFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const bool nullA = sqlite3_value_type(argv[0]) == SQLITE_NULL;
+    const bool nullB = sqlite3_value_type(argv[1]) == SQLITE_NULL;
+    if (nullA || nullB) {
+        sqlite3_result_int(ctx, nullA && nullB);
+        return;
+    }
+    const void *a = sqlite3_value_blob(argv[0]);
+    const int n = std::min(sqlite3_value_bytes(argv[0]), sqlite3_value_bytes(argv[1]));
+    const void *b = sqlite3_value_blob(argv[1]);
+    sqlite3_result_int(ctx, n == 0 || std::memcmp(a, b, size_t(n)) == 0);
+}
+
+// The SQL helpers of the prefix modifier, registered on first use.
+int registerPrefixHelpers(EdbVolume *v)
+{
+    if (v->prefixFunction)
+        return 0;
+    int rc = sqlite3_create_function_v2(v->db, "edb_prefix", 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, v, prefixFunction,
+                                        nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(v->db, "edb_shorter_eq", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        shorterEqualFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && (v->flags & kEdbVolumeMlang))
+        rc = sqlite3_create_collation(v->db, "EDB_NOCASE", SQLITE_UTF16_ALIGNED, nullptr, mlangCompareNoCase);
+    if (rc != SQLITE_OK)
+        return edbErrorFromSqlite(rc);
+    v->prefixFunction = true;
+    return 0;
 }
 
 int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
@@ -628,15 +676,9 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         return EDB_ERROR_CAPACITY;
     if (!keys || count == 0 || count > so.propCount())
         return ERROR_INVALID_PARAMETER;
-    if (prefix && kind != EDB_SEEK_FIRST_EQUAL)
-        return ERROR_NOT_SUPPORTED;
-    if (prefix && !h->header.volume->prefixFunction) {
-        const int rc = sqlite3_create_function_v2(h->header.volume->db, "edb_prefix", 2,
-                                                  SQLITE_UTF16 | SQLITE_DETERMINISTIC, h->header.volume, prefixFunction,
-                                                  nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return edbErrorFromSqlite(rc);
-        h->header.volume->prefixFunction = true;
+    if (prefix) {
+        if (int err = registerPrefixHelpers(h->header.volume))
+            return err;
     }
     const bool smaller = kind == EDB_SEEK_SMALLER || kind == EDB_SEEK_SMALLER_OR_EQUAL;
     unsigned nullMask = 0;
@@ -657,6 +699,9 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
     }
     *shape = wanted;
     std::string where;
+    // The prefix modifier makes text comparisons case-blind (MLANG volumes;
+    // elsewhere text compares by its bytes either way).
+    const std::string nocase = prefix && (h->header.volume->flags & kEdbVolumeMlang) ? " COLLATE EDB_NOCASE" : "";
     if (!*slot) {
         switch (kind) {
         case EDB_SEEK_FIRST_EQUAL:
@@ -672,16 +717,18 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
             }
             break;
         case EDB_SEEK_GREATER:
-            where = lexicographic(e, so, count, '>', false);
+            // Greater and smaller-or-equal use the incremented key: in prefix
+            // mode an entry equal over the shorter length counts as smaller.
+            where = lexicographic(e, so, count, '>', false, nocase, prefix);
             break;
         case EDB_SEEK_GREATER_OR_EQUAL:
-            where = lexicographic(e, so, count, '>', true);
+            where = lexicographic(e, so, count, '>', true, nocase);
             break;
         case EDB_SEEK_SMALLER:
-            where = lexicographic(e, so, count, '<', false);
+            where = lexicographic(e, so, count, '<', false, nocase);
             break;
         default:
-            where = lexicographic(e, so, count, '<', true);
+            where = lexicographic(e, so, count, '<', true, nocase, prefix);
             break;
         }
     }
@@ -693,11 +740,11 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         return err;
     for (int k = 0; k < count; ++k) {
         CEPROPVAL key = keys[k];
-        // A prefix key is the text without its terminator; a null string is
-        // the empty string.
+        // A first-equal prefix key is the text without its terminator (the
+        // comparisons keep it); a null string is the empty string.
         if (TypeFromPropID(key.propid) == CEVT_LPWSTR && !key.val.lpwstr && !(key.wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE)))
             key.val.lpwstr = const_cast<char16_t *>(u"");
-        if (prefix && TypeFromPropID(key.propid) == CEVT_LPWSTR) {
+        if (prefix && equal && TypeFromPropID(key.propid) == CEVT_LPWSTR) {
             if (sqlite3_bind_text16(*slot, k + 1, key.val.lpwstr, int(edbWcsLen(key.val.lpwstr) * 2), SQLITE_TRANSIENT) != SQLITE_OK)
                 return EDB_ERROR_ARGUMENT;
             continue;

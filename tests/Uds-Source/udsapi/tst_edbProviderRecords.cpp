@@ -353,6 +353,11 @@ private slots:
         QTest::newRow("smaller than the least") << 0x10 << 10 << 8 << "e";
         QTest::newRow("NULL key equal") << 0x20 << -1 << 0x80 << "e";
         QTest::newRow("greater than NULL") << 0x40 << -1 << 8 << "a b c d";
+        // The prefix modifier leaves integer keys compared as they are.
+        QTest::newRow("prefix greater") << 0x140 << 20 << 8 << "d";
+        QTest::newRow("prefix greater or equal") << 0x300 << 20 << 8 << "b c d";
+        QTest::newRow("prefix smaller") << 0x110 << 20 << 8 << "a e";
+        QTest::newRow("prefix smaller or equal") << 0x500 << 20 << 8 << "c b a e";
     }
     void valueSeeks()
     {
@@ -391,6 +396,69 @@ private slots:
         QCOMPARE(reached.join(' '), rows);
         EdbCloseHandle(idx);
         v.close();
+    }
+
+    void prefixComparisonsOnBlobKeys_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("key"); // hex
+        QTest::addColumn<QString>("rows"); // blobs reached, hex
+        // Entries 01, 0102, 0103, 02: with the modifier greater and
+        // smaller-or-equal take an entry equal over the shorter length as equal.
+        QTest::newRow("greater") << 0x40 << "01" << "0102 0103 02";
+        QTest::newRow("prefix greater") << 0x140 << "01" << "02";
+        QTest::newRow("prefix greater, longer key") << 0x140 << "0102ff" << "0103 02";
+        QTest::newRow("smaller or equal") << 0x400 << "01" << "01";
+        QTest::newRow("prefix smaller or equal") << 0x500 << "01" << "0103 0102 01";
+        QTest::newRow("prefix greater or equal") << 0x300 << "0102" << "0102 0103 02";
+        QTest::newRow("prefix smaller") << 0x110 << "0103" << "0102 01";
+    }
+    void prefixComparisonsOnBlobKeys()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, key);
+        QFETCH(QString, rows);
+        CEGUID id{};
+        const std::u16string name = dir.filePath("blobkeys.edb").toStdU16String();
+        QVERIFY(EdbMountDBVol(&id, name.c_str(), nullptr, EDB_CREATE_ALWAYS));
+        PropList props({{"Tag", CEVT_BLOB}});
+        const CEDBASEINFOEX info = describe("Tags", {{{1}}}, {{"Tag", CEVT_BLOB}});
+        CEOID oid = EdbCreateDatabase(&id, &info, props.count(), props.data());
+        QVERIFY(oid);
+        EDBHANDLE session = EdbCreateSession(&id);
+        SORTORDERSPECEX byTag{};
+        byTag.wNumProps = 1;
+        byTag.rgPropID[0] = MakePropID(1, CEVT_BLOB);
+        EDBHANDLE db = EdbOpenDatabase(session, &id, &oid, nullptr, &byTag, 0, nullptr);
+        auto blob = [](QByteArray &bytes) {
+            CEPROPVAL v{};
+            v.propid = MakePropID(1, CEVT_BLOB);
+            v.val.blob.dwCount = DWORD(bytes.size());
+            v.val.blob.lpb = reinterpret_cast<BYTE *>(bytes.data());
+            return v;
+        };
+        for (const char *hex : {"0103", "02", "01", "0102"}) {
+            QByteArray bytes = QByteArray::fromHex(hex);
+            CEPROPVAL v = blob(bytes);
+            QVERIFY(EdbWriteRecordProps(db, 0, 1, &v));
+        }
+        QByteArray keyBytes = QByteArray::fromHex(key.toLatin1());
+        CEPROPVAL k = blob(keyBytes);
+        QStringList reached;
+        for (CEOID at = EdbSeekDatabase(db, DWORD(kind), reinterpret_cast<uintptr_t>(&k), 1, nullptr); at;
+             at = EdbSeekDatabase(db, EDB_SEEK_CURRENT, 1, 0, nullptr)) {
+            WORD count = 0;
+            LPBYTE buf = nullptr;
+            EdbReadRecordProps(db, 0, &count, nullptr, &buf, nullptr, nullptr);
+            const CEBLOB &b = reinterpret_cast<CEPROPVAL *>(buf)[0].val.blob;
+            reached << QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(b.lpb), int(b.dwCount)).toHex());
+            EdbFreeRecordBuffer(buf);
+        }
+        QCOMPARE(zwGetLastError(), ERROR_SEEK);
+        QCOMPARE(reached.join(' '), rows);
+        EdbCloseHandle(db);
+        EdbCloseHandle(session);
+        QVERIFY(EdbUnmountDBVol(&id));
     }
 
     void prefixSeekOnMlangVolume()
@@ -435,6 +503,33 @@ private slots:
         QCOMPARE(EdbSeekDatabase(db, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr), CEOID(0));
         key = str(1, u"Bern");
         QVERIFY(EdbSeekDatabase(db, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr));
+        // With the modifier the comparisons are case-blind; an entry equal to
+        // the key counts as smaller for greater and smaller-or-equal.
+        const struct {
+            DWORD kind;
+            const char16_t *key;
+            QStringList rows;
+        } comparisons[] = {
+            {0x40 | EDB_SEEK_PREFIX, u"BERLIN", {"Bern", "bonn"}},
+            {0x200 | EDB_SEEK_PREFIX, u"bern", {"Bern", "bonn"}},
+            {0x10 | EDB_SEEK_PREFIX, u"bern", {"berlin", "BERGEN", "Be", "Aachen"}},
+            {0x400 | EDB_SEEK_PREFIX, u"BERLIN", {"berlin", "BERGEN", "Be", "Aachen"}},
+            {0x400 | EDB_SEEK_PREFIX, u"ber", {"Be", "Aachen"}},
+        };
+        for (const auto &c : comparisons) {
+            key = str(1, c.key);
+            QStringList rows;
+            for (CEOID at = EdbSeekDatabase(db, c.kind, reinterpret_cast<uintptr_t>(&key), 1, nullptr); at;
+                 at = EdbSeekDatabase(db, EDB_SEEK_CURRENT, 1, 0, nullptr)) {
+                WORD count = 0;
+                LPBYTE buf = nullptr;
+                EdbReadRecordProps(db, 0, &count, nullptr, &buf, nullptr, nullptr);
+                rows << text(reinterpret_cast<CEPROPVAL *>(buf)[0]);
+                EdbFreeRecordBuffer(buf);
+            }
+            QCOMPARE(zwGetLastError(), ERROR_SEEK);
+            QCOMPARE(rows, c.rows);
+        }
         EdbCloseHandle(db);
         EdbCloseHandle(session);
         QVERIFY(EdbUnmountDBVol(&id));
