@@ -32,7 +32,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
 {
     try {
         zepCUdsGeoPoint point;
-        int r = create(context, point);
+        int r = context.TryCreate(point);
         if (r < 0)
             return r;
         point.Lat() = 48.1 + (i % 1000) * 0.0001;
@@ -42,7 +42,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
             return r;
 
         zepCUdsAddress address;
-        if ((r = create(context, address)) < 0)
+        if ((r = context.TryCreate(address)) < 0)
             return r;
         address.Name() = text("Entry ", i);
         address.Street() = text("Demo Street ", i % 200 + 1);
@@ -54,7 +54,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
             return r;
 
         zepCUdsContact contact;
-        if ((r = create(context, contact)) < 0)
+        if ((r = context.TryCreate(contact)) < 0)
             return r;
         contact.Name() = text("Entry ", i);
         contact.GetRecord()->SetValue(12, Value(address.GetOid()));
@@ -63,7 +63,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
             return r;
 
         zepCUdsAddressBook entry;
-        if ((r = create(context, entry)) < 0)
+        if ((r = context.TryCreate(entry)) < 0)
             return r;
         entry.GetRecord()->SetValue(1, Value(point.GetOid()));
         entry.GetRecord()->SetValue(2, Value(contact.GetOid()));
@@ -113,7 +113,7 @@ int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::st
     r = context.TryBeginTransaction();
     for (int g = 0; g < 3 && r >= 0; ++g) {
         zepCUdsAddressGroup group;
-        r = create(context, group);
+        r = context.TryCreate(group);
         if (r < 0)
             break;
         group.Name() = text("Group ", g + 1);

@@ -25,20 +25,4 @@ public:
     // Adds entry number i (0-based) to an open database; groupOid is the
     // address-book row's group (0 for none). 0 or a negative code.
     static int addEntry(zepCUdsContext &context, int i, int groupOid);
-
-    // A new unsaved row of T's table bound to entity, made by the database
-    // context; 0 or a negative code.
-    template <class T>
-    static int create(const zepCUdsContext &context, T &entity)
-    {
-        if (!context.GetContext())
-            return -65537;
-        zepCUDSRecord *record = nullptr;
-        const int rc = context.GetContext()->CreateRecord(T::GetTableId(), &record);
-        if (rc < 0)
-            return rc;
-        entity = T(record);
-        record->Release();
-        return 0;
-    }
 };
