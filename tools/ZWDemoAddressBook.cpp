@@ -4,7 +4,6 @@
 #include "ZWDemoUdsLayout.h"
 #include "zepCUDSContext.h"
 #include "zepCUDSException.h"
-#include "zepCUDSOpenParams.h"
 #include "zepCUDSRecord.h"
 #include "zepCUdsAddress.h"
 #include "zepCUdsAddressBook.h"
@@ -77,17 +76,13 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
 
 int ZWDemoAddressBook::open(const std::string &unitFolder, unsigned flags, zepCUdsContext &context)
 {
-    zepCUDSOpenParams params;
-    params.RootFolder = zepstring_t(std::u16string(unitFolder.begin(), unitFolder.end()).c_str());
-    params.VolumePath = u"uds/UDS-Test32.edb";
-    params.LayoutPath = u"uds/uds-test.bin";
-    params.OpenFlags = flags;
-    zepCUDSContext *raw = nullptr;
-    const int r = UdsOpenContext(&params, &raw);
-    if (r != 0)
-        return r;
-    context.SetContext(raw);
-    raw->Release();
+    try {
+        context.CreateObject(zepstring_t(std::u16string(unitFolder.begin(), unitFolder.end()).c_str()),
+                             zepstring_t(u"uds/UDS-Test32.edb"), zepstring_t(u"uds/uds-test.bin"), 0, int(flags),
+                             zepstring_t(), false, zepstring_t(), zepstring_t());
+    } catch (const zepCUDSException &e) {
+        return e.GetCode();
+    }
     return 0;
 }
 

@@ -18,7 +18,7 @@ public:
     // folder must exist). 0, or the store's negative code with error set.
     static int write(const std::string &unitFolder, int entries, std::string *error = nullptr);
 
-    // Opens the device database under unitFolder through UdsOpenContext
+    // Opens the device database under unitFolder through the typed context
     // (flags 0x80: a new volume) into context; 0 or a negative code.
     static int open(const std::string &unitFolder, unsigned flags, zepCUdsContext &context);
 

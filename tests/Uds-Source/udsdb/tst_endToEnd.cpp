@@ -2,7 +2,7 @@
 // uds/UDS-Test32.edb with the layout file uds/uds-test.bin (our layout
 // writer) holding address books, groups, contacts, addresses, geographic
 // points and saved routes. A new process (this test program run for the
-// reader class only) opens it through UdsOpenContext, walks every table
+// reader class only) opens it through the typed context, walks every table
 // through the typed collections and dumps every field; the dump must equal
 // the writer's own. The stock sqlite3 shell checks the volume.
 #include "zwtest.h"
