@@ -4,7 +4,6 @@
 #include "ZWDemoUdsLayout.h"
 #include "zepCUDSContext.h"
 #include "zepCUDSException.h"
-#include "zepCUDSOpenParams.h"
 #include "zepCUDSRecord.h"
 #include "zepCUdsAddress.h"
 #include "zepCUdsAddressBook.h"
@@ -32,7 +31,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
 {
     try {
         zepCUdsGeoPoint point;
-        int r = create(context, point);
+        int r = context.TryCreate(point);
         if (r < 0)
             return r;
         point.Lat() = 48.1 + (i % 1000) * 0.0001;
@@ -42,7 +41,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
             return r;
 
         zepCUdsAddress address;
-        if ((r = create(context, address)) < 0)
+        if ((r = context.TryCreate(address)) < 0)
             return r;
         address.Name() = text("Entry ", i);
         address.Street() = text("Demo Street ", i % 200 + 1);
@@ -54,7 +53,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
             return r;
 
         zepCUdsContact contact;
-        if ((r = create(context, contact)) < 0)
+        if ((r = context.TryCreate(contact)) < 0)
             return r;
         contact.Name() = text("Entry ", i);
         contact.GetRecord()->SetValue(12, Value(address.GetOid()));
@@ -63,7 +62,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
             return r;
 
         zepCUdsAddressBook entry;
-        if ((r = create(context, entry)) < 0)
+        if ((r = context.TryCreate(entry)) < 0)
             return r;
         entry.GetRecord()->SetValue(1, Value(point.GetOid()));
         entry.GetRecord()->SetValue(2, Value(contact.GetOid()));
@@ -77,17 +76,13 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
 
 int ZWDemoAddressBook::open(const std::string &unitFolder, unsigned flags, zepCUdsContext &context)
 {
-    zepCUDSOpenParams params;
-    params.RootFolder = zepstring_t(std::u16string(unitFolder.begin(), unitFolder.end()).c_str());
-    params.VolumePath = u"uds/UDS-Test32.edb";
-    params.LayoutPath = u"uds/uds-test.bin";
-    params.OpenFlags = flags;
-    zepCUDSContext *raw = nullptr;
-    const int r = UdsOpenContext(&params, &raw);
-    if (r != 0)
-        return r;
-    context.SetContext(raw);
-    raw->Release();
+    try {
+        context.CreateObject(zepstring_t(std::u16string(unitFolder.begin(), unitFolder.end()).c_str()),
+                             zepstring_t(u"uds/UDS-Test32.edb"), zepstring_t(u"uds/uds-test.bin"), 0, int(flags),
+                             zepstring_t(), false, zepstring_t(), zepstring_t());
+    } catch (const zepCUDSException &e) {
+        return e.GetCode();
+    }
     return 0;
 }
 
@@ -113,7 +108,7 @@ int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::st
     r = context.TryBeginTransaction();
     for (int g = 0; g < 3 && r >= 0; ++g) {
         zepCUdsAddressGroup group;
-        r = create(context, group);
+        r = context.TryCreate(group);
         if (r < 0)
             break;
         group.Name() = text("Group ", g + 1);

@@ -18,27 +18,11 @@ public:
     // folder must exist). 0, or the store's negative code with error set.
     static int write(const std::string &unitFolder, int entries, std::string *error = nullptr);
 
-    // Opens the device database under unitFolder through UdsOpenContext
+    // Opens the device database under unitFolder through the typed context
     // (flags 0x80: a new volume) into context; 0 or a negative code.
     static int open(const std::string &unitFolder, unsigned flags, zepCUdsContext &context);
 
     // Adds entry number i (0-based) to an open database; groupOid is the
     // address-book row's group (0 for none). 0 or a negative code.
     static int addEntry(zepCUdsContext &context, int i, int groupOid);
-
-    // A new unsaved row of T's table bound to entity, made by the database
-    // context; 0 or a negative code.
-    template <class T>
-    static int create(const zepCUdsContext &context, T &entity)
-    {
-        if (!context.GetContext())
-            return -65537;
-        zepCUDSRecord *record = nullptr;
-        const int rc = context.GetContext()->CreateRecord(T::GetTableId(), &record);
-        if (rc < 0)
-            return rc;
-        entity = T(record);
-        record->Release();
-        return 0;
-    }
 };

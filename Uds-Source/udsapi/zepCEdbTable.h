@@ -138,11 +138,6 @@ private:
     // Deletes a stored database; its name leaves the name cache.
     int DeleteStored(CEOID oid, const char16_t *name);
     zepCEdbDatabase *Database() const;
-    // The stored row of the OID in the table as a record: 0, 100002 when
-    // there is none (also for OID 0), negative on failure.
-    int LoadRow(std::uint32_t oid, int tableId, zepCUDSRecord **out);
-    // A new unsaved record of the table with its default values.
-    int NewRow(int tableId, zepCUDSRecord **out);
     // The QuickSpell rows under a Root row, through the QuickSpell table's
     // index on its ROID field.
     int OpenQuickSpellRows(std::uint32_t rootOid, zepCUDSRowset **out);

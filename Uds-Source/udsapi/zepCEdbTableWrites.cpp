@@ -70,43 +70,6 @@ int zepCEdbTable::Select(zepCUDSRestriction *restriction, zepCUDSRowset **out)
     return UDS_OK;
 }
 
-int zepCEdbTable::LoadRow(std::uint32_t oid, int tableId, zepCUDSRecord **out)
-{
-    *out = nullptr;
-    if (oid == 0)
-        return UDS_S_NO_MORE_ROWS;
-    zepCUDSObjectPtr<zepCUDSTable> table;
-    int r = Database()->OpenTable(tableId, 1, &table);
-    if (r < 0)
-        return UDS_TRACE_ERROR(r);
-    zepCUDSObjectPtr<zepCUDSRestriction> restriction(new zepCUDSRestriction);
-    restriction->SetKind(zepCUDSRestriction::SeekOid);
-    restriction->AddKey(Value(oid));
-    zepCUDSObjectPtr<zepCUDSRowset> rowset;
-    r = table->Select(restriction, &rowset);
-    if (r < 0)
-        return UDS_TRACE_ERROR(r);
-    r = rowset->MoveFirst();
-    if (r != 0)
-        return r < 0 ? UDS_TRACE_ERROR(r) : UDS_S_NO_MORE_ROWS;
-    r = rowset->GetRecord(out);
-    return r < 0 ? UDS_TRACE_ERROR(r) : UDS_OK;
-}
-
-int zepCEdbTable::NewRow(int tableId, zepCUDSRecord **out)
-{
-    *out = nullptr;
-    zepCUDSObjectPtr<zepCUDSTable> table;
-    const int r = Database()->OpenTable(tableId, 1, &table);
-    if (r < 0)
-        return UDS_TRACE_ERROR(r);
-    zepCUDSObjectPtr<zepCUDSRecord> record(new zepCUDSRecord);
-    if (!record->Bind(table))
-        return UDS_TRACE_ERROR(UDS_E_BIND_RECORD);
-    *out = record.Detach();
-    return UDS_OK;
-}
-
 int zepCEdbTable::OpenQuickSpellRows(std::uint32_t rootOid, zepCUDSRowset **out)
 {
     *out = nullptr;
@@ -188,7 +151,7 @@ int zepCEdbTable::WriteRecord(zepCUDSRecord *record)
 
     if (readBack) {
         zepCUDSObjectPtr<zepCUDSRecord> stored;
-        r = LoadRow(oid, m_TableId, &stored);
+        r = context->LoadRecord(oid, m_TableId, &stored);
         if (r != 0)
             return UDS_TRACE_ERROR(r < 0 ? r : UDS_E_NOT_OBJECT);
         r = record->CopyValuesFrom(stored, false);
@@ -232,10 +195,15 @@ int zepCEdbTable::MaintainRoot(zepCUDSRecord *record, int mode)
     if (!isEntityTable(layout))
         return UDS_OK;
 
+    zepCUDSObjectPtr<zepCUDSContext> context;
+    Database()->GetContext(&context);
+    if (!context)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     zepCUDSObjectPtr<zepCUDSRecord> root;
-    if (mode != WriteInsert) {
-        const int r = LoadRow(record->GetRootOid(), zepCDbLayout::RootTableId, &root);
-        if (r < 0)
+    if (mode != WriteInsert && record->GetRootOid() != 0) {
+        // -65557: the Root row is gone; a new one takes its place.
+        const int r = context->LoadRecord(record->GetRootOid(), zepCDbLayout::RootTableId, &root);
+        if (r < 0 && r != UDS_E_NOT_OBJECT)
             return UDS_TRACE_ERROR(r);
     }
     const FILETIME stamp = Database()->GetTimeStamp();
@@ -244,7 +212,7 @@ int zepCEdbTable::MaintainRoot(zepCUDSRecord *record, int mode)
         if (mode == WriteDelete)
             return UDS_OK;
         if (!root) {
-            const int r = NewRow(zepCDbLayout::RootTableId, &root);
+            const int r = context->NewTableRecord(zepCDbLayout::RootTableId, &root);
             if (r < 0)
                 return UDS_TRACE_ERROR(r);
             if (!root)
@@ -339,9 +307,13 @@ int zepCEdbTable::UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, i
             return UDS_TRACE_ERROR(walk);
     }
 
+    zepCUDSObjectPtr<zepCUDSContext> context;
+    Database()->GetContext(&context);
+    if (!context && !fields.empty())
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     for (int ordinal : fields) {
         zepCUDSObjectPtr<zepCUDSRecord> row;
-        int r = NewRow(zepCDbLayout::QuickSpellTableId, &row);
+        int r = context->NewTableRecord(zepCDbLayout::QuickSpellTableId, &row);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
         r = WriteQuickSpellRow(row, root, record, ordinal);

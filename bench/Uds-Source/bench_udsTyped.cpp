@@ -75,7 +75,7 @@ bool typed(const std::string &dir, const std::vector<Entry> &rows, Times &t)
         ok = context.TryBeginTransaction() == 0;
         for (const Entry &e : rows) {
             zepCUdsAddress address;
-            ok = ok && ZWDemoAddressBook::create(context, address) == 0;
+            ok = ok && context.TryCreate(address) == 0;
             if (!ok)
                 break;
             address.Name() = zepstring_t(e.name.c_str());

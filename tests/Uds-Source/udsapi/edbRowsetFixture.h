@@ -7,6 +7,7 @@
 // Indexes: 1 Name, 2 Age, 3 Code (unique).
 #pragma once
 
+#include "../include/ByteStream.h"
 #include "edbTestVolume.h"
 
 #include "UdsResult.h"
@@ -24,6 +25,7 @@
 #include "zepCUDSRestriction.h"
 #include "zepCUDSRowset.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -58,6 +60,16 @@ inline zepCDbLayout *makeLayout()
     return schema;
 }
 
+// Writes the layout with our layout writer; false on failure.
+inline bool saveLayout(zepCDbLayout *layout, const QString &path)
+{
+    ByteStream bytes;
+    if (!layout->Save(&bytes))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes.data) == qint64(bytes.data.size());
+}
+
 // The open database; everything goes when the fixture goes.
 class Database
 {
@@ -65,23 +77,38 @@ public:
     // A new volume in a temporary folder, or (path given) the volume at path
     // opened with the layout (null: the fixture's own).
     explicit Database(const QString &path = QString(), zepCDbLayout *layout = nullptr)
-        : m_Layout(layout ? layout : makeLayout()), m_Context(new zepCUDSContext),
-          m_Database(new zepCEdbDatabase(m_Context, m_Layout))
+        : m_Context(new zepCUDSContext)
     {
         m_Path = path.isEmpty() ? m_Dir.path() + "/UDS-Test.edb" : path;
+        // The context opens the database from a layout file, as the product
+        // does: the engine's writes load and make their rows through it.
+        zepCUDSObjectPtr<zepCDbLayout> given(layout ? layout : makeLayout());
+        const QString layoutPath = m_Dir.path() + "/layout.bin";
+        m_OpenResult = saveLayout(given, layoutPath) ? 0 : UDS_E_INTERNAL;
+        given->Clear();
+        if (m_OpenResult != 0)
+            return;
         zepCUDSOpenParams params;
         params.VolumePath = m_Path.toStdU16String().c_str();
-        params.OpenFlags = path.isEmpty() ? 0x80 : 0;
-        m_OpenResult = m_Database->Open(&params, nullptr);
-        for (int id : {10, 11, 12, 13, ContactId})
-            if (m_OpenResult == 0)
-                m_OpenResult = m_Database->OpenTable(id, 0, nullptr);
+        params.LayoutPath = layoutPath.toStdU16String().c_str();
+        // A given volume is taken as it is: no layout version row of our own.
+        params.OpenFlags = path.isEmpty() ? zepCUDSContext::OpenNewVolume : zepCUDSContext::OpenSkipLayoutCheck;
+        const zepCUDSContext::DatabaseMaker previous = zepCUDSContext::SetDatabaseMaker(&zepCEdbDatabase::Make);
+        m_OpenResult = m_Context->Open(&params);
+        zepCUDSContext::SetDatabaseMaker(previous);
+        if (m_OpenResult != 0)
+            return;
+        zepCUDSObjectPtr<zepCUDSDatabase> database;
+        m_Context->GetDatabase(&database);
+        m_Database = static_cast<zepCEdbDatabase *>(static_cast<zepCUDSDatabase *>(database));
+        m_Context->GetLayout(&m_Layout);
     }
     ~Database()
     {
         Close();
+        m_Layout.Release();
+        m_Context->Close();
         m_Context.Release();
-        m_Layout->Clear();
     }
     // Closes the database (unmounting the volume); the folder stays until
     // the fixture goes.

@@ -2,7 +2,7 @@
 // uds/UDS-Test32.edb with the layout file uds/uds-test.bin (our layout
 // writer) holding address books, groups, contacts, addresses, geographic
 // points and saved routes. A new process (this test program run for the
-// reader class only) opens it through UdsOpenContext, walks every table
+// reader class only) opens it through the typed context, walks every table
 // through the typed collections and dumps every field; the dump must equal
 // the writer's own. The stock sqlite3 shell checks the volume.
 #include "zwtest.h"
@@ -139,7 +139,7 @@ void write(zepCUdsContext &context)
     std::vector<int> groups;
     for (int g = 0; g < Groups; ++g) {
         zepCUdsAddressGroup group;
-        QCOMPARE(ZWDemoAddressBook::create(context, group), 0);
+        QCOMPARE(context.TryCreate(group), 0);
         group.UID() = guid(100 + g);
         group.Name() = z(QStringLiteral("Group %1").arg(g));
         if (g != 1)
@@ -150,13 +150,13 @@ void write(zepCUdsContext &context)
     }
     for (int i = 0; i < Entries; ++i) {
         zepCUdsGeoPoint point;
-        QCOMPARE(ZWDemoAddressBook::create(context, point), 0);
+        QCOMPARE(context.TryCreate(point), 0);
         point.Lat() = 48.137154 + i * 0.001;
         point.Lon() = -11.576124 - i * 0.25;
         QCOMPARE(point.Save(), 0);
 
         zepCUdsAddress address;
-        QCOMPARE(ZWDemoAddressBook::create(context, address), 0);
+        QCOMPARE(context.TryCreate(address), 0);
         address.UID() = guid(200 + i);
         address.Name() = z(QStringLiteral("Büro %1").arg(i));
         address.Street() = z(QStringLiteral("Hauptstraße %1").arg(i + 1));
@@ -169,7 +169,7 @@ void write(zepCUdsContext &context)
         QCOMPARE(address.Save(), 0);
 
         zepCUdsContact contact;
-        QCOMPARE(ZWDemoAddressBook::create(context, contact), 0);
+        QCOMPARE(context.TryCreate(contact), 0);
         contact.UID() = guid(300 + i);
         contact.Name() = z(QStringLiteral("Contact %1").arg(i));
         contact.Field3() = z(QStringLiteral("Vorname%1").arg(i));
@@ -181,7 +181,7 @@ void write(zepCUdsContext &context)
         QCOMPARE(contact.Save(), 0);
 
         zepCUdsAddressBook entry;
-        QCOMPARE(ZWDemoAddressBook::create(context, entry), 0);
+        QCOMPARE(context.TryCreate(entry), 0);
         entry.GetRecord()->SetValue(1, Value(point.GetOid()));
         entry.GetRecord()->SetValue(2, Value(contact.GetOid()));
         entry.GetRecord()->SetValue(3, Value(groups[std::size_t(i % Groups)]));
@@ -189,7 +189,7 @@ void write(zepCUdsContext &context)
     }
     for (int r = 0; r < Routes; ++r) {
         zepCUdsSavedRoute route;
-        QCOMPARE(ZWDemoAddressBook::create(context, route), 0);
+        QCOMPARE(context.TryCreate(route), 0);
         route.DepartureDate() = stamp(900 + r);
         route.ArrivalDate() = stamp(950 + r);
         route.RouteType() = zepSavedRouteType_t(r % 2);
