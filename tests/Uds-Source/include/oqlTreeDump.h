@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zepBCOQLOpNode.h"
+#include "zepCOQLParser.h"
 #include "zepCOQLLiteralNode.h"
 #include "zepCOQLParameterNode.h"
 #include "zepCOQLValueNode.h"
@@ -17,6 +18,15 @@ namespace oqltest {
 inline std::u16string u16(const QString &s)
 {
     return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
+}
+
+// Parses a statement; the result carries the tree or the syntax error.
+inline zepCUDSObjectPtr<zepCOQLParseResult> parse(const QString &statement)
+{
+    zepCUDSObjectPtr<zepCOQLParseResult> result;
+    zepCUDSObjectPtr<zepCOQLParser> parser = new zepCOQLParser;
+    parser->Parse(u16(statement).c_str(), &result);
+    return result;
 }
 
 inline QString text(const char16_t *s)

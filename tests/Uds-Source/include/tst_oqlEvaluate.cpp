@@ -73,10 +73,7 @@ struct Statement
 
 Statement parse(const QString &text)
 {
-    Statement s;
-    zepCUDSObjectPtr<zepCOQLParser> parser = new zepCOQLParser;
-    parser->Parse(u16(text).c_str(), &s.result);
-    return s;
+    return Statement{oqltest::parse(text)};
 }
 } // namespace
 

@@ -12,17 +12,7 @@
 
 using namespace recordtest;
 
-namespace {
-
-zepCUDSObjectPtr<zepCOQLParseResult> parse(const QString &text)
-{
-    zepCUDSObjectPtr<zepCOQLParseResult> result;
-    zepCUDSObjectPtr<zepCOQLParser> parser = new zepCOQLParser;
-    parser->Parse(oqltest::u16(text).c_str(), &result);
-    return result;
-}
-
-} // namespace
+using oqltest::parse;
 
 class TestOQLEvalContext : public QObject
 {
