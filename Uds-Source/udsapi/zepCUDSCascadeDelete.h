@@ -14,6 +14,7 @@
 #include "zepCUDSObjectPtr.h"
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <utility>
 #include <vector>
@@ -78,7 +79,8 @@ private:
     void Unwind();
 
     zepCUDSObjectPtr<zepCUDSContext> m_Context;
-    std::vector<Frame> m_Frames;
+    // A deque: frames stay where they are while others are pushed.
+    std::deque<Frame> m_Frames;
     std::set<std::pair<int, std::uint32_t>> m_Seen;
     std::vector<zepCUDSObjectPtr<zepCUDSRecord>> m_Deleted;
 };

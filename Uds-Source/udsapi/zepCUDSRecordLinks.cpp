@@ -71,6 +71,21 @@ Value oidValue(std::uint32_t oid)
     return Value(static_cast<unsigned int>(oid));
 }
 
+// The key of a row for field i of a reference: the row's value of owner
+// index field i, or without owner index its OID. false for a missing slot.
+bool ownerKey(const zepCUDSRecord *record, zepCDbIndexLayout *owner, int i, Value &key)
+{
+    if (!owner) {
+        key = oidValue(record->GetOid());
+        return true;
+    }
+    const Value *own = record->GetValue(owner->GetFieldOrdinal(i));
+    if (!own)
+        return false;
+    key = *own;
+    return true;
+}
+
 template <class T>
 zepCUDSObject *handOut(T *object)
 {
@@ -107,14 +122,8 @@ int zepCUDSRecord::SetReference(zepCUDSRecord *child, int referenceId, bool noCa
         bool changed = false;
         for (int i = 0; i < target->GetFieldCount(); ++i) {
             Value key;
-            if (owner) {
-                const Value *own = GetValue(owner->GetFieldOrdinal(i));
-                if (!own)
-                    return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-                key = *own;
-            } else {
-                key = oidValue(m_Oid);
-            }
+            if (!ownerKey(this, owner, i, key))
+                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
             const int ordinal = target->GetFieldOrdinal(i);
             Value *slot = child->GetValue(ordinal);
             if (!slot)
@@ -311,14 +320,8 @@ int zepCUDSRecord::GetRelated(int referenceId, zepCUDSRecordFilter *query, bool 
     zepCUDSObjectPtr<zepCDbVariantList> keys(zepCDbVariantList::Create());
     for (int i = 0; i < target->GetFieldCount(); ++i) {
         Value key;
-        if (owner) {
-            const Value *own = GetValue(owner->GetFieldOrdinal(i));
-            if (!own)
-                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-            key = *own;
-        } else {
-            key = oidValue(m_Oid);
-        }
+        if (!ownerKey(this, owner, i, key))
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
         keys->Add(asField(key, targetTable, target->GetFieldOrdinal(i)));
     }
     zepCUDSObjectPtr<zepCUDSRestriction> restriction(new zepCUDSRestriction);

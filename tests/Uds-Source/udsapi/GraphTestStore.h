@@ -3,7 +3,8 @@
 // the in-memory volume is installed as the storage, and a context opens it.
 //
 // Book (1001): 1 Name.
-// Contact (1002): 1 Name, 2 BookId, 3 HomeId. Book -> Contact "Contacts"
+// Contact (1002): 1 Name, 2 BookId, 3 HomeId (an index on each). Book ->
+// Contact "Contacts"
 //   (id 1, on BookId, flags as given: 4 checked, 2 cascade, 8 set null).
 // Address (1003): 1 City, 2 ContactId. Contact -> Address "Addresses"
 //   (id 2, flags as given, 4|2 by default); Address -> Contact "Home" (id 3, on HomeId, flags 0).
@@ -90,6 +91,7 @@ public:
         contact->AddIndex(ContactHome, u"ByHome", 0, &byHome);
         address->AddIndex(AddressContact, u"ByContact", 0, &byContact);
         node->AddIndex(NodeParent, u"ByParent", 0, &byParent);
+        contact->AddIndex(Name, u"ByName", 0, nullptr);
         pair->AddIndex(2, u"ByAB", 0, &byPair);
         byPair->AddKeyField(3);
         book->AddRef(nullptr, byBook, RefContacts, u"Contacts", u"Book", contactsFlags, nullptr);

@@ -7,6 +7,7 @@
 
 #include "GraphTestStore.h"
 #include "zepCDbVariantList.h"
+#include "zepCUDSQuery.h"
 #include "zepCUDSRecordForestMgr.h"
 #include "zepCUDSRowset.h"
 #include "zepCUDSRowsetCache.h"
@@ -46,6 +47,20 @@ QStringList names(zepCUDSRowset *rowset)
     rowset->DetachCached();
     return out;
 }
+
+// Passes every row but the one with that name.
+class AllBut : public zepCUDSRecordFilter
+{
+public:
+    explicit AllBut(const char16_t *name) : m_name(QString::fromUtf16(name)) {}
+    int Match(zepCUDSRecord *record) override
+    {
+        return text(*record->GetValue(1)) == m_name ? UDS_S_SKIP : 0;
+    }
+
+private:
+    QString m_name;
+};
 
 } // namespace
 
@@ -280,6 +295,52 @@ private slots:
         zepCUDSObjectPtr<zepCUDSRecord> none;
         QCOMPARE(loner->GetReferencedRecord(RefContacts, &none, 0), UDS_S_NO_MORE_ROWS);
         QVERIFY(!none);
+    }
+
+    // A query given to GetRelated filters and sorts the rows the reference
+    // reaches; a query with a seek of its own keeps the reference as a key
+    // filter beside it.
+    void relatedWithQuery()
+    {
+        GraphStore store;
+        QVERIFY(store.IsOpen());
+        zepCUDSObjectPtr<zepCUDSRecord> book = store.Stored(BookId, u"Friends");
+        zepCUDSObjectPtr<zepCUDSRecord> other = store.Stored(BookId, u"Work");
+        for (const char16_t *name : {u"Ann", u"Bob", u"Cid"}) {
+            zepCUDSObjectPtr<zepCUDSRecord> contact = store.New(ContactId, name);
+            QCOMPARE(book->SetReference(contact, RefContacts, true), 0);
+            QCOMPARE(contact->Save(), 0);
+        }
+        zepCUDSObjectPtr<zepCUDSRecord> otherAnn = store.New(ContactId, u"Ann");
+        QCOMPARE(other->SetReference(otherAnn, RefContacts, true), 0);
+        QCOMPARE(otherAnn->Save(), 0);
+        zepCUDSObjectPtr<zepCUDSRowsetCache> cache;
+        store.context->GetRowsetCache(&cache);
+
+        zepCUDSObjectPtr<zepCUDSRowset> rows;
+        zepCUDSObjectPtr<zepCUDSRecordFilter> allButBob(new AllBut(u"Bob"));
+        QCOMPARE(book->OpenRelated(RefContacts, allButBob, &rows, 1), 0);
+        QCOMPARE(names(rows), (QStringList{"Ann", "Cid"}));
+        rows.Release();
+
+        zepCUDSObjectPtr<zepCUDSQuery> sorted(new zepCUDSQuery);
+        sorted->SetSortByOrdinal(Name, 1);
+        QCOMPARE(book->OpenRelated(RefContacts, sorted, &rows, 1), 0);
+        QCOMPARE(names(rows), (QStringList{"Cid", "Bob", "Ann"}));
+        rows.Release();
+
+        zepCUDSObjectPtr<zepCDbVariantList> keys(zepCDbVariantList::Create());
+        keys->Add(Value(u"Ann"));
+        zepCUDSObjectPtr<zepCUDSQuery> byName(new zepCUDSQuery);
+        byName->SetPivot(zepCUDSObjectPtr<zepCUDSQueryPivot>(new zepCUDSQueryPivot(u"ByName", 0, keys)));
+        QCOMPARE(book->OpenRelated(RefContacts, byName, &rows, 1), 0);
+        QCOMPARE(names(rows), QStringList{"Ann"}); // not the other book's Ann
+        rows.Release();
+        QCOMPARE(otherAnn->OpenRelated(RefContacts, sorted, &rows, 2), 0);
+        QCOMPARE(names(rows), QStringList{"Work"});
+        rows.Release();
+        // Rowsets opened with a query are never cached.
+        QCOMPARE(cache->GetCount(), 0);
     }
 
     void selfReferenceEitherWayWalksChildren()
