@@ -496,13 +496,13 @@ int zepCUDSContext::Close()
 
 void zepCUDSContext::OnFinalRelease()
 {
+    // Cached rowsets hold the tables of the database that goes now.
+    m_RowsetCache->Clear();
     if (!m_Database) {
         DropLayout();
         return;
     }
     DropLayout();
-    // Cached rowsets hold tables of the database that is about to go.
-    m_RowsetCache->Clear();
     if (m_Database->IsInTransaction())
         m_Database->Rollback();
     m_Database->Close();
