@@ -35,6 +35,7 @@ class zepCUDSNotificationSink;
 class zepCUDSObjectTypes;
 class zepCUDSRecord;
 class zepCUDSOpenParams;
+class zepCUDSQuery;
 class zepCUDSRecordForestMgr;
 class zepCUDSRestriction;
 class zepCRecordTemplateCache;
@@ -122,6 +123,10 @@ public:
 
     // A rowset over every row of the table (the table opened first).
     int OpenRowset(int tableId, zepCUDSRowset **out);
+    // The same narrowed by the query (null: every row): its restriction for
+    // the table's layout decides the seek, the filter and the order. -65537
+    // when the table has no layout; the query's BuildRestriction error.
+    int OpenRowset(int tableId, zepCUDSQuery *query, zepCUDSRowset **out);
 
     // -65537 without a database; the name is looked up lower-cased.
     int OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *types, zepCUDSRowset **out);
