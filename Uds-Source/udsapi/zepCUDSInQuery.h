@@ -36,6 +36,9 @@ public:
     // The collected OIDs (shared with the sub-queries), ascending.
     zepCOidList *GetOids() const { return m_oids; }
     bool IsPrepared() const { return m_tree != nullptr; }
+    // This query's place in the reference tree (null before Prepare): its
+    // children are the references to follow from the scanned record.
+    Node *GetNode() const { return m_node; }
 
     // The list becomes the record's OID alone, of the record's table; the
     // reference tree is dropped so the next Prepare builds it again.
