@@ -11,6 +11,7 @@
 #include "zepCDbTableLayout.h"
 #include "zepCDbTableStatusInfo.h"
 #include "zepCUDSContext.h"
+#include "zepCUDSRowset.h"
 #include "zepCUDSTable.h"
 #include "zepCUDSTransaction.h"
 
@@ -129,4 +130,34 @@ int zepCUDSRecord::GetReferencedRecord(int, zepCUDSRecord **out, int)
     if (out)
         *out = nullptr;
     return UDS_TRACE_ERROR(UDS_E_NOTIMPL);
+}
+
+int zepCUDSRecord::OpenRelated(int referenceId, zepCUDSRecordFilter *query, zepCUDSRowset **out, int mode)
+{
+    *out = nullptr;
+    zepCUDSObjectPtr<zepCUDSObject> related;
+    const int r = GetRelated(referenceId, query, true, &related, mode, nullptr, nullptr);
+    if (r < 0)
+        return r;
+    if (related) {
+        if (!UdsIsRowsetType(related->GetTypeId()))
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        *out = static_cast<zepCUDSRowset *>(related.Detach());
+    }
+    return r;
+}
+
+int zepCUDSRecord::GetRelatedByName(const char16_t *name, zepCUDSRecordFilter *query, zepCUDSRowset **out)
+{
+    *out = nullptr;
+    zepCUDSObjectPtr<zepCDbTableLayout> table;
+    if (!m_Table || !GetTableLayout(&table) || !table)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    std::int32_t referenceId = 0;
+    if (!table->FindRefId(name, referenceId)) {
+        zepCDbLayout *layout = table->GetLayout();
+        if (!layout || !layout->FindRefId(name, m_TableId, referenceId))
+            return UDS_TRACE_ERROR(UDS_E_NO_RELATION2);
+    }
+    return OpenRelated(referenceId, query, out, 0);
 }
