@@ -414,7 +414,8 @@ int zepCUDSRecord::OpenParentRowset(zepCDbRefLayout *reference, zepCUDSRecordFil
 {
     *out = nullptr;
     zepCUDSContext *context = Context();
-    if (!context || !reference || !reference->GetTargetIndex() || !reference->GetTable())
+    if (!context || !m_Table || !m_Table->GetDatabase() || !reference || !reference->GetTargetIndex() ||
+        !reference->GetTable())
         return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     zepCDbIndexLayout *owner = reference->GetOwnerIndex();
     zepCDbIndexLayout *target = reference->GetTargetIndex();
