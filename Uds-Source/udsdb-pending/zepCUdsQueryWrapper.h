@@ -1,0 +1,22 @@
+// The OQL query behind a typed query. With a filter set, the filter alone
+// matches and prepares the rows and the statement is neither parsed nor
+// tested.
+#pragma once
+
+#include "zepCOQLQuery.h"
+#include "zepCUDSObjectPtr.h"
+#include "zepCUDSRecordFilter.h"
+
+class zepCUdsQueryWrapper : public zepCOQLQuery
+{
+public:
+    int Match(zepCUDSRecord *record) override;
+    int Prepare(zepCUDSContext *context, int tableId) override;
+    int NextSeek(int *kind, int *keyCount, zepCStdVariantT<zepCEdbVarData> *firstKey) override;
+
+    // null clears the filter.
+    void SetFilter(zepCUDSRecordFilter *filter) { m_Filter = filter; }
+
+private:
+    zepCUDSObjectPtr<zepCUDSRecordFilter> m_Filter;
+};
