@@ -232,12 +232,13 @@ private slots:
         QCOMPARE(contactNames(contacts(&query)), QString("Anton"));
     }
 
-    // A filter set on the query replaces its statement; clearing it brings
-    // the statement back.
+    // A filter set on the query replaces its statement, the seek the
+    // statement chose included; clearing it brings the statement back.
     void filterReplacesStatement()
     {
         zepCUdsQuery query;
         query.SetStatement(u"Name == 'Anton'");
+        QCOMPARE(contactNames(contacts(&query)), QString("Anton"));
         zepCUdsQuery other;
         other.SetStatement(u"IconID > 7002");
         query.SetFilter(other);
