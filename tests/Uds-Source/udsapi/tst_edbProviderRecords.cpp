@@ -781,6 +781,22 @@ private slots:
         QCOMPARE(v.write(base | 22, {i4(2, 8)}), base | 22);
         QCOMPARE(zipAt(20), 7);
         QCOMPARE(zipAt(22), 8);
+        // ... and so does the current row read again without a seek.
+        auto readCurrent = [&]() -> int {
+            WORD count = 0;
+            LPBYTE buf = nullptr;
+            if (!EdbReadRecordProps(v.db, 0, &count, nullptr, &buf, nullptr, nullptr))
+                return -1;
+            const int zip = reinterpret_cast<CEPROPVAL *>(buf)[1].val.lVal;
+            EdbFreeRecordBuffer(buf);
+            return zip;
+        };
+        QCOMPARE(v.write(base | 22, {i4(2, 9)}), base | 22);
+        QCOMPARE(readCurrent(), 9);
+        QVERIFY(EdbDeleteRecord(v.db, base | 22));
+        QCOMPARE(readCurrent(), -1);
+        QCOMPARE(zwGetLastError(), ERROR_SEEK);
+        QCOMPARE(next(), 23);
         // Rows inserted and deleted ahead of the walk.
         QCOMPARE(zipAt(28), 280);
         QVERIFY(EdbDeleteRecord(v.db, base | 29));
