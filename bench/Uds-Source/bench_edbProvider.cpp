@@ -98,6 +98,32 @@ int64_t consume(sqlite3_stmt *st)
     return sum;
 }
 
+// The provider's read of the row a seek reached: property p's integer.
+int64_t readInt(EDBHANDLE h, int p)
+{
+    WORD count = 0;
+    LPBYTE buf = nullptr;
+    if (!EdbReadRecordProps(h, 0, &count, nullptr, &buf, nullptr, nullptr))
+        return 0;
+    const int64_t v = reinterpret_cast<CEPROPVAL *>(buf)[p].val.lVal;
+    EdbFreeRecordBuffer(buf);
+    return v;
+}
+
+// Raw lookups: each key bound as an integer, the first row read.
+template <class Keys>
+double rawLookups(sqlite3_stmt *st, const Keys &keys, int64_t &found)
+{
+    const auto start = Clock::now();
+    for (const auto k : keys) {
+        sqlite3_bind_int64(st, 1, int64_t(k));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            found += consume(st);
+        sqlite3_reset(st);
+    }
+    return seconds(start);
+}
+
 std::u16string u16(const std::string &s)
 {
     return std::u16string(s.begin(), s.end());
@@ -276,31 +302,15 @@ int main(int argc, char **argv)
         ids.push_back(r);
     auto oursOids = [&] {
         auto start = Clock::now();
-        for (int64_t r : ids) {
-            const CEOID oid = ((dbOid - 1) << 22) | CEOID(r);
-            if (EdbSeekDatabase(plain, EDB_SEEK_OID, oid, 0, nullptr)) {
-                WORD count = 0;
-                LPBYTE buf = nullptr;
-                EdbReadRecordProps(plain, 0, &count, nullptr, &buf, nullptr, nullptr);
-                found += reinterpret_cast<CEPROPVAL *>(buf)[2].val.lVal;
-                EdbFreeRecordBuffer(buf);
-            }
-        }
+        for (int64_t r : ids)
+            if (EdbSeekDatabase(plain, EDB_SEEK_OID, ((dbOid - 1) << 22) | CEOID(r), 0, nullptr))
+                found += readInt(plain, 2);
         return seconds(start);
     };
     sqlite3_stmt *byRowid = nullptr;
     sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw WHERE rowid=?1",
                        -1, &byRowid, nullptr);
-    auto rawOids = [&] {
-        auto start = Clock::now();
-        for (int64_t r : ids) {
-            sqlite3_bind_int64(byRowid, 1, r);
-            if (sqlite3_step(byRowid) == SQLITE_ROW)
-                found += consume(byRowid);
-            sqlite3_reset(byRowid);
-        }
-        return seconds(start);
-    };
+    auto rawOids = [&] { return rawLookups(byRowid, ids, found); };
     const double rawOid1 = rawOids();
     const double oursOid1 = oursOids();
     const double oursOid = std::min(oursOid1, oursOids());
@@ -324,29 +334,15 @@ int main(int argc, char **argv)
             CEPROPVAL key{};
             key.propid = MakePropID(2, CEVT_I4);
             key.val.lVal = z;
-            if (EdbSeekDatabase(zipped, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr)) {
-                WORD count = 0;
-                LPBYTE buf = nullptr;
-                EdbReadRecordProps(zipped, 0, &count, nullptr, &buf, nullptr, nullptr);
-                found += reinterpret_cast<CEPROPVAL *>(buf)[2].val.lVal;
-                EdbFreeRecordBuffer(buf);
-            }
+            if (EdbSeekDatabase(zipped, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr))
+                found += readInt(zipped, 2);
         }
         return seconds(start);
     };
     sqlite3_stmt *byZipRaw = nullptr;
     sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw "
                             "INDEXED BY IX_Raw1 WHERE Zip=?1", -1, &byZipRaw, nullptr);
-    auto rawZips = [&] {
-        auto start = Clock::now();
-        for (int32_t z : zips) {
-            sqlite3_bind_int64(byZipRaw, 1, z);
-            if (sqlite3_step(byZipRaw) == SQLITE_ROW)
-                found += consume(byZipRaw);
-            sqlite3_reset(byZipRaw);
-        }
-        return seconds(start);
-    };
+    auto rawZips = [&] { return rawLookups(byZipRaw, zips, found); };
     const double rawZip1 = rawZips();
     const double oursZip1 = oursZips();
     const double oursZip = std::min(oursZip1, oursZips());
