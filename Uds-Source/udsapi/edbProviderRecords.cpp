@@ -440,7 +440,8 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
 int reach(EdbDatabaseHandle *h, int64_t rowid)
 {
     VolumeMetaEntry *e = edbEntryOf(h);
-    int err = prepare(h, &h->rowExists, "SELECT 1 FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
+    int err = prepare(h, &h->rowExists,
+                      h->rowExists ? std::string() : "SELECT 1 FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
     if (err)
         return err;
     sqlite3_bind_int64(h->rowExists, 1, rowid);
@@ -863,10 +864,15 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
         st = h->scan; // the walk stands on the row: read it from there
         first = 1;
     } else if (!h->readOnRow) {
-        std::string cols;
-        for (int p = 0; p < e->propCount; ++p)
-            cols += std::string(p ? "," : "") + edbColumnIdent(e->props[p]);
-        int err = prepare(h, &h->readStmt, "SELECT " + cols + " FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
+        // The statement text is built only for the handle's first read.
+        std::string sql;
+        if (!h->readStmt) {
+            sql = "SELECT ";
+            for (int p = 0; p < e->propCount; ++p)
+                sql += std::string(p ? "," : "") + edbColumnIdent(e->props[p]);
+            sql += " FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1";
+        }
+        int err = prepare(h, &h->readStmt, sql);
         if (err)
             return edbFail(err, CEOID(0));
         sqlite3_bind_int64(h->readStmt, 1, int64_t(h->currentOid & kMaxRowid));
