@@ -91,15 +91,20 @@ private:
 
 } // namespace
 
-bool ZWDemoUdsLayout::Save(const char *path)
+bool ZWDemoUdsLayout::Save(zepCDbLayout *layout, const char *path)
 {
     std::FILE *file = std::fopen(path, "wb");
     if (!file)
         return false;
-    zepCUDSObjectPtr<zepCDbLayout> schema(Make());
     FileWriter writer(file);
-    bool ok = schema->Save(&writer);
+    const bool ok = layout->Save(&writer);
+    return std::fclose(file) == 0 && ok;
+}
+
+bool ZWDemoUdsLayout::Save(const char *path)
+{
+    zepCUDSObjectPtr<zepCDbLayout> schema(Make());
+    const bool ok = Save(schema, path);
     schema->Clear();
-    ok = std::fclose(file) == 0 && ok;
     return ok;
 }

@@ -17,4 +17,7 @@ zepCDbLayout *Make();
 // be written.
 bool Save(const char *path);
 
+// Writes the given layout to path with the layout writer.
+bool Save(zepCDbLayout *layout, const char *path);
+
 } // namespace ZWDemoUdsLayout
