@@ -6,8 +6,8 @@
 //   2. walking them back through the typed collection, reading every field
 //      through its accessor.
 // The baseline inserts the same rows (entry and Root row) into a plain SQLite
-// file with one prepared statement per table and walks the entries with one
-// SELECT.
+// file with the layout's indexes, one prepared statement per table, and walks
+// the entries with one SELECT.
 // Run: build/bench/bench/Uds-Source/bench_udsTyped [entries [repeat]]   (goal: every ratio <= 4)
 // Figures go to standard error.
 #include "BenchAddressRows.h"
@@ -78,7 +78,8 @@ bool raw(const std::string &folder, const std::vector<Entry> &rows, Times &t)
                     "'City' VARCHAR,'Zip' VARCHAR,'State' VARCHAR,'Country' VARCHAR,'Region' VARCHAR,"
                     "'Phone' VARCHAR,'Fax' VARCHAR,'Mobile' VARCHAR,'Email' VARCHAR,'Web' VARCHAR,'Note' VARCHAR,"
                     "'GeoPoint' INTEGER,'Flags' INTEGER,'Address_ROID' INTEGER);"
-                    "CREATE INDEX \"IX_Address0\" ON \"Address\"('Address_ROID');"
+                    "CREATE INDEX \"IX_Address0\" ON \"Address\"('GeoPoint');"
+                    "CREATE INDEX \"IX_Address1\" ON \"Address\"('Address_ROID');"
                     "CREATE TABLE \"Root\"('Type' INTEGER,'TimeStamp' INT64,'Flags' INTEGER,'MskL' INTEGER,'MskH' INTEGER);");
     const Clock::time_point start = Clock::now();
     db.exec("BEGIN");
