@@ -291,6 +291,16 @@ int leaveRow(EdbDatabaseHandle *h)
     return 0;
 }
 
+// After a write or delete of the handle's current row, its next read fetches
+// the row again (a walk in rowid order goes on from the current rowid).
+void rowRewritten(EdbDatabaseHandle *h, int64_t rowid)
+{
+    if (!h->currentOid || int64_t(h->currentOid & kMaxRowid) != rowid || leaveRow(h) != 0)
+        return;
+    if (h->sortOrder < 0)
+        h->scanValid = false;
+}
+
 void freeArray(EdbValueArray *a)
 {
     if (a->detached)
@@ -980,6 +990,8 @@ CEOID EdbWriteRecordProps(EDBHANDLE db, CEOID oid, WORD count, const CEPROPVAL *
                        : updateRow(h, *e, int64_t(oid & kMaxRowid), count, values);
     if (err)
         return edbFail(err, CEOID(0));
+    if (oid)
+        rowRewritten(h, int64_t(oid & kMaxRowid));
     return oid == 0 ? result : oid;
 }
 
@@ -1308,7 +1320,10 @@ BOOL EdbDeleteRecord(EDBHANDLE db, CEOID oid)
             *memory = -rowid;
     }
     err = tx.end(err);
-    return err ? edbFail(err, FALSE) : TRUE;
+    if (err)
+        return edbFail(err, FALSE);
+    rowRewritten(h, rowid);
+    return TRUE;
 }
 
 BOOL EdbBeginTransaction(EDBHANDLE session, DWORD)

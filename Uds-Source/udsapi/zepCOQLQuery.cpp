@@ -10,7 +10,6 @@
 #include "zepCUDSRecord.h"
 #include "zepCUDSRowset.h"
 
-#include <utility>
 #include <vector>
 
 zepCOQLQuery::zepCOQLQuery()
@@ -74,7 +73,7 @@ int zepCOQLQuery::Prepare(zepCUDSContext *, int tableId)
         // condition must not survive into it.
         m_condition.Release();
     }
-    if ((m_statement.IsNull() || m_statement.GetLength() == 0) || m_parsed)
+    if (IsEmpty() || m_parsed)
         return 0;
     if (!Parse())
         return UDS_TRACE_ERROR(UDS_E_OQL_STATEMENT);
@@ -188,7 +187,7 @@ int zepCOQLQuery::MatchRelated(zepCUDSRecord *record, zepBCOQLNode::Value &value
 
 int zepCOQLQuery::Match(zepCUDSRecord *record)
 {
-    if ((m_statement.IsNull() || m_statement.GetLength() == 0))
+    if (IsEmpty())
         return 0;
     if (!record)
         return UDS_TRACE_ERROR(UDS_E_INVALIDARG);

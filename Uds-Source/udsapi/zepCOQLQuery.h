@@ -35,6 +35,8 @@ public:
     // condition of an earlier seek are dropped.
     void SetStatement(const char16_t *text);
     const zepstring_t &GetStatement() const { return m_statement; }
+    // No statement, or an empty one: every record passes.
+    bool IsEmpty() const { return m_statement.IsNull() || m_statement.GetLength() == 0; }
     // 1 turns on the outer-join rules of Match.
     void SetOuterJoin(int value) { m_outerJoin = value; }
     // The map callers bind the statement's @parameters in, with a reference.

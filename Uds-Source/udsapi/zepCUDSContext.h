@@ -42,7 +42,6 @@ class zepCUDSRecordForestMgr;
 class zepCUDSRestriction;
 class zepCRecordTemplateCache;
 class zepCUDSRowset;
-class zepCUDSRowsetCache;
 class zepCUDSTable;
 class zepCUdaContext;
 class zepCUdaHandle;

@@ -162,26 +162,26 @@ int zepCUDSInQuery::Match(zepCUDSRecord *record)
     return UDS_S_SKIP;
 }
 
+void zepCUDSInQuery::Share(int mode, Node *node, zepCOidList *oids, zepCUDSInQuery **out) const
+{
+    zepCUDSObjectPtr<zepCUDSInQuery> query(new zepCUDSInQuery(false));
+    query->m_mode = mode;
+    query->m_oidTableId = m_oidTableId;
+    query->m_tableId = m_tableId;
+    query->m_node = node;
+    query->m_types = m_types;
+    query->m_tree = m_tree;
+    if (oids)
+        query->m_oids = oids;
+    *out = query.Detach();
+}
+
 void zepCUDSInQuery::MakeSubQuery(Node *node, zepCUDSInQuery **out) const
 {
-    zepCUDSObjectPtr<zepCUDSInQuery> sub(new zepCUDSInQuery(false));
-    sub->m_oidTableId = m_oidTableId;
-    sub->m_tableId = m_tableId;
-    sub->m_node = node;
-    sub->m_oids = m_oids;
-    sub->m_types = m_types;
-    sub->m_tree = m_tree;
-    *out = sub.Detach();
+    Share(0, node, m_oids, out);
 }
 
 void zepCUDSInQuery::CopyPrepared(zepCUDSInQuery **out) const
 {
-    zepCUDSObjectPtr<zepCUDSInQuery> copy(new zepCUDSInQuery(false));
-    copy->m_mode = m_mode;
-    copy->m_oidTableId = m_oidTableId;
-    copy->m_tableId = m_tableId;
-    copy->m_node = m_node;
-    copy->m_types = m_types;
-    copy->m_tree = m_tree;
-    *out = copy.Detach();
+    Share(m_mode, m_node, nullptr, out);
 }

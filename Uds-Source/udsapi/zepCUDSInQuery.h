@@ -73,6 +73,10 @@ public:
     void CopyPrepared(zepCUDSInQuery **out) const;
 
 private:
+    // A query on this one's tables, excluded set and tree, at node, with
+    // the given OID list (a new empty one for null).
+    void Share(int mode, Node *node, zepCOidList *oids, zepCUDSInQuery **out) const;
+
     std::int32_t m_tableId;
     std::int32_t m_oidTableId;
     int m_mode;

@@ -175,6 +175,21 @@ public:
         Put(PersonId, oid, {Value(name), Value(age), Value(city), Value(zip)});
     }
     void Pet(std::uint32_t oid, const char16_t *name, int owner) { Put(PetId, oid, {Value(name), Value(owner)}); }
+    // Ann 30 Paris, Bob 40 Lyon, Cid 25 Paris, Dan 40 Nice, Eve 35 Lyon,
+    // Anna 50 Paris (OIDs 101 to 106); Rex and Tom belong to Ann, Fox to
+    // Bob (201 to 203).
+    void Fill()
+    {
+        Person(101, u"Ann", 30, u"Paris", 75001);
+        Person(102, u"Bob", 40, u"Lyon", 69001);
+        Person(103, u"Cid", 25, u"Paris", 75002);
+        Person(104, u"Dan", 40, u"Nice", 6000);
+        Person(105, u"Eve", 35, u"Lyon", 69002);
+        Person(106, u"Anna", 50, u"Paris", 75003);
+        Pet(201, u"Rex", 101);
+        Pet(202, u"Tom", 101);
+        Pet(203, u"Fox", 102);
+    }
 
     // The stored row bound as a record (a PetOwner for Person rows).
     zepCUDSObjectPtr<zepCUDSRecord> Load(int tableId, std::uint32_t oid)

@@ -750,9 +750,7 @@ private slots:
         const CEOID base = (v.oid - 1) << 22;
         QVERIFY(EdbDeleteRecord(v.db, base | 5));
         QVERIFY(EdbDeleteRecord(v.db, base | 12));
-        auto zipAt = [&](int rowid) -> int {
-            if (EdbSeekDatabase(v.db, EDB_SEEK_OID, base | CEOID(rowid), 0, nullptr) != (base | CEOID(rowid)))
-                return -1;
+        auto readCurrent = [&]() -> int {
             WORD count = 0;
             LPBYTE buf = nullptr;
             if (!EdbReadRecordProps(v.db, 0, &count, nullptr, &buf, nullptr, nullptr))
@@ -760,6 +758,11 @@ private slots:
             const int zip = reinterpret_cast<CEPROPVAL *>(buf)[1].val.lVal;
             EdbFreeRecordBuffer(buf);
             return zip;
+        };
+        auto zipAt = [&](int rowid) -> int {
+            if (EdbSeekDatabase(v.db, EDB_SEEK_OID, base | CEOID(rowid), 0, nullptr) != (base | CEOID(rowid)))
+                return -1;
+            return readCurrent();
         };
         auto next = [&] { return int(EdbSeekDatabase(v.db, EDB_SEEK_CURRENT, 1, 0, nullptr) & 0x3FFFFF); };
         // Near ahead (stepped), far, backwards, onto a deleted row, past the
@@ -781,6 +784,13 @@ private slots:
         QCOMPARE(v.write(base | 22, {i4(2, 8)}), base | 22);
         QCOMPARE(zipAt(20), 7);
         QCOMPARE(zipAt(22), 8);
+        // ... and so does the current row read again without a seek.
+        QCOMPARE(v.write(base | 22, {i4(2, 9)}), base | 22);
+        QCOMPARE(readCurrent(), 9);
+        QVERIFY(EdbDeleteRecord(v.db, base | 22));
+        QCOMPARE(readCurrent(), -2);
+        QCOMPARE(zwGetLastError(), ERROR_SEEK);
+        QCOMPARE(next(), 23);
         // Rows inserted and deleted ahead of the walk.
         QCOMPARE(zipAt(28), 280);
         QVERIFY(EdbDeleteRecord(v.db, base | 29));

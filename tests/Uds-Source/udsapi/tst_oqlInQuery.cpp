@@ -15,17 +15,6 @@ using namespace querytest;
 
 namespace {
 
-// Ann has Rex and Tom, Bob has Fox, Cid has no pet.
-void fill(Store &store)
-{
-    store.Person(101, u"Ann", 30, u"Paris", 75001);
-    store.Person(102, u"Bob", 40, u"Lyon", 69001);
-    store.Person(103, u"Cid", 25, u"Paris", 75002);
-    store.Pet(201, u"Rex", 101);
-    store.Pet(202, u"Tom", 101);
-    store.Pet(203, u"Fox", 102);
-}
-
 QString oids(zepCUDSInQuery *query)
 {
     QStringList out;
@@ -65,7 +54,7 @@ private slots:
     void collectOids()
     {
         Store store;
-        fill(store);
+        store.Fill();
         zepCUDSObjectPtr<zepCUDSInQuery> query(zepCUDSInQuery::Create(false));
         QCOMPARE(query->AddRecord(nullptr), UDS_E_INVALIDARG);
         QCOMPARE(query->AddRecord(store.Load(PetId, 203)), 0);
@@ -117,7 +106,7 @@ private slots:
         QFETCH(bool, mode);
         QFETCH(QString, results);
         Store store;
-        fill(store);
+        store.Fill();
         store.Put(IslandId, 301, {Value(u"Atoll")});
         zepCUDSObjectPtr<zepCUDSInQuery> query = inTable(store, listTable, mode);
         QCOMPARE(query->Prepare(store.context, scanTable), 0);
@@ -133,7 +122,7 @@ private slots:
     void modeShapesTheTree()
     {
         Store store(false);
-        fill(store);
+        store.Fill();
         QStringList shapes;
         for (bool mode : {false, true}) {
             zepCUDSObjectPtr<zepCUDSInQuery> query = inTable(store, PetId, mode);
@@ -161,7 +150,7 @@ private slots:
     void emptyListStopsTheScan()
     {
         Store store;
-        fill(store);
+        store.Fill();
         zepCUDSObjectPtr<zepCUDSInQuery> query(zepCUDSInQuery::Create(false));
         QCOMPARE(query->Prepare(store.context, PersonId), UDS_E_INVALIDARG); // no OID table yet
         QCOMPARE(query->SetRecord(store.Load(PetId, 201)), 0);
@@ -202,7 +191,7 @@ private slots:
         QFETCH(int, table);
         QFETCH(int, result);
         Store store;
-        fill(store);
+        store.Fill();
         store.Put(IslandId, 301, {Value(u"Atoll")});
         zepCUDSObjectPtr<zepCUDSRecord> record = store.Load(PersonId, std::uint32_t(person));
         QCOMPARE(UdsIsRecordRelated(record, table, false), result);
@@ -222,7 +211,7 @@ private slots:
     void cacheEntries()
     {
         Store store;
-        fill(store);
+        store.Fill();
         zepCUDSInQueryCache &cache = zepCUDSInQueryCache::Instance();
         const int before = cache.GetEntryCount();
         zepCUDSObjectPtr<zepCUDSRecord> cid = store.Load(PersonId, 103);
@@ -249,11 +238,11 @@ private slots:
     void layoutsNeverShare()
     {
         Store linked(true, "linked.bin");
-        fill(linked);
+        linked.Fill();
         QCOMPARE(UdsIsRecordRelated(linked.Load(PersonId, 101), PetId, false), 0);
         Store unlinked(false, "unlinked.bin");
         QCOMPARE(unlinked.openResult, 0);
-        fill(unlinked);
+        unlinked.Fill();
         QCOMPARE(UdsIsRecordRelated(unlinked.Load(PersonId, 101), PetId, false), int(UDS_S_NOTHING));
         QCOMPARE(UdsIsRecordRelated(linked.Load(PersonId, 101), PetId, false), 0);
     }

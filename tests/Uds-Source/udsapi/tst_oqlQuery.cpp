@@ -17,21 +17,6 @@ using namespace querytest;
 
 namespace {
 
-// Ann 30 Paris, Bob 40 Lyon, Cid 25 Paris, Dan 40 Nice, Eve 35 Lyon,
-// Anna 50 Paris; Rex and Tom belong to Ann, Fox to Bob.
-void fill(Store &store)
-{
-    store.Person(101, u"Ann", 30, u"Paris", 75001);
-    store.Person(102, u"Bob", 40, u"Lyon", 69001);
-    store.Person(103, u"Cid", 25, u"Paris", 75002);
-    store.Person(104, u"Dan", 40, u"Nice", 6000);
-    store.Person(105, u"Eve", 35, u"Lyon", 69002);
-    store.Person(106, u"Anna", 50, u"Paris", 75003);
-    store.Pet(201, u"Rex", 101);
-    store.Pet(202, u"Tom", 101);
-    store.Pet(203, u"Fox", 102);
-}
-
 // "name=Ann;age=i:40": text values unless prefixed with "i:".
 void bind(zepCOQLQuery *query, const QString &parameters)
 {
@@ -154,7 +139,7 @@ private slots:
         QFETCH(QString, rows);
         Store store;
         QCOMPARE(store.openResult, 0);
-        fill(store);
+        store.Fill();
         zepCUDSObjectPtr<zepCOQLQuery> query = newQuery(statement, parameters);
         int result = -1;
         QCOMPARE(seekOf(store, query, &result), seek);
@@ -176,7 +161,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, rows);
         Store store;
-        fill(store);
+        store.Fill();
         zepCUDSObjectPtr<zepCOQLQuery> query = newQuery(statement);
         QCOMPARE(rowsOf(store, PersonId, query), rows);
         // A failed parse is tried again on every open, until the statement
@@ -190,7 +175,7 @@ private slots:
     void pivotAndStatement()
     {
         Store store;
-        fill(store);
+        store.Fill();
         zepCUDSObjectPtr<zepCOQLQuery> query = newQuery("City == 'Paris'");
         zepCUDSObjectPtr<zepCUDSQueryPivot> pivot(zepCUDSQueryPivot::Create());
         pivot->SetValue(u"IX_Age");
@@ -211,7 +196,7 @@ private slots:
     void staleConditionIsDropped()
     {
         Store store;
-        fill(store);
+        store.Fill();
         zepCUDSObjectPtr<zepCOQLQuery> query = newQuery("Age > 25 && Age < 40");
         QCOMPARE(rowsOf(store, PersonId, query), QString("Ann Eve"));
         QVERIFY(query->GetCondition());
@@ -254,7 +239,7 @@ private slots:
         QFETCH(int, outerJoin);
         QFETCH(QString, results);
         Store store;
-        fill(store);
+        store.Fill();
         zepCUDSObjectPtr<zepCOQLQuery> query = newQuery(statement);
         query->SetOuterJoin(outerJoin);
         QCOMPARE(query->Prepare(store.context, PersonId), 0);
@@ -271,7 +256,7 @@ private slots:
     void matchWithoutPrepare()
     {
         Store store;
-        fill(store);
+        store.Fill();
         zepCUDSObjectPtr<zepCOQLQuery> query = newQuery("Name == 'Rex'");
         zepCUDSObjectPtr<zepCUDSRecord> rex = store.Load(PetId, 201);
         QCOMPARE(query->Match(rex), 0);

@@ -28,43 +28,20 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-
 namespace {
 
 typedef zepCStdVariantT<zepCEdbVarData> Value;
 
-zepstring_t z(const QString &s)
-{
-    return zepstring_t(s.toStdU16String().c_str());
-}
-
-QString q(const zepstring_t &s)
-{
-    return s.c_str() ? QString::fromUtf16(s.c_str()) : QString();
-}
-
-CEGUID guid(int seed)
-{
-    CEGUID g;
-    auto *bytes = reinterpret_cast<unsigned char *>(&g);
-    for (unsigned i = 0; i < sizeof g; ++i)
-        bytes[i] = static_cast<unsigned char>(seed * 31 + i);
-    return g;
-}
+using udsdbtest::guid;
+using udsdbtest::q;
+using udsdbtest::stamp;
+using udsdbtest::z;
 
 Value guidValue(int seed)
 {
     Value v;
     v.SetGuid(guid(seed));
     return v;
-}
-
-FILETIME stamp(int seed)
-{
-    FILETIME t;
-    t.dwHighDateTime = 30000000u + unsigned(seed);
-    t.dwLowDateTime = 0x10000000u;
-    return t;
 }
 
 void addIndex(zepCDbTableLayout *table, const char16_t *name, std::uint32_t flags,
@@ -232,12 +209,13 @@ private slots:
         QCOMPARE(contactNames(contacts(&query)), QString("Anton"));
     }
 
-    // A filter set on the query replaces its statement; clearing it brings
-    // the statement back.
+    // A filter set on the query replaces its statement, the seek the
+    // statement chose included; clearing it brings the statement back.
     void filterReplacesStatement()
     {
         zepCUdsQuery query;
         query.SetStatement(u"Name == 'Anton'");
+        QCOMPARE(contactNames(contacts(&query)), QString("Anton"));
         zepCUdsQuery other;
         other.SetStatement(u"IconID > 7002");
         query.SetFilter(other);
