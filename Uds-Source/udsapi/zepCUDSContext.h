@@ -39,6 +39,7 @@ class zepCUDSRecord;
 class zepCUDSOpenParams;
 class zepCUDSQuery;
 class zepCUDSRecordForestMgr;
+class zepCUDSRowsetCache;
 class zepCUDSRestriction;
 class zepCRecordTemplateCache;
 class zepCUDSRowset;
