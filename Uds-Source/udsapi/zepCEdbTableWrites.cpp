@@ -211,6 +211,10 @@ int zepCEdbTable::MaintainRoot(zepCUDSRecord *record, int mode)
     if (mode != WriteDelete || !root) {
         if (mode == WriteDelete)
             return UDS_OK;
+        // A new row whose Root record is linked in memory (a graph being
+        // saved) gets that one, else the graph would write a second Root row.
+        if (!root && mode == WriteInsert)
+            record->FindRootRecord(&root);
         if (!root) {
             const int r = context->NewTableRecord(zepCDbLayout::RootTableId, &root);
             if (r < 0)
