@@ -1,11 +1,14 @@
 // Address-book layout of the demo device database.
 #include "ZWDemoUdsLayout.h"
 
+#include "zepCDbFieldLayout.h"
+#include "zepCDbIndexLayout.h"
 #include "zepCDbLayout.h"
 #include "zepCDbTableLayout.h"
 #include "zepCSeqStream.h"
 #include "zepCUDSObjectPtr.h"
 #include "zepcetypes.h"
+#include "zepstring_t.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -25,6 +28,26 @@ void addTable(zepCDbLayout *schema, int id, const char16_t *name, std::initializ
     schema->AddTable(table);
     for (const FieldSpec &f : fields)
         table->AddField(f.name, f.type, 0, nullptr);
+}
+
+// A reference from rows of the owner table (the parents) to rows of the
+// child table, whose field at childOrdinal holds the parent's OID; the field
+// gets the index the reference seeks with. The id is the child table's id
+// times 100 plus the reference's number there; role is the child's name for
+// its parent.
+void addReference(zepCDbLayout *schema, int id, int ownerTable, int childTable, int childOrdinal, const char16_t *role)
+{
+    zepCDbTableLayout *owner = schema->GetTable(ownerTable);
+    zepCDbTableLayout *child = schema->GetTable(childTable);
+    zepCUDSObjectPtr<zepCDbFieldLayout> field;
+    child->FindField(std::int16_t(childOrdinal), &field);
+    zepstring_t name(u"IX_");
+    name += child->GetName();
+    name += u"_";
+    name += field->GetName();
+    zepCUDSObjectPtr<zepCDbIndexLayout> index;
+    child->AddIndex(std::int16_t(childOrdinal), name.c_str(), 0, &index);
+    owner->AddRef(nullptr, index, id, owner->GetName().c_str(), role, 0, nullptr);
 }
 
 } // namespace
@@ -60,6 +83,19 @@ zepCDbLayout *ZWDemoUdsLayout::Make()
               {u"From", CEVT_I4},          {u"To", CEVT_I4},             {u"Mode", CEVT_I4},
               {u"Vehicle", CEVT_I4},       {u"Name", CEVT_LPWSTR},       {u"Speed", CEVT_R8},
               {u"Fuel", CEVT_R8}});
+
+    // The references the address-book entities navigate (the Partnership
+    // and GpsFix tables are not part of this layout).
+    addReference(schema, 100701, 1003, 1007, 16, u"GeoPoint");
+    addReference(schema, 102201, 1003, 1022, 1, u"GeoPoint");
+    addReference(schema, 102202, 1024, 1022, 2, u"Contact");
+    addReference(schema, 102203, 1023, 1022, 3, u"AddressGroup");
+    addReference(schema, 102301, 1023, 1023, 4, u"AddressGroup");
+    addReference(schema, 102401, 1007, 1024, 12, u"BusinessAddress");
+    addReference(schema, 102402, 1007, 1024, 13, u"HomeAddress");
+    addReference(schema, 102403, 1007, 1024, 14, u"ThirdAddress");
+    addReference(schema, 103201, 1003, 1032, 7, u"GeoPoint1");
+    addReference(schema, 103202, 1003, 1032, 8, u"GeoPoint2");
     schema->AddRootLinks();
     return schema;
 }
@@ -91,15 +127,20 @@ private:
 
 } // namespace
 
-bool ZWDemoUdsLayout::Save(const char *path)
+bool ZWDemoUdsLayout::Save(zepCDbLayout *layout, const char *path)
 {
     std::FILE *file = std::fopen(path, "wb");
     if (!file)
         return false;
-    zepCUDSObjectPtr<zepCDbLayout> schema(Make());
     FileWriter writer(file);
-    bool ok = schema->Save(&writer);
+    const bool ok = layout->Save(&writer);
+    return std::fclose(file) == 0 && ok;
+}
+
+bool ZWDemoUdsLayout::Save(const char *path)
+{
+    zepCUDSObjectPtr<zepCDbLayout> schema(Make());
+    const bool ok = Save(schema, path);
     schema->Clear();
-    ok = std::fclose(file) == 0 && ok;
     return ok;
 }

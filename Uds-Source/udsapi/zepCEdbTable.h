@@ -35,6 +35,7 @@ class zepCEdbPropSpec;
 template <class B>
 class zepCStdVariantT;
 class zepCEdbVarData;
+class zepCUDSContext;
 
 class zepCEdbTable : public zepCUDSTable
 {
@@ -64,14 +65,15 @@ public:
     // update, left as it is on delete; then the QuickSpell rows.
     int MaintainRoot(zepCUDSRecord *record, int mode);
     // The QuickSpell rows of the record's QuickSpell fields under its Root
-    // row: rewritten for modified fields, created for fields without one,
+    // row (rootOid; its record root, which an insert need not have):
+    // rewritten for modified fields, created for fields without one,
     // deleted for fields that are no longer QuickSpell fields and, in mode
     // 2, all of them.
-    int UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, int mode);
+    int UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, std::uint32_t rootOid, int mode);
     // One QuickSpell row: the field's text in lower case, its ordinal, the
     // Root OID and the record's table id; a field without text deletes a
     // stored row.
-    int WriteQuickSpellRow(zepCUDSRecord *quickSpell, zepCUDSRecord *root, zepCUDSRecord *record, int ordinal);
+    int WriteQuickSpellRow(zepCUDSRecord *quickSpell, std::uint32_t rootOid, zepCUDSRecord *record, int ordinal);
     // Describes the stored table without (true) or with (false) the layout's
     // sort orders; the provider drops or rebuilds its indexes.
     int SuspendIndexes(bool suspend) override;
@@ -141,6 +143,15 @@ private:
     // The QuickSpell rows under a Root row, through the QuickSpell table's
     // index on its ROID field.
     int OpenQuickSpellRows(std::uint32_t rootOid, zepCUDSRowset **out);
+    // The stored row of that OID as a new record, read on handle: 0,
+    // 100002 when there is no such row, or the mapped last error.
+    int ReadStoredRow(zepCUDSHandle *handle, CEOID oid, zepCUDSRecord **out);
+    // Type, time stamp, flags and change mask of the record's Root record,
+    // then its write.
+    int StampRoot(zepCUDSRecord *root, zepCUDSRecord *record, const FILETIME &stamp, int mode);
+    // A new Root row of this table's type, stamped, with a change mask of
+    // 0, written without a record; oid receives its OID.
+    int WriteNewRootRow(zepCUDSContext *context, const FILETIME &stamp, std::uint32_t *oid);
 
     CEOID m_StoredOid;
     DWORD m_ProviderFlags;

@@ -7,11 +7,14 @@
 #include "zepCEdbTable.h"
 
 #include "UdsResult.h"
+#include "UdsText.h"
 #include "udaapi.h"
+#include "zepBCEdbRowsetScroll.h"
 #include "zepCDbFieldLayout.h"
 #include "zepCDbLayout.h"
 #include "zepCDbTableLayout.h"
 #include "zepCEdbDatabase.h"
+#include "zepCEdbRecFetch.h"
 #include "zepCEdbRowset.h"
 #include "zepCStdVariantT.h"
 #include "zepCUDSContext.h"
@@ -20,6 +23,7 @@
 #include "zepCUDSRestriction.h"
 #include "zepstring_t.h"
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -39,6 +43,46 @@ bool isEntityTable(const zepCDbTableLayout *layout)
 int mappedLastError()
 {
     return UDS_TRACE_ERROR(UdaLastErrorToUds());
+}
+
+// True when both hold the same stored form: type, flags and value bits
+// (texts and blobs by content).
+bool sameValue(const Value &a, const Value &b)
+{
+    CEPROPVAL x, y;
+    a.ToPropVal(x, 0);
+    b.ToPropVal(y, 0);
+    if (WORD(x.propid) != WORD(y.propid) || x.wFlags != y.wFlags)
+        return false;
+    if (a.IsNull())
+        return true;
+    switch (WORD(x.propid)) {
+    case CEVT_I2:
+    case CEVT_UI2:
+        return x.val.uiVal == y.val.uiVal;
+    case CEVT_I4:
+    case CEVT_UI4:
+    case CEVT_BOOL:
+        return x.val.ulVal == y.val.ulVal;
+    case CEVT_R8:
+        return std::memcmp(&x.val.dblVal, &y.val.dblVal, sizeof(double)) == 0;
+    case CEVT_FILETIME:
+        return x.val.filetime.dwLowDateTime == y.val.filetime.dwLowDateTime
+            && x.val.filetime.dwHighDateTime == y.val.filetime.dwHighDateTime;
+    case CEVT_LPWSTR:
+        if (!x.val.lpwstr || !y.val.lpwstr)
+            return x.val.lpwstr == y.val.lpwstr;
+        return UdsWcsCmp(x.val.lpwstr, y.val.lpwstr) == 0;
+    case CEVT_BLOB:
+    case CEVT_STREAM:
+    case CEVT_RECID:
+        if (x.val.blob.dwCount != y.val.blob.dwCount || !x.val.blob.lpb != !y.val.blob.lpb)
+            return false;
+        return !x.val.blob.dwCount || !x.val.blob.lpb
+            || std::memcmp(x.val.blob.lpb, y.val.blob.lpb, x.val.blob.dwCount) == 0;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -151,15 +195,44 @@ int zepCEdbTable::WriteRecord(zepCUDSRecord *record)
 
     if (readBack) {
         zepCUDSObjectPtr<zepCUDSRecord> stored;
-        r = context->LoadRecord(oid, m_TableId, &stored);
+        r = ReadStoredRow(handle, oid, &stored);
         if (r != 0)
             return UDS_TRACE_ERROR(r < 0 ? r : UDS_E_NOT_OBJECT);
-        r = record->CopyValuesFrom(stored, false);
-        if (r < 0)
-            return UDS_TRACE_ERROR(r);
+        // The record takes over the stored values (the provider's record
+        // ids, and whatever the store keeps in another form); fields it
+        // already holds as stored are not copied again.
+        const int link = layout->GetRootLinkOrdinal();
+        const bool wasModified = record->IsModified();
+        for (int ordinal = 1; ordinal <= stored->GetValueCount(); ++ordinal) {
+            if (ordinal == link)
+                continue;
+            const Value *now = record->GetValue(ordinal);
+            const Value *kept = stored->GetValue(ordinal);
+            if (!kept)
+                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+            if ((!now || !sameValue(*now, *kept)) && !record->SetValue(ordinal, *kept))
+                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        }
+        if (!wasModified)
+            record->SetModified(false);
     }
     record->SetOid(oid);
     return UDS_OK;
+}
+
+int zepCEdbTable::ReadStoredRow(zepCUDSHandle *handle, CEOID oid, zepCUDSRecord **out)
+{
+    *out = nullptr;
+    // What loading the row through the context would do, without a
+    // restriction and rowset around the one seek and read: the row is read
+    // on the handle that has just written it, by the rowsets' own fetcher.
+    if (!UdaSeekDatabase(handle->GetUdaHandle(), zepBCEdbRowsetScroll::StoreSeekOid, oid, 0, nullptr)) {
+        const int r = UdaLastErrorToUds();
+        return r == UDS_S_NO_MORE_ROWS ? r : UDS_TRACE_ERROR(r);
+    }
+    zepCUDSObjectPtr<zepCEdbRecFetch> fetch(new zepCEdbRecFetch(handle, this, nullptr, zepCEdbRecFetch::ModeNoRecycle));
+    const int r = fetch->Fetch(out);
+    return r < 0 ? UDS_TRACE_ERROR(r) : r;
 }
 
 int zepCEdbTable::DeleteRecord(zepCUDSRecord *record)
@@ -208,6 +281,7 @@ int zepCEdbTable::MaintainRoot(zepCUDSRecord *record, int mode)
     }
     const FILETIME stamp = Database()->GetTimeStamp();
 
+    std::uint32_t rootOid = 0;
     if (mode != WriteDelete || !root) {
         if (mode == WriteDelete)
             return UDS_OK;
@@ -215,48 +289,93 @@ int zepCEdbTable::MaintainRoot(zepCUDSRecord *record, int mode)
         // saved) gets that one, else the graph would write a second Root row.
         if (!root && mode == WriteInsert)
             record->FindRootRecord(&root);
-        if (!root) {
-            const int r = context->NewTableRecord(zepCDbLayout::RootTableId, &root);
+        if (!root && mode == WriteInsert) {
+            // A new Root row that no record holds: stored straight from the
+            // values its record would write.
+            const int r = WriteNewRootRow(context, stamp, &rootOid);
             if (r < 0)
                 return UDS_TRACE_ERROR(r);
-            if (!root)
-                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        } else {
+            if (!root) {
+                const int r = context->NewTableRecord(zepCDbLayout::RootTableId, &root);
+                if (r < 0)
+                    return UDS_TRACE_ERROR(r);
+                if (!root)
+                    return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+            }
+            const int r = StampRoot(root, record, stamp, mode);
+            if (r < 0)
+                return UDS_TRACE_ERROR(r);
         }
-        if (!root->SetValue(RootType, Value(m_TableId)) || !root->SetValue(RootTimeStamp, Value(stamp))
-            || !root->SetValue(RootFlags, Value(0)))
-            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-        std::uint64_t mask = 0;
-        if (mode == WriteUpdate) {
-            const Value *low = root->GetValue(RootMaskLow);
-            const Value *high = root->GetValue(RootMaskHigh);
-            if (!low || !high)
-                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-            mask = std::uint64_t(static_cast<unsigned int>(*low))
-                | (std::uint64_t(static_cast<unsigned int>(*high)) << 32);
-            mask |= record->GetModifiedMask();
-        }
-        if (!root->SetValue(RootMaskLow, Value(static_cast<unsigned int>(mask)))
-            || !root->SetValue(RootMaskHigh, Value(static_cast<unsigned int>(mask >> 32))))
-            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-        const int r = root->WriteSelf();
-        if (r < 0)
-            return UDS_TRACE_ERROR(r);
     }
 
-    if (root->GetOid() == 0)
+    if (root)
+        rootOid = root->GetOid();
+    if (rootOid == 0)
         return UDS_TRACE_ERROR(UDS_E_65544);
-    if (mode == WriteInsert && !record->SetRootOid(root->GetOid()))
+    if (mode == WriteInsert && !record->SetRootOid(rootOid))
         return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
-    const int r = UpdateQuickSpell(record, root, mode);
+    const int r = UpdateQuickSpell(record, root, rootOid, mode);
     return r < 0 ? UDS_TRACE_ERROR(r) : r;
 }
 
-int zepCEdbTable::UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, int mode)
+int zepCEdbTable::StampRoot(zepCUDSRecord *root, zepCUDSRecord *record, const FILETIME &stamp, int mode)
+{
+    if (!root->SetValue(RootType, Value(m_TableId)) || !root->SetValue(RootTimeStamp, Value(stamp))
+        || !root->SetValue(RootFlags, Value(0)))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    std::uint64_t mask = 0;
+    if (mode == WriteUpdate) {
+        const Value *low = root->GetValue(RootMaskLow);
+        const Value *high = root->GetValue(RootMaskHigh);
+        if (!low || !high)
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        mask = std::uint64_t(static_cast<unsigned int>(*low)) | (std::uint64_t(static_cast<unsigned int>(*high)) << 32);
+        mask |= record->GetModifiedMask();
+    }
+    // The halves go in as the fields' own signed type, bit for bit.
+    if (!root->SetValue(RootMaskLow, Value(static_cast<int>(static_cast<unsigned int>(mask))))
+        || !root->SetValue(RootMaskHigh, Value(static_cast<int>(static_cast<unsigned int>(mask >> 32)))))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    const int r = root->WriteSelf();
+    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+}
+
+int zepCEdbTable::WriteNewRootRow(zepCUDSContext *context, const FILETIME &stamp, std::uint32_t *oid)
+{
+    *oid = 0;
+    zepCUDSObjectPtr<zepCUDSTable> table;
+    int r = Database()->OpenTable(zepCDbLayout::RootTableId, 1, &table);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    zepCUDSObjectPtr<zepCUDSHandle> handle;
+    r = static_cast<zepCEdbTable *>(static_cast<zepCUDSTable *>(table))->OpenCursor(0, &handle);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    // Type, TimeStamp, Flags 0 and a change mask of 0, as a new Root
+    // record's write stores them.
+    CEPROPVAL values[5] = {};
+    values[0].propid = MakePropID(RootType, CEVT_I4);
+    values[0].val.lVal = m_TableId;
+    values[1].propid = MakePropID(RootTimeStamp, CEVT_FILETIME);
+    values[1].val.filetime = stamp;
+    values[2].propid = MakePropID(RootFlags, CEVT_I4);
+    values[3].propid = MakePropID(RootMaskLow, CEVT_I4);
+    values[4].propid = MakePropID(RootMaskHigh, CEVT_I4);
+    const CEOID written = UdaWriteRecordProps(handle->GetUdaHandle(), 0, 5, values);
+    if (!written)
+        return mappedLastError();
+    context->IncTableChangeCount(zepCDbLayout::RootTableId);
+    *oid = written;
+    return UDS_OK;
+}
+
+int zepCEdbTable::UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, std::uint32_t rootOid, int mode)
 {
     zepCUDSObjectPtr<zepCDbTableLayout> layout;
     if (!GetTableLayout(&layout))
         return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-    if (!layout->HasRootLink())
+    if (!layout->HasRootLink() || !layout->HasQuickSpellFields())
         return UDS_OK;
     std::set<int> fields;
     for (const auto &field : layout->GetFields())
@@ -269,6 +388,8 @@ int zepCEdbTable::UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, i
     zepCUDSObjectPtr<zepCUDSRowset> rows;
     int walk = UDS_S_NO_MORE_ROWS;
     if (mode != WriteInsert) {
+        if (!root)
+            return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
         int r = OpenQuickSpellRows(root->GetOid(), &rows);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
@@ -295,7 +416,7 @@ int zepCEdbTable::UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, i
         const int ordinal = *ordinalValue;
         if (fields.count(ordinal)) {
             if (ordinal >= 1 && ordinal <= 64 && ((modified >> (ordinal - 1)) & 1)) {
-                r = WriteQuickSpellRow(row, root, record, ordinal);
+                r = WriteQuickSpellRow(row, rootOid, record, ordinal);
                 if (r < 0)
                     return UDS_TRACE_ERROR(r);
             }
@@ -320,17 +441,17 @@ int zepCEdbTable::UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, i
         int r = context->NewTableRecord(zepCDbLayout::QuickSpellTableId, &row);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
-        r = WriteQuickSpellRow(row, root, record, ordinal);
+        r = WriteQuickSpellRow(row, rootOid, record, ordinal);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
     }
     return UDS_OK;
 }
 
-int zepCEdbTable::WriteQuickSpellRow(zepCUDSRecord *quickSpell, zepCUDSRecord *root, zepCUDSRecord *record,
+int zepCEdbTable::WriteQuickSpellRow(zepCUDSRecord *quickSpell, std::uint32_t rootOid, zepCUDSRecord *record,
                                      int ordinal)
 {
-    if (!quickSpell || !root || !record)
+    if (!quickSpell || !rootOid || !record)
         return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
     const Value *value = record->GetValue(ordinal);
     if (!value)
@@ -345,7 +466,7 @@ int zepCEdbTable::WriteQuickSpellRow(zepCUDSRecord *quickSpell, zepCUDSRecord *r
     lower.MakeLower();
     if (!quickSpell->SetValue(QsValue, Value(lower.c_str() ? lower.c_str() : u""))
         || !quickSpell->SetValue(QsOrdinal, Value(ordinal))
-        || !quickSpell->SetValue(QsRoot, Value(static_cast<unsigned int>(root->GetOid())))
+        || !quickSpell->SetValue(QsRoot, Value(static_cast<unsigned int>(rootOid)))
         || !quickSpell->SetValue(QsType, Value(m_TableId)))
         return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     const int r = quickSpell->WriteSelf();

@@ -29,6 +29,7 @@
 #include "zepCRecordTemplateCache.h"
 #include "zepCStreamOnBuffer.h"
 #include "zepCUDSOpenParams.h"
+#include "zepCUDSQuery.h"
 #include "zepCUDSRecord.h"
 #include "zepCUDSRestriction.h"
 #include "zepCUDSTraceFile.h"
@@ -607,11 +608,26 @@ bool zepCUDSContext::IsInTransaction() const
 
 int zepCUDSContext::OpenRowset(int tableId, zepCUDSRowset **out)
 {
+    return OpenRowset(tableId, nullptr, out);
+}
+
+int zepCUDSContext::OpenRowset(int tableId, zepCUDSQuery *query, zepCUDSRowset **out)
+{
     zepCUDSObjectPtr<zepCUDSTable> table;
-    const int r = OpenDataTable(tableId, &table);
+    int r = OpenDataTable(tableId, &table);
     if (r != 0)
         return r;
-    return table->Select(nullptr, out);
+    zepCUDSObjectPtr<zepCUDSRestriction> restriction;
+    if (query) {
+        zepCUDSObjectPtr<zepCDbTableLayout> layout;
+        if (!table->GetTableLayout(&layout) || !layout)
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        restriction = new zepCUDSRestriction;
+        r = query->BuildRestriction(layout, restriction);
+        if (r < 0)
+            return r;
+    }
+    return table->Select(restriction, out);
 }
 
 int zepCUDSContext::OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *types, zepCUDSRowset **out)

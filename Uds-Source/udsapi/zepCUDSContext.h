@@ -37,6 +37,7 @@ class zepCUDSObjectTypes;
 struct zepCUDSPurgeExclusion;
 class zepCUDSRecord;
 class zepCUDSOpenParams;
+class zepCUDSQuery;
 class zepCUDSRecordForestMgr;
 class zepCUDSRowsetCache;
 class zepCUDSRestriction;
@@ -167,6 +168,11 @@ public:
 
     // A rowset over every row of the table (the table opened first).
     int OpenRowset(int tableId, zepCUDSRowset **out);
+    // The same narrowed by the query (null: every row): its restriction for
+    // the table's layout decides the seek, the filter and the order. -65537
+    // when the table has no layout; the query's BuildRestriction error.
+    int OpenRowset(int tableId, zepCUDSQuery *query, zepCUDSRowset **out);
+
     // A fresh storage handle on the table (not from the cursor cache), with
     // one reference for the caller (UdaCloseHandle gives it back); null
     // without a database or when the table is not the storage engine's.

@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+#include <cstring>
+
 using namespace edbrowsets;
 
 namespace {
@@ -249,6 +252,56 @@ private slots:
         QVERIFY(std::memcmp(&filled, &zero, sizeof zero) != 0);
         const CEGUID stored = db->Load(ContactId, record->GetOid())->GetValue(Uid)->GetGuid();
         QVERIFY(std::memcmp(&filled, &stored, sizeof stored) == 0);
+    }
+
+    // A new row whose record id the provider fills is read back: the record
+    // then holds the row as stored, also where the store keeps a value in
+    // another form (a NaN number is stored as null), and is no longer
+    // modified.
+    void readBackTakesTheStoredRow()
+    {
+        zepCUDSObjectPtr<zepCDbLayout> layout(new zepCDbLayout);
+        layout->AddSystemTables();
+        zepCUDSObjectPtr<zepCDbTableLayout> table(new zepCDbTableLayout(layout, 1005, u"Place", 0));
+        layout->AddTable(table);
+        table->AddField(u"UID", CEVT_RECID, 0, nullptr);
+        table->AddField(u"Name", CEVT_LPWSTR, 0, nullptr);
+        table->AddField(u"Lat", CEVT_R8, 0, nullptr);
+        table->AddField(u"Lon", CEVT_R8, 0, nullptr);
+        table->AddField(u"Note", CEVT_LPWSTR, 0, nullptr);
+        table->AddField(u"When", CEVT_FILETIME, 0, nullptr);
+        layout->AddRootLinks();
+        Database places(QString(), layout);
+        QCOMPARE(places.OpenResult(), 0);
+
+        zepCUDSObjectPtr<zepCUDSRecord> record(new zepCUDSRecord);
+        QVERIFY(record->Bind(places.Table(1005)));
+        QVERIFY(record->SetValue(2, Value(u"Kiel")));
+        QVERIFY(record->SetValue(3, Value(std::nan(""))));
+        QVERIFY(record->SetValue(4, Value(10.125)));
+        QVERIFY(record->SetValue(5, Value(u"")));
+        FILETIME when{0x89ABCDEFu, 0x01D00001u};
+        QVERIFY(record->SetValue(6, Value(when)));
+        QCOMPARE(record->Save(), 0);
+        QVERIFY(!record->IsModified());
+        QCOMPARE(record->GetModifiedMask(), std::uint64_t(0));
+
+        zepCUDSObjectPtr<zepCUDSRecord> stored = places.Load(1005, record->GetOid());
+        QVERIFY(stored);
+        const CEGUID a = record->GetValue(1)->GetGuid(), b = stored->GetValue(1)->GetGuid();
+        QVERIFY(std::memcmp(&a, &b, sizeof a) == 0);
+        QCOMPARE(text(record->GetValue(2)), QString("Kiel"));
+        QVERIFY(record->GetValue(3)->IsNull());
+        QVERIFY(stored->GetValue(3)->IsNull());
+        QCOMPARE(double(*record->GetValue(4)), 10.125);
+        QVERIFY(!record->GetValue(5)->IsNull());
+        QCOMPARE(text(record->GetValue(5)), QString());
+        const FILETIME back = record->GetValue(6)->GetFileTime();
+        QCOMPARE(back.dwLowDateTime, when.dwLowDateTime);
+        QCOMPARE(back.dwHighDateTime, when.dwHighDateTime);
+        // The Root link is the record's own, not a copy of the row's.
+        QCOMPARE(record->GetRootOid(), std::uint32_t(*stored->GetValue(7)));
+        QVERIFY(places.Load(10, record->GetRootOid()));
     }
 
     void duplicateKeyRollsBack()
