@@ -242,6 +242,18 @@ private slots:
         std::sort(expected.begin(), expected.end());
         QCOMPARE(rootOids(db), expected);
         QCOMPARE(names(db, GeoPointId), QStringList{"book"});
+
+        // A Root row of a table the layout lacks: the purge's refusal is
+        // thrown and nothing is deleted.
+        orphanRoot(db);
+        zepCUDSObjectPtr<zepCUDSRecord> bad;
+        QCOMPARE(db->NewTableRecord(10, &bad), 0);
+        QVERIFY(bad->SetValue(1, Value(4242)));
+        QCOMPARE(bad->Save(), 0);
+        const std::vector<std::uint32_t> before = rootOids(db);
+        QVERIFY(udsdbtest::thrownCode([&] { context.Purge(2); }) < 0);
+        QCOMPARE(rootOids(db), before);
+        QVERIFY(!context.IsInTransaction());
     }
 };
 ZW_TEST(TestUdsSyncLogPurge)
