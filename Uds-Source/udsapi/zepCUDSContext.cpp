@@ -20,6 +20,7 @@
 #include "zepCUDSNotificationSink.h"
 #include "zepCUDSRecordForestMgr.h"
 #include "zepCUDSRowset.h"
+#include "zepCUDSRowsetCache.h"
 #include "zepCUDSTable.h"
 #include "UdsText.h"
 #include "udaLoadFile.h"
@@ -87,6 +88,7 @@ zepCUDSContext::DatabaseMaker zepCUDSContext::GetDatabaseMaker()
 
 zepCUDSContext::zepCUDSContext()
     : m_Opened(false), m_ProviderContext(nullptr), m_ForestManager(new zepCUDSRecordForestMgr),
+      m_RowsetCache(new zepCUDSRowsetCache),
       m_OpenFlags(0), m_FieldCalc(nullptr), m_ReadBuffer(nullptr), m_ReadBufferSize(0), m_Lock(true),
       m_CursorCacheBypass(false), m_TemplateCache(new zepCRecordTemplateCache),
       m_TableStatus(new zepCDbTableStatusInfo)
@@ -358,6 +360,9 @@ int zepCUDSContext::Close()
 
 void zepCUDSContext::OnFinalRelease()
 {
+    // Cached rowsets hold the tables of the database that goes now.
+    if (m_RowsetCache)
+        m_RowsetCache->Clear();
     if (!m_Database) {
         DropLayout();
         return;
@@ -502,6 +507,16 @@ void zepCUDSContext::GetForestManager(zepCUDSRecordForestMgr **out) const
 void zepCUDSContext::GetTableStatusInfo(zepCDbTableStatusInfo **out) const
 {
     *out = m_TableStatus.Copy();
+}
+
+void zepCUDSContext::GetRowsetCache(zepCUDSRowsetCache **out) const
+{
+    *out = m_RowsetCache.Copy();
+}
+
+bool zepCUDSContext::ReleaseCachedRowset(int, zepCUDSRowset *rowset)
+{
+    return m_RowsetCache->ReleaseRowset(rowset);
 }
 
 void zepCUDSContext::Advise(zepCUDSNotificationSink *sink)

@@ -36,6 +36,7 @@ class zepCUDSObjectTypes;
 class zepCUDSRecord;
 class zepCUDSOpenParams;
 class zepCUDSRecordForestMgr;
+class zepCUDSRowsetCache;
 class zepCUDSRestriction;
 class zepCRecordTemplateCache;
 class zepCUDSRowset;
@@ -130,6 +131,11 @@ public:
 
     void GetForestManager(zepCUDSRecordForestMgr **out) const;
     void GetTableStatusInfo(zepCDbTableStatusInfo **out) const;
+    // The cache of relation rowsets, with a reference added.
+    void GetRowsetCache(zepCUDSRowsetCache **out) const;
+    // Gives a rowset lent out by the rowset cache back (its mark cleared,
+    // its context dropped); false when it was not lent out.
+    bool ReleaseCachedRowset(int tableId, zepCUDSRowset *rowset);
 
     // Change counters; the storage engine counts every row write and delete.
     std::uint32_t IncTableChangeCount(int tableId) { return m_ChangeCounters.Increment(tableId); }
@@ -188,6 +194,7 @@ private:
     zepCUDSObjectPtr<zepCDbLayout> m_CachedLayout;
     zepCUDSObjectPtr<zepCUDSRecordForestMgr> m_ForestManager;
     zepCUDSObjectPtr<zepCUDSErrorInfo> m_ErrorInfo;
+    zepCUDSObjectPtr<zepCUDSRowsetCache> m_RowsetCache;
     zepCTableChangeCounters m_ChangeCounters;
     std::uint32_t m_OpenFlags;
     zepCUDSFieldCalc *m_FieldCalc;

@@ -10,10 +10,10 @@
 // the typed-wrapper count is interlocked.
 #pragma once
 
+#include "zepCChildMap.h"
 #include "zepCRecordValues.h"
 #include "zepCRefCacheEntry.h"
-#include "zepCRelatedEntry.h"
-#include "zepCRelatedListEntry.h"
+#include "zepCRelatedMap.h"
 #include "zepCSmallMap.h"
 #include "zepCStdVariantT.h"
 #include "zepCUDSObject.h"
@@ -22,17 +22,18 @@
 #include <atomic>
 #include <cstdint>
 
+class zepCDbIndexLayout;
 class zepCDbRefLayout;
 class zepCDbTableLayout;
 class zepCDbVariantList;
 class zepCSeqStream;
 class zepCUDSContext;
 class zepCUDSRecordFilter;
+class zepCUDSRecordWriteStack;
+class zepCUDSRestriction;
 class zepCUDSRowset;
 class zepCUDSTable;
 
-typedef zepCSmallMap<zepCRelatedEntry> zepCRelatedMap;
-typedef zepCSmallMap<zepCRelatedListEntry> zepCChildMap;
 typedef zepCSmallMap<zepCRefCacheEntry> zepCRefCache;
 
 class zepCUDSRecord : public zepCUDSObject
@@ -53,6 +54,12 @@ public:
     // a duplicate again: a sink that keeps answering the same way must not
     // keep the write going forever.
     static constexpr int MaxDuplicateRetries = 16;
+    // Directions of a reference seen from a record: its children (the record
+    // is the parent), its parent (the record is the child), either.
+    enum : int { DirChildren = 1, DirParent = 2, DirEither = 3 };
+    // Graph walk flags: write the records and fill foreign keys, only walk,
+    // follow removed links too, drop every visited record's maps afterwards.
+    enum : int { WalkWrite = 1, WalkOnly = 2, WalkRemoved = 4, WalkRelease = 8 };
 
     // Unbound, recyclable, everything else zero.
     zepCUDSRecord();
@@ -167,26 +174,82 @@ public:
     // oid receives the OID read, the record's own OID stays 0.
     bool Deserialize(zepCUDSContext *context, zepCSeqStream *stream, std::uint32_t *oid);
 
-    // References and navigation (bodies with the record graph code).
+    // References and navigation (zepCUDSRecordLinks.cpp). Every failure
+    // goes out through UDS_TRACE_ERROR.
+    //
+    // Makes this record the parent of child through the reference (see
+    // SetReference above); the stored form fills the child's foreign key,
+    // the unsaved form links both records in memory and in one forest.
+    // Drops the link through the reference: the in-memory link, and the
+    // foreign-key values (nulled, the record marked modified). -65545 for an
+    // unknown reference, -65549 for one that does not target this table.
     int ClearReference(int referenceId);
+    // GetRelated with single records wrapped in a rowset.
     int OpenRelated(int referenceId, zepCUDSRecordFilter *query, zepCUDSRowset **out, int mode);
+    // OpenRelated through the reference of that name this table owns, else
+    // the one of that target name targeting this table; -65547 when none.
     int GetRelatedByName(const char16_t *name, zepCUDSRecordFilter *query, zepCUDSRowset **out);
+    // The record at the other end of the reference: from the reference
+    // cache while its table's change count is unchanged, else the first row
+    // of GetRelated. 0, 100002 when there is none, or the error.
     int GetReferencedRecord(int referenceId, zepCUDSRecord **out, int mode);
+    // Links the record in memory to parent through the reference, or with
+    // unlink drops that link (the element in the parent's queue is nulled).
     void UpdateParentLink(bool unlink, zepCUDSRecord *parent, int referenceId, bool markModified);
+    // The direction the reference has from this record, for a mode (1, 2,
+    // 3): -65537 for a null reference, target index or direction, -65549
+    // when neither end is this table, -65592 when the mode excludes it.
     int ResolveDirection(zepCDbRefLayout *reference, int mode, int *direction, bool *selfReference);
+    // The Root record of this entity, a new linked one when there is none
+    // in memory; false when it cannot be made.
     bool GetRootRecord(zepCUDSRecord **out);
+    // Only a Root record already linked in memory.
     bool FindRootRecord(zepCUDSRecord **out);
+    // The record's reference fields (target fields of every reference that
+    // targets this table, Root links left out) in ascending ordinal order,
+    // as integers (0 for null). SetRefValues needs exactly that many values
+    // and marks the record modified.
     bool GetRefValues(zepCDbVariantList **out);
     bool SetRefValues(zepCDbVariantList *list);
+    // Reference cache: the last record reached per reference, trusted while
+    // its table's change count is the one stored with it.
+    void CacheReferencedRecord(int referenceId, zepCUDSRecord *record);
+    // Drops the entry for the reference when it holds a record other than
+    // record.
+    void DropStaleCachedReference(int referenceId, zepCUDSRecord *record);
+    // full: every entry; otherwise only entries whose table changed.
+    void ClearReferenceCache(bool full);
+    // What the in-memory graph holds for the reference in the direction:
+    // children as a rowset over the child queue, the parent (wrapped when
+    // wrapSingle). 100001 when memory holds nothing.
+    int GetPendingRelated(int referenceId, int direction, bool wrapSingle, zepCUDSRecordFilter *query,
+                          zepCUDSObject **out);
+    // The stored parent through the reference, by this record's foreign-key
+    // values; an empty rowset when a single key is null.
+    int OpenParentRowset(zepCDbRefLayout *reference, zepCUDSRecordFilter *query, zepCUDSObject **out,
+                         bool selfReference);
+    // Lets the query build the restriction for the key index's table;
+    // useReference is false when the query chose its own seek, the
+    // reference's keys then become a key filter beside the query.
+    int ApplyQuery(zepCUDSRecordFilter *query, zepCUDSRestriction *restriction, zepCDbIndexLayout *keyIndex,
+                   zepCDbVariantList *keys, bool *useReference);
 
-    // The graph side of Save and Delete, with the record graph code:
-    // WriteGraph writes the record with its unsaved related records (the
-    // graph walk with write and release); DropFromGraph takes an unsaved
-    // record out of its parents' child lists and unlinks its children.
+    // The record graph (zepCUDSRecordGraph.cpp).
+    //
+    // Walks the graph of record with the flags (WalkWrite and friends);
+    // stack (may be null) receives the walk's stack. 0 or the first error.
+    static int WalkGraph(zepCUDSRecord *record, int flags, zepCUDSRecordWriteStack **stack);
+    // Pushes the record's parents that must be processed before it: 0 when
+    // one was pushed, 100001 when none, or an error.
+    int CollectParents(zepCUDSRecordWriteStack *stack, int flags);
+    // WriteGraph writes the record with its related records (write and
+    // release walk); DropFromGraph takes an unsaved record out of its
+    // parents' child lists and unlinks its children.
     int WriteGraph();
     int DropFromGraph();
     // Handles the rows that refer to this row through the reference before
-    // the row is deleted (cascade, clear link or refuse).
+    // the row is deleted (cascade, clear link or refuse), in a transaction
+    // of its own unless one is open.
     int DeleteReferencing(zepCDbRefLayout *reference);
 
     // The maps, created on demand; null until then.

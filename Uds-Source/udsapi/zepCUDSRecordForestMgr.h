@@ -32,6 +32,13 @@ public:
     bool AddForestRef(std::int32_t id) { return AdjustWrappers(id, 1, nullptr); }
     bool ReleaseForestRef(std::int32_t id, std::int32_t *count) { return AdjustWrappers(id, -1, count); }
     void RemoveForest(std::int32_t id);
+    // Puts parent a and child b into one forest before they are linked:
+    // two records without forest make a new one; a record without forest
+    // joins the other's; of two forests the one with fewer records (b's on
+    // equal counts) is relabelled record by record (a walk over its graph)
+    // and merged into the other. false for a null record, an unknown forest
+    // id or a failed walk; nothing changes then.
+    bool JoinForests(zepCUDSRecord *a, zepCUDSRecord *b);
 
     // The counts of a forest; false for an unknown id.
     bool GetForest(std::int32_t id, Forest *out) const;

@@ -20,6 +20,7 @@
 #include "zepCEdbTable.h"
 #include "zepCStdVariantT.h"
 #include "zepCUDSContext.h"
+#include "zepCUDSRowsetCache.h"
 #include "zepCUDSOpenParams.h"
 #include "zepCUDSRecord.h"
 #include "zepCUDSRestriction.h"
@@ -114,6 +115,11 @@ public:
     // the fixture goes.
     void Close()
     {
+        // Cached relation rowsets hold rows of the volume: they go first,
+        // as when the context closes its database.
+        zepCUDSObjectPtr<zepCUDSRowsetCache> cache;
+        m_Context->GetRowsetCache(&cache);
+        cache->Clear();
         if (m_Database)
             m_Database->Close();
         m_Database.Release();

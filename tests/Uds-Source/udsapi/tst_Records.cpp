@@ -4,6 +4,7 @@
 // serialized form.
 #include "zwtest.h"
 
+#include "GraphTestStore.h"
 #include "RecordTestStore.h"
 #include "zepCRecordTemplateCache.h"
 #include "zepCStreamOnBuffer.h"
@@ -567,28 +568,37 @@ private slots:
 
     void roundTrip()
     {
-        TestStore store;
-        zepCUDSObjectPtr<zepCUDSDatabase> database;
-        store.context->GetDatabase(&database);
-        if (!database)
-            QSKIP("Deserialize opens the table through the context's database: needs an opened context");
-        zepCUDSObjectPtr<zepCUDSRecord> record = store.Contact(u"Ann", u"ann@x", 44);
+        // Deserialize opens the table through the context's database: an
+        // opened context over the in-memory storage.
+        graphtest::GraphStore store;
+        QVERIFY(store.IsOpen());
+        zepCUDSObjectPtr<zepCUDSRecord> record = store.New(graphtest::ContactId, u"Ann");
+        record->SetValue(graphtest::ContactHome, Value(44));
         QCOMPARE(record->WriteSelf(), 0);
-        record->SetValue(Score, Value(1.25));
+        record->SetValue(graphtest::ContactBook, Value(7));
         VectorStream stream;
         QVERIFY(record->Serialize(&stream));
         zepCUDSObjectPtr<zepCUDSRecord> copy(new zepCUDSRecord);
         std::uint32_t oid = 0;
         QVERIFY(copy->Deserialize(store.context, &stream, &oid));
+        QCOMPARE(stream.at, stream.bytes.size());
         QCOMPARE(oid, record->GetOid());
         QCOMPARE(copy->GetOid(), 0u);
-        QCOMPARE(copy->GetTableId(), ContactId);
+        QCOMPARE(copy->GetTableId(), int(graphtest::ContactId));
+        QVERIFY(copy->GetTable() != nullptr);
         QVERIFY(copy->IsModified());
-        QCOMPARE(copy->GetModifiedMask(), 0x1Fu);
+        QCOMPARE(copy->GetValueCount(), record->GetValueCount());
+        QCOMPARE(copy->GetModifiedMask(), (std::uint64_t(1) << record->GetValueCount()) - 1);
         for (int i = 1; i <= record->GetValueCount(); ++i) {
             QCOMPARE(copy->GetValue(i)->GetCePropId(), record->GetValue(i)->GetCePropId());
             QCOMPARE(copy->GetValue(i)->IsNull(), record->GetValue(i)->IsNull());
+            if (!copy->GetValue(i)->IsNull())
+                QCOMPARE(copy->GetValue(i)->Compare(*record->GetValue(i)), int(Value::CmpEqual));
         }
+        // The copy writes as a new row of the same table.
+        QCOMPARE(copy->WriteSelf(), 0);
+        QCOMPARE(store.FieldInt(graphtest::ContactId, copy->GetOid(), graphtest::ContactBook), 7);
+        QCOMPARE(store.FieldInt(graphtest::ContactId, copy->GetOid(), graphtest::ContactHome), 44);
     }
 
     void shortAndBadStreams()

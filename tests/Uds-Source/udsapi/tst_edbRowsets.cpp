@@ -527,11 +527,17 @@ private slots:
         QCOMPARE(db->Db()->OpenQuickSpell(u"b", types, &others), 0);
         QCOMPARE(others->MoveFirst(), 100002);
 
-        std::vector<zepCUDSObjectPtr<zepCUDSRecord>> owners;
-        const int end = Database::Walk(rowset, owners);
-        if (end == UDS_E_NOTIMPL)
-            QSKIP("the record's referenced-record lookup is not there yet");
-        QCOMPARE(end, 100002);
+        // The rows deliver the Root rows that own the words (reference 777);
+        // each Root row leads on to its entity through its Root link.
+        std::vector<zepCUDSObjectPtr<zepCUDSRecord>> roots, owners;
+        QCOMPARE(Database::Walk(rowset, roots), 100002);
+        for (const zepCUDSObjectPtr<zepCUDSRecord> &root : roots) {
+            QCOMPARE(root->GetTableId(), int(zepCDbLayout::RootTableId));
+            const int type = root->GetValue(1)->GetValue<int>();
+            zepCUDSObjectPtr<zepCUDSRecord> owner;
+            QCOMPARE(root->GetReferencedRecord(type + zepCDbLayout::RootLinkRefIdBase, &owner, 0), 0);
+            owners.push_back(owner);
+        }
         // "bert" (Name) and "berlin", "bonn" (City): Anna, Bert, Bert.
         QStringList got = names(owners);
         got.sort();

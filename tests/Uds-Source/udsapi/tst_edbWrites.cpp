@@ -91,6 +91,23 @@ private slots:
         QCOMPARE(text(stored->GetValue(Name)), QString("Anna Maria"));
     }
 
+    // A new entity whose Root record was already linked in memory (asked
+    // for before the first save) keeps that one as its Root row.
+    void rootLinkedInMemoryBecomesTheRootRow()
+    {
+        zepCUDSObjectPtr<zepCUDSRecord> record = db->NewContact("Carl", "Ulm", 40, 3);
+        zepCUDSObjectPtr<zepCUDSRecord> root;
+        QVERIFY(record->GetRootRecord(&root));
+        QCOMPARE(root->GetOid(), 0u);
+        QCOMPARE(record->Save(), 0);
+        QVERIFY(root->GetOid() != 0);
+        QCOMPARE(record->GetRootOid(), root->GetOid());
+        QCOMPARE(db->Rows(10).size(), std::size_t(1));
+        QCOMPARE(uintOf(rootOf(record), RootType), unsigned(ContactId));
+        QCOMPARE(quickSpellOf(root->GetOid()), (QStringList{"1:carl", "2:ulm"}));
+        QVERIFY(!record->HasRelations() && !root->HasRelations());
+    }
+
     void fieldWithoutTextHasNoQuickSpellRow()
     {
         zepCUDSObjectPtr<zepCUDSRecord> record = db->NewContact("Bert", QString(), 25, 2);

@@ -33,7 +33,8 @@ public:
     // The in-memory storage keeps no QuickSpell index: -65589.
     int OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *types, zepCUDSRowset **out) override;
     int GetDatabaseId(int kind, CEGUID *out) override;
-    std::intptr_t GetSession() const override { return m_Open ? 1 : -1; }
+    // No storage session handle: the flat storage entries are never called.
+    std::intptr_t GetSession() const override { return -1; }
     int Flush() override { return 0; }
     bool SyncVolume(int) override { return true; }
     const CEGUID *GetVolumeGuid() const override { return &m_Volume->Guid; }

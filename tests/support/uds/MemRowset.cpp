@@ -116,6 +116,18 @@ int MemRowset::Candidates(std::vector<std::uint32_t> &out) const
     if (keyCount == 0 || (kind == zepCUDSRestriction::SeekPrefix && r->GetKeyCount() != 1))
         return UDS_E_INDEX2;
 
+    // An equal seek on one integer field: the volume's field index.
+    std::int64_t wanted = 0;
+    if (kind == zepCUDSRestriction::SeekEqual && index->GetFieldCount() == 1 &&
+        MemVolume::IntegerKey(*r->GetKey(0), wanted)) {
+        const MemVolume::FieldIndex &byValue = m_Table->Volume()->Index(m_Table->GetTableId(), index->GetFieldOrdinal(0));
+        const auto range = byValue.equal_range(wanted);
+        for (auto it = range.first; it != range.second; ++it)
+            out.push_back(it->second);
+        std::sort(out.begin(), out.end());
+        return 0;
+    }
+
     // Index order: by key, then by OID. An insertion sort stays inside the
     // vector whatever the values compare like.
     std::vector<std::uint32_t> sorted;

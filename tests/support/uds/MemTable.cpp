@@ -38,6 +38,7 @@ int MemTable::Select(zepCUDSRestriction *restriction, zepCUDSRowset **out)
 {
     *out = nullptr;
     ++Volume()->Selects;
+    ++Volume()->SelectsByTable[m_TableId];
     if (restriction) {
         zepCUDSContext *context = static_cast<MemDatabase *>(static_cast<zepCUDSDatabase *>(m_Database))->ContextPointer();
         const int r = restriction->Prepare(context, m_TableId);
@@ -105,6 +106,7 @@ int MemTable::WriteRecord(zepCUDSRecord *record)
             return UDS_E_DUPLICATE_KEY;
         const std::uint32_t oid = volume->NextOid++;
         rows[oid] = row;
+        volume->RowChanged(m_TableId, oid, nullptr, &row);
         record->SetOid(oid);
     } else {
         const auto it = rows.find(record->GetOid());
@@ -118,8 +120,10 @@ int MemTable::WriteRecord(zepCUDSRecord *record)
                 row[std::size_t(i)] = *record->GetValue(i + 1);
         if (HasDuplicate(row, record->GetOid()))
             return UDS_E_DUPLICATE_KEY;
+        volume->RowChanged(m_TableId, record->GetOid(), &it->second, &row);
         it->second = row;
     }
+    volume->WriteLog.emplace_back(m_TableId, record->GetOid());
     CountChange();
     return 0;
 }
@@ -136,10 +140,17 @@ int MemTable::DeleteRecord(zepCUDSRecord *record)
     const auto it = rows.find(record->GetOid());
     if (it == rows.end())
         return UDS_E_NOTFOUND;
+    volume->RowChanged(m_TableId, it->first, &it->second, nullptr);
     rows.erase(it);
     zepCDbTableLayout *layout = m_Database->Layout() ? m_Database->Layout()->GetTable(m_TableId) : nullptr;
-    if (layout && layout->HasRootLink() && record->GetRootOid() != 0)
-        volume->Rows(zepCDbLayout::RootTableId).erase(record->GetRootOid());
+    if (layout && layout->HasRootLink() && record->GetRootOid() != 0) {
+        RowMap &roots = volume->Rows(zepCDbLayout::RootTableId);
+        const auto root = roots.find(record->GetRootOid());
+        if (root != roots.end()) {
+            volume->RowChanged(zepCDbLayout::RootTableId, root->first, &root->second, nullptr);
+            roots.erase(root);
+        }
+    }
     CountChange();
     return 0;
 }

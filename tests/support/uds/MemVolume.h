@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace memstore {
@@ -39,6 +40,9 @@ public:
 
     // What the storage was asked.
     int Writes = 0, Deletes = 0, Selects = 0, Begins = 0, Commits = 0, Rollbacks = 0;
+    std::map<int, int> SelectsByTable;
+    // Every successful row write in order: (table id, OID).
+    std::vector<std::pair<int, std::uint32_t>> WriteLog;
 
     // The rows of a table (created empty on first use).
     RowMap &Rows(int tableId) { return Tables[tableId]; }
@@ -57,7 +61,20 @@ public:
     // Puts the previous maker back and lets the installed volume go.
     static void Uninstall(zepCUDSContext::DatabaseMaker previous);
 
+    // Equal-key lookups on one integer field (OIDs by field value), so that
+    // a seek on a foreign key does not scan the table. Built on first use,
+    // kept up to date by the tables' writes and deletes, dropped by a
+    // rollback. A test that changes Tables directly calls DropIndexes.
+    typedef std::multimap<std::int64_t, std::uint32_t> FieldIndex;
+    const FieldIndex &Index(int tableId, int ordinal);
+    // The row of oid changes from before to after (either may be null).
+    void RowChanged(int tableId, std::uint32_t oid, const Row *before, const Row *after);
+    void DropIndexes() { m_Indexes.clear(); }
+    // The integer of a non-null integer value.
+    static bool IntegerKey(const Value &value, std::int64_t &out);
+
 private:
+    std::map<std::pair<int, int>, FieldIndex> m_Indexes;
     TableMap m_Snapshot;
     std::uint32_t m_SnapshotNextOid = 1;
     bool m_HasSnapshot = false;

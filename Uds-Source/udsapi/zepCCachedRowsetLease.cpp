@@ -1,0 +1,17 @@
+// Rowset lease.
+#include "zepCCachedRowsetLease.h"
+
+#include "zepCUDSContext.h"
+#include "zepCUDSRowset.h"
+
+zepCCachedRowsetLease::zepCCachedRowsetLease(zepCUDSContext *context, int tableId, zepCUDSRowset *rowset,
+                                             std::int32_t value)
+    : m_Context(context), m_Rowset(rowset), m_Value(value), m_TableId(tableId)
+{
+}
+
+zepCCachedRowsetLease::~zepCCachedRowsetLease()
+{
+    if (m_Context && m_Rowset)
+        m_Context->ReleaseCachedRowset(m_TableId, m_Rowset);
+}
