@@ -51,19 +51,24 @@ struct EdbDatabaseHandle {
     CEOID currentOid;
     bool readSinceSeek;
     bool backwards;
+    bool prefixMode;    // the last value seek had the prefix modifier
     // Cached prepared statements of this database (finalised at close).
     sqlite3_stmt *readStmt;   // the current row while values point into it
     bool readOnRow;
     sqlite3_stmt *scan;         // the walk the handle steps (rowid, then every column)
     sqlite3_stmt *scanFrom;     // rowid order: the walk on from a rowid
+    sqlite3_stmt *scanFromDesc; // ... backwards
     sqlite3_stmt *scanAll;      // ... over the whole index
     sqlite3_stmt *scanAllDesc;  // ... over the whole index, backwards
     sqlite3_stmt *scanEqual;    // ... over the entries equal to a key
     sqlite3_stmt *scanRange;    // ... from a key on, either way
     bool scanValid;             // the scan's current row is the handle's
-    int scanEqualKey;           // key count and prefix flag scanEqual was built for
-    int scanRangeKey;           // seek kind and key count scanRange was built for
-    sqlite3_stmt *rowExists;
+    bool scanCoversRest;        // forward in index order, through every later entry
+    bool equalCheck;            // an equal walk over such a scan: rows must hold equalKey
+    int64_t equalKey;           // the integer key of that first-equal seek
+    int equalColumn;            // ... and its column in the scan
+    uint64_t scanEqualKey;      // the key shape scanEqual was built for
+    uint64_t scanRangeKey;      // seek kind and key shape scanRange was built for
     sqlite3_stmt *maxRowid;
     sqlite3_stmt *insertRow;
     sqlite3_stmt *deleteRow;
@@ -74,6 +79,12 @@ struct EdbDatabaseHandle {
     EdbValueArray *values;
     unsigned char *decode;    // aligned copies of odd-placed text of the row
     size_t decodeSize;
+    // Copy mode: the packed row kept between a read that asks for the size
+    // and the read that takes it.
+    unsigned char *copy;
+    size_t copySize;
+    size_t copyUsed;          // 0: no block kept
+    WORD copyCount;
 };
 
 // Per-session memory of the next rowid of a database, by database OID.

@@ -282,12 +282,23 @@ int leaveRow(EdbDatabaseHandle *h)
     if (h->readStmt)
         sqlite3_reset(h->readStmt);
     h->readOnRow = false;
+    h->copyUsed = 0; // a kept copy-mode block belongs to the row left
     if (h->decodeSize > 8192) {
         edbFree(h->decode);
         h->decode = nullptr;
         h->decodeSize = 0;
     }
     return 0;
+}
+
+// After a write or delete of the handle's current row, its next read fetches
+// the row again (a walk in rowid order goes on from the current rowid).
+void rowRewritten(EdbDatabaseHandle *h, int64_t rowid)
+{
+    if (!h->currentOid || int64_t(h->currentOid & kMaxRowid) != rowid || leaveRow(h) != 0)
+        return;
+    if (h->sortOrder < 0)
+        h->scanValid = false;
 }
 
 void freeArray(EdbValueArray *a)
@@ -436,25 +447,6 @@ int updateRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, int64_t rowid, WORD coun
     return tx.end(err);
 }
 
-// Positions the handle on a rowid that exists; 25 otherwise.
-int reach(EdbDatabaseHandle *h, int64_t rowid)
-{
-    VolumeMetaEntry *e = edbEntryOf(h);
-    int err = prepare(h, &h->rowExists,
-                      h->rowExists ? std::string() : "SELECT 1 FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1");
-    if (err)
-        return err;
-    sqlite3_bind_int64(h->rowExists, 1, rowid);
-    const int rc = sqlite3_step(h->rowExists);
-    sqlite3_reset(h->rowExists);
-    if (rc == SQLITE_DONE)
-        return ERROR_SEEK;
-    if (rc != SQLITE_ROW)
-        return edbErrorFromSqlite(rc);
-    h->currentOid = makeOid(h->dbOid, rowid);
-    return 0;
-}
-
 // What every walk selects: the rowid, then each column, so a read of the
 // row the walk stands on needs no second lookup.
 std::string selectList(const VolumeMetaEntry &e)
@@ -473,18 +465,47 @@ std::string orderColumns(const VolumeMetaEntry &e, const EdbSortOrder &so)
     return cols + "rowid";
 }
 
-// Steps the handle's index walk n rows on; 25 at its end.
+// The integer key of an equal walk against the row a scan stands on, as
+// SQL compares them: -1 smaller, 0 equal, 1 greater (NULL sorts first, text
+// and blobs after every number).
+int compareIntKey(sqlite3_stmt *st, int column, int64_t key)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER: {
+        const int64_t k = sqlite3_column_int64(st, column);
+        return k < key ? -1 : k > key ? 1 : 0;
+    }
+    case SQLITE_FLOAT: {
+        const double k = sqlite3_column_double(st, column);
+        return k < double(key) ? -1 : k > double(key) ? 1 : 0;
+    }
+    case SQLITE_NULL:
+        return -1;
+    default:
+        return 1;
+    }
+}
+
+// Steps the handle's walk n rows on; 25 at its end. An equal walk over a
+// scan that also holds other keys ends at the first row without its key.
 int stepScan(EdbDatabaseHandle *h, uint64_t n)
 {
     for (uint64_t i = 0; i < n; ++i) {
         const int rc = sqlite3_step(h->scan);
         if (rc == SQLITE_DONE) {
             h->scanValid = false;
+            h->equalCheck = false;
             return ERROR_SEEK;
         }
         if (rc != SQLITE_ROW) {
             h->scanValid = false;
+            h->equalCheck = false;
             return edbErrorFromSqlite(rc);
+        }
+        if (h->equalCheck && compareIntKey(h->scan, h->equalColumn, h->equalKey) != 0) {
+            h->scanValid = false;
+            h->equalCheck = false;
+            return ERROR_SEEK;
         }
     }
     h->currentOid = makeOid(h->dbOid, sqlite3_column_int64(h->scan, 0));
@@ -514,7 +535,82 @@ int startFullScan(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
     }
     int err = h->backwards ? prepare(h, &h->scanAllDesc, from + desc) : prepare(h, &h->scanAll, from + asc);
     h->scan = h->backwards ? h->scanAllDesc : h->scanAll;
+    h->scanCoversRest = h->sortOrder >= 0 && !h->backwards;
     return err;
+}
+
+// The walk in rowid order from a rowid on (backwards: down from it).
+int startRowidWalk(EdbDatabaseHandle *h, const VolumeMetaEntry &e, int64_t from)
+{
+    sqlite3_stmt **slot = h->backwards ? &h->scanFromDesc : &h->scanFrom;
+    int err = prepare(h, slot,
+                      *slot ? std::string()
+                            : selectList(e) + (h->backwards ? " WHERE rowid<=?1 ORDER BY rowid DESC" : " WHERE rowid>=?1 ORDER BY rowid"));
+    if (err)
+        return err;
+    sqlite3_bind_int64(*slot, 1, from);
+    h->scan = *slot;
+    h->scanCoversRest = false;
+    h->scanValid = false;
+    return 0;
+}
+
+std::string readSql(const VolumeMetaEntry &e)
+{
+    std::string cols;
+    for (int p = 0; p < e.propCount; ++p)
+        cols += std::string(p ? "," : "") + edbColumnIdent(e.props[p]);
+    return "SELECT " + cols + " FROM " + edbQuotedIdent(e.name) + " WHERE rowid=?1";
+}
+
+// By OID. In rowid order the handle walks: a row up to 10 ahead of the
+// current one is reached by stepping, any other by positioning the walk on
+// it, so that reads and moves go on from there. In index order the row is
+// looked up once and read from that lookup.
+int seekOid(EdbDatabaseHandle *h, const VolumeMetaEntry &e, int64_t rowid)
+{
+    if (h->sortOrder >= 0) {
+        h->scanValid = false;
+        int err = prepare(h, &h->readStmt, h->readStmt ? std::string() : readSql(e));
+        if (err)
+            return err;
+        sqlite3_bind_int64(h->readStmt, 1, rowid);
+        const int rc = sqlite3_step(h->readStmt);
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(h->readStmt);
+            return rc == SQLITE_DONE ? ERROR_SEEK : edbErrorFromSqlite(rc);
+        }
+        h->readOnRow = true;
+        h->currentOid = makeOid(h->dbOid, rowid);
+        return 0;
+    }
+    if (h->scanValid && h->scan && !h->backwards && h->currentOid) {
+        const int64_t at = int64_t(h->currentOid & kMaxRowid);
+        // The current row itself is fetched again: it may have been rewritten.
+        if (rowid > at && rowid - at <= 10) {
+            for (int64_t i = 0; i < rowid - at; ++i) {
+                if (sqlite3_step(h->scan) != SQLITE_ROW)
+                    break;
+                const int64_t r = sqlite3_column_int64(h->scan, 0);
+                if (r == rowid) {
+                    h->currentOid = makeOid(h->dbOid, rowid);
+                    return 0;
+                }
+                if (r > rowid)
+                    break;
+            }
+        }
+    }
+    int err = startRowidWalk(h, e, rowid);
+    if (err)
+        return err;
+    const int rc = sqlite3_step(h->scan);
+    if (rc == SQLITE_ROW && sqlite3_column_int64(h->scan, 0) == rowid) {
+        h->scanValid = true;
+        h->currentOid = makeOid(h->dbOid, rowid);
+        return 0;
+    }
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? ERROR_SEEK : edbErrorFromSqlite(rc);
 }
 
 // Key column k of the index against parameter ?p, NULL sorting first as in
@@ -639,14 +735,10 @@ int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
     if (!h->scanValid) {
         if (h->sortOrder < 0) {
             // Walk on from the current rowid.
-            sqlite3_finalize(h->scanFrom);
-            h->scanFrom = nullptr;
-            const std::string sql = selectList(e) + (h->backwards ? " WHERE rowid<?1 ORDER BY rowid DESC" : " WHERE rowid>?1 ORDER BY rowid");
-            int err = prepare(h, &h->scanFrom, sql);
+            const int64_t at = h->currentOid ? int64_t(h->currentOid & kMaxRowid) : 0;
+            int err = startRowidWalk(h, e, h->backwards ? at - 1 : at + 1);
             if (err)
                 return err;
-            sqlite3_bind_int64(h->scanFrom, 1, h->currentOid ? int64_t(h->currentOid & kMaxRowid) : 0);
-            h->scan = h->scanFrom;
             return stepScan(h, n);
         }
         // Walk from the start of the index up to the current row.
@@ -665,10 +757,67 @@ int seekCurrent(EdbDatabaseHandle *h, VolumeMetaEntry &e, uint64_t n)
     return stepScan(h, n);
 }
 
+bool isIntegerType(WORD type)
+{
+    return type == CEVT_I2 || type == CEVT_UI2 || type == CEVT_I4 || type == CEVT_UI4 || type == CEVT_BOOL
+        || type == CEVT_FILETIME;
+}
+
+// First-equal on a one-column integer index with one 32-bit key: a walk
+// from the key on, whose rows must hold the key. Standing on a smaller key
+// in index order, the walk steps forward to it (at most key minus current
+// key steps), which keeps ascending key lists cheap; else it is positioned
+// on the key.
+int seekIntegerEqual(EdbDatabaseHandle *h, const VolumeMetaEntry &e, const EdbSortOrder &so, const CEPROPVAL &key)
+{
+    const int64_t value = key.val.lVal;
+    const int column = so.ordinals[0]; // after the rowid
+    if (h->scanValid && h->scan && h->scanCoversRest && sqlite3_column_type(h->scan, column) == SQLITE_INTEGER) {
+        const int64_t at = sqlite3_column_int64(h->scan, column);
+        for (int64_t i = 0; at < value && i < value - at; ++i) {
+            if (sqlite3_step(h->scan) != SQLITE_ROW)
+                break;
+            const int c = compareIntKey(h->scan, column, value);
+            if (c > 0)
+                break;
+            if (c == 0) {
+                h->currentOid = makeOid(h->dbOid, sqlite3_column_int64(h->scan, 0));
+                h->equalCheck = true;
+                h->equalKey = value;
+                h->equalColumn = column;
+                return 0;
+            }
+        }
+    }
+    h->scanValid = false;
+    const uint64_t wanted = uint64_t(1) << 40;
+    if (h->scanEqual && h->scanEqualKey != wanted) {
+        sqlite3_finalize(h->scanEqual);
+        h->scanEqual = nullptr;
+    }
+    h->scanEqualKey = wanted;
+    const std::string col = edbColumnIdent(e.props[column - 1]);
+    int err = prepare(h, &h->scanEqual,
+                      h->scanEqual ? std::string()
+                                   : selectList(e) + " INDEXED BY \"" + so.name + "\" WHERE " + col + ">=?1 ORDER BY "
+                                         + orderColumns(e, so));
+    if (err)
+        return err;
+    sqlite3_bind_int64(h->scanEqual, 1, value);
+    h->scan = h->scanEqual;
+    h->scanCoversRest = true;
+    h->equalCheck = true;
+    h->equalKey = value;
+    h->equalColumn = column;
+    return stepScan(h, 1);
+}
+
 // Value seeks on the chosen sort order: first equal (with the prefix
 // modifier: case-blind prefixes of text and blob keys), and the four
-// comparisons, which leave the handle walking away from the key.
-int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, const CEPROPVAL *keys, int count)
+// comparisons, which leave the handle walking away from the key. Text
+// compares case-blind with the modifier and in the seek after one.
+int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, bool caseBlind, const CEPROPVAL *keys,
+            int count)
 {
     if (h->sortOrder < 0)
         return ERROR_INVALID_PARAMETER;
@@ -677,9 +826,20 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
         return EDB_ERROR_CAPACITY;
     if (!keys || count == 0 || count > so.propCount())
         return ERROR_INVALID_PARAMETER;
-    if (prefix) {
+    h->prefixMode = prefix;
+    // The prefix modifier makes text comparisons case-blind (MLANG volumes;
+    // elsewhere text compares by its bytes either way).
+    const bool nocase = caseBlind && (h->header.volume->flags & kEdbVolumeMlang);
+    if (prefix || nocase) {
         if (int err = registerPrefixHelpers(h->header.volume))
             return err;
+    }
+    const bool equal = kind == EDB_SEEK_FIRST_EQUAL;
+    if (equal && count == 1 && so.propCount() == 1 && TypeFromPropID(keys[0].propid) == CEVT_I4
+        && !(keys[0].wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE)) && isIntegerType(e.props[so.ordinals[0] - 1].type))
+    {
+        h->backwards = false;
+        return seekIntegerEqual(h, e, so, keys[0]);
     }
     const bool smaller = kind == EDB_SEEK_SMALLER || kind == EDB_SEEK_SMALLER_OR_EQUAL;
     unsigned nullMask = 0;
@@ -690,19 +850,17 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
             || (TypeFromPropID(keys[k].propid) == CEVT_R8 && std::isnan(keys[k].val.dblVal)))
             nullMask |= 1u << k;
     // Built once per shape of key; later seeks rebind it.
-    const bool equal = kind == EDB_SEEK_FIRST_EQUAL;
     sqlite3_stmt **slot = equal ? &h->scanEqual : &h->scanRange;
-    int *shape = equal ? &h->scanEqualKey : &h->scanRangeKey;
-    const int wanted = int(nullMask) << 20 | int(kind) << 8 | count << 1 | (prefix ? 1 : 0);
+    uint64_t *shape = equal ? &h->scanEqualKey : &h->scanRangeKey;
+    const uint64_t wanted = uint64_t(nullMask) << 20 | uint64_t(kind) << 8 | uint64_t(count) << 2 | (nocase ? 2u : 0u)
+        | (prefix ? 1u : 0u);
     if (*slot && *shape != wanted) {
         sqlite3_finalize(*slot);
         *slot = nullptr;
     }
     *shape = wanted;
     std::string where;
-    // The prefix modifier makes text comparisons case-blind (MLANG volumes;
-    // elsewhere text compares by its bytes either way).
-    const std::string nocase = prefix && (h->header.volume->flags & kEdbVolumeMlang) ? " COLLATE EDB_NOCASE" : "";
+    const std::string collate = nocase ? " COLLATE EDB_NOCASE" : "";
     if (!*slot) {
         switch (kind) {
         case EDB_SEEK_FIRST_EQUAL:
@@ -714,22 +872,23 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
                 // "=" lets SQLite seek the index; a NULL key needs IS.
                 where += (k ? " AND " : "")
                     + (byPrefix ? "edb_prefix(" + edbColumnIdent(p) + "," + param + ")"
-                                : edbColumnIdent(p) + ((nullMask >> k) & 1 ? " IS " : "=") + param);
+                                : edbColumnIdent(p) + (p.type == CEVT_LPWSTR ? collate : std::string())
+                                      + ((nullMask >> k) & 1 ? " IS " : "=") + param);
             }
             break;
         case EDB_SEEK_GREATER:
             // Greater and smaller-or-equal use the incremented key: in prefix
             // mode an entry equal over the shorter length counts as smaller.
-            where = lexicographic(e, so, count, '>', false, nocase, prefix);
+            where = lexicographic(e, so, count, '>', false, collate, prefix);
             break;
         case EDB_SEEK_GREATER_OR_EQUAL:
-            where = lexicographic(e, so, count, '>', true, nocase);
+            where = lexicographic(e, so, count, '>', true, collate);
             break;
         case EDB_SEEK_SMALLER:
-            where = lexicographic(e, so, count, '<', false, nocase);
+            where = lexicographic(e, so, count, '<', false, collate);
             break;
         default:
-            where = lexicographic(e, so, count, '<', true, nocase, prefix);
+            where = lexicographic(e, so, count, '<', true, collate, prefix);
             break;
         }
     }
@@ -759,6 +918,7 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, c
     }
     h->backwards = smaller;
     h->scan = *slot;
+    h->scanCoversRest = !equal && !smaller;
     h->scanValid = false;
     return stepScan(h, 1);
 }
@@ -802,12 +962,13 @@ void edbReleaseRecordState(EdbDatabaseHandle *h)
         }
         h->values = nullptr;
     }
-    for (sqlite3_stmt *st : {h->readStmt, h->scanFrom, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->rowExists, h->maxRowid,
+    for (sqlite3_stmt *st : {h->readStmt, h->scanFrom, h->scanFromDesc, h->scanAll, h->scanAllDesc, h->scanEqual, h->scanRange, h->maxRowid,
                              h->insertRow, h->deleteRow, h->currentRow, h->updateRow})
         sqlite3_finalize(st);
     for (sqlite3_stmt *st : h->uniqueCheck)
         sqlite3_finalize(st);
     edbFree(h->decode);
+    edbFree(h->copy);
 }
 
 CEOID EdbWriteRecordProps(EDBHANDLE db, CEOID oid, WORD count, const CEPROPVAL *values)
@@ -829,68 +990,43 @@ CEOID EdbWriteRecordProps(EDBHANDLE db, CEOID oid, WORD count, const CEPROPVAL *
                        : updateRow(h, *e, int64_t(oid & kMaxRowid), count, values);
     if (err)
         return edbFail(err, CEOID(0));
+    if (oid)
+        rowRewritten(h, int64_t(oid & kMaxRowid));
     return oid == 0 ? result : oid;
 }
 
-CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPBYTE *buffer, DWORD *size, void *)
+namespace {
+
+// Decodes the current row into the handle's value array: every property
+// with its id, NULL as CEDB_PROPNOTFOUND, text and blobs pointing into the
+// row (odd-placed text copied so that every string is 2-byte aligned).
+int decodeRow(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
 {
-    EdbDatabaseHandle *h = dbHandle(db);
-    if (!h || !count || !buffer)
-        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
-    if (h->header.volume->flags & kEdbVolumeCopyMode)
-        return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
-    VolumeMetaEntry *e = edbEntryOf(h);
-    if (!e)
-        return edbFail(ERROR_NOT_FOUND, CEOID(0));
-    if (h->openFlags & 1) {
-        CEOID reached = 0;
-        if (h->readSinceSeek)
-            reached = EdbSeekDatabase(db, EDB_SEEK_CURRENT, 1, 0, nullptr);
-        else if (!h->currentOid)
-            reached = EdbSeekDatabase(db, EDB_SEEK_BEGINNING, 0, 0, nullptr);
-        else
-            reached = h->currentOid;
-        if (!reached) {
-            h->currentOid = 0;
-            return edbFail(ERROR_SEEK, CEOID(0));
-        }
-        h->readSinceSeek = true;
-    }
-    if (!h->currentOid)
-        return edbFail(ERROR_SEEK, CEOID(0));
     sqlite3_stmt *st = h->readStmt;
     int first = 0;
     if (h->scanValid && h->scan) {
         st = h->scan; // the walk stands on the row: read it from there
         first = 1;
     } else if (!h->readOnRow) {
-        // The statement text is built only for the handle's first read.
-        std::string sql;
-        if (!h->readStmt) {
-            sql = "SELECT ";
-            for (int p = 0; p < e->propCount; ++p)
-                sql += std::string(p ? "," : "") + edbColumnIdent(e->props[p]);
-            sql += " FROM " + edbQuotedIdent(e->name) + " WHERE rowid=?1";
-        }
-        int err = prepare(h, &h->readStmt, sql);
+        int err = prepare(h, &h->readStmt, h->readStmt ? std::string() : readSql(e));
         if (err)
-            return edbFail(err, CEOID(0));
+            return err;
         sqlite3_bind_int64(h->readStmt, 1, int64_t(h->currentOid & kMaxRowid));
         const int rc = sqlite3_step(h->readStmt);
         if (rc == SQLITE_DONE)
-            return edbFail(ERROR_SEEK, CEOID(0));
+            return ERROR_SEEK;
         if (rc != SQLITE_ROW)
-            return edbFail(edbErrorFromSqlite(rc), CEOID(0));
+            return edbErrorFromSqlite(rc);
         h->readOnRow = true;
         st = h->readStmt;
     }
     if (!h->values) {
-        const size_t bytes = sizeof(EdbValueArray) + size_t(e->propCount) * (sizeof(CEPROPVAL) + sizeof(void *));
+        const size_t bytes = sizeof(EdbValueArray) + size_t(e.propCount) * (sizeof(CEPROPVAL) + sizeof(void *));
         h->values = static_cast<EdbValueArray *>(edbCalloc(bytes));
         if (!h->values)
-            return edbFail(EDB_ERROR_NO_MEMORY, CEOID(0));
+            return EDB_ERROR_NO_MEMORY;
         h->values->refCount = 1;
-        h->values->count = e->propCount;
+        h->values->count = e.propCount;
     }
     CEPROPVAL *v = h->values->values();
     // Text SQLite hands out at an odd address is copied afterwards, so every
@@ -898,9 +1034,9 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
     size_t used = 0;
     int odd[kEdbMaxProperties];
     int oddCount = 0;
-    for (int p = 0; p < e->propCount; ++p) {
+    for (int p = 0; p < e.propCount; ++p) {
         CEPROPVAL &out = v[p];
-        const WORD type = e->props[p].type;
+        const WORD type = e.props[p].type;
         std::memset(&out, 0, sizeof(out));
         out.propid = MakePropID(WORD(p + 1), type);
         switch (sqlite3_column_type(st, first + p)) {
@@ -945,12 +1081,12 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
                 out.val.filetime.dwHighDateTime = DWORD(uint64_t(i) >> 32);
                 break;
             default:
-                return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
+                return ERROR_NOT_SUPPORTED;
             }
             break;
         }
         default:
-            return edbFail(ERROR_NOT_SUPPORTED, CEOID(0));
+            return ERROR_NOT_SUPPORTED;
         }
     }
     if (oddCount) {
@@ -959,7 +1095,7 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
             h->decode = static_cast<unsigned char *>(edbMalloc(used));
             h->decodeSize = h->decode ? used : 0;
             if (!h->decode)
-                return edbFail(EDB_ERROR_NO_MEMORY, CEOID(0));
+                return EDB_ERROR_NO_MEMORY;
         }
         size_t at = 0;
         for (int i = 0; i < oddCount; ++i) {
@@ -974,12 +1110,170 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *, LPB
     // Kept until the handle leaves the row, so that it copies only what
     // still points into the row (see leaveRow).
     void **owners = h->values->owners();
-    for (int p = 0; p < e->propCount; ++p) {
+    for (int p = 0; p < e.propCount; ++p) {
         const WORD type = TypeFromPropID(v[p].propid);
         owners[p] = type == CEVT_LPWSTR ? static_cast<void *>(v[p].val.lpwstr)
                   : (type == CEVT_BLOB || type == CEVT_STREAM || type == CEVT_RECID) ? v[p].val.blob.lpb
                                                                                     : nullptr;
     }
+    return 0;
+}
+
+size_t roundUp4(size_t n)
+{
+    return (n + 3) & ~size_t(3);
+}
+
+// The data bytes a packed value carries: text with its terminator, blob bytes.
+size_t packedBytes(const CEPROPVAL &v)
+{
+    if (v.wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE))
+        return 0;
+    switch (TypeFromPropID(v.propid)) {
+    case CEVT_LPWSTR:
+        return v.val.lpwstr ? (edbWcsLen(v.val.lpwstr) + 1) * 2 : 0;
+    case CEVT_BLOB:
+    case CEVT_STREAM:
+    case CEVT_RECID:
+        return v.val.blob.lpb ? v.val.blob.dwCount : 0;
+    default:
+        return 0;
+    }
+}
+
+// Copy mode: packs the decoded row into the handle's copy block, the
+// CEPROPVAL area of every property first, then the data of the packed
+// values, each piece at a 4-byte boundary. Listed ids choose the values;
+// without them every value that is present.
+int packCopy(EdbDatabaseHandle *h, const VolumeMetaEntry &e, WORD idCount, const CEPROPID *ids)
+{
+    const CEPROPVAL *v = h->values->values();
+    bool take[kEdbMaxProperties];
+    const size_t area = sizeof(CEPROPVAL) * size_t(e.propCount);
+    size_t total = area;
+    for (int p = 0; p < e.propCount; ++p) {
+        if (ids && idCount) {
+            take[p] = false;
+            for (WORD i = 0; i < idCount && !take[p]; ++i)
+                take[p] = ids[i] == v[p].propid;
+        } else {
+            take[p] = !(v[p].wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE));
+        }
+        if (take[p])
+            total += roundUp4(packedBytes(v[p]));
+    }
+    if (total > h->copySize) {
+        const size_t grown = (total / 512 + 1) * 512;
+        auto *block = static_cast<unsigned char *>(edbMalloc(grown));
+        if (!block)
+            return EDB_ERROR_NO_MEMORY;
+        edbFree(h->copy);
+        h->copy = block;
+        h->copySize = grown;
+    }
+    std::memset(h->copy, 0, total);
+    auto *out = reinterpret_cast<CEPROPVAL *>(h->copy);
+    size_t at = area;
+    WORD n = 0;
+    for (int p = 0; p < e.propCount; ++p) {
+        if (!take[p])
+            continue;
+        CEPROPVAL &c = out[n++];
+        c = v[p];
+        const size_t bytes = packedBytes(v[p]);
+        if (!bytes)
+            continue;
+        const WORD type = TypeFromPropID(v[p].propid);
+        const void *from = type == CEVT_LPWSTR ? static_cast<const void *>(v[p].val.lpwstr) : v[p].val.blob.lpb;
+        std::memcpy(h->copy + at, from, bytes);
+        if (type == CEVT_LPWSTR)
+            c.val.lpwstr = reinterpret_cast<char16_t *>(h->copy + at);
+        else
+            c.val.blob.lpb = h->copy + at;
+        at += roundUp4(bytes);
+    }
+    h->copyUsed = total;
+    h->copyCount = n;
+    return 0;
+}
+
+// Hands the kept block to the caller's buffer of *size bytes; its strings
+// and blobs then point into the caller's copy. A buffer too small gets 122
+// and the size needed, and the block stays kept.
+int deliverCopy(EdbDatabaseHandle *h, LPBYTE buffer, WORD *count, DWORD *size)
+{
+    if (!size)
+        return ERROR_INVALID_PARAMETER;
+    if (*size < h->copyUsed) {
+        *size = DWORD(h->copyUsed);
+        return ERROR_INSUFFICIENT_BUFFER;
+    }
+    std::memcpy(buffer, h->copy, h->copyUsed);
+    auto *v = reinterpret_cast<CEPROPVAL *>(buffer);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(h->copy);
+    for (WORD i = 0; i < h->copyCount; ++i) {
+        if (!packedBytes(v[i]))
+            continue;
+        if (TypeFromPropID(v[i].propid) == CEVT_LPWSTR)
+            v[i].val.lpwstr = reinterpret_cast<char16_t *>(buffer + (reinterpret_cast<uintptr_t>(v[i].val.lpwstr) - base));
+        else
+            v[i].val.blob.lpb = buffer + (reinterpret_cast<uintptr_t>(v[i].val.blob.lpb) - base);
+    }
+    *count = h->copyCount;
+    *size = DWORD(h->copyUsed);
+    h->copyUsed = 0;
+    return 0;
+}
+
+} // namespace
+
+CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *ids, LPBYTE *buffer, DWORD *size, void *)
+{
+    EdbDatabaseHandle *h = dbHandle(db);
+    if (!h || !count || !buffer)
+        return edbFail(ERROR_INVALID_PARAMETER, CEOID(0));
+    VolumeMetaEntry *e = edbEntryOf(h);
+    if (!e)
+        return edbFail(ERROR_NOT_FOUND, CEOID(0));
+    const bool copyMode = (h->header.volume->flags & kEdbVolumeCopyMode) != 0;
+    // The block a size-only read kept goes to the next read with a buffer;
+    // only the read after that moves on.
+    if (copyMode && *buffer && h->copyUsed) {
+        const int err = deliverCopy(h, *buffer, count, size);
+        return err ? edbFail(err, CEOID(0)) : h->currentOid;
+    }
+    if (h->openFlags & 1) {
+        CEOID reached = 0;
+        if (h->readSinceSeek)
+            reached = EdbSeekDatabase(db, EDB_SEEK_CURRENT, 1, 0, nullptr);
+        else if (!h->currentOid)
+            reached = EdbSeekDatabase(db, EDB_SEEK_BEGINNING, 0, 0, nullptr);
+        else
+            reached = h->currentOid;
+        if (!reached) {
+            h->currentOid = 0;
+            return edbFail(ERROR_SEEK, CEOID(0));
+        }
+        h->readSinceSeek = true;
+    }
+    if (!h->currentOid)
+        return edbFail(ERROR_SEEK, CEOID(0));
+    int err = decodeRow(h, *e);
+    if (err)
+        return edbFail(err, CEOID(0));
+    if (copyMode) {
+        if ((err = packCopy(h, *e, *count, ids)))
+            return edbFail(err, CEOID(0));
+        if (!*buffer) { // the size only; the block waits for the buffer
+            *count = h->copyCount;
+            if (size)
+                *size = DWORD(h->copyUsed);
+            return h->currentOid;
+        }
+        err = deliverCopy(h, *buffer, count, size);
+        return err ? edbFail(err, CEOID(0)) : h->currentOid;
+    }
+    CEPROPVAL *v = h->values->values();
     ++h->values->refCount;
     *buffer = reinterpret_cast<LPBYTE>(v);
     *count = WORD(e->propCount);
@@ -1026,7 +1320,10 @@ BOOL EdbDeleteRecord(EDBHANDLE db, CEOID oid)
             *memory = -rowid;
     }
     err = tx.end(err);
-    return err ? edbFail(err, FALSE) : TRUE;
+    if (err)
+        return edbFail(err, FALSE);
+    rowRewritten(h, rowid);
+    return TRUE;
 }
 
 BOOL EdbBeginTransaction(EDBHANDLE session, DWORD)
@@ -1057,6 +1354,11 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
     if (!e)
         return edbFail(ERROR_NOT_FOUND, CEOID(0));
     h->readSinceSeek = false;
+    // A prefix seek leaves text compared case-blind for the seek after it too.
+    const bool caseBlind = (type & EDB_SEEK_PREFIX) || h->prefixMode;
+    // An equal walk keeps checking its key only while it is moved on.
+    const bool equalCheck = h->equalCheck;
+    h->equalCheck = false;
     int err = leaveRow(h);
     if (err)
         return edbFail(err, CEOID(0));
@@ -1069,12 +1371,14 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
             err = ERROR_SEEK;
             break;
         }
-        err = reach(h, int64_t(oid & kMaxRowid));
-        h->scanValid = false;
+        err = seekOid(h, *e, int64_t(oid & kMaxRowid));
+        if (err)
+            h->scanValid = false;
         break;
     }
     case EDB_SEEK_BEGINNING:
         h->backwards = false;
+        h->prefixMode = false;
         h->currentOid = 0;
         h->scanValid = false;
         err = startFullScan(h, *e);
@@ -1082,6 +1386,7 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
             err = stepScan(h, uint64_t(value) + 1);
         break;
     case EDB_SEEK_CURRENT:
+        h->equalCheck = equalCheck && h->scanValid;
         err = seekCurrent(h, *e, uint64_t(value));
         break;
     case EDB_SEEK_FIRST_EQUAL:
@@ -1089,13 +1394,16 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
     case EDB_SEEK_GREATER:
     case EDB_SEEK_GREATER_OR_EQUAL:
     case EDB_SEEK_SMALLER_OR_EQUAL:
-        err = seekKey(h, *e, kind, (type & EDB_SEEK_PREFIX) != 0, reinterpret_cast<const CEPROPVAL *>(value), count);
+        err = seekKey(h, *e, kind, (type & EDB_SEEK_PREFIX) != 0, caseBlind, reinterpret_cast<const CEPROPVAL *>(value),
+                      count);
         break;
     case EDB_SEEK_NEXT_EQUAL:
-        if (h->sortOrder < 0 || h->scan != h->scanEqual || !h->scanEqual || !h->scanValid)
+        if (h->sortOrder < 0 || !h->scanValid || !(equalCheck || (h->scan && h->scan == h->scanEqual)))
             err = ERROR_INVALID_PARAMETER;
-        else
+        else {
+            h->equalCheck = equalCheck;
             err = stepScan(h, 1);
+        }
         break;
     default:
         err = ERROR_INVALID_PARAMETER;

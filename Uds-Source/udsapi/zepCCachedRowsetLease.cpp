@@ -1,11 +1,11 @@
-// Rowset lease.
+// Cached rowset lease.
 #include "zepCCachedRowsetLease.h"
 
 #include "zepCUDSContext.h"
 #include "zepCUDSRowset.h"
 
 zepCCachedRowsetLease::zepCCachedRowsetLease(zepCUDSContext *context, int tableId, zepCUDSRowset *rowset,
-                                             std::int32_t value)
+                                             int value)
     : m_Context(context), m_Rowset(rowset), m_Value(value), m_TableId(tableId)
 {
 }
@@ -14,4 +14,6 @@ zepCCachedRowsetLease::~zepCCachedRowsetLease()
 {
     if (m_Context && m_Rowset)
         m_Context->ReleaseCachedRowset(m_TableId, m_Rowset);
+    m_Rowset.Release();
+    m_Context.Release();
 }

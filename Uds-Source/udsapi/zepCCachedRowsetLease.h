@@ -1,11 +1,8 @@
-// Holds a rowset that may have been lent out by the context's rowset cache
-// for the length of a scope, and gives it back to the cache when the scope
-// ends, so the cache can lend it out again for the next key.
+// Gives a rowset lent by the context's rowset cache back when it goes, so a
+// record that reads one row through it never keeps the cached rowset taken.
 #pragma once
 
 #include "zepCUDSObjectPtr.h"
-
-#include <cstdint>
 
 class zepCUDSContext;
 class zepCUDSRowset;
@@ -13,16 +10,19 @@ class zepCUDSRowset;
 class zepCCachedRowsetLease
 {
 public:
-    // Holds both; either may be null (then nothing is given back).
-    zepCCachedRowsetLease(zepCUDSContext *context, int tableId, zepCUDSRowset *rowset, std::int32_t value);
-    // With both set: the context's ReleaseCachedRowset (table id, rowset).
+    // Holds both; value is kept for the holder and not read here.
+    zepCCachedRowsetLease(zepCUDSContext *context, int tableId, zepCUDSRowset *rowset, int value);
+    // ReleaseCachedRowset when both are set, then releases them.
     ~zepCCachedRowsetLease();
     zepCCachedRowsetLease(const zepCCachedRowsetLease &) = delete;
     zepCCachedRowsetLease &operator=(const zepCCachedRowsetLease &) = delete;
 
+    int GetValue() const { return m_Value; }
+    int GetTableId() const { return m_TableId; }
+
 private:
     zepCUDSObjectPtr<zepCUDSContext> m_Context;
     zepCUDSObjectPtr<zepCUDSRowset> m_Rowset;
-    std::int32_t m_Value;
-    std::int32_t m_TableId;
+    int m_Value;
+    int m_TableId;
 };

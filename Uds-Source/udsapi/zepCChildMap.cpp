@@ -113,8 +113,13 @@ int zepCChildMap::OpenChildRowset(zepCUDSContext *context, int referenceId, zepC
         return UDS_S_NOTHING;
     }
     if (query) {
-        zepCUDSRecord *first = entry->GetQueue().front();
-        const int r = query->Prepare(context, first ? first->GetTableId() : 0);
+        int tableId = 0;
+        for (const zepCUDSObjectPtr<zepCUDSRecord> &child : entry->GetQueue())
+            if (child) {
+                tableId = child->GetTableId();
+                break;
+            }
+        const int r = query->Prepare(context, tableId);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
     }

@@ -2,6 +2,7 @@
 #include "zepCOQLCondition.h"
 
 #include "UdsResult.h"
+#include "zepCUDSRecord.h"
 
 namespace {
 template <class P>
@@ -46,4 +47,16 @@ int zepCOQLCondition::CheckValue(const zepCStdVariantT<zepCEdbVarData> &fieldVal
     if (!m_predicate->Apply(fieldValue, m_candidate->GetValue(), result))
         return UDS_E_BINARY_OP;
     return bool(result) ? 0 : UDS_S_SKIP_END;
+}
+
+int zepCOQLCondition::Check(zepCUDSRecord *record) const
+{
+    if (!record)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    if (!m_predicate)
+        return CheckValue(zepCStdVariantT<zepCEdbVarData>());
+    const zepCUDSRecord::Value *value = record->GetValueByName(m_candidate->GetFieldName().c_str());
+    if (!value)
+        return UDS_TRACE_ERROR(UDS_E_NO_FIELD_NAME);
+    return CheckValue(*value);
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class zepCUDSRecord;
+
 class zepCOQLCondition : public zepCUDSObject
 {
 public:
@@ -21,6 +23,9 @@ public:
     // candidate's constant (right): 0 within the bound, 100021 past it,
     // -65553 when it cannot be applied, -65537 without predicate.
     int CheckValue(const zepCStdVariantT<zepCEdbVarData> &fieldValue) const;
+    // The bound on the record's field of the candidate's name: CheckValue's
+    // answers, -65536 for a null record, -65571 when it has no such field.
+    int Check(zepCUDSRecord *record) const;
 
 private:
     zepCUDSObjectPtr<zepCOQLIdxCandidate> m_candidate;

@@ -29,22 +29,53 @@
 #include "zepCRecordTemplateCache.h"
 #include "zepCStreamOnBuffer.h"
 #include "zepCUDSOpenParams.h"
+#include "zepCUDSQuery.h"
 #include "zepCUDSRecord.h"
 #include "zepCUDSRestriction.h"
 #include "zepCUDSTraceFile.h"
 #include "zepuds.h"
+#include "udaapi.h"
+#include "zepCEdbTable.h"
+#include "zepCUDSHandle.h"
+#include "IWalkSyncLogCallback.h"
+#include "zepCDbVariantList.h"
+#include "zepCSyncLogUniqueOidWalker.h"
+#include "zepCUDSPurgeExclusion.h"
+#include "zepCUDSTransaction.h"
 
 #include <memory>
 #include <new>
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <vector>
 
 namespace {
 std::atomic<zepCUDSContext::DatabaseMaker> databaseMaker{nullptr};
 
 const char16_t layoutVersionName[] = u"@@LayoutVersion";
 const int sysVarsNameIndex = 4000000;
+const int syncLogRemoteIndex = 4000000;
+const int syncLogLocalIndex = 4000001;
+enum : int { SyncLogLocal = 1, SyncLogRemote = 2 };
+// Root link ids are the entity table id plus this.
+const int rootLinkBase = 1000000;
+
+typedef zepCStdVariantT<zepCEdbVarData> Variant;
+
+// The integer value of a slot; false when it is missing, null or not a
+// number.
+bool intValue(const Variant *slot, int *out)
+{
+    if (!slot || slot->IsNull())
+        return false;
+    Variant copy(*slot);
+    if (!copy.ChangeType(UDS_VT_INT))
+        return false;
+    *out = copy.GetValue<int>();
+    return true;
+}
 
 // Drops the volume's pending changes when it goes without being completed;
 // completing writes them back. Either happens once.
@@ -88,9 +119,8 @@ zepCUDSContext::DatabaseMaker zepCUDSContext::GetDatabaseMaker()
 
 zepCUDSContext::zepCUDSContext()
     : m_Opened(false), m_ProviderContext(nullptr), m_ForestManager(new zepCUDSRecordForestMgr),
-      m_RowsetCache(new zepCUDSRowsetCache),
-      m_OpenFlags(0), m_FieldCalc(nullptr), m_ReadBuffer(nullptr), m_ReadBufferSize(0), m_Lock(true),
-      m_CursorCacheBypass(false), m_TemplateCache(new zepCRecordTemplateCache),
+      m_RowsetCache(new zepCUDSRowsetCache), m_OpenFlags(0), m_FieldCalc(nullptr), m_ReadBuffer(nullptr),
+      m_ReadBufferSize(0), m_Lock(true), m_CursorCacheBypass(false), m_TemplateCache(new zepCRecordTemplateCache),
       m_TableStatus(new zepCDbTableStatusInfo)
 {
 }
@@ -346,6 +376,113 @@ int zepCUDSContext::SetSysVar(const char16_t *name, const char16_t *value)
     return row->Save();
 }
 
+int zepCUDSContext::SeekSyncLogRecord(int oid, bool byRemote, zepCUDSRecord **out)
+{
+    *out = nullptr;
+    zepCUDSObjectPtr<zepCDbLayout> layout;
+    zepCDbTableLayout *syncLog = FindTableLayout(zepCDbLayout::SyncLogTableId, layout);
+    if (!syncLog)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCUDSObjectPtr<zepCDbIndexLayout> index;
+    if (!syncLog->FindIndex(byRemote ? syncLogRemoteIndex : syncLogLocalIndex, &index))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    Variant key(oid);
+    key.SetPropId(byRemote ? SyncLogRemote : SyncLogLocal);
+    zepCUDSObjectPtr<zepCDbVariantList> keys(new zepCDbVariantList);
+    keys->Add(key);
+    zepCUDSObjectPtr<zepCUDSRestriction> restriction(new zepCUDSRestriction);
+    restriction->SetIndex(index);
+    restriction->SetKind(zepCUDSRestriction::SeekEqual);
+    restriction->SetKeys(keys);
+    const int r = SelectFirst(zepCDbLayout::SyncLogTableId, restriction, out);
+    return r > 0 ? UDS_S_NOTHING : r;
+}
+
+namespace {
+// The other OID of the sync-log row seek finds.
+template <class Seek>
+int otherOid(Seek seek, int ordinal, int *out)
+{
+    zepCUDSObjectPtr<zepCUDSRecord> row;
+    const int r = seek(&row);
+    if (r < 0)
+        return r;
+    if (r != 0)
+        return UDS_TRACE_ERROR(UDS_E_NOT_OBJECT);
+    if (!out || !intValue(row->GetValue(ordinal), out))
+        return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+    return 0;
+}
+} // namespace
+
+int zepCUDSContext::GetLocalOid(int remoteOid, int *localOid)
+{
+    return otherOid([&](zepCUDSRecord **row) { return SeekSyncLogRecord(remoteOid, true, row); }, SyncLogLocal,
+                    localOid);
+}
+
+int zepCUDSContext::GetRemoteOid(int localOid, int *remoteOid)
+{
+    return otherOid([&](zepCUDSRecord **row) { return SeekSyncLogRecord(localOid, false, row); }, SyncLogRemote,
+                    remoteOid);
+}
+
+int zepCUDSContext::AddSyncLogEntry(int localOid, int remoteOid)
+{
+    zepCUDSObjectPtr<zepCUDSRecord> row;
+    if (NewTableRecord(zepCDbLayout::SyncLogTableId, &row) != 0 || !row->SetValue(SyncLogLocal, Variant(localOid)) ||
+        !row->SetValue(SyncLogRemote, Variant(remoteOid)))
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    return row->Save();
+}
+
+int zepCUDSContext::RemoveSyncLogEntry(int localOid)
+{
+    zepCUDSObjectPtr<zepCUDSRecord> row;
+    const int r = SeekSyncLogRecord(localOid, false, &row);
+    if (r != 0)
+        return r;
+    return row->Delete();
+}
+
+int zepCUDSContext::ClearSyncLog()
+{
+    zepCUDSObjectPtr<zepCUDSTable> table;
+    int r = OpenDataTable(zepCDbLayout::SyncLogTableId, &table);
+    if (r != 0)
+        return r;
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    r = table->Select(nullptr, &rowset);
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    if (!rowset)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    return rowset->DeleteAll();
+}
+
+int zepCUDSContext::WalkSyncLog(IWalkSyncLogCallback *callback)
+{
+    if (!callback)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    int r = OpenRowset(zepCDbLayout::SyncLogTableId, &rowset);
+    if (r < 0)
+        return r;
+    if (!rowset)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    for (r = rowset->MoveFirst(); r == 0; r = rowset->MoveNext()) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        r = rowset->GetRecord(&row);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        int local = 0, remote = 0; // stay 0 for a null value
+        intValue(row->GetValue(SyncLogLocal), &local);
+        intValue(row->GetValue(SyncLogRemote), &remote);
+        callback->OnEntry(row->GetOid(), std::uint32_t(local), std::uint32_t(remote));
+    }
+    return r < 0 ? UDS_TRACE_ERROR(r) : 0;
+}
+
 bool zepCUDSContext::IsOpen() const
 {
     return m_Database && m_Opened;
@@ -361,8 +498,7 @@ int zepCUDSContext::Close()
 void zepCUDSContext::OnFinalRelease()
 {
     // Cached rowsets hold the tables of the database that goes now.
-    if (m_RowsetCache)
-        m_RowsetCache->Clear();
+    m_RowsetCache->Clear();
     if (!m_Database) {
         DropLayout();
         return;
@@ -472,11 +608,26 @@ bool zepCUDSContext::IsInTransaction() const
 
 int zepCUDSContext::OpenRowset(int tableId, zepCUDSRowset **out)
 {
+    return OpenRowset(tableId, nullptr, out);
+}
+
+int zepCUDSContext::OpenRowset(int tableId, zepCUDSQuery *query, zepCUDSRowset **out)
+{
     zepCUDSObjectPtr<zepCUDSTable> table;
-    const int r = OpenDataTable(tableId, &table);
+    int r = OpenDataTable(tableId, &table);
     if (r != 0)
         return r;
-    return table->Select(nullptr, out);
+    zepCUDSObjectPtr<zepCUDSRestriction> restriction;
+    if (query) {
+        zepCUDSObjectPtr<zepCDbTableLayout> layout;
+        if (!table->GetTableLayout(&layout) || !layout)
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        restriction = new zepCUDSRestriction;
+        r = query->BuildRestriction(layout, restriction);
+        if (r < 0)
+            return r;
+    }
+    return table->Select(restriction, out);
 }
 
 int zepCUDSContext::OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *types, zepCUDSRowset **out)
@@ -504,11 +655,6 @@ void zepCUDSContext::GetForestManager(zepCUDSRecordForestMgr **out) const
     *out = m_ForestManager.Copy();
 }
 
-void zepCUDSContext::GetTableStatusInfo(zepCDbTableStatusInfo **out) const
-{
-    *out = m_TableStatus.Copy();
-}
-
 void zepCUDSContext::GetRowsetCache(zepCUDSRowsetCache **out) const
 {
     *out = m_RowsetCache.Copy();
@@ -517,6 +663,11 @@ void zepCUDSContext::GetRowsetCache(zepCUDSRowsetCache **out) const
 bool zepCUDSContext::ReleaseCachedRowset(int, zepCUDSRowset *rowset)
 {
     return m_RowsetCache->ReleaseRowset(rowset);
+}
+
+void zepCUDSContext::GetTableStatusInfo(zepCDbTableStatusInfo **out) const
+{
+    *out = m_TableStatus.Copy();
 }
 
 void zepCUDSContext::Advise(zepCUDSNotificationSink *sink)
@@ -669,4 +820,250 @@ bool zepCUDSContext::GetFieldId(int tableId, const char16_t *name, std::uint16_t
         return false;
     *ordinal = std::uint16_t(found);
     return true;
+}
+
+bool zepCUDSContext::IsExcluded(int side, int tableId, const zepCUDSPurgeExclusion *exclusions, int count)
+{
+    if (!exclusions)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const zepCUDSPurgeExclusion &e = exclusions[i];
+        if (e.TableId != tableId)
+            continue;
+        if (e.Kind == zepCUDSPurgeExclusion::Both || (e.Kind == zepCUDSPurgeExclusion::ParentSide && side == 1) ||
+            (e.Kind == zepCUDSPurgeExclusion::ChildSide && side == 0))
+            return true;
+    }
+    return false;
+}
+
+int zepCUDSContext::HasRelated(zepCUDSRecord *record, int referenceId, int direction)
+{
+    if (!record)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    zepCUDSObjectPtr<zepCUDSObject> related;
+    int r = record->GetRelated(referenceId, nullptr, true, &related, direction, nullptr, nullptr);
+    if (r < 0)
+        return r;
+    // Wrapped as asked, what comes back is a rowset (type id 2) or nothing.
+    if (!related || related->GetTypeId() != 2)
+        return UDS_S_NOTHING;
+    zepCUDSRowset *rowset = static_cast<zepCUDSRowset *>(static_cast<zepCUDSObject *>(related));
+    r = rowset->MoveFirst();
+    // A rowset lent by the rowset cache goes back before anything else.
+    rowset->DetachCached();
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    return r == UDS_S_NO_MORE_ROWS ? UDS_S_NOTHING : 0;
+}
+
+namespace {
+
+// One reference a purged row is checked through, with the direction asked
+// and the table (and exclusion side) that decides whether it is looked at.
+struct PurgeCheck
+{
+    int ReferenceId;
+    int Direction;
+    int Side;
+    int TableId;
+};
+
+// Reads the int value of field ordinal of every row of the table into keep.
+int collectKeys(zepCUDSContext *context, int tableId, const std::vector<std::int16_t> &ordinals,
+                std::vector<std::uint32_t> &keep)
+{
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    int r = context->OpenRowset(tableId, &rowset);
+    if (r < 0)
+        return r;
+    if (!rowset)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    for (r = rowset->MoveFirst(); r == 0; r = rowset->MoveNext()) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        r = rowset->GetRecord(&row);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        for (std::int16_t ordinal : ordinals) {
+            int value = 0;
+            if (intValue(row->GetValue(ordinal), &value))
+                keep.push_back(std::uint32_t(value));
+        }
+    }
+    return r < 0 ? UDS_TRACE_ERROR(r) : 0;
+}
+
+} // namespace
+
+int zepCUDSContext::PurgeTable(int tableId, int flags, const zepCUDSPurgeExclusion *exclusions, int count)
+{
+    if (!m_Database)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    if (tableId == zepCDbLayout::RootTableId)
+        return PurgeRoot();
+    zepCUDSTransaction guard(this, true);
+    if (guard.GetBeginResult() < 0)
+        return UDS_TRACE_ERROR(guard.GetBeginResult());
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    int r = OpenRowset(tableId, &rowset);
+    if (r < 0)
+        return r;
+    zepCUDSObjectPtr<zepCDbLayout> layout;
+    zepCDbTableLayout *table = FindTableLayout(tableId, layout);
+    if (!table || !rowset)
+        return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+    const bool ownOnly = (flags & 1) != 0;
+    const bool keepList = (flags & 2) != 0;
+
+    std::vector<PurgeCheck> checks;
+    if (!keepList) {
+        for (const zepCUDSObjectPtr<zepCDbRefLayout> &ref : table->GetRefs()) {
+            if (ref->IsSelfReference()) {
+                checks.push_back({ref->GetId(), 1, 0, tableId});
+                if (!ownOnly)
+                    checks.push_back({ref->GetId(), 2, 1, tableId});
+            } else if (zepCDbTableLayout *target = ref->GetTargetTable()) {
+                checks.push_back({ref->GetId(), 1, 0, target->GetId()});
+            }
+        }
+    }
+    if (!ownOnly) {
+        for (const zepCUDSObjectPtr<zepCDbTableLayout> &other : layout->GetTables()) {
+            if (other == table || other->GetId() == zepCDbLayout::RootTableId)
+                continue;
+            for (const zepCUDSObjectPtr<zepCDbRefLayout> &ref : other->GetRefs()) {
+                if (ref->GetTargetTable() == table)
+                    checks.push_back({ref->GetId(), 2, 1, other->GetId()});
+            }
+        }
+    }
+
+    // The keep list: the OIDs the child tables of the own OID-keyed
+    // references hold in their link fields.
+    std::vector<std::uint32_t> keep;
+    if (keepList) {
+        std::map<int, std::vector<std::int16_t>> linkFields;
+        for (const zepCUDSObjectPtr<zepCDbRefLayout> &ref : table->GetRefs()) {
+            zepCDbTableLayout *target = ref->GetTargetTable();
+            zepCDbIndexLayout *targetIndex = ref->GetTargetIndex();
+            if (ref->GetOwnerIndex() || ref->IsSelfReference() || !target || !targetIndex ||
+                targetIndex->GetFieldCount() == 0 || IsExcluded(0, target->GetId(), exclusions, count))
+                continue;
+            linkFields[target->GetId()].push_back(targetIndex->GetFieldOrdinal(0));
+        }
+        for (const auto &noted : linkFields) {
+            r = collectKeys(this, noted.first, noted.second, keep);
+            if (r < 0)
+                return r;
+        }
+        std::sort(keep.begin(), keep.end());
+    }
+
+    for (r = rowset->MoveFirst(); r == 0; r = rowset->MoveNext()) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        r = rowset->GetRecord(&row);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        int verdict = UDS_S_NOTHING;
+        for (const PurgeCheck &check : checks) {
+            if (IsExcluded(check.Side, check.TableId, exclusions, count))
+                continue;
+            verdict = HasRelated(row, check.ReferenceId, check.Direction);
+            if (verdict < 0)
+                return verdict;
+            if (verdict != UDS_S_NOTHING)
+                break;
+        }
+        if (verdict == UDS_S_NOTHING && keepList && std::binary_search(keep.begin(), keep.end(), row->GetOid()))
+            verdict = 0;
+        if (verdict == UDS_S_NOTHING) {
+            const int d = row->Delete();
+            if (d < 0)
+                return d;
+        }
+    }
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    r = guard.End(true);
+    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+}
+
+int zepCUDSContext::PurgeRoot()
+{
+    if (!m_Database)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCUDSTransaction guard(this, true);
+    if (guard.GetBeginResult() < 0)
+        return UDS_TRACE_ERROR(guard.GetBeginResult());
+    zepCSyncLogUniqueOidWalker synced;
+    int r = WalkSyncLog(&synced);
+    if (r < 0)
+        return r;
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    r = OpenRowset(zepCDbLayout::RootTableId, &rowset);
+    if (r < 0)
+        return r;
+    if (!rowset)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    for (r = rowset->MoveFirst(); r == 0; r = rowset->MoveNext()) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        r = rowset->GetRecord(&row);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        int verdict = UDS_S_NOTHING;
+        if (synced.count(row->GetOid()) == 0) {
+            int entityTable = 0;
+            intValue(row->GetValue(1), &entityTable);
+            verdict = HasRelated(row, entityTable + rootLinkBase, 1);
+            if (verdict < 0)
+                return verdict;
+        }
+        if (verdict == UDS_S_NOTHING) {
+            const int d = row->Delete();
+            if (d < 0)
+                return d;
+        }
+    }
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    r = guard.End(true);
+    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+}
+
+int zepCUDSContext::RegisterProviders(zepCDbLayout *layout)
+{
+    if (!layout)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    for (const zepCUDSObjectPtr<zepCDbTableLayout> &table : layout->GetTables()) {
+        if (table->GetProvider().GetLength() == 0)
+            continue;
+        // Only the base name reaches the loader, which looks in the
+        // program's Plugins folder; a name without one cannot be loaded.
+        const zepstring_t file = table->GetProviderFileName();
+        const char16_t *spec = orEmpty(table->GetVirtualIndexSpec());
+        const char16_t *name = orEmpty(table->GetName());
+        if (file.GetLength() == 0 || !UdaAddProviderTables(file.c_str(), &spec, &name, 1))
+            return UDS_TRACE_ERROR(UDS_E_PROVIDER_INIT);
+        for (const zepCUDSObjectPtr<zepCDbTableLayout> &other : layout->GetTables()) {
+            if (other == table)
+                continue;
+            for (const zepCUDSObjectPtr<zepCDbRefLayout> &ref : other->GetRefs()) {
+                if (ref->GetTargetTable() == table && !UdaAddRelatedTable(name, orEmpty(other->GetName())))
+                    return UDS_TRACE_ERROR(UDS_E_PROVIDER_INIT);
+            }
+        }
+    }
+    return 0;
+}
+
+zepCUdaHandle *zepCUDSContext::OpenTableHandle(int tableId)
+{
+    zepCUDSObjectPtr<zepCUDSTable> table;
+    if (OpenDataTable(tableId, &table) != 0)
+        return nullptr;
+    zepCEdbTable *stored = dynamic_cast<zepCEdbTable *>(static_cast<zepCUDSTable *>(table));
+    zepCUDSObjectPtr<zepCUDSHandle> handle;
+    if (!stored || stored->OpenHandle(true, 0, &handle) != 0 || !handle)
+        return nullptr;
+    return handle->Detach();
 }

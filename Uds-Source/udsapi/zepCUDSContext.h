@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+class IWalkSyncLogCallback;
 class zepCDbLayout;
 class zepCDbListEnumExp;
 class zepCDbTableInfo;
@@ -33,8 +34,10 @@ class zepCUDSExtractor;
 class zepCUDSFieldCalc;
 class zepCUDSNotificationSink;
 class zepCUDSObjectTypes;
+struct zepCUDSPurgeExclusion;
 class zepCUDSRecord;
 class zepCUDSOpenParams;
+class zepCUDSQuery;
 class zepCUDSRecordForestMgr;
 class zepCUDSRowsetCache;
 class zepCUDSRestriction;
@@ -42,6 +45,7 @@ class zepCRecordTemplateCache;
 class zepCUDSRowset;
 class zepCUDSTable;
 class zepCUdaContext;
+class zepCUdaHandle;
 
 class zepCUDSContext : public zepCUDSObject
 {
@@ -121,8 +125,58 @@ public:
     // Inserts or updates the row; the record's Save result.
     int SetSysVar(const char16_t *name, const char16_t *value);
 
+    // Sync log (table SyncLog: pairs of a LocalOID and a RemoteOID). -65537
+    // without a database.
+    // 0 with the first row whose RemoteOID (byRemote) or LocalOID is oid,
+    // 100001 when none.
+    int SeekSyncLogRecord(int oid, bool byRemote, zepCUDSRecord **out);
+    // The other OID of the row found; -65557 when there is none, -65559 when
+    // its value is missing or null.
+    int GetLocalOid(int remoteOid, int *localOid);
+    int GetRemoteOid(int localOid, int *remoteOid);
+    // A new row; the record's Save result.
+    int AddSyncLogEntry(int localOid, int remoteOid);
+    // Deletes the first row with that LocalOID; 100001 when none.
+    int RemoveSyncLogEntry(int localOid);
+    // Deletes every row in one transaction.
+    int ClearSyncLog();
+    // Calls the callback once per row in table order (a null value read as
+    // 0); -65536 for a null callback.
+    int WalkSyncLog(IWalkSyncLogCallback *callback);
+
+    // Deletes, in one transaction, the rows of the table that no other row
+    // refers to. Flag 1 leaves out the references other tables own and the
+    // parent direction of self references; flag 2 decides the table's own
+    // references by one scan of their child tables instead of a seek per
+    // row. The exclusions (count pairs, may be null) leave tables out. The
+    // Root table (10) keeps the rows the sync log names and the rows of live
+    // entities. A failure rolls every delete back.
+    int PurgeTable(int tableId, int flags, const zepCUDSPurgeExclusion *exclusions, int count);
+    // 0 when the record reaches a row through the reference in that
+    // direction (1 its children, 2 its parent), 100001 when it reaches none;
+    // -65536 for a null record.
+    int HasRelated(zepCUDSRecord *record, int referenceId, int direction);
+    // Whether the exclusions leave the table out on that side: side 0 for
+    // the purged row's children, side 1 for its parents.
+    static bool IsExcluded(int side, int tableId, const zepCUDSPurgeExclusion *exclusions, int count);
+
+    // Registers the pluggable storage provider of every table of the layout
+    // that names one, and the tables that refer to it, with the storage
+    // engine for its next mount; -65588 when that refuses. Open does not
+    // call it.
+    static int RegisterProviders(zepCDbLayout *layout);
+
     // A rowset over every row of the table (the table opened first).
     int OpenRowset(int tableId, zepCUDSRowset **out);
+    // The same narrowed by the query (null: every row): its restriction for
+    // the table's layout decides the seek, the filter and the order. -65537
+    // when the table has no layout; the query's BuildRestriction error.
+    int OpenRowset(int tableId, zepCUDSQuery *query, zepCUDSRowset **out);
+
+    // A fresh storage handle on the table (not from the cursor cache), with
+    // one reference for the caller (UdaCloseHandle gives it back); null
+    // without a database or when the table is not the storage engine's.
+    zepCUdaHandle *OpenTableHandle(int tableId);
 
     // -65537 without a database; the name is looked up lower-cased.
     int OpenQuickSpell(const char16_t *name, zepCUDSObjectTypes *types, zepCUDSRowset **out);
@@ -130,12 +184,12 @@ public:
     int OpenExtractor(int tableId, int mode, const int *specWords, int wordCount, zepCUDSExtractor **out);
 
     void GetForestManager(zepCUDSRecordForestMgr **out) const;
-    void GetTableStatusInfo(zepCDbTableStatusInfo **out) const;
-    // The cache of relation rowsets, with a reference added.
+    // The cache of relation rowsets records lend from.
     void GetRowsetCache(zepCUDSRowsetCache **out) const;
-    // Gives a rowset lent out by the rowset cache back (its mark cleared,
-    // its context dropped); false when it was not lent out.
+    // Gives a rowset the cache lent out back (its mark cleared, its context
+    // dropped); false when it was not lent out.
     bool ReleaseCachedRowset(int tableId, zepCUDSRowset *rowset);
+    void GetTableStatusInfo(zepCDbTableStatusInfo **out) const;
 
     // Change counters; the storage engine counts every row write and delete.
     std::uint32_t IncTableChangeCount(int tableId) { return m_ChangeCounters.Increment(tableId); }
@@ -215,6 +269,10 @@ private:
     // OpenTable, Select with the restriction, MoveFirst and GetRecord: 0 with
     // the row, the positive end code when there is none.
     int SelectFirst(int tableId, zepCUDSRestriction *restriction, zepCUDSRecord **out);
+
+    // PurgeTable of the Root table: a row stays while the sync log names its
+    // OID or its entity row exists.
+    int PurgeRoot();
 
     // The table layout of the id; null without a database or such a table.
     // layout keeps the schema held while the caller uses the table.

@@ -16,6 +16,14 @@ public:
     void SetIdle(bool idle) { m_idle = idle; }
     bool IsIdle() const { return m_idle; }
     UDAHANDLE GetUdaHandle() const { return m_handle.Get(); }
+    // Hands the storage handle, with this object's reference, to the caller,
+    // who closes it (UdaCloseHandle); this object then holds none.
+    UDAHANDLE Detach()
+    {
+        const UDAHANDLE handle = m_handle.Get();
+        m_handle.Set(UDA_INVALID_HANDLE);
+        return handle;
+    }
 
 private:
     bool m_idle = true;

@@ -77,9 +77,15 @@ public:
     // Deletes the stored row with its cascades, or drops an unsaved record
     // from its in-memory graph. -65559 for an unbound record.
     virtual int Delete();
-    // Makes this record the parent of child through the reference.
+    // Makes this record the parent of child through the reference: a stored
+    // parent fills the child's foreign key at once (and is cached by the
+    // child unless noCache), an unsaved one links both records in memory
+    // and puts them into one forest. -65536 null child, -65565 system-table
+    // child, -65545 unknown reference, -65546 one that does not join the
+    // two tables or cannot be keyed, -65559 a failed forest join.
     virtual int SetReference(zepCUDSRecord *child, int referenceId, bool noCache);
-    // Undoes every in-memory link of the record's forest.
+    // Undoes every in-memory link reachable from the record (through
+    // parents, children and removed links) and empties its reference cache.
     virtual void Unbind();
     // Empties the child map, the related map and the reference cache.
     virtual void ReleaseChildLists();
@@ -88,10 +94,18 @@ public:
     // Writes this one record to its table (see the .cpp for the order of
     // checks, events and the duplicate resolution).
     virtual int WriteSelf();
-    // Deletes the stored row and handles the rows that refer to it;
+    // Deletes the stored row and handles the rows that refer to it, in one
+    // transaction (joined when one is open), on a heap stack of any depth;
     // viaReference is the reference the cascade came through (may be null).
+    // -65548 when a reference refuses, -65573 when a sink cancels; the
+    // records are marked deleted only after the commit succeeded.
     virtual int DeleteCascade(zepCDbRefLayout *viaReference);
-    // Opens what is reached through a reference.
+    // Opens what is reached through a reference in the direction the mode
+    // allows (0 either): the parent or the children, from the in-memory
+    // graph for unsaved records (or a parent linked in memory), else from
+    // storage through the context's rowset cache when no query is given.
+    // out receives a rowset, or the parent record itself without
+    // wrapSingle; direction and selfReference (may be null) say what it is.
     virtual int GetRelated(int referenceId, zepCUDSRecordFilter *query, bool wrapSingle,
                            zepCUDSObject **out, int mode, int *direction, bool *selfReference);
 
@@ -176,10 +190,8 @@ public:
 
     // References and navigation (zepCUDSRecordLinks.cpp). Every failure
     // goes out through UDS_TRACE_ERROR.
+    // (SetReference, above, belongs here too.)
     //
-    // Makes this record the parent of child through the reference (see
-    // SetReference above); the stored form fills the child's foreign key,
-    // the unsaved form links both records in memory and in one forest.
     // Drops the link through the reference: the in-memory link, and the
     // foreign-key values (nulled, the record marked modified). -65545 for an
     // unknown reference, -65549 for one that does not target this table.

@@ -4,7 +4,12 @@
 
 #include "UdsResult.h"
 #include "zepCEdbDatabase.h"
+#include "zepCDbLayout.h"
 #include "zepCUDSContext.h"
+#include "zepCUDSInQuery.h"
+#include "zepCUDSInQueryCache.h"
+#include "zepCUDSRecord.h"
+#include "zepCUDSRowset.h"
 #include "zepCUDSObjectPtr.h"
 #include "zepCUDSTraceFile.h"
 
@@ -231,4 +236,49 @@ int UdsOpenContext(zepCUDSOpenParams *params, zepCUDSContext **out)
     if (r == 0 && out)
         *out = context.Detach();
     return r;
+}
+
+int UdsIsRecordRelated(zepCUDSRecord *record, int tableId, bool mode)
+{
+    if (!record)
+        return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
+    zepCUDSObjectPtr<zepCUDSContext> context;
+    if (!record->GetContext(&context) || !context)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    zepCUDSObjectPtr<zepCDbLayout> layout;
+    if (!context->GetLayout(&layout) || !layout)
+        return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
+
+    zepCUDSObjectPtr<zepCUDSInQuery> query;
+    const int queryMode = zepCUDSInQuery::ModeOf(mode);
+    zepCUDSInQueryCache &cache = zepCUDSInQueryCache::Instance();
+    zepCUDSObjectPtr<zepCUDSInQuery> cached;
+    const bool found = cache.FindCachedInQuery(layout, queryMode, record->GetTableId(), tableId, &cached);
+    // The cached query keeps its tree; this call's OIDs go into a copy of
+    // its own, so two callers never refill one list.
+    if (found)
+        cached->CopyPrepared(&query);
+    else
+        query = zepCUDSInQuery::Create(mode);
+
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    int r = context->OpenRowset(tableId, &rowset);
+    if (r < 0)
+        return r;
+    if (!rowset)
+        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+    r = query->AddRowsetOids(rowset);
+    if (r != 0)
+        return r;
+    if (!found) {
+        r = query->Prepare(context, record->GetTableId());
+        if (r < 0)
+            return r;
+    }
+    r = query->Match(record);
+    if (r < 0)
+        return r;
+    if (!found)
+        cache.CacheInQuery(layout, queryMode, record->GetTableId(), tableId, query);
+    return r == 0 ? 0 : UDS_S_NOTHING;
 }

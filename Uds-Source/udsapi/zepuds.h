@@ -6,6 +6,7 @@
 
 class zepCUDSContext;
 class zepCUDSOpenParams;
+class zepCUDSRecord;
 
 // true with text set to the code's fixed text (ANSI text widened) when the
 // code has one; false with text untouched otherwise.
@@ -24,3 +25,11 @@ void UdsTrace(const char16_t *format, ...);
 // context with one reference for the caller. On any other result out is left
 // as it was and no context remains.
 int UdsOpenContext(zepCUDSOpenParams *params, zepCUDSContext **out);
+// 0 when the record passes an IN query filled with every row of table
+// tableId (it is such a row, or related to one through the schema's
+// references), 100001 when it does not; -65536 for a null record, -65537
+// for one without a context, 100002 for an empty table, or the error of
+// the rowset, the preparation or the match. mode keeps the path search out
+// of tables flagged as not searchable. The prepared query is cached per
+// schema, mode and pair of tables; the table is read again on every call.
+int UdsIsRecordRelated(zepCUDSRecord *record, int tableId, bool mode);

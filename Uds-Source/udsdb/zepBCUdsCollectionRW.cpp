@@ -133,11 +133,8 @@ int zepBCUdsCollectionRW::TryOpen()
         opened = static_cast<zepCUDSRowset *>(static_cast<zepCUDSObject *>(related));
     } else if (m_TableId == QuickSpellTableId) {
         rc = m_Context->OpenQuickSpell(m_QuickSpellText.c_str(), m_Types, &opened);
-    } else if (m_Query) {
-        // The database context cannot narrow a table's rowset by a query yet.
-        rc = UDS_TRACE_ERROR(UDS_E_NOTIMPL);
     } else {
-        rc = m_Context->OpenRowset(m_TableId, &opened);
+        rc = m_Context->OpenRowset(m_TableId, m_Query, &opened);
     }
     if (rc == 0) {
         if (!opened)

@@ -14,6 +14,20 @@
 #include "zepuds.h"
 #include "zepudslib.h"
 
+namespace {
+// The integer value of a slot; false when it is missing or null.
+bool intValue(const zepCStdVariantT<zepCEdbVarData> *slot, int *out)
+{
+    if (!slot || slot->IsNull())
+        return false;
+    zepCStdVariantT<zepCEdbVarData> copy(*slot);
+    if (!copy.ChangeType(UDS_VT_INT))
+        return false;
+    *out = copy.GetValue<int>();
+    return true;
+}
+} // namespace
+
 #define UDSDB_NEED_CONTEXT()                                     \
     do {                                                         \
         const int missing_ = CheckContext(__FILE__, __LINE__);   \
@@ -280,3 +294,88 @@ void zepBCUdsContext::SetSysVar(const char16_t *name, const char16_t *value)
     UdsDbCheck(TrySetSysVar(name, value));
 }
 
+int zepBCUdsContext::TryAddSyncLogEntry(int localOid, int remoteOid)
+{
+    UDSDB_NEED_CONTEXT();
+    return m_Context->AddSyncLogEntry(localOid, remoteOid);
+}
+
+void zepBCUdsContext::AddSyncLogEntry(int localOid, int remoteOid)
+{
+    UdsDbCheck(TryAddSyncLogEntry(localOid, remoteOid));
+}
+
+int zepBCUdsContext::TryRemoveSyncLogEntry(int localOid)
+{
+    UDSDB_NEED_CONTEXT();
+    return m_Context->RemoveSyncLogEntry(localOid);
+}
+
+bool zepBCUdsContext::RemoveSyncLogEntry(int localOid)
+{
+    return UdsDbCheck(TryRemoveSyncLogEntry(localOid)) == 0;
+}
+
+int zepBCUdsContext::TrySeekSyncLogEntry(int oids[2])
+{
+    if (!oids)
+        return UDSDB_TRACE(UDS_E_INTERNAL);
+    UDSDB_NEED_CONTEXT();
+    const bool byRemote = oids[0] == 0;
+    zepCUDSObjectPtr<zepCUDSRecord> row;
+    const int rc = m_Context->SeekSyncLogRecord(byRemote ? oids[1] : oids[0], byRemote, &row);
+    if (rc != 0)
+        return rc;
+    int local = 0, remote = 0;
+    if (!row || !intValue(row->GetValue(1), &local) || !intValue(row->GetValue(2), &remote))
+        return UDSDB_TRACE(UDS_E_CATASTROPHIC);
+    oids[0] = local;
+    oids[1] = remote;
+    return 0;
+}
+
+bool zepBCUdsContext::SeekSyncLogEntry(int oids[2])
+{
+    return UdsDbCheck(TrySeekSyncLogEntry(oids)) != UDS_S_NOTHING;
+}
+
+int zepBCUdsContext::TryGetLocalOid(int remoteOid, int *localOid)
+{
+    UDSDB_NEED_CONTEXT();
+    return m_Context->GetLocalOid(remoteOid, localOid);
+}
+
+bool zepBCUdsContext::GetLocalOid(int remoteOid, int *localOid)
+{
+    const int rc = TryGetLocalOid(remoteOid, localOid);
+    if (rc == UDS_E_NOT_OBJECT)
+        return false;
+    UdsDbCheck(rc);
+    return true;
+}
+
+int zepBCUdsContext::TryGetRemoteOid(int localOid, int *remoteOid)
+{
+    UDSDB_NEED_CONTEXT();
+    return m_Context->GetRemoteOid(localOid, remoteOid);
+}
+
+bool zepBCUdsContext::GetRemoteOid(int localOid, int *remoteOid)
+{
+    const int rc = TryGetRemoteOid(localOid, remoteOid);
+    if (rc == UDS_E_NOT_OBJECT)
+        return false;
+    UdsDbCheck(rc);
+    return true;
+}
+
+int zepBCUdsContext::TryPurgeTable(int tableId, int flags, const zepCUDSPurgeExclusion *exclusions, int count)
+{
+    UDSDB_NEED_CONTEXT();
+    return m_Context->PurgeTable(tableId, flags, exclusions, count);
+}
+
+int zepBCUdsContext::PurgeTable(int tableId, int flags, const zepCUDSPurgeExclusion *exclusions, int count)
+{
+    return UdsDbCheck(TryPurgeTable(tableId, flags, exclusions, count));
+}

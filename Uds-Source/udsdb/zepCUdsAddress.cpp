@@ -1,12 +1,15 @@
-// Address entity: its references and related collections.
+// Address entity: its references, related collections and key lookups.
 #include "zepCUdsAddress.h"
 
 #include "zepCUDSRecord.h"
 #include "zepCUdsCategory.h"
 #include "zepCUdsContact.h"
+#include "zepCUdsContext.h"
 #include "zepCUdsGeoCache.h"
 #include "zepCUdsGeoPoint.h"
 #include "zepCUdsPOI.h"
+#include "zepCUdsQuery.h"
+#include "zepCUdsQueryPivot.h"
 
 zepCUdsRefField<zepCUdsGeoPoint> zepCUdsAddress::GeoPoint() const
 {
@@ -41,4 +44,16 @@ zepCUdsCollectionRW<zepCUdsGeoCache> zepCUdsAddress::GeoCaches(zepBCUdsQuery *qu
 zepCUdsCollectionRW<zepCUdsPOI> zepCUdsAddress::POIs(zepBCUdsQuery *query) const
 {
     return zepCUdsCollectionRW<zepCUdsPOI>(GetRecord(), query, 100603);
+}
+
+zepCUdsCollectionRW<zepCUdsAddress> zepCUdsAddress::FindByKey(zepCUdsContext &context, int seekKind, const Value &key1, const Value &key2, const Value &key3, const Value &key4, const Value &key5)
+{
+    zepCUdsQuery query(zepCUdsQueryPivot::ForKey(seekKind, u"UQ_Address", {&key1, &key2, &key3, &key4, &key5}));
+    return context.Addresses(&query);
+}
+
+zepCUdsCollectionRW<zepCUdsAddress> zepCUdsAddress::FindByUID(zepCUdsContext &context, int seekKind, const Value &key)
+{
+    zepCUdsQuery query(zepCUdsQueryPivot::ForKey(seekKind, u"UQ_Address_UID", {&key}));
+    return context.Addresses(&query);
 }

@@ -2,6 +2,7 @@
 #include "zepCUdsContext.h"
 
 #include "zepCUDSContext.h"
+#include "zepCUDSPurgeExclusion.h"
 #include "zepCUdsRoot.h"
 #include "zepCUdsAddress.h"
 #include "zepCUdsAddressBook.h"
@@ -199,4 +200,16 @@ zepCUdsCollectionRW<zepCUdsWayPoint> zepCUdsContext::WayPoints(zepBCUdsQuery *qu
 zepCUdsCollectionRO<zepCUdsRoot> zepCUdsContext::QuickSpell(const zepstring_t &text, const zepCUdsObjectTypes *types) const
 {
     return zepCUdsCollectionRO<zepCUdsRoot>(GetContext(), text, types);
+}
+
+int zepCUdsContext::Purge(unsigned flags)
+{
+    if (flags & 1u) {
+        // Unreferenced GeoPoint rows; a GpsFix row keeps no point.
+        const zepCUDSPurgeExclusion keepFixes = {0, 1002};
+        PurgeTable(1003, 3, &keepFixes, 1);
+    }
+    if (flags & 2u)
+        return PurgeTable(10, 0, nullptr, 0);
+    return 0;
 }

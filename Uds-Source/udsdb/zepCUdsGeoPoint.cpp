@@ -1,12 +1,15 @@
-// GeoPoint entity: its references and related collections.
+// GeoPoint entity: its references, related collections and key lookups.
 #include "zepCUdsGeoPoint.h"
 
 #include "zepCUDSRecord.h"
 #include "zepCUdsAddress.h"
+#include "zepCUdsContext.h"
 #include "zepCUdsGeoCacheLog.h"
 #include "zepCUdsGpsFix.h"
 #include "zepCUdsMultiMedia.h"
 #include "zepCUdsPOI.h"
+#include "zepCUdsQuery.h"
+#include "zepCUdsQueryPivot.h"
 #include "zepCUdsViaPoint.h"
 #include "zepCUdsWayPoint.h"
 
@@ -43,4 +46,10 @@ zepCUdsCollectionRW<zepCUdsViaPoint> zepCUdsGeoPoint::ViaPoints(zepBCUdsQuery *q
 zepCUdsCollectionRW<zepCUdsWayPoint> zepCUdsGeoPoint::WayPoints(zepBCUdsQuery *query) const
 {
     return zepCUdsCollectionRW<zepCUdsWayPoint>(GetRecord(), query, 100502);
+}
+
+zepCUdsCollectionRW<zepCUdsGeoPoint> zepCUdsGeoPoint::FindByLatLon(zepCUdsContext &context, int seekKind, const Value &latitude, const Value &longitude)
+{
+    zepCUdsQuery query(zepCUdsQueryPivot::ForKey(seekKind, u"IX_LatLon", {&latitude, &longitude}));
+    return context.GeoPoints(&query);
 }

@@ -1,8 +1,11 @@
-// SavedRoute entity: its references.
+// SavedRoute entity: its references and key lookups.
 #include "zepCUdsSavedRoute.h"
 
 #include "zepCUDSRecord.h"
+#include "zepCUdsContext.h"
 #include "zepCUdsGeoPoint.h"
+#include "zepCUdsQuery.h"
+#include "zepCUdsQueryPivot.h"
 
 zepCUdsRefField<zepCUdsGeoPoint> zepCUdsSavedRoute::GeoPoint1() const
 {
@@ -12,4 +15,10 @@ zepCUdsRefField<zepCUdsGeoPoint> zepCUdsSavedRoute::GeoPoint1() const
 zepCUdsRefField<zepCUdsGeoPoint> zepCUdsSavedRoute::GeoPoint2() const
 {
     return zepCUdsRefField<zepCUdsGeoPoint>(GetRecord(), 103202);
+}
+
+zepCUdsCollectionRW<zepCUdsSavedRoute> zepCUdsSavedRoute::FindByDepartureDate(zepCUdsContext &context, int seekKind, const Value &key)
+{
+    zepCUdsQuery query(zepCUdsQueryPivot::ForKey(seekKind, u"IX_DepartureDate", {&key}));
+    return context.SavedRoutes(&query);
 }

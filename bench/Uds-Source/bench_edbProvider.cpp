@@ -3,7 +3,9 @@
 //   1. 100,000 inserts of 10 properties, two sort orders (one unique), one
 //      transaction;
 //   2. 100,000 random unique-key seeks, each reading the row;
-//   3. full scans in rowid order and in index order, reading every row.
+//   3. full scans in rowid order and in index order, reading every row;
+//   4. OID seeks over ascending ids a few rows apart, each reading the row;
+//   5. first-equal seeks over ascending Zip keys, each reading the first row.
 // Run: build/bench/bench/Uds-Source/bench_edbProvider [rows]   (goal: every ratio <= 1.5)
 // Figures go to standard error; standard output (the engine's debug lines)
 // is discarded.
@@ -94,6 +96,32 @@ int64_t consume(sqlite3_stmt *st)
         }
     }
     return sum;
+}
+
+// The provider's read of the row a seek reached: property p's integer.
+int64_t readInt(EDBHANDLE h, int p)
+{
+    WORD count = 0;
+    LPBYTE buf = nullptr;
+    if (!EdbReadRecordProps(h, 0, &count, nullptr, &buf, nullptr, nullptr))
+        return 0;
+    const int64_t v = reinterpret_cast<CEPROPVAL *>(buf)[p].val.lVal;
+    EdbFreeRecordBuffer(buf);
+    return v;
+}
+
+// Raw lookups: each key bound as an integer, the first row read.
+template <class Keys>
+double rawLookups(sqlite3_stmt *st, const Keys &keys, int64_t &found)
+{
+    const auto start = Clock::now();
+    for (const auto k : keys) {
+        sqlite3_bind_int64(st, 1, int64_t(k));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            found += consume(st);
+        sqlite3_reset(st);
+    }
+    return seconds(start);
 }
 
 std::u16string u16(const std::string &s)
@@ -267,6 +295,61 @@ int main(int argc, char **argv)
     const double oursIndex1 = oursScan(keyed);
     const double oursIndex = std::min(oursIndex1, oursScan(keyed));
     const double rawIndex = std::min(rawIndex1, rawScan(indexSql));
+
+    // 4. Ascending OID lists, as the back end's OID scans make them.
+    std::vector<int64_t> ids;
+    for (int64_t r = 1; r <= rows; r += 1 + int64_t(rng() % 3))
+        ids.push_back(r);
+    auto oursOids = [&] {
+        auto start = Clock::now();
+        for (int64_t r : ids)
+            if (EdbSeekDatabase(plain, EDB_SEEK_OID, ((dbOid - 1) << 22) | CEOID(r), 0, nullptr))
+                found += readInt(plain, 2);
+        return seconds(start);
+    };
+    sqlite3_stmt *byRowid = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw WHERE rowid=?1",
+                       -1, &byRowid, nullptr);
+    auto rawOids = [&] { return rawLookups(byRowid, ids, found); };
+    const double rawOid1 = rawOids();
+    const double oursOid1 = oursOids();
+    const double oursOid = std::min(oursOid1, oursOids());
+    const double rawOid = std::min(rawOid1, rawOids());
+    sqlite3_finalize(byRowid);
+
+    // 5. Ascending integer keys, as the back end's foreign-key scans make them.
+    std::vector<int32_t> zips;
+    for (const Row &r : data)
+        zips.push_back(r.zip);
+    std::sort(zips.begin(), zips.end());
+    zips.erase(std::unique(zips.begin(), zips.end()), zips.end());
+    SORTORDERSPECEX byZip{};
+    byZip.wNumProps = 1;
+    byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
+    o = dbOid;
+    EDBHANDLE zipped = EdbOpenDatabase(session, &vol, &o, nullptr, &byZip, 0, nullptr);
+    auto oursZips = [&] {
+        auto start = Clock::now();
+        for (int32_t z : zips) {
+            CEPROPVAL key{};
+            key.propid = MakePropID(2, CEVT_I4);
+            key.val.lVal = z;
+            if (EdbSeekDatabase(zipped, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr))
+                found += readInt(zipped, 2);
+        }
+        return seconds(start);
+    };
+    sqlite3_stmt *byZipRaw = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw "
+                            "INDEXED BY IX_Raw1 WHERE Zip=?1", -1, &byZipRaw, nullptr);
+    auto rawZips = [&] { return rawLookups(byZipRaw, zips, found); };
+    const double rawZip1 = rawZips();
+    const double oursZip1 = oursZips();
+    const double oursZip = std::min(oursZip1, oursZips());
+    const double rawZip = std::min(rawZip1, rawZips());
+    sqlite3_finalize(byZipRaw);
+
+    EdbCloseHandle(zipped);
     EdbCloseHandle(plain);
     EdbCloseHandle(keyed);
     EdbCloseHandle(session);
@@ -281,6 +364,8 @@ int main(int argc, char **argv)
     line("random key seeks with reads", oursSeek, rawSeek);
     line("full scan, rowid order", oursRowid, rawRowid);
     line("full scan, index order", oursIndex, rawIndex);
+    line("ascending OID seeks with reads", oursOid, rawOid);
+    line("ascending Zip first-equal with reads", oursZip, rawZip);
     unlink(file.c_str());
     unlink((file + ".meta").c_str());
     rmdir(folder);

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 using namespace edbtest;
@@ -62,7 +63,7 @@ struct Volume {
         const std::u16string name = file.toStdU16String();
         if (!EdbMountDBVol(&id, name.c_str(), nullptr, mode))
             return false;
-        if (mode == EDB_CREATE_ALWAYS) {
+        if ((mode & ~DWORD(EDB_MOUNT_COPY_RECORDS)) == EDB_CREATE_ALWAYS) {
             PropList props(kProps);
             const CEDBASEINFOEX info = describe("Places", {{{1}, 0x200}, {{2}}}, kProps);
             oid = EdbCreateDatabase(&id, &info, props.count(), props.data());
@@ -100,6 +101,55 @@ struct Volume {
     }
     int count() { return shell(path, {"SELECT count(*) FROM Places"}).toInt(); }
 };
+
+// The tags (Name) of the rows a first seek and its continuations reach.
+QStringList walk(EDBHANDLE h, DWORD kind, uintptr_t value, WORD count, DWORD then)
+{
+    QStringList tags;
+    for (CEOID at = EdbSeekDatabase(h, kind, value, count, nullptr); at;
+         at = EdbSeekDatabase(h, then, then == EDB_SEEK_CURRENT ? 1 : 0, 0, nullptr)) {
+        WORD n = 0;
+        LPBYTE buf = nullptr;
+        if (EdbReadRecordProps(h, 0, &n, nullptr, &buf, nullptr, nullptr) != at)
+            return {"<read failed>"};
+        tags << QString::fromUtf16(reinterpret_cast<CEPROPVAL *>(buf)[0].val.lpwstr);
+        EdbFreeRecordBuffer(buf);
+    }
+    if (zwGetLastError() != ERROR_SEEK)
+        tags << QString("<error %1>").arg(zwGetLastError());
+    return tags;
+}
+
+// A copy-mode read in the two calls callers make: the size, then the row
+// into a buffer of that size (8-byte aligned).
+struct CopyRead {
+    CEOID oid = 0;
+    WORD count = 0;
+    DWORD size = 0;
+    std::vector<quint64> block;
+    const CEPROPVAL *values() const { return reinterpret_cast<const CEPROPVAL *>(block.data()); }
+    bool inBlock(const void *p) const
+    {
+        auto *b = reinterpret_cast<const char *>(block.data());
+        auto *c = static_cast<const char *>(p);
+        return c >= b && c < b + block.size() * 8;
+    }
+};
+
+CopyRead copyRead(EDBHANDLE h, std::vector<CEPROPID> ids = {})
+{
+    CopyRead r;
+    WORD count = WORD(ids.size());
+    LPBYTE buf = nullptr;
+    if (!EdbReadRecordProps(h, 0, &count, ids.empty() ? nullptr : ids.data(), &buf, &r.size, nullptr) || !r.size)
+        return r;
+    r.block.assign((r.size + 7) / 8, 0);
+    buf = reinterpret_cast<LPBYTE>(r.block.data());
+    count = WORD(ids.size());
+    r.oid = EdbReadRecordProps(h, 0, &count, ids.empty() ? nullptr : ids.data(), &buf, &r.size, nullptr);
+    r.count = count;
+    return r;
+}
 
 QString text(const CEPROPVAL &v)
 {
@@ -498,25 +548,43 @@ private slots:
             EdbFreeRecordBuffer(buf);
         }
         QCOMPARE(reached, QStringList({"BERGEN", "berlin", "Bern"}));
-        // Without the modifier the key must equal, case and all.
-        key = str(1, u"bern");
-        QCOMPARE(EdbSeekDatabase(db, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr), CEOID(0));
-        key = str(1, u"Bern");
-        QVERIFY(EdbSeekDatabase(db, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr));
         // With the modifier the comparisons are case-blind; an entry equal to
-        // the key counts as smaller for greater and smaller-or-equal.
+        // the key counts as smaller for greater and smaller-or-equal. The
+        // handle stays case-blind for one value seek after a prefix seek
+        // (moves between them keep the mode; a seek to the beginning ends it).
+        using Seek = std::pair<DWORD, const char16_t *>;
+        const Seek ber{EDB_SEEK_FIRST_EQUAL | EDB_SEEK_PREFIX, u"Ber"};
         const struct {
+            std::vector<Seek> before;
             DWORD kind;
             const char16_t *key;
             QStringList rows;
         } comparisons[] = {
-            {0x40 | EDB_SEEK_PREFIX, u"BERLIN", {"Bern", "bonn"}},
-            {0x200 | EDB_SEEK_PREFIX, u"bern", {"Bern", "bonn"}},
-            {0x10 | EDB_SEEK_PREFIX, u"bern", {"berlin", "BERGEN", "Be", "Aachen"}},
-            {0x400 | EDB_SEEK_PREFIX, u"BERLIN", {"berlin", "BERGEN", "Be", "Aachen"}},
-            {0x400 | EDB_SEEK_PREFIX, u"ber", {"Be", "Aachen"}},
+            {{}, 0x40 | EDB_SEEK_PREFIX, u"BERLIN", {"Bern", "bonn"}},
+            {{}, 0x200 | EDB_SEEK_PREFIX, u"bern", {"Bern", "bonn"}},
+            {{}, 0x10 | EDB_SEEK_PREFIX, u"bern", {"berlin", "BERGEN", "Be", "Aachen"}},
+            {{}, 0x400 | EDB_SEEK_PREFIX, u"BERLIN", {"berlin", "BERGEN", "Be", "Aachen"}},
+            {{}, 0x400 | EDB_SEEK_PREFIX, u"ber", {"Be", "Aachen"}},
+            // Without the modifier the key must equal, case and all.
+            {{}, 0x20, u"bern", {}},
+            {{}, 0x20, u"Bern", {"Bern"}},
+            {{}, 0x200, u"BERLIN", {"berlin", "Bern", "bonn"}},
+            // The seek after a prefix seek still compares case-blind.
+            {{ber}, 0x20, u"bern", {"Bern"}},
+            {{ber}, 0x200, u"BERLIN", {"berlin", "Bern", "bonn"}},
+            {{ber}, 0x40, u"BERLIN", {"Bern", "bonn"}},
+            {{ber, {EDB_SEEK_NEXT_EQUAL, nullptr}, {EDB_SEEK_CURRENT, nullptr}}, 0x20, u"BERN", {"Bern"}},
+            // ... but only that one.
+            {{ber, {0x20, u"Bern"}}, 0x20, u"bern", {}},
+            {{ber, {EDB_SEEK_BEGINNING, nullptr}}, 0x20, u"bern", {}},
         };
         for (const auto &c : comparisons) {
+            QVERIFY(EdbSeekDatabase(db, EDB_SEEK_BEGINNING, 0, 0, nullptr));
+            for (const Seek &b : c.before) {
+                key = str(1, b.second ? b.second : u"");
+                const uintptr_t arg = b.second ? reinterpret_cast<uintptr_t>(&key) : b.first == EDB_SEEK_CURRENT ? 1 : 0;
+                QVERIFY(EdbSeekDatabase(db, b.first, arg, 1, nullptr));
+            }
             key = str(1, c.key);
             QStringList rows;
             for (CEOID at = EdbSeekDatabase(db, c.kind, reinterpret_cast<uintptr_t>(&key), 1, nullptr); at;
@@ -589,6 +657,216 @@ private slots:
         QCOMPARE(shell(v.path, {"SELECT hex(Photo) FROM Places WHERE rowid=1"}), QString("00010203AABBCCDDEEFF"));
     }
 
+    void copyModeReads()
+    {
+        Volume v;
+        QVERIFY(v.open(dir.filePath("copy.edb"), EDB_CREATE_ALWAYS | EDB_MOUNT_COPY_RECORDS));
+        QCOMPARE(EdbGetProviderFlags(v.db), DWORD(0));
+        CEPROPVAL photo{};
+        photo.propid = MakePropID(5, CEVT_BLOB);
+        unsigned char three[3] = {7, 8, 9};
+        photo.val.blob = {3, three};
+        const CEOID a = v.write(0, {str(1, u"ab"), i4(2, 7), photo});
+        const CEOID b = v.write(0, {str(1, u"second"), i4(2, 8)});
+        QVERIFY(a && b);
+
+        // Every value present, packed behind room for all six entries: "ab"
+        // with its terminator (6 bytes, 8 with padding), 3 photo bytes (4), a
+        // 16-byte record id.
+        QCOMPARE(EdbSeekDatabase(v.db, EDB_SEEK_OID, a, 0, nullptr), a);
+        CopyRead r = copyRead(v.db);
+        QCOMPARE(r.oid, a);
+        QCOMPARE(r.count, WORD(4));
+        QCOMPARE(r.size, DWORD(6 * sizeof(CEPROPVAL) + 8 + 4 + 16));
+        const CEPROPVAL *got = r.values();
+        QCOMPARE(got[0].propid, MakePropID(1, CEVT_LPWSTR));
+        QCOMPARE(QString::fromUtf16(got[0].val.lpwstr), QString("ab"));
+        QVERIFY(r.inBlock(got[0].val.lpwstr)); // points into the caller's copy
+        QCOMPARE(reinterpret_cast<uintptr_t>(got[0].val.lpwstr) % 4, uintptr_t(0));
+        QCOMPARE(got[1].val.lVal, 7);
+        QCOMPARE(got[2].propid, MakePropID(5, CEVT_BLOB));
+        QCOMPARE(got[2].val.blob.dwCount, DWORD(3));
+        QVERIFY(r.inBlock(got[2].val.blob.lpb));
+        QCOMPARE(got[2].val.blob.lpb[2], BYTE(9));
+        QCOMPARE(reinterpret_cast<uintptr_t>(got[2].val.blob.lpb) % 4, uintptr_t(0));
+        QCOMPARE(got[3].propid, MakePropID(6, CEVT_RECID));
+        QVERIFY(r.inBlock(got[3].val.blob.lpb));
+        // The caller's copy outlives the row.
+        QCOMPARE(EdbSeekDatabase(v.db, EDB_SEEK_OID, b, 0, nullptr), b);
+        QCOMPARE(QString::fromUtf16(got[0].val.lpwstr), QString("ab"));
+
+        // Listed ids: only those, in property order, a missing one flagged.
+        QCOMPARE(EdbSeekDatabase(v.db, EDB_SEEK_OID, a, 0, nullptr), a);
+        r = copyRead(v.db, {MakePropID(2, CEVT_I4), MakePropID(3, CEVT_FILETIME)});
+        QCOMPARE(r.count, WORD(2));
+        QCOMPARE(r.size, DWORD(6 * sizeof(CEPROPVAL)));
+        QCOMPARE(r.values()[0].propid, MakePropID(2, CEVT_I4));
+        QCOMPARE(r.values()[1].wFlags, WORD(CEDB_PROPNOTFOUND));
+
+        // A buffer too small: 122 and the size needed, the block stays kept.
+        WORD count = 0;
+        LPBYTE buf = nullptr;
+        DWORD size = 0;
+        QCOMPARE(EdbReadRecordProps(v.db, 0, &count, nullptr, &buf, &size, nullptr), a);
+        std::vector<quint64> small(4);
+        buf = reinterpret_cast<LPBYTE>(small.data());
+        DWORD smallSize = 32;
+        QCOMPARE(EdbReadRecordProps(v.db, 0, &count, nullptr, &buf, &smallSize, nullptr), CEOID(0));
+        QCOMPARE(zwGetLastError(), ERROR_INSUFFICIENT_BUFFER);
+        QCOMPARE(smallSize, size);
+        // A seek drops a kept block: the next read packs the row reached.
+        QCOMPARE(EdbSeekDatabase(v.db, EDB_SEEK_OID, b, 0, nullptr), b);
+        std::vector<quint64> big(64);
+        buf = reinterpret_cast<LPBYTE>(big.data());
+        DWORD bigSize = DWORD(big.size() * 8);
+        QCOMPARE(EdbReadRecordProps(v.db, 0, &count, nullptr, &buf, &bigSize, nullptr), b);
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<CEPROPVAL *>(big.data())[0].val.lpwstr), QString("second"));
+
+        // Auto-increment: the size call moves on, the call with the buffer
+        // takes that row, the next size call moves on again.
+        CEOID o = v.oid;
+        EDBHANDLE walker = EdbOpenDatabase(v.session, &v.id, &o, nullptr, nullptr, 1, nullptr);
+        QStringList names;
+        for (CopyRead row = copyRead(walker); row.oid; row = copyRead(walker))
+            names << QString::fromUtf16(row.values()[0].val.lpwstr);
+        QCOMPARE(zwGetLastError(), ERROR_SEEK);
+        QCOMPARE(names, QStringList({"ab", "second"}));
+        EdbCloseHandle(walker);
+        v.close();
+    }
+
+    void oidSeeksStepOrPosition()
+    {
+        // Rows 1..30 with Zip = 10 x rowid; rows 5 and 12 deleted.
+        Volume v;
+        QVERIFY(v.open(dir.filePath("oidseek.edb")));
+        QVERIFY(EdbBeginTransaction(v.session, 0));
+        std::vector<std::u16string> names;
+        for (int i = 1; i <= 30; ++i)
+            names.push_back(QString("r%1").arg(i).toStdU16String());
+        for (int i = 1; i <= 30; ++i)
+            QVERIFY(v.write(0, {str(1, names[size_t(i - 1)].c_str()), i4(2, 10 * i)}));
+        QVERIFY(EdbEndTransaction(v.session, TRUE));
+        const CEOID base = (v.oid - 1) << 22;
+        QVERIFY(EdbDeleteRecord(v.db, base | 5));
+        QVERIFY(EdbDeleteRecord(v.db, base | 12));
+        auto readCurrent = [&]() -> int {
+            WORD count = 0;
+            LPBYTE buf = nullptr;
+            if (!EdbReadRecordProps(v.db, 0, &count, nullptr, &buf, nullptr, nullptr))
+                return -2;
+            const int zip = reinterpret_cast<CEPROPVAL *>(buf)[1].val.lVal;
+            EdbFreeRecordBuffer(buf);
+            return zip;
+        };
+        auto zipAt = [&](int rowid) -> int {
+            if (EdbSeekDatabase(v.db, EDB_SEEK_OID, base | CEOID(rowid), 0, nullptr) != (base | CEOID(rowid)))
+                return -1;
+            return readCurrent();
+        };
+        auto next = [&] { return int(EdbSeekDatabase(v.db, EDB_SEEK_CURRENT, 1, 0, nullptr) & 0x3FFFFF); };
+        // Near ahead (stepped), far, backwards, onto a deleted row, past the
+        // end; each followed by a move on from the row reached or kept.
+        const struct {
+            int rowid;
+            int zip;  // -1: no such row
+            int then; // the row a move by one reaches
+        } steps[] = {{1, 10, 2}, {3, 30, 4}, {4, 40, 6}, {5, -1, 7}, {13, 130, 14}, {11, 110, 13},
+                     {30, 300, 0}, {29, 290, 30}, {31, -1, 0}, {20, 200, 21}, {20, 200, 21}};
+        for (const auto &s : steps) {
+            QCOMPARE(zipAt(s.rowid), s.zip);
+            QCOMPARE(next(), s.then);
+        }
+        // A row rewritten under the handle reads with its new values, whether
+        // it is the current row or one stepped to.
+        QCOMPARE(zipAt(20), 200);
+        QCOMPARE(v.write(base | 20, {i4(2, 7)}), base | 20);
+        QCOMPARE(v.write(base | 22, {i4(2, 8)}), base | 22);
+        QCOMPARE(zipAt(20), 7);
+        QCOMPARE(zipAt(22), 8);
+        // ... and so does the current row read again without a seek.
+        QCOMPARE(v.write(base | 22, {i4(2, 9)}), base | 22);
+        QCOMPARE(readCurrent(), 9);
+        QVERIFY(EdbDeleteRecord(v.db, base | 22));
+        QCOMPARE(readCurrent(), -2);
+        QCOMPARE(zwGetLastError(), ERROR_SEEK);
+        QCOMPARE(next(), 23);
+        // Rows inserted and deleted ahead of the walk.
+        QCOMPARE(zipAt(28), 280);
+        QVERIFY(EdbDeleteRecord(v.db, base | 29));
+        QCOMPARE(v.write(0, {str(1, u"r31"), i4(2, 310)}), base | 31);
+        QCOMPARE(zipAt(29), -1);
+        QCOMPARE(zipAt(31), 310);
+        v.close();
+    }
+
+    void integerKeySeeks()
+    {
+        // First-equal seeks on the Zip index walk on from a smaller key.
+        Volume v;
+        QVERIFY(v.open(dir.filePath("intkeys.edb")));
+        const char16_t *tags[] = {u"g", u"a", u"d", u"b", u"h", u"e", u"c", u"f"};
+        const int zips[] = {40, 10, 21, 20, -1, 25, 20, 40};
+        for (int i = 0; i < 8; ++i) {
+            std::vector<CEPROPVAL> values = {str(1, tags[i])};
+            if (zips[i] >= 0)
+                values.push_back(i4(2, zips[i]));
+            QVERIFY(v.write(0, values));
+        }
+        // Index order, by Zip and rowid: h NULL, a 10, b 20 (row 4), c 20
+        // (row 7), d 21, e 25, g 40 (row 1), f 40 (row 8).
+        SORTORDERSPECEX byZip{};
+        byZip.wNumProps = 1;
+        byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
+        CEOID o = v.oid;
+        EDBHANDLE idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byZip, 0, nullptr);
+        QVERIFY(idx != EDB_INVALID_HANDLE);
+        CEPROPVAL key{};
+        auto equal = [&](int zip, DWORD then = EDB_SEEK_NEXT_EQUAL) {
+            key = zip >= 0 ? i4(2, zip) : flagged(2, CEVT_I4, CEDB_PROPNOTFOUND);
+            return walk(idx, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, then).join(' ');
+        };
+        auto position = [&](DWORD kind, int value) {
+            key = i4(2, value);
+            return EdbSeekDatabase(idx, kind, kind == EDB_SEEK_BEGINNING ? uintptr_t(value) : reinterpret_cast<uintptr_t>(&key),
+                                   1, nullptr);
+        };
+        QCOMPARE(equal(10), QString("a"));
+        QCOMPARE(equal(20), QString("b c"));
+        QCOMPARE(equal(21), QString("d"));
+        QCOMPARE(equal(25), QString("e"));
+        QCOMPARE(equal(30), QString(""));
+        QCOMPARE(equal(40), QString("g f"));
+        QCOMPARE(equal(20), QString("b c")); // back down
+        QCOMPARE(equal(-1), QString("h"));
+        // Standing on a key: the value seek steps on to a larger one.
+        QVERIFY(position(EDB_SEEK_FIRST_EQUAL, 10));
+        QCOMPARE(equal(40), QString("g f"));
+        QVERIFY(position(EDB_SEEK_BEGINNING, 1)); // a
+        QCOMPARE(equal(21), QString("d"));
+        QVERIFY(position(EDB_SEEK_BEGINNING, 0)); // h, NULL
+        QCOMPARE(equal(20), QString("b c"));
+        QVERIFY(position(EDB_SEEK_GREATER, 10)); // b
+        QCOMPARE(equal(25), QString("e"));
+        QVERIFY(position(EDB_SEEK_GREATER_OR_EQUAL, 20)); // b
+        QCOMPARE(equal(20), QString("b c")); // not smaller: positioned
+        QVERIFY(position(EDB_SEEK_SMALLER, 40)); // e, walking down
+        QCOMPARE(equal(40), QString("g f"));
+        // Moves by one after a first-equal seek stay on its key.
+        QVERIFY(position(EDB_SEEK_FIRST_EQUAL, 10));
+        QCOMPARE(equal(20, EDB_SEEK_CURRENT), QString("b c"));
+        QCOMPARE(EdbSeekDatabase(idx, EDB_SEEK_NEXT_EQUAL, 0, 0, nullptr), CEOID(0));
+        QCOMPARE(zwGetLastError(), ERROR_INVALID_PARAMETER);
+        // A key of another type takes the general path.
+        CEPROPVAL wide{};
+        wide.propid = MakePropID(2, CEVT_UI4);
+        wide.val.ulVal = 40;
+        QCOMPARE(walk(idx, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&wide), 1, EDB_SEEK_NEXT_EQUAL).join(' '),
+                 QString("g f"));
+        EdbCloseHandle(idx);
+        v.close();
+    }
+
     void randomOperationsAgreeWithModel()
     {
         Volume v;
@@ -600,6 +878,13 @@ private slots:
         CEOID dbOid = v.oid;
         EDBHANDLE byNameIndex = EdbOpenDatabase(v.session, &v.id, &dbOid, nullptr, &nameSpec, 0, nullptr);
         QVERIFY(byNameIndex != EDB_INVALID_HANDLE);
+        SORTORDERSPECEX zipSpec{};
+        zipSpec.wNumProps = 1;
+        zipSpec.rgPropID[0] = MakePropID(2, CEVT_I4);
+        EDBHANDLE byZipIndex = EdbOpenDatabase(v.session, &v.id, &dbOid, nullptr, &zipSpec, 0, nullptr);
+        QVERIFY(byZipIndex != EDB_INVALID_HANDLE);
+        int lastZip = 0;
+        CEOID lastRead = 0;
         std::map<CEOID, std::pair<std::u16string, int>> model; // oid -> (name, zip)
         std::map<std::u16string, CEOID> byName;
         // Mostly inside explicit transactions (each automatic one syncs the
@@ -653,12 +938,44 @@ private slots:
                 QVERIFY(EdbDeleteRecord(v.db, it->first));
                 byName.erase(it->second.first);
                 model.erase(it);
+            } else if (op < 85) {
+                // Mostly ascending Zip keys: each walk of equal keys holds
+                // exactly the model's rows of that Zip, in rowid order.
+                lastZip = (lastZip + int(rng.bounded(4))) % 50;
+                CEPROPVAL key = i4(2, lastZip);
+                std::vector<CEOID> expected;
+                for (const auto &row : model)
+                    if (row.second.second == lastZip)
+                        expected.push_back(row.first);
+                // Half of them only look at the first row, so that the next
+                // seek starts from a smaller key.
+                const bool whole = rng.bounded(2) == 0;
+                std::vector<CEOID> got;
+                for (CEOID at = EdbSeekDatabase(byZipIndex, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr);
+                     at; at = whole ? EdbSeekDatabase(byZipIndex, EDB_SEEK_NEXT_EQUAL, 0, 0, nullptr) : 0)
+                    got.push_back(at);
+                if (!whole && !expected.empty())
+                    expected.resize(1);
+                QCOMPARE(got, expected);
             } else if (op < 90) {
                 // A key seek on the Name index finds exactly the model's row.
                 const std::u16string name = QString("n%1").arg(rng.bounded(800)).toStdU16String();
                 CEPROPVAL key = str(1, name.c_str());
                 const CEOID got = EdbSeekDatabase(byNameIndex, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr);
                 QCOMPARE(got, byName.count(name) ? byName[name] : CEOID(0));
+            } else if (op < 95 && lastRead) {
+                // By OID a little behind or ahead of the last row read.
+                const int64_t rowid = std::max<int64_t>(1, int64_t(lastRead & 0x3FFFFF) + int64_t(rng.bounded(15)) - 2);
+                const CEOID oid = (lastRead & ~CEOID(0x3FFFFF)) | CEOID(rowid);
+                auto it = model.find(oid);
+                CEPROPVAL *r = v.read(oid);
+                QCOMPARE(r != nullptr, it != model.end());
+                if (r) {
+                    QCOMPARE(r[0].val.lpwstr, it->second.first);
+                    QCOMPARE(r[1].val.lVal, it->second.second);
+                    EdbFreeRecordBuffer(reinterpret_cast<LPBYTE>(r));
+                    lastRead = oid;
+                }
             } else if (!model.empty()) {
                 auto it = std::next(model.begin(), int(rng.bounded(quint32(model.size()))));
                 CEPROPVAL *r = v.read(it->first);
@@ -666,6 +983,7 @@ private slots:
                 QCOMPARE(r[0].val.lpwstr, it->second.first);
                 QCOMPARE(r[1].val.lVal, it->second.second);
                 EdbFreeRecordBuffer(reinterpret_cast<LPBYTE>(r));
+                lastRead = it->first;
             }
         }
         if (inTx)
@@ -683,6 +1001,7 @@ private slots:
         }
         QVERIFY(seen == model);
         EdbCloseHandle(byNameIndex);
+        EdbCloseHandle(byZipIndex);
         v.close();
         QCOMPARE(shell(v.path, {"PRAGMA integrity_check"}), QString("ok"));
         QCOMPARE(shell(v.path, {"SELECT count(*) FROM Places"}).toInt(), int(model.size()));

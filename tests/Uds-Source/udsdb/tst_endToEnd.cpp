@@ -9,6 +9,8 @@
 // shell checks the volume.
 #include "zwtest.h"
 
+#include "UdsDbTestSupport.h"
+
 #include "ZWDemoAddressBook.h"
 #include "ZWDemoUdsLayout.h"
 #include "zepCUDSContext.h"
@@ -34,32 +36,10 @@ typedef zepCStdVariantT<zepCEdbVarData> Value;
 
 const char *const FolderVariable = "ZW_UDS_E2E_FOLDER";
 
-zepstring_t z(const QString &s)
-{
-    return zepstring_t(s.toStdU16String().c_str());
-}
-
-QString q(const zepstring_t &s)
-{
-    return QString::fromUtf16(s.c_str());
-}
-
-CEGUID guid(int seed)
-{
-    CEGUID g;
-    auto *bytes = reinterpret_cast<unsigned char *>(&g);
-    for (unsigned i = 0; i < sizeof g; ++i)
-        bytes[i] = static_cast<unsigned char>(seed * 31 + i);
-    return g;
-}
-
-FILETIME stamp(int seed)
-{
-    FILETIME t;
-    t.dwHighDateTime = 30000000u + unsigned(seed);
-    t.dwLowDateTime = 0x10000000u + unsigned(seed) * 977u;
-    return t;
-}
+using udsdbtest::guid;
+using udsdbtest::q;
+using udsdbtest::stamp;
+using udsdbtest::z;
 
 QString render(const Value *v)
 {
