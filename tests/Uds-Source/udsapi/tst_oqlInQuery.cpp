@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(UdsIsRecordRelated(cid, PetId, false), int(UDS_S_NOTHING));
         QCOMPARE(cache.GetEntryCount(), before + 1);
         const int selects = store.volume->Selects;
-        store.Pet(204, u"Kit", 103);
+        QVERIFY(store.Write(PetId, {Value(u"Kit"), Value(103)}) != 0);
         QCOMPARE(UdsIsRecordRelated(cid, PetId, false), 0);
         QCOMPARE(cache.GetEntryCount(), before + 1);
         QVERIFY(store.volume->Selects > selects);
