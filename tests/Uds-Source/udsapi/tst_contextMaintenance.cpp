@@ -1,5 +1,5 @@
-// The context's maintenance side: the rowset cache lease, the sync log and
-// purging unreferenced rows.
+// The context's maintenance side: the rowset cache lease, the sync log,
+// purging unreferenced rows, provider registration and table handles.
 #include "zwtest.h"
 
 #include "IWalkSyncLogCallback.h"
