@@ -42,6 +42,7 @@ class zepCUDSRecordForestMgr;
 class zepCUDSRestriction;
 class zepCRecordTemplateCache;
 class zepCUDSRowset;
+class zepCUDSRowsetCache;
 class zepCUDSTable;
 class zepCUdaContext;
 class zepCUdaHandle;
