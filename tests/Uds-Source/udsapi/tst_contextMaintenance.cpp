@@ -1,5 +1,5 @@
-// The context's maintenance side: the rowset cache lease, the sync log and
-// purging unreferenced rows.
+// The context's maintenance side: the rowset cache lease, the sync log,
+// purging unreferenced rows, provider registration and table handles.
 #include "zwtest.h"
 
 #include "IWalkSyncLogCallback.h"
@@ -457,6 +457,12 @@ private slots:
         QVERIFY(context->PurgeTable(10, 0, nullptr, 0) < 0);
         QCOMPARE(db.Rows(10).size(), live + 4);
         QVERIFY(!context->IsInTransaction());
+
+        // The stock shell sees the same rows in a sound file.
+        db.Close();
+        QCOMPARE(edbtest::shell(db.Path(), {"PRAGMA integrity_check"}), QString("ok"));
+        QCOMPARE(edbtest::shell(db.Path(), {"SELECT count(*) FROM \"Root\""}), QString::number(live + 4));
+        QCOMPARE(edbtest::shell(db.Path(), {"SELECT count(*) FROM \"Point\""}), QString("1"));
     }
 
     // The children rowset goes back to the rowset cache after each answer,
