@@ -14,3 +14,12 @@ int UdsRefFieldLoad(zepCUDSRecord *owner, int referenceId, zepCUDSObjectPtr<zepC
     target = found;
     return 0;
 }
+
+int UdsRefFieldSet(zepCUDSRecord *owner, int referenceId, zepCUDSRecord *target)
+{
+    // No entity: the owner's link goes. Otherwise the entity's row becomes
+    // the owner's parent through the reference.
+    if (!target)
+        return owner->ClearReference(referenceId);
+    return target->SetReference(owner, referenceId, false);
+}

@@ -204,6 +204,7 @@ private slots:
         GraphStore store;
         QVERIFY(store.IsOpen());
         const int count = 100000;
+        store.volume->UseFieldIndexes = true;
         QCOMPARE(store.context->BeginTransaction(), 0);
         zepCUDSObjectPtr<zepCUDSRecord> first = store.New(NodeId, u"first");
         QCOMPARE(first->WriteSelf(), 0);
