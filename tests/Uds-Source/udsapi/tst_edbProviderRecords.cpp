@@ -100,6 +100,15 @@ struct Volume {
         return reinterpret_cast<CEPROPVAL *>(buf);
     }
     int count() { return shell(path, {"SELECT count(*) FROM Places"}).toInt(); }
+    // Another handle on Places in the order of one property (1 Name, 2 Zip).
+    EDBHANDLE byIndex(CEPROPID prop, DWORD flags = 0)
+    {
+        SORTORDERSPECEX spec{};
+        spec.wNumProps = 1;
+        spec.rgPropID[0] = prop;
+        CEOID o = oid;
+        return EdbOpenDatabase(session, &id, &o, nullptr, &spec, flags, nullptr);
+    }
 };
 
 // The tags (Name) of the rows a first seek and its continuations (none for
@@ -350,11 +359,7 @@ private slots:
         QCOMPARE(zwGetLastError(), ERROR_INVALID_PARAMETER);
 
         // In index order: by Name.
-        SORTORDERSPECEX byName{};
-        byName.wNumProps = 1;
-        byName.rgPropID[0] = MakePropID(1, CEVT_LPWSTR);
-        CEOID o = v.oid;
-        EDBHANDLE idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byName, 1, nullptr);
+        EDBHANDLE idx = v.byIndex(MakePropID(1, CEVT_LPWSTR), 1);
         QVERIFY(idx != EDB_INVALID_HANDLE);
         QStringList walked;
         WORD count = 0;
@@ -368,10 +373,7 @@ private slots:
         EdbCloseHandle(idx);
 
         // Equal keys by Zip, then the next equal ones.
-        SORTORDERSPECEX byZip{};
-        byZip.wNumProps = 1;
-        byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
-        idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byZip, 0, nullptr);
+        idx = v.byIndex(MakePropID(2, CEVT_I4));
         CEPROPVAL one = i4(2, 1);
         QCOMPARE(EdbSeekDatabase(idx, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&one), 1, nullptr), oids[1]);
         QCOMPARE(EdbSeekDatabase(idx, EDB_SEEK_NEXT_EQUAL, 0, 0, nullptr), oids[3]);
@@ -428,11 +430,7 @@ private slots:
             QVERIFY(v.write(0, values));
         }
         QVERIFY(EdbEndTransaction(v.session, TRUE));
-        SORTORDERSPECEX byZip{};
-        byZip.wNumProps = 1;
-        byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
-        CEOID o = v.oid;
-        EDBHANDLE idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byZip, 0, nullptr);
+        EDBHANDLE idx = v.byIndex(MakePropID(2, CEVT_I4));
         CEPROPVAL k = key >= 0 ? i4(2, key) : flagged(2, CEVT_I4, CEDB_PROPNOTFOUND);
         QStringList reached;
         for (CEOID at = EdbSeekDatabase(idx, DWORD(kind), reinterpret_cast<uintptr_t>(&k), 1, nullptr); at;
@@ -817,11 +815,7 @@ private slots:
         }
         // Index order, by Zip and rowid: h NULL, a 10, b 20 (row 4), c 20
         // (row 7), d 21, e 25, g 40 (row 1), f 40 (row 8).
-        SORTORDERSPECEX byZip{};
-        byZip.wNumProps = 1;
-        byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
-        CEOID o = v.oid;
-        EDBHANDLE idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byZip, 0, nullptr);
+        EDBHANDLE idx = v.byIndex(MakePropID(2, CEVT_I4));
         QVERIFY(idx != EDB_INVALID_HANDLE);
         CEPROPVAL key{};
         auto equal = [&](int zip, DWORD then = EDB_SEEK_NEXT_EQUAL) {
@@ -888,16 +882,9 @@ private slots:
         Volume v;
         QVERIFY(v.open(dir.filePath("random.edb")));
         QRandomGenerator rng(42);
-        SORTORDERSPECEX nameSpec{};
-        nameSpec.wNumProps = 1;
-        nameSpec.rgPropID[0] = MakePropID(1, CEVT_LPWSTR);
-        CEOID dbOid = v.oid;
-        EDBHANDLE byNameIndex = EdbOpenDatabase(v.session, &v.id, &dbOid, nullptr, &nameSpec, 0, nullptr);
+        EDBHANDLE byNameIndex = v.byIndex(MakePropID(1, CEVT_LPWSTR));
         QVERIFY(byNameIndex != EDB_INVALID_HANDLE);
-        SORTORDERSPECEX zipSpec{};
-        zipSpec.wNumProps = 1;
-        zipSpec.rgPropID[0] = MakePropID(2, CEVT_I4);
-        EDBHANDLE byZipIndex = EdbOpenDatabase(v.session, &v.id, &dbOid, nullptr, &zipSpec, 0, nullptr);
+        EDBHANDLE byZipIndex = v.byIndex(MakePropID(2, CEVT_I4));
         QVERIFY(byZipIndex != EDB_INVALID_HANDLE);
         int lastZip = 0;
         CEOID lastRead = 0;
