@@ -56,8 +56,9 @@ void addIndex(zepCDbTableLayout *table, const char16_t *name, std::uint32_t flag
         index->AddKeyField(*it);
 }
 
-// The demo address-book layout with the unique keys and indexes the entity
-// lookups name, and the contacts' business-address reference.
+// The demo address-book layout (with its references, the contacts'
+// business address 102401 among them) and the unique keys and indexes the
+// entity lookups name.
 bool writeLayout(const QString &path)
 {
     zepCUDSObjectPtr<zepCDbLayout> layout(ZWDemoUdsLayout::Make());
@@ -69,10 +70,6 @@ bool writeLayout(const QString &path)
     addIndex(layout->GetTable(1023), u"UQ_AddressGroup_UID", unique, {1});
     addIndex(layout->GetTable(1003), u"IX_LatLon", 0, {1, 2});
     addIndex(layout->GetTable(1032), u"IX_DepartureDate", 0, {1});
-    // A contact's business address: its field 12 holds the address's OID.
-    addIndex(layout->GetTable(1024), u"IX_Contact_Business", 0, {12});
-    layout->GetTable(1007)->AddRef(nullptr, layout->GetTable(1024)->GetIndexes().back(), 102401, u"BusinessContacts",
-                                   u"BusinessAddress", 0, nullptr);
     layout->SetVersion(u"1 (engine_version: 1.8)");
     ByteStream out;
     const bool saved = layout->Save(&out);
