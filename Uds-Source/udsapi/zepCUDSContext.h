@@ -43,7 +43,6 @@ class zepCUDSRowsetCache;
 class zepCUDSRestriction;
 class zepCRecordTemplateCache;
 class zepCUDSRowset;
-class zepCUDSRowsetCache;
 class zepCUDSTable;
 class zepCUdaContext;
 class zepCUdaHandle;
