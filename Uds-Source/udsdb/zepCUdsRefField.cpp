@@ -14,3 +14,12 @@ int UdsRefFieldLoad(zepCUDSRecord *owner, int referenceId, zepCUDSObjectPtr<zepC
     target = found;
     return 0;
 }
+
+int UdsRefFieldSet(zepCUDSRecord *owner, int referenceId, zepCUDSRecord *target)
+{
+    // An unbound entity clears the link; a bound one becomes the owner's
+    // parent through the reference.
+    if (!target)
+        return owner->ClearReference(referenceId);
+    return target->SetReference(owner, referenceId, false);
+}
