@@ -57,6 +57,12 @@ void zepBCObject::Detach()
 {
     if (!m_Record)
         return;
+    // The last wrapper unpins the record's context, and when that was the
+    // context's last holder its database closes. Hold the context until the
+    // record is let go, so that a record freed here hands its row buffer
+    // back to a database that is still open.
+    zepCUDSObjectPtr<zepCUDSContext> context;
+    m_Record->GetContext(&context);
     m_Record->ReleaseWrapperRef();
     m_Record.Release();
 }
