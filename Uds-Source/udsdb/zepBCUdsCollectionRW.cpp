@@ -125,12 +125,8 @@ int zepBCUdsCollectionRW::TryOpen()
         // A collection taken from an empty typed context has neither.
         if (!m_Owner)
             return UDS_TRACE_ERROR(UDS_E_NOT_OBJECT);
-        // The rows that point at the owner, always as a rowset.
-        zepCUDSObjectPtr<zepCUDSObject> related;
-        rc = m_Owner->GetRelated(m_ReferenceId, m_Query, true, &related, 0, nullptr, nullptr);
-        if (rc == 0 && related && !UdsIsRowsetType(related->GetTypeId()))
-            return UDSDB_TRACE(UDS_E_INTERNAL);
-        opened = static_cast<zepCUDSRowset *>(static_cast<zepCUDSObject *>(related));
+        // The rows that point at the owner through the reference.
+        rc = m_Owner->OpenRelated(m_ReferenceId, m_Query, &opened, 0);
     } else if (m_TableId == QuickSpellTableId) {
         rc = m_Context->OpenQuickSpell(m_QuickSpellText.c_str(), m_Types, &opened);
     } else {
