@@ -71,6 +71,18 @@ T firstOf(zepCUdsCollectionRW<T> collection)
     return collection.Next() ? collection.Current() : T();
 }
 
+// A new Address, Contact or AddressGroup with its name, saved unless asked.
+template <class T>
+T named(zepCUdsContext &context, const char16_t *name, bool save = true)
+{
+    T e;
+    context.Create(e);
+    e.Name() = zepstring_t(name);
+    if (save)
+        e.Commit();
+    return e;
+}
+
 int countRows(zepCUdsContext &context, int tableId)
 {
     zepCUDSObjectPtr<zepCUDSRowset> rowset;
@@ -116,33 +128,6 @@ class TestUdsEntityReferences : public QObject
             p.Commit();
         return p;
     }
-    zepCUdsAddress address(const char16_t *name, bool save = true)
-    {
-        zepCUdsAddress a;
-        m_context.Create(a);
-        a.Name() = zepstring_t(name);
-        if (save)
-            a.Commit();
-        return a;
-    }
-    zepCUdsContact contact(const char16_t *name, bool save = true)
-    {
-        zepCUdsContact c;
-        m_context.Create(c);
-        c.Name() = zepstring_t(name);
-        if (save)
-            c.Commit();
-        return c;
-    }
-    zepCUdsAddressGroup group(const char16_t *name, bool save = true)
-    {
-        zepCUdsAddressGroup g;
-        m_context.Create(g);
-        g.Name() = zepstring_t(name);
-        if (save)
-            g.Commit();
-        return g;
-    }
     // The stored row of the entity, read afresh through its table.
     template <class T>
     T reread(const T &entity)
@@ -172,7 +157,7 @@ private slots:
         zepCUdsGeoPoint p1 = point(48.1, 11.5);
         zepCUdsGeoPoint p2 = point(52.5, 13.4);
         {
-            zepCUdsAddress a = address(u"Office");
+            zepCUdsAddress a = named<zepCUdsAddress>(m_context, u"Office");
             a.GeoPoint() = p1;
             QCOMPARE(fieldInt(a, AddressGeoPoint), p1.GetOid());
             QVERIFY(a.GetRecord()->IsModified());
@@ -230,7 +215,7 @@ private slots:
     void referenceFromUnsavedParent()
     {
         QFETCH(bool, addressStored);
-        zepCUdsAddress a = address(u"Home", addressStored);
+        zepCUdsAddress a = named<zepCUdsAddress>(m_context, u"Home", addressStored);
         zepCUdsGeoPoint p = point(47.3, 8.5, false);
         a.GeoPoint() = p;
         QCOMPARE(fieldInt(a, AddressGeoPoint), -1);
@@ -246,7 +231,7 @@ private slots:
         QCOMPARE(countRows(m_context, zepCUdsGeoPoint::GetTableId()), 1);
 
         // A new child of the now stored point gets its key at once.
-        zepCUdsAddress second = address(u"Second", false);
+        zepCUdsAddress second = named<zepCUdsAddress>(m_context, u"Second", false);
         second.GeoPoint() = p;
         QCOMPARE(fieldInt(second, AddressGeoPoint), p.GetOid());
     }
@@ -255,7 +240,7 @@ private slots:
     // and Root rows whose entity row is gone.
     void rootAndOrphan()
     {
-        zepCUdsContact c = contact(u"Ada");
+        zepCUdsContact c = named<zepCUdsContact>(m_context, u"Ada");
         QVERIFY(c.GetRootOid() != 0);
         for (const zepCUdsContact &e : {c, reread(c)}) {
             const zepCUdsRoot root = e.Root();
@@ -268,7 +253,7 @@ private slots:
         }
 
         // A new entity's Root is made in memory and written with it.
-        zepCUdsAddress fresh = address(u"New", false);
+        zepCUdsAddress fresh = named<zepCUdsAddress>(m_context, u"New", false);
         zepCUdsRoot freshRoot = fresh.Root();
         QVERIFY(!freshRoot.IsEmpty());
         QCOMPARE(freshRoot.GetType(), zepCUdsAddress::GetTableId());
@@ -296,7 +281,7 @@ private slots:
         // A row whose Root row is gone (taken from its table directly: a
         // delete through the record is refused while the row refers to it)
         // has an unbound Root.
-        zepCUdsContact lost = contact(u"Lost");
+        zepCUdsContact lost = named<zepCUdsContact>(m_context, u"Lost");
         {
             zepCUDSObjectPtr<zepCUDSRecord> root(lost.Root().GetRecord());
             QCOMPARE(root->GetTable()->DeleteRecord(root), 0);
@@ -309,19 +294,22 @@ private slots:
     // other), a point, three addresses, contacts and their entries.
     void relatedWalks()
     {
-        zepCUdsAddressGroup simple = group(u"SimpleAddressBook");
-        zepCUdsAddressGroup inner = group(u"Inner");
+        zepCUdsAddressGroup simple = named<zepCUdsAddressGroup>(m_context, u"SimpleAddressBook");
+        zepCUdsAddressGroup inner = named<zepCUdsAddressGroup>(m_context, u"Inner");
         inner.AddressGroup() = simple;
         inner.Commit();
         zepCUdsGeoPoint p = point(48.0, 11.0);
         zepCUdsGeoPoint far = point(0.0, 0.0);
-        zepCUdsAddress a1 = address(u"A1"), a2 = address(u"A2"), a3 = address(u"A3");
+        auto a1 = named<zepCUdsAddress>(m_context, u"A1");
+        auto a2 = named<zepCUdsAddress>(m_context, u"A2");
+        auto a3 = named<zepCUdsAddress>(m_context, u"A3");
         a1.GeoPoint() = p;
         a2.GeoPoint() = p;
         a3.GeoPoint() = far;
         for (zepCUdsAddress *a : {&a1, &a2, &a3})
             a->Commit();
-        zepCUdsContact ada = contact(u"Ada"), bob = contact(u"Bob");
+        auto ada = named<zepCUdsContact>(m_context, u"Ada");
+        auto bob = named<zepCUdsContact>(m_context, u"Bob");
         ada.BusinessAddress() = a1;
         ada.HomeAddress() = a2;
         bob.HomeAddress() = a1;
@@ -381,7 +369,8 @@ private slots:
     {
         zepCUdsGeoPoint p = point(1.0, 2.0, false);
         QVERIFY(names(p.Addresses()).isEmpty());
-        zepCUdsAddress a1 = address(u"N1", false), a2 = address(u"N2", false);
+        auto a1 = named<zepCUdsAddress>(m_context, u"N1", false);
+        auto a2 = named<zepCUdsAddress>(m_context, u"N2", false);
         a1.GeoPoint() = p;
         a2.GeoPoint() = p;
         QCOMPARE(names(p.Addresses()), QStringList({"N1", "N2"}));
@@ -396,8 +385,9 @@ private slots:
     // second database where the rows they name got other OIDs.
     void refValuesMoveBetweenDatabases()
     {
-        zepCUdsAddress work = address(u"Work"), home = address(u"Home");
-        zepCUdsContact ada = contact(u"Ada");
+        auto work = named<zepCUdsAddress>(m_context, u"Work");
+        auto home = named<zepCUdsAddress>(m_context, u"Home");
+        zepCUdsContact ada = named<zepCUdsContact>(m_context, u"Ada");
         ada.BusinessAddress() = work;
         ada.HomeAddress() = home;
         ada.Commit();
@@ -413,10 +403,7 @@ private slots:
         QVERIFY(open(other));
         {
             // The other database already has rows, so the copies get new OIDs.
-            zepCUdsAddress filler;
-            other.Create(filler);
-            filler.Name() = zepstring_t(u"Filler");
-            filler.Commit();
+            named<zepCUdsAddress>(other, u"Filler");
             auto copy = [&](zepBCObject &from, zepBCObject &to) {
                 ByteStream bytes;
                 from.WriteTo(&bytes);
@@ -467,12 +454,7 @@ private slots:
     {
         zepCUdsContext other;
         QVERIFY(open(other));
-        {
-            zepCUdsContact c;
-            other.Create(c);
-            c.Name() = zepstring_t(u"Eve");
-            c.Commit();
-        }
+        named<zepCUdsContact>(other, u"Eve");
         const zepCUdsContact read = firstOf(other.Contacts());
         other.Close();
         QVERIFY(!other.IsOpen());
@@ -560,7 +542,7 @@ private slots:
     {
         zepCUDSObjectPtr<zepCUDSRecord> pointRecord, addressRecord;
         {
-            zepCUdsAddress a = address(u"Kept", false);
+            zepCUdsAddress a = named<zepCUdsAddress>(m_context, u"Kept", false);
             addressRecord = a.GetRecord();
             {
                 zepCUdsGeoPoint p = point(1.0, 1.0, false);
