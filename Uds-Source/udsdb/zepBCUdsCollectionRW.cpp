@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-zepBCUdsCollectionRW::zepBCUdsCollectionRW() : m_ReferenceId(0), m_Fresh(false), m_TableId(0)
+zepBCUdsCollectionRW::zepBCUdsCollectionRW() : m_ReferenceId(0), m_Fresh(false), m_AtEnd(false), m_TableId(0)
 {
 }
 
@@ -33,6 +33,7 @@ zepBCUdsCollectionRW &zepBCUdsCollectionRW::operator=(const zepBCUdsCollectionRW
     m_Owner = other.m_Owner;
     m_ReferenceId = other.m_ReferenceId;
     m_Fresh = other.m_Fresh;
+    m_AtEnd = other.m_AtEnd;
     m_Rowset = other.m_Rowset;
     m_Context = other.m_Context;
     m_TableId = other.m_TableId;
@@ -57,6 +58,7 @@ void zepBCUdsCollectionRW::Reset()
     m_Owner.Release();
     m_ReferenceId = 0;
     m_Fresh = false;
+    m_AtEnd = false;
     m_Rowset.Release();
     m_Query.Release();
     m_TableId = 0;
@@ -137,6 +139,7 @@ int zepBCUdsCollectionRW::TryOpen()
             return UDSDB_TRACE(UDS_E_INTERNAL);
         m_Rowset = opened;
         m_Fresh = true;
+        m_AtEnd = false;
     }
     return rc;
 }
@@ -156,7 +159,14 @@ int zepBCUdsCollectionRW::TryNext()
         m_Fresh = false;
         return 0;
     }
-    return m_Rowset->MoveNext();
+    // Past the last row the walk stays at the end: a storage rowset asked to
+    // move on from there may answer an error instead of "no more rows".
+    if (m_AtEnd)
+        return UDS_S_NO_MORE_ROWS;
+    const int rc = m_Rowset->MoveNext();
+    if (rc == UDS_S_NO_MORE_ROWS)
+        m_AtEnd = true;
+    return rc;
 }
 
 bool zepBCUdsCollectionRW::Next()
@@ -168,6 +178,7 @@ void zepBCUdsCollectionRW::Rewind()
 {
     m_Current.Release();
     m_Fresh = true;
+    m_AtEnd = false;
 }
 
 int zepBCUdsCollectionRW::TryFetchCurrent()

@@ -334,6 +334,24 @@ private slots:
         QVERIFY(names(a3.ContactsByThirdAddress()).isEmpty());
         QCOMPARE(names(simple.AddressGroups()), QStringList({"Inner"}));
         QVERIFY(names(inner.AddressGroups()).isEmpty());
+        // Two walks over the same reference at once keep their own rows; past
+        // the end a walk stays there until it is rewound.
+        {
+            zepCUdsCollectionRW<zepCUdsAddress> near = p.Addresses(), other = far.Addresses();
+            QStringList seen;
+            while (near.Next()) {
+                seen << q(near.Current().Name());
+                if (other.Next())
+                    seen << q(other.Current().Name());
+            }
+            QCOMPARE(seen, QStringList({"A1", "A3", "A2"}));
+            QVERIFY(!near.Next());
+            QVERIFY(!other.Next());
+            QVERIFY(!other.Next());
+            other.Rewind();
+            QVERIFY(other.Next());
+            QCOMPARE(q(other.Current().Name()), QStringLiteral("A3"));
+        }
         // Walked from a stored row read afresh, and narrowed by a query.
         QCOMPARE(names(reread(p).Addresses()), QStringList({"A1", "A2"}));
         zepCUdsQuery onlyA2;
