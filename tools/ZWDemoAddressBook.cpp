@@ -17,8 +17,6 @@
 
 namespace {
 
-typedef zepCStdVariantT<zepCEdbVarData> Value;
-
 zepstring_t text(const char *prefix, int n)
 {
     const std::string s = std::string(prefix) + std::to_string(n);
@@ -27,7 +25,7 @@ zepstring_t text(const char *prefix, int n)
 
 } // namespace
 
-int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
+int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, const zepCUdsAddressGroup &group)
 {
     try {
         zepCUdsGeoPoint point;
@@ -48,7 +46,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
         address.Field5() = text("Demo Town ", i % 17);
         address.Field6() = text("", 10000 + i % 90000);
         address.Phone() = text("+49 89 ", 100000 + i);
-        address.GetRecord()->SetValue(16, Value(point.GetOid()));
+        address.GeoPoint() = point;
         if ((r = address.Save()) < 0)
             return r;
 
@@ -56,7 +54,7 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
         if ((r = context.TryCreate(contact)) < 0)
             return r;
         contact.Name() = text("Entry ", i);
-        contact.GetRecord()->SetValue(12, Value(address.GetOid()));
+        contact.BusinessAddress() = address;
         contact.IconID() = i % 8;
         if ((r = contact.Save()) < 0)
             return r;
@@ -64,9 +62,10 @@ int ZWDemoAddressBook::addEntry(zepCUdsContext &context, int i, int groupOid)
         zepCUdsAddressBook entry;
         if ((r = context.TryCreate(entry)) < 0)
             return r;
-        entry.GetRecord()->SetValue(1, Value(point.GetOid()));
-        entry.GetRecord()->SetValue(2, Value(contact.GetOid()));
-        entry.GetRecord()->SetValue(3, Value(groupOid));
+        entry.GeoPoint() = point;
+        entry.Contact() = contact;
+        if (group.GetRecord())
+            entry.AddressGroup() = group;
         r = entry.Save();
         return r < 0 ? r : 0;
     } catch (const zepCUDSException &e) {
@@ -104,16 +103,14 @@ int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::st
     if (r != 0)
         return fail("cannot create the device database", r);
 
-    int groups[3] = {};
+    zepCUdsAddressGroup groups[3];
     r = context.TryBeginTransaction();
     for (int g = 0; g < 3 && r >= 0; ++g) {
-        zepCUdsAddressGroup group;
-        r = context.TryCreate(group);
+        r = context.TryCreate(groups[g]);
         if (r < 0)
             break;
-        group.Name() = text("Group ", g + 1);
-        r = group.Save();
-        groups[g] = group.GetOid();
+        groups[g].Name() = text("Group ", g + 1);
+        r = groups[g].Save();
     }
     for (int i = 0; i < entries && r >= 0; ++i)
         r = addEntry(context, i, groups[i % 3]);

@@ -7,6 +7,7 @@
 
 #include "zepCUDSContext.h"
 #include "zepCUDSRecord.h"
+#include "zepCUdsAddressGroup.h"
 #include "zepCUdsContext.h"
 
 #include <string>
@@ -22,7 +23,9 @@ public:
     // (flags 0x80: a new volume) into context; 0 or a negative code.
     static int open(const std::string &unitFolder, unsigned flags, zepCUdsContext &context);
 
-    // Adds entry number i (0-based) to an open database; groupOid is the
-    // address-book row's group (0 for none). 0 or a negative code.
-    static int addEntry(zepCUdsContext &context, int i, int groupOid);
+    // Adds entry number i (0-based) to an open database, linked through the
+    // entities' references: the address to its point, the contact to the
+    // address (as its business address), the address-book row to the point,
+    // the contact and group (an unbound group: none). 0 or a negative code.
+    static int addEntry(zepCUdsContext &context, int i, const zepCUdsAddressGroup &group);
 };

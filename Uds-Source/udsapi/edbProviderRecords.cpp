@@ -763,53 +763,35 @@ bool isIntegerType(WORD type)
         || type == CEVT_FILETIME;
 }
 
-// First-equal on a one-column integer index with one 32-bit key: a walk
-// from the key on, whose rows must hold the key. Standing on a smaller key
-// in index order, the walk steps forward to it (at most key minus current
-// key steps), which keeps ascending key lists cheap; else it is positioned
-// on the key.
-int seekIntegerEqual(EdbDatabaseHandle *h, const VolumeMetaEntry &e, const EdbSortOrder &so, const CEPROPVAL &key)
+// First-equal on a one-column integer index with one 32-bit key, the
+// handle standing on a smaller key of a walk through every later index
+// entry: the walk steps forward to the key (at most key minus current key
+// steps), which keeps ascending key lists cheap. On finding it the walk
+// goes on as an equal walk, whose rows must hold the key. False when the
+// key was passed or the walk ended: the seek is then positioned as usual.
+bool stepToIntegerKey(EdbDatabaseHandle *h, const EdbSortOrder &so, int64_t value)
 {
-    const int64_t value = key.val.lVal;
     const int column = so.ordinals[0]; // after the rowid
-    if (h->scanValid && h->scan && h->scanCoversRest && sqlite3_column_type(h->scan, column) == SQLITE_INTEGER) {
-        const int64_t at = sqlite3_column_int64(h->scan, column);
-        for (int64_t i = 0; at < value && i < value - at; ++i) {
-            if (sqlite3_step(h->scan) != SQLITE_ROW)
-                break;
-            const int c = compareIntKey(h->scan, column, value);
-            if (c > 0)
-                break;
-            if (c == 0) {
-                h->currentOid = makeOid(h->dbOid, sqlite3_column_int64(h->scan, 0));
-                h->equalCheck = true;
-                h->equalKey = value;
-                h->equalColumn = column;
-                return 0;
-            }
+    if (!h->scanValid || !h->scan || !h->scanCoversRest || sqlite3_column_type(h->scan, column) != SQLITE_INTEGER)
+        return false;
+    const int64_t at = sqlite3_column_int64(h->scan, column);
+    h->scanValid = false;
+    for (int64_t i = 0; at < value && i < value - at; ++i) {
+        if (sqlite3_step(h->scan) != SQLITE_ROW)
+            return false;
+        const int c = compareIntKey(h->scan, column, value);
+        if (c > 0)
+            return false;
+        if (c == 0) {
+            h->currentOid = makeOid(h->dbOid, sqlite3_column_int64(h->scan, 0));
+            h->scanValid = true;
+            h->equalCheck = true;
+            h->equalKey = value;
+            h->equalColumn = column;
+            return true;
         }
     }
-    h->scanValid = false;
-    const uint64_t wanted = uint64_t(1) << 40;
-    if (h->scanEqual && h->scanEqualKey != wanted) {
-        sqlite3_finalize(h->scanEqual);
-        h->scanEqual = nullptr;
-    }
-    h->scanEqualKey = wanted;
-    const std::string col = edbColumnIdent(e.props[column - 1]);
-    int err = prepare(h, &h->scanEqual,
-                      h->scanEqual ? std::string()
-                                   : selectList(e) + " INDEXED BY \"" + so.name + "\" WHERE " + col + ">=?1 ORDER BY "
-                                         + orderColumns(e, so));
-    if (err)
-        return err;
-    sqlite3_bind_int64(h->scanEqual, 1, value);
-    h->scan = h->scanEqual;
-    h->scanCoversRest = true;
-    h->equalCheck = true;
-    h->equalKey = value;
-    h->equalColumn = column;
-    return stepScan(h, 1);
+    return false;
 }
 
 // Value seeks on the chosen sort order: first equal (with the prefix
@@ -836,10 +818,10 @@ int seekKey(EdbDatabaseHandle *h, VolumeMetaEntry &e, DWORD kind, bool prefix, b
     }
     const bool equal = kind == EDB_SEEK_FIRST_EQUAL;
     if (equal && count == 1 && so.propCount() == 1 && TypeFromPropID(keys[0].propid) == CEVT_I4
-        && !(keys[0].wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE)) && isIntegerType(e.props[so.ordinals[0] - 1].type))
-    {
+        && !(keys[0].wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE)) && isIntegerType(e.props[so.ordinals[0] - 1].type)
+        && stepToIntegerKey(h, so, keys[0].val.lVal)) {
         h->backwards = false;
-        return seekIntegerEqual(h, e, so, keys[0]);
+        return 0;
     }
     const bool smaller = kind == EDB_SEEK_SMALLER || kind == EDB_SEEK_SMALLER_OR_EQUAL;
     unsigned nullMask = 0;

@@ -29,7 +29,12 @@ CEOID EdbWriteRecordProps(EDBHANDLE db, CEOID oid, WORD count, const CEPROPVAL *
 // Reads the current row. Default mode: *buffer receives the handle's value
 // array (every property, whatever ids were asked for), valid until the caller
 // frees it with EdbFreeRecordBuffer; strings end with their stored
-// terminator. The current OID or 0.
+// terminator. Copy mode (volume mounted with EDB_MOUNT_COPY_RECORDS): the
+// listed ids' values (without ids: every value present) packed into one
+// block; with *buffer null only *size and *count are returned and the block
+// is kept for the next read with a buffer of *size bytes, which receives it
+// (strings and blobs pointing into it) without moving on; a smaller buffer
+// gets 122 and the size needed. The current OID or 0.
 CEOID EdbReadRecordProps(EDBHANDLE db, DWORD flags, WORD *count, const CEPROPID *ids, LPBYTE *buffer, DWORD *size,
                          void *heap);
 BOOL EdbFreeRecordBuffer(LPBYTE buffer);

@@ -140,9 +140,6 @@ private:
     // Deletes a stored database; its name leaves the name cache.
     int DeleteStored(CEOID oid, const char16_t *name);
     zepCEdbDatabase *Database() const;
-    // The QuickSpell rows under a Root row, through the QuickSpell table's
-    // index on its ROID field.
-    int OpenQuickSpellRows(std::uint32_t rootOid, zepCUDSRowset **out);
     // The stored row of that OID as a new record, read on handle: 0,
     // 100002 when there is no such row, or the mapped last error.
     int ReadStoredRow(zepCUDSHandle *handle, CEOID oid, zepCUDSRecord **out);

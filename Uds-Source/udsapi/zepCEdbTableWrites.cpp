@@ -114,33 +114,6 @@ int zepCEdbTable::Select(zepCUDSRestriction *restriction, zepCUDSRowset **out)
     return UDS_OK;
 }
 
-int zepCEdbTable::OpenQuickSpellRows(std::uint32_t rootOid, zepCUDSRowset **out)
-{
-    *out = nullptr;
-    zepCUDSObjectPtr<zepCUDSTable> table;
-    int r = Database()->OpenTable(zepCDbLayout::QuickSpellTableId, 1, &table);
-    if (r < 0)
-        return UDS_TRACE_ERROR(r);
-    zepCUDSObjectPtr<zepCDbTableLayout> layout;
-    if (!table->GetTableLayout(&layout))
-        return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-    zepCDbIndexLayout *byRoot = nullptr;
-    for (const auto &index : layout->GetIndexes())
-        if (index->GetFieldCount() == 1 && index->GetFieldOrdinal(0) == QsRoot) {
-            byRoot = index;
-            break;
-        }
-    if (!byRoot)
-        return UDS_TRACE_ERROR(UDS_E_NO_QS_INDEX);
-    zepCUDSObjectPtr<zepCUDSRestriction> restriction(new zepCUDSRestriction);
-    restriction->SetIndex(byRoot);
-    restriction->SetKind(zepCUDSRestriction::SeekEqual);
-    Value key(rootOid);
-    key.SetPropId(QsRoot);
-    restriction->AddKey(key);
-    return table->Select(restriction, out);
-}
-
 int zepCEdbTable::WriteRecord(zepCUDSRecord *record)
 {
     if (!record)
@@ -390,9 +363,13 @@ int zepCEdbTable::UpdateQuickSpell(zepCUDSRecord *record, zepCUDSRecord *root, s
     if (mode != WriteInsert) {
         if (!root)
             return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
-        int r = OpenQuickSpellRows(root->GetOid(), &rows);
+        // The Root row's children through its reference to the QuickSpell
+        // table (the ROID index).
+        int r = root->OpenRelated(zepCDbLayout::QuickSpellRefId, nullptr, &rows, 1);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
+        if (!rows)
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
         walk = rows->MoveFirst();
         if (walk < 0)
             return UDS_TRACE_ERROR(walk);

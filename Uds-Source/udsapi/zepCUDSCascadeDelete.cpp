@@ -190,7 +190,7 @@ int zepCUDSCascadeDelete::OpenReferring(Frame &frame, zepCDbRefLayout *reference
                                nullptr);
     if (r != 0)
         return r == UDS_S_NO_MORE_ROWS ? 0 : r;
-    if (!object || object->GetTypeId() != 2)
+    if (!object || !UdsIsRowsetType(object->GetTypeId()))
         return 0;
     zepCUDSObjectPtr<zepCUDSRowset> rowset(static_cast<zepCUDSRowset *>(static_cast<zepCUDSObject *>(object)));
     // The rowset stays lent out while its rows are handled, so the rowset

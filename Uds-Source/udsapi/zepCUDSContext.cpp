@@ -1010,7 +1010,8 @@ int zepCUDSContext::PurgeRoot()
         r = rowset->GetRecord(&row);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
-        int verdict = UDS_S_NOTHING;
+        // A row the sync log names stays: its entity is known to the peer.
+        int verdict = 0;
         if (synced.count(row->GetOid()) == 0) {
             int entityTable = 0;
             intValue(row->GetValue(1), &entityTable);

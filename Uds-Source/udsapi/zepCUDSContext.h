@@ -43,6 +43,7 @@ class zepCUDSRowsetCache;
 class zepCUDSRestriction;
 class zepCRecordTemplateCache;
 class zepCUDSRowset;
+class zepCUDSRowsetCache;
 class zepCUDSTable;
 class zepCUdaContext;
 class zepCUdaHandle;

@@ -355,7 +355,7 @@ int zepCUDSRecord::OpenRelated(int referenceId, zepCUDSRecordFilter *query, zepC
     if (r < 0)
         return r;
     // Single records come wrapped: everything handed out is a rowset.
-    if (object && object->GetTypeId() == 2)
+    if (object && UdsIsRowsetType(object->GetTypeId()))
         *out = static_cast<zepCUDSRowset *>(static_cast<zepCUDSObject *>(object.Detach()));
     return r;
 }
@@ -414,7 +414,8 @@ int zepCUDSRecord::OpenParentRowset(zepCDbRefLayout *reference, zepCUDSRecordFil
 {
     *out = nullptr;
     zepCUDSContext *context = Context();
-    if (!context || !reference || !reference->GetTargetIndex() || !reference->GetTable())
+    if (!context || !m_Table || !m_Table->GetDatabase() || !reference || !reference->GetTargetIndex() ||
+        !reference->GetTable())
         return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     zepCDbIndexLayout *owner = reference->GetOwnerIndex();
     zepCDbIndexLayout *target = reference->GetTargetIndex();
@@ -545,7 +546,7 @@ int zepCUDSRecord::GetReferencedRecord(int referenceId, zepCUDSRecord **out, int
     if (!object)
         return UDS_S_NO_MORE_ROWS;
     zepCUDSObjectPtr<zepCUDSRecord> record;
-    if (object->GetTypeId() == 2) {
+    if (UdsIsRowsetType(object->GetTypeId())) {
         zepCUDSRowset *rowset = static_cast<zepCUDSRowset *>(static_cast<zepCUDSObject *>(object));
         // A rowset lent out by the rowset cache goes back when this ends.
         zepCCachedRowsetLease lease(context, m_TableId, rowset, 0);

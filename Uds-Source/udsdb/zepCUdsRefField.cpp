@@ -17,8 +17,8 @@ int UdsRefFieldLoad(zepCUDSRecord *owner, int referenceId, zepCUDSObjectPtr<zepC
 
 int UdsRefFieldSet(zepCUDSRecord *owner, int referenceId, zepCUDSRecord *target)
 {
-    // An unbound entity clears the link; a bound one becomes the owner's
-    // parent through the reference.
+    // No entity: the owner's link goes. Otherwise the entity's row becomes
+    // the owner's parent through the reference.
     if (!target)
         return owner->ClearReference(referenceId);
     return target->SetReference(owner, referenceId, false);

@@ -191,6 +191,21 @@ public:
         Pet(203, u"Fox", 102);
     }
 
+    // A row written the way the store writes one (the storage keeps its
+    // indexes up to date), unlike Put; its new OID.
+    std::uint32_t Write(int tableId, const std::vector<Value> &values)
+    {
+        zepCUDSObjectPtr<zepCUDSDatabase> database;
+        context->GetDatabase(&database);
+        zepCUDSObjectPtr<zepCUDSTable> table;
+        database->OpenTable(tableId, 1, &table);
+        zepCUDSObjectPtr<zepCUDSRecord> record(new zepCUDSRecord);
+        record->Bind(table);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            record->SetValue(int(i + 1), values[i]);
+        return table->WriteRecord(record) == 0 ? record->GetOid() : 0;
+    }
+
     // The stored row bound as a record (a PetOwner for Person rows).
     zepCUDSObjectPtr<zepCUDSRecord> Load(int tableId, std::uint32_t oid)
     {

@@ -182,6 +182,24 @@ private slots:
         QCOMPARE(store.volume->RowCount(ContactId), 1);
     }
 
+    // Only the rows that refer to the record go; the record stays.
+    void deleteReferencingLeavesTheRow()
+    {
+        GraphStore store;
+        QVERIFY(store.IsOpen());
+        zepCUDSObjectPtr<zepCUDSRecord> book = store.Stored(BookId, u"Friends");
+        zepCUDSObjectPtr<zepCUDSRecord> ann = storedChild(store, book, RefContacts, ContactId, u"Ann");
+        QVERIFY(ann && storedChild(store, ann, RefAddresses, AddressId, u"Bonn"));
+        zepCUDSObjectPtr<zepCDbLayout> layout;
+        QVERIFY(store.context->GetLayout(&layout));
+        QCOMPARE(book->DeleteReferencing(layout->GetRef(RefContacts)), 0);
+        QCOMPARE(store.volume->RowCount(BookId), 1);
+        QCOMPARE(store.volume->RowCount(ContactId) + store.volume->RowCount(AddressId), 0);
+        QVERIFY(!book->IsDeleted());
+        // Nothing refers to it any more: nothing to do.
+        QCOMPARE(book->DeleteReferencing(layout->GetRef(RefContacts)), 0);
+    }
+
     // Two stored rows that depend on each other: the cascade comes back to
     // the first and stops there.
     void cycleOfStoredRows()
@@ -204,6 +222,7 @@ private slots:
         GraphStore store;
         QVERIFY(store.IsOpen());
         const int count = 100000;
+        store.volume->UseFieldIndexes = true;
         QCOMPARE(store.context->BeginTransaction(), 0);
         zepCUDSObjectPtr<zepCUDSRecord> first = store.New(NodeId, u"first");
         QCOMPARE(first->WriteSelf(), 0);

@@ -6,6 +6,7 @@
 #include "zwtest.h"
 
 #include "GraphTestStore.h"
+#include "zepCUDSRecordFilter.h"
 #include "zepCUDSRecordForestMgr.h"
 #include "zepCUDSRecordWriteStack.h"
 #include "zepCUDSRowset.h"
@@ -46,6 +47,28 @@ int writeCount(const std::vector<Write> &log, zepCUDSRecord *record)
 {
     return int(std::count(log.begin(), log.end(), Write(record->GetTableId(), record->GetOid())));
 }
+
+// Passes the rows with one name; remembers what it was prepared for.
+class OnlyNamed : public zepCUDSRecordFilter
+{
+public:
+    explicit OnlyNamed(const char16_t *name) : m_name(QString::fromUtf16(name)) {}
+    int Prepare(zepCUDSContext *, int tableId) override
+    {
+        preparedFor = tableId;
+        return prepareAnswer;
+    }
+    int Match(zepCUDSRecord *record) override
+    {
+        const Value *v = record->GetValue(Name);
+        return v && !v->IsNull() && QString::fromUtf16(v->GetString()) == m_name ? 0 : UDS_S_SKIP;
+    }
+    int preparedFor = 0;
+    int prepareAnswer = 0;
+
+private:
+    QString m_name;
+};
 
 zepCUDSRecordForestMgr::Forest forestOf(GraphStore &store, zepCUDSRecord *record)
 {
@@ -282,6 +305,37 @@ private slots:
         QCOMPARE(bob->ReleaseWrapperRef(), 0);
         QCOMPARE(forestOf(store, book).Wrappers, 0);
         QVERIFY(!book->HasRelations() && !ann->HasRelations() && !bob->HasRelations());
+    }
+
+    // The children of an unsaved parent through a filter, prepared for the
+    // children's table.
+    void childrenInMemoryThroughAFilter()
+    {
+        GraphStore store;
+        QVERIFY(store.IsOpen());
+        zepCUDSObjectPtr<zepCUDSRecord> book = store.New(BookId, u"Friends");
+        for (const char16_t *name : {u"Ann", u"Bob", u"Cid"}) {
+            zepCUDSObjectPtr<zepCUDSRecord> contact = store.New(ContactId, name);
+            QCOMPARE(book->SetReference(contact, RefContacts, false), 0);
+        }
+        zepCUDSObjectPtr<OnlyNamed> filter(new OnlyNamed(u"Bob"));
+        zepCUDSObjectPtr<zepCUDSRowset> rows;
+        QCOMPARE(book->OpenRelated(RefContacts, filter, &rows, 1), 0);
+        QCOMPARE(filter->preparedFor, int(ContactId));
+        QCOMPARE(rows->MoveFirst(), 0);
+        zepCUDSObjectPtr<zepCUDSRecord> bob;
+        rows->GetRecord(&bob);
+        QCOMPARE(QString::fromUtf16(bob->GetValue(Name)->GetString()), QString("Bob"));
+        QCOMPARE(rows->MoveNext(), UDS_S_NO_MORE_ROWS);
+        rows.Release();
+        // A failing filter stops the rowset with its error.
+        filter->prepareAnswer = -65600;
+        QCOMPARE(book->OpenRelated(RefContacts, filter, &rows, 1), -65600);
+        // Unbinding the children unlinks each from the parent.
+        book->GetChildMap()->ReleaseAll(true);
+        QVERIFY(!bob->GetRelatedMap()->FindRelated(RefContacts, nullptr));
+        book->Unbind();
+        bob->Unbind();
     }
 
     void deleteUnsavedRecord()

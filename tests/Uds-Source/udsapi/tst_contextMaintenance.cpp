@@ -1,5 +1,5 @@
-// The context's maintenance side: the rowset cache lease, the sync log and
-// purging unreferenced rows.
+// The context's maintenance side: the rowset cache lease, the sync log,
+// purging unreferenced rows, provider registration and table handles.
 #include "zwtest.h"
 
 #include "IWalkSyncLogCallback.h"
@@ -356,6 +356,142 @@ private slots:
         QCOMPARE(rowNames(db, FixId), (QStringList{"f1", "f2"}));
         QCOMPARE(rowNames(db, PlaceId).size(), 3);
         QVERIFY(!context->IsInTransaction());
+    }
+
+    // Seeks per row: own references (children), references of other tables
+    // (a parent) and both directions of the self reference, as the flags
+    // and exclusions leave them.
+    void referencePurge_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("kind");  // exclusion kind, -1 for none
+        QTest::addColumn<int>("table"); // excluded table
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("again"); // kept by a second purge
+        const QStringList all{"child", "fixed", "owned", "parent", "placed"};
+        // Under flag 1 a row with children goes once they are gone.
+        QTest::newRow("everything") << 0 << -1 << 0 << all << all;
+        QTest::newRow("own references only") << 1 << -1 << 0 << QStringList{"fixed", "parent", "placed"}
+                                             << QStringList{"fixed", "placed"};
+        const QStringList keepList{"fixed", "owned", "placed"};
+        QTest::newRow("keep list and owners") << 2 << -1 << 0 << keepList << keepList;
+        const QStringList noOwner{"child", "fixed", "parent", "placed"};
+        QTest::newRow("owner as parent left out") << 0 << 1 << int(OwnerId) << noOwner << noOwner;
+        QTest::newRow("owner as child side: no effect") << 0 << 2 << int(OwnerId) << all << all;
+        const QStringList noFixes{"child", "owned", "parent", "placed"};
+        QTest::newRow("fixes as children left out") << 0 << 2 << int(FixId) << noFixes << noFixes;
+        QTest::newRow("fixes as parent side: no effect") << 0 << 1 << int(FixId) << all << all;
+        QTest::newRow("self reference left out") << 0 << 0 << int(PointId) << keepList << keepList;
+    }
+    void referencePurge()
+    {
+        QFETCH(int, flags);
+        QFETCH(int, kind);
+        QFETCH(int, table);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, again);
+        edbrowsets::Database db(QString(), purgeLayout());
+        QCOMPARE(db.OpenResult(), 0);
+        zepCUDSContext *context = db.Context();
+        const std::uint32_t owner = addRow(context, OwnerId, u"owner");
+        addRow(context, PointId, u"alone");
+        addRow(context, PointId, u"owned", {{PointOwner, int(owner)}});
+        const std::uint32_t parent = addRow(context, PointId, u"parent");
+        addRow(context, PointId, u"child", {{PointParent, int(parent)}});
+        const std::uint32_t fixed = addRow(context, PointId, u"fixed");
+        const std::uint32_t placed = addRow(context, PointId, u"placed");
+        QVERIFY(owner && parent && fixed && placed);
+        addRow(context, FixId, u"f", {{ChildPoint, int(fixed)}});
+        addRow(context, PlaceId, u"p", {{ChildPoint, int(placed)}});
+        const zepCUDSPurgeExclusion exclusion = {kind, table};
+        QCOMPARE(context->PurgeTable(PointId, flags, kind < 0 ? nullptr : &exclusion, kind < 0 ? 0 : 1), 0);
+        QCOMPARE(rowNames(db, PointId), kept);
+        QCOMPARE(rowNames(db, OwnerId), QStringList{"owner"});
+        QVERIFY(!context->IsInTransaction());
+        QCOMPARE(context->PurgeTable(PointId, flags, kind < 0 ? nullptr : &exclusion, kind < 0 ? 0 : 1), 0);
+        QCOMPARE(rowNames(db, PointId), again);
+    }
+
+    // Root rows stay while their entity row exists or the sync log names
+    // them; a Root row of a table the layout lacks fails the purge, which
+    // then deletes nothing.
+    void rootPurge()
+    {
+        edbrowsets::Database db(QString(), purgeLayout());
+        QCOMPARE(db.OpenResult(), 0);
+        zepCUDSContext *context = db.Context();
+        const std::uint32_t point = addRow(context, PointId, u"point");
+        QVERIFY(point);
+        const std::size_t live = db.Rows(10).size();
+        QVERIFY(live >= 1);
+        auto orphan = [&] {
+            zepCUDSObjectPtr<zepCUDSRecord> root;
+            if (context->NewTableRecord(10, &root) != 0 || !root->SetValue(1, edbrowsets::Value(int(PointId))))
+                return 0u;
+            return root->Save() == 0 ? root->GetOid() : 0u;
+        };
+        const std::uint32_t synced = orphan();
+        const std::uint32_t remoteSynced = orphan();
+        const std::uint32_t lost = orphan();
+        QVERIFY(synced && remoteSynced && lost);
+        QCOMPARE(context->AddSyncLogEntry(int(synced), 7), 0);
+        QCOMPARE(context->AddSyncLogEntry(8, int(remoteSynced)), 0);
+        QCOMPARE(db.Rows(10).size(), live + 3);
+
+        QCOMPARE(context->PurgeTable(10, 0, nullptr, 0), 0);
+        std::vector<std::uint32_t> left;
+        for (const auto &row : db.Rows(10))
+            left.push_back(row->GetOid());
+        QCOMPARE(left.size(), live + 2);
+        QVERIFY(std::find(left.begin(), left.end(), synced) != left.end());
+        QVERIFY(std::find(left.begin(), left.end(), remoteSynced) != left.end());
+        QVERIFY(std::find(left.begin(), left.end(), lost) == left.end());
+        QCOMPARE(rowNames(db, PointId), QStringList{"point"});
+
+        // Corrupt: a Root row of no table. Nothing is deleted.
+        orphan();
+        zepCUDSObjectPtr<zepCUDSRecord> bad;
+        QCOMPARE(context->NewTableRecord(10, &bad), 0);
+        QVERIFY(bad->SetValue(1, edbrowsets::Value(4242)));
+        QCOMPARE(bad->Save(), 0);
+        QVERIFY(context->PurgeTable(10, 0, nullptr, 0) < 0);
+        QCOMPARE(db.Rows(10).size(), live + 4);
+        QVERIFY(!context->IsInTransaction());
+
+        // The stock shell sees the same rows in a sound file.
+        db.Close();
+        QCOMPARE(edbtest::shell(db.Path(), {"PRAGMA integrity_check"}), QString("ok"));
+        QCOMPARE(edbtest::shell(db.Path(), {"SELECT count(*) FROM \"Root\""}), QString::number(live + 4));
+        QCOMPARE(edbtest::shell(db.Path(), {"SELECT count(*) FROM \"Point\""}), QString("1"));
+    }
+
+    // The children rowset goes back to the rowset cache after each answer,
+    // so the next row seeks through the same rowset.
+    void hasRelated()
+    {
+        edbrowsets::Database db(QString(), purgeLayout());
+        QCOMPARE(db.OpenResult(), 0);
+        zepCUDSContext *context = db.Context();
+        const std::uint32_t fixed = addRow(context, PointId, u"fixed");
+        const std::uint32_t alone = addRow(context, PointId, u"alone");
+        addRow(context, FixId, u"f", {{ChildPoint, int(fixed)}});
+        zepCUDSObjectPtr<zepCUDSRecord> withFix, without;
+        QCOMPARE(context->LoadRecord(fixed, PointId, &withFix), 0);
+        QCOMPARE(context->LoadRecord(alone, PointId, &without), 0);
+        zepCUDSObjectPtr<zepCUDSRowsetCache> cache;
+        context->GetRowsetCache(&cache);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(context->HasRelated(withFix, FixesRef, 1), 0);
+            QCOMPARE(context->HasRelated(without, FixesRef, 1), UDS_S_NOTHING);
+        }
+        QCOMPARE(cache->GetCount(), 1);
+        zepCUDSObjectPtr<zepCUDSRowset> lent;
+        QVERIFY(cache->Lookup(context, FixesRef, without, 1, &lent, nullptr, nullptr)); // not left lent out
+        QVERIFY(lent->DetachCached());
+        QCOMPARE(context->HasRelated(nullptr, FixesRef, 1), UDS_E_INVALIDARG);
+        // Point is the parent side of its Fixes: asking for its parent there
+        // is refused, and that refusal comes back as it is.
+        QCOMPARE(context->HasRelated(withFix, FixesRef, 2), UDS_E_DB_REFERENCE);
     }
 
     void purgeErrors()

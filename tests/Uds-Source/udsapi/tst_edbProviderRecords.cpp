@@ -100,14 +100,24 @@ struct Volume {
         return reinterpret_cast<CEPROPVAL *>(buf);
     }
     int count() { return shell(path, {"SELECT count(*) FROM Places"}).toInt(); }
+    // Another handle on Places in the order of one property (1 Name, 2 Zip).
+    EDBHANDLE byIndex(CEPROPID prop, DWORD flags = 0)
+    {
+        SORTORDERSPECEX spec{};
+        spec.wNumProps = 1;
+        spec.rgPropID[0] = prop;
+        CEOID o = oid;
+        return EdbOpenDatabase(session, &id, &o, nullptr, &spec, flags, nullptr);
+    }
 };
 
-// The tags (Name) of the rows a first seek and its continuations reach.
+// The tags (Name) of the rows a first seek and its continuations (none for
+// then 0) reach.
 QStringList walk(EDBHANDLE h, DWORD kind, uintptr_t value, WORD count, DWORD then)
 {
     QStringList tags;
     for (CEOID at = EdbSeekDatabase(h, kind, value, count, nullptr); at;
-         at = EdbSeekDatabase(h, then, then == EDB_SEEK_CURRENT ? 1 : 0, 0, nullptr)) {
+         at = then ? EdbSeekDatabase(h, then, then == EDB_SEEK_CURRENT ? 1 : 0, 0, nullptr) : 0) {
         WORD n = 0;
         LPBYTE buf = nullptr;
         if (EdbReadRecordProps(h, 0, &n, nullptr, &buf, nullptr, nullptr) != at)
@@ -115,7 +125,7 @@ QStringList walk(EDBHANDLE h, DWORD kind, uintptr_t value, WORD count, DWORD the
         tags << QString::fromUtf16(reinterpret_cast<CEPROPVAL *>(buf)[0].val.lpwstr);
         EdbFreeRecordBuffer(buf);
     }
-    if (zwGetLastError() != ERROR_SEEK)
+    if ((then || tags.isEmpty()) && zwGetLastError() != ERROR_SEEK)
         tags << QString("<error %1>").arg(zwGetLastError());
     return tags;
 }
@@ -349,11 +359,7 @@ private slots:
         QCOMPARE(zwGetLastError(), ERROR_INVALID_PARAMETER);
 
         // In index order: by Name.
-        SORTORDERSPECEX byName{};
-        byName.wNumProps = 1;
-        byName.rgPropID[0] = MakePropID(1, CEVT_LPWSTR);
-        CEOID o = v.oid;
-        EDBHANDLE idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byName, 1, nullptr);
+        EDBHANDLE idx = v.byIndex(MakePropID(1, CEVT_LPWSTR), 1);
         QVERIFY(idx != EDB_INVALID_HANDLE);
         QStringList walked;
         WORD count = 0;
@@ -367,10 +373,7 @@ private slots:
         EdbCloseHandle(idx);
 
         // Equal keys by Zip, then the next equal ones.
-        SORTORDERSPECEX byZip{};
-        byZip.wNumProps = 1;
-        byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
-        idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byZip, 0, nullptr);
+        idx = v.byIndex(MakePropID(2, CEVT_I4));
         CEPROPVAL one = i4(2, 1);
         QCOMPARE(EdbSeekDatabase(idx, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&one), 1, nullptr), oids[1]);
         QCOMPARE(EdbSeekDatabase(idx, EDB_SEEK_NEXT_EQUAL, 0, 0, nullptr), oids[3]);
@@ -427,11 +430,7 @@ private slots:
             QVERIFY(v.write(0, values));
         }
         QVERIFY(EdbEndTransaction(v.session, TRUE));
-        SORTORDERSPECEX byZip{};
-        byZip.wNumProps = 1;
-        byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
-        CEOID o = v.oid;
-        EDBHANDLE idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byZip, 0, nullptr);
+        EDBHANDLE idx = v.byIndex(MakePropID(2, CEVT_I4));
         CEPROPVAL k = key >= 0 ? i4(2, key) : flagged(2, CEVT_I4, CEDB_PROPNOTFOUND);
         QStringList reached;
         for (CEOID at = EdbSeekDatabase(idx, DWORD(kind), reinterpret_cast<uintptr_t>(&k), 1, nullptr); at;
@@ -802,7 +801,8 @@ private slots:
 
     void integerKeySeeks()
     {
-        // First-equal seeks on the Zip index walk on from a smaller key.
+        // First-equal seeks on the Zip index, positioned or stepped on from a
+        // smaller key: the same rows either way.
         Volume v;
         QVERIFY(v.open(dir.filePath("intkeys.edb")));
         const char16_t *tags[] = {u"g", u"a", u"d", u"b", u"h", u"e", u"c", u"f"};
@@ -815,11 +815,7 @@ private slots:
         }
         // Index order, by Zip and rowid: h NULL, a 10, b 20 (row 4), c 20
         // (row 7), d 21, e 25, g 40 (row 1), f 40 (row 8).
-        SORTORDERSPECEX byZip{};
-        byZip.wNumProps = 1;
-        byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
-        CEOID o = v.oid;
-        EDBHANDLE idx = EdbOpenDatabase(v.session, &v.id, &o, nullptr, &byZip, 0, nullptr);
+        EDBHANDLE idx = v.byIndex(MakePropID(2, CEVT_I4));
         QVERIFY(idx != EDB_INVALID_HANDLE);
         CEPROPVAL key{};
         auto equal = [&](int zip, DWORD then = EDB_SEEK_NEXT_EQUAL) {
@@ -839,24 +835,38 @@ private slots:
         QCOMPARE(equal(40), QString("g f"));
         QCOMPARE(equal(20), QString("b c")); // back down
         QCOMPARE(equal(-1), QString("h"));
-        // Standing on a key: the value seek steps on to a larger one.
-        QVERIFY(position(EDB_SEEK_FIRST_EQUAL, 10));
-        QCOMPARE(equal(40), QString("g f"));
+        auto first = [&](int zip) {
+            key = i4(2, zip);
+            return walk(idx, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, 0).join(' ');
+        };
+        // Standing on a smaller key of a walk through the rest of the index
+        // (from the beginning, greater, greater-or-equal), the seek steps on;
+        // from anywhere else it is positioned.
         QVERIFY(position(EDB_SEEK_BEGINNING, 1)); // a
-        QCOMPARE(equal(21), QString("d"));
+        QCOMPARE(first(20), QString("b"));
+        QCOMPARE(first(25), QString("e")); // on along the same walk
+        QCOMPARE(first(30), QString(""));  // passed
+        QVERIFY(position(EDB_SEEK_BEGINNING, 1));
+        QCOMPARE(first(21), QString("d")); // past b and c
+        QVERIFY(position(EDB_SEEK_GREATER_OR_EQUAL, 20)); // b
+        QCOMPARE(first(21), QString("d")); // one step allowed, c in the way: positioned
         QVERIFY(position(EDB_SEEK_BEGINNING, 0)); // h, NULL
         QCOMPARE(equal(20), QString("b c"));
         QVERIFY(position(EDB_SEEK_GREATER, 10)); // b
         QCOMPARE(equal(25), QString("e"));
         QVERIFY(position(EDB_SEEK_GREATER_OR_EQUAL, 20)); // b
-        QCOMPARE(equal(20), QString("b c")); // not smaller: positioned
+        QCOMPARE(equal(20), QString("b c")); // not smaller
         QVERIFY(position(EDB_SEEK_SMALLER, 40)); // e, walking down
         QCOMPARE(equal(40), QString("g f"));
-        // Moves by one after a first-equal seek stay on its key.
         QVERIFY(position(EDB_SEEK_FIRST_EQUAL, 10));
+        QCOMPARE(equal(40), QString("g f"));
+        // Moves by one after a first-equal seek stay on its key, stepped or not.
+        QVERIFY(position(EDB_SEEK_BEGINNING, 1));
         QCOMPARE(equal(20, EDB_SEEK_CURRENT), QString("b c"));
         QCOMPARE(EdbSeekDatabase(idx, EDB_SEEK_NEXT_EQUAL, 0, 0, nullptr), CEOID(0));
         QCOMPARE(zwGetLastError(), ERROR_INVALID_PARAMETER);
+        QVERIFY(position(EDB_SEEK_FIRST_EQUAL, 10));
+        QCOMPARE(equal(20, EDB_SEEK_CURRENT), QString("b c"));
         // A key of another type takes the general path.
         CEPROPVAL wide{};
         wide.propid = MakePropID(2, CEVT_UI4);
@@ -872,16 +882,9 @@ private slots:
         Volume v;
         QVERIFY(v.open(dir.filePath("random.edb")));
         QRandomGenerator rng(42);
-        SORTORDERSPECEX nameSpec{};
-        nameSpec.wNumProps = 1;
-        nameSpec.rgPropID[0] = MakePropID(1, CEVT_LPWSTR);
-        CEOID dbOid = v.oid;
-        EDBHANDLE byNameIndex = EdbOpenDatabase(v.session, &v.id, &dbOid, nullptr, &nameSpec, 0, nullptr);
+        EDBHANDLE byNameIndex = v.byIndex(MakePropID(1, CEVT_LPWSTR));
         QVERIFY(byNameIndex != EDB_INVALID_HANDLE);
-        SORTORDERSPECEX zipSpec{};
-        zipSpec.wNumProps = 1;
-        zipSpec.rgPropID[0] = MakePropID(2, CEVT_I4);
-        EDBHANDLE byZipIndex = EdbOpenDatabase(v.session, &v.id, &dbOid, nullptr, &zipSpec, 0, nullptr);
+        EDBHANDLE byZipIndex = v.byIndex(MakePropID(2, CEVT_I4));
         QVERIFY(byZipIndex != EDB_INVALID_HANDLE);
         int lastZip = 0;
         CEOID lastRead = 0;
@@ -947,8 +950,13 @@ private slots:
                 for (const auto &row : model)
                     if (row.second.second == lastZip)
                         expected.push_back(row.first);
-                // Half of them only look at the first row, so that the next
-                // seek starts from a smaller key.
+                // Half of them start from the last entry below the key, so
+                // that the seek steps there.
+                int below = 0;
+                for (const auto &row : model)
+                    below += row.second.second < lastZip;
+                if (below && rng.bounded(2) == 0)
+                    QVERIFY(EdbSeekDatabase(byZipIndex, EDB_SEEK_BEGINNING, uintptr_t(below - 1), 0, nullptr));
                 const bool whole = rng.bounded(2) == 0;
                 std::vector<CEOID> got;
                 for (CEOID at = EdbSeekDatabase(byZipIndex, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr);

@@ -147,6 +147,31 @@ private slots:
         QCOMPARE(shapes, QStringList({"100201 100202", ""}));
     }
 
+    // Through the records' own references: the Persons related to Rex,
+    // and Rex related to a Person.
+    void storedReferences()
+    {
+        Store store;
+        store.Fill();
+        zepCUDSObjectPtr<zepCUDSRowset> pets;
+        QCOMPARE(store.context->OpenRowset(PetId, &pets), 0);
+        QCOMPARE(pets->MoveFirst(), 0);
+        zepCUDSObjectPtr<zepCUDSRecord> rex;
+        QCOMPARE(pets->GetRecord(&rex), 0);
+        zepCUDSObjectPtr<zepCUDSInQuery> query(zepCUDSInQuery::Create(false));
+        QCOMPARE(query->SetRecord(rex), 0);
+        zepCUDSObjectPtr<zepCUDSRowset> people;
+        QCOMPARE(store.context->OpenRowset(PersonId, query, &people), 0);
+        QStringList names;
+        for (int r = people->MoveFirst(); r == 0; r = people->MoveNext()) {
+            zepCUDSObjectPtr<zepCUDSRecord> person;
+            QCOMPARE(people->GetRecord(&person), 0);
+            names << QString::fromUtf16(person->GetValue(1)->GetString());
+        }
+        QCOMPARE(names.join(' '), QString("Ann"));
+        QCOMPARE(UdsIsRecordRelated(rex, PersonId, false), 0);
+    }
+
     void emptyListStopsTheScan()
     {
         Store store;
@@ -218,7 +243,7 @@ private slots:
         QCOMPARE(UdsIsRecordRelated(cid, PetId, false), int(UDS_S_NOTHING));
         QCOMPARE(cache.GetEntryCount(), before + 1);
         const int selects = store.volume->Selects;
-        store.Pet(204, u"Kit", 103);
+        QVERIFY(store.Write(PetId, {Value(u"Kit"), Value(103)}) != 0);
         QCOMPARE(UdsIsRecordRelated(cid, PetId, false), 0);
         QCOMPARE(cache.GetEntryCount(), before + 1);
         QVERIFY(store.volume->Selects > selects);

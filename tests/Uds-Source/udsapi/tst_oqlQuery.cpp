@@ -125,6 +125,9 @@ private slots:
         QTest::newRow("parameter only: scan") << "Age == @age" << "age=i:40" << "scan" << "Bob Dan";
         QTest::newRow("two-field index is not used") << "City == 'Paris'" << "" << "scan" << "Ann Cid Anna";
         QTest::newRow("or: scan") << "Zip > 75002 || Age == 25" << "" << "scan" << "Cid Anna";
+        // Through the records' own references (stored Pets rows).
+        QTest::newRow("related records") << "Pets.Name == 'Tom'" << "" << "scan" << "Ann";
+        QTest::newRow("related records and a seek") << "Pets.Name LIKE '%o%' && Age > 35" << "" << "3 IX_Age i:35" << "Bob";
         QTest::newRow("empty statement: every row") << "" << "" << "scan" << "Ann Bob Cid Dan Eve Anna";
         // Text from outside stays a value: quotes and operators in it never
         // become part of the statement.

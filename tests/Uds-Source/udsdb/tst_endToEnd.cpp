@@ -1,10 +1,12 @@
 // A device database made through the typed entities on the storage engine:
 // uds/UDS-Test32.edb with the layout file uds/uds-test.bin (our layout
 // writer) holding address books, groups, contacts, addresses, geographic
-// points and saved routes. A new process (this test program run for the
-// reader class only) opens it through the typed context, walks every table
-// through the typed collections and dumps every field; the dump must equal
-// the writer's own. The stock sqlite3 shell checks the volume.
+// points and saved routes, linked through the entities' reference
+// accessors. A new process (this test program run for the reader class
+// only) opens it through the typed context, walks every table through the
+// typed collections and dumps every field; the dump must equal the writer's
+// own. The reader then follows the references both ways. The stock sqlite3
+// shell checks the volume.
 #include "zwtest.h"
 
 #include "UdsDbTestSupport.h"
@@ -116,7 +118,7 @@ constexpr int Routes = 4;
 
 void write(zepCUdsContext &context)
 {
-    std::vector<int> groups;
+    std::vector<zepCUdsAddressGroup> groups;
     for (int g = 0; g < Groups; ++g) {
         zepCUdsAddressGroup group;
         QCOMPARE(context.TryCreate(group), 0);
@@ -124,9 +126,11 @@ void write(zepCUdsContext &context)
         group.Name() = z(QStringLiteral("Group %1").arg(g));
         if (g != 1)
             group.Field3() = z(QStringLiteral("Note für Gruppe %1").arg(g));
-        group.GetRecord()->SetValue(4, Value(g ? groups[0] : 0));
+        // The later groups are the first one's subgroups.
+        if (g)
+            group.AddressGroup() = groups[0];
         QCOMPARE(group.Save(), 0);
-        groups.push_back(group.GetOid());
+        groups.push_back(group);
     }
     for (int i = 0; i < Entries; ++i) {
         zepCUdsGeoPoint point;
@@ -145,7 +149,7 @@ void write(zepCUdsContext &context)
         if (i % 2)
             address.Phone() = z(QStringLiteral("+49 89 %1").arg(1000 + i));
         address.Field15() = z(QString(40 + i, QChar('x')));
-        address.GetRecord()->SetValue(16, Value(point.GetOid()));
+        address.GeoPoint() = point;
         QCOMPARE(address.Save(), 0);
 
         zepCUdsContact contact;
@@ -155,16 +159,20 @@ void write(zepCUdsContext &context)
         contact.Field3() = z(QStringLiteral("Vorname%1").arg(i));
         contact.Field10() = stamp(i);
         contact.Field11() = stamp(i + 50);
-        contact.GetRecord()->SetValue(12, Value(address.GetOid()));
+        // Odd entries are business entries, the others home entries.
+        if (i % 2)
+            contact.BusinessAddress() = address;
+        else
+            contact.HomeAddress() = address;
         contact.DestType() = i % 3;
         contact.IconID() = 7000 + i;
         QCOMPARE(contact.Save(), 0);
 
         zepCUdsAddressBook entry;
         QCOMPARE(context.TryCreate(entry), 0);
-        entry.GetRecord()->SetValue(1, Value(point.GetOid()));
-        entry.GetRecord()->SetValue(2, Value(contact.GetOid()));
-        entry.GetRecord()->SetValue(3, Value(groups[std::size_t(i % Groups)]));
+        entry.GeoPoint() = point;
+        entry.Contact() = contact;
+        entry.AddressGroup() = groups[std::size_t(i % Groups)];
         QCOMPARE(entry.Save(), 0);
     }
     for (int r = 0; r < Routes; ++r) {
@@ -183,6 +191,71 @@ void write(zepCUdsContext &context)
         route.Field13() = 1e6 + r;
         QCOMPARE(route.Save(), 0);
     }
+}
+
+// The reopened database read through the reference accessors: every
+// address-book row leads to its contact, the contact's address, the
+// address's point and the row's group; the collections lead back.
+void followReferences(const zepCUdsContext &context)
+{
+    int i = 0;
+    zepCUdsCollectionRW<zepCUdsAddressBook> book = context.AddressBooks();
+    while (book.Next()) {
+        zepCUdsAddressBook entry = book.Current();
+        zepCUdsContact contact = entry.Contact();
+        QCOMPARE(q(contact.Name()), QStringLiteral("Contact %1").arg(i));
+        QCOMPARE(int(contact.IconID()), 7000 + i);
+        zepCUdsAddress business = contact.BusinessAddress();
+        zepCUdsAddress home = contact.HomeAddress();
+        zepCUdsAddress third = contact.ThirdAddress();
+        // A reference without a target gives an unbound entity.
+        QVERIFY(!third.GetRecord());
+        QVERIFY(!(i % 2 ? home : business).GetRecord());
+        zepCUdsAddress address = i % 2 ? business : home;
+        QVERIFY(address.GetRecord());
+        QCOMPARE(q(address.Name()), QStringLiteral("Büro %1").arg(i));
+        QCOMPARE(q(address.Street()), QStringLiteral("Hauptstraße %1").arg(i + 1));
+        QCOMPARE(double(address.GeoPoint()->Lat()), 48.137154 + i * 0.001);
+        QCOMPARE(double(address.GeoPoint()->Lon()), -11.576124 - i * 0.25);
+        QCOMPARE(entry.GeoPoint()->GetOid(), address.GeoPoint()->GetOid());
+        zepCUdsAddressGroup group = entry.AddressGroup();
+        QCOMPARE(q(group.Name()), QStringLiteral("Group %1").arg(i % Groups));
+
+        // Back from the point to its address, and from the address to the
+        // contact that names it.
+        zepCUdsGeoPoint point = entry.GeoPoint();
+        zepCUdsCollectionRW<zepCUdsAddress> addresses = point.Addresses();
+        QVERIFY(addresses.Next());
+        QCOMPARE(addresses.Current().GetOid(), address.GetOid());
+        QVERIFY(!addresses.Next());
+        zepCUdsCollectionRW<zepCUdsContact> contacts =
+            i % 2 ? address.ContactsByBusinessAddress() : address.ContactsByHomeAddress();
+        QVERIFY(contacts.Next());
+        QCOMPARE(contacts.Current().GetOid(), contact.GetOid());
+        QVERIFY(!contacts.Next());
+        QVERIFY(!(i % 2 ? address.ContactsByHomeAddress() : address.ContactsByBusinessAddress()).Next());
+        ++i;
+    }
+    QCOMPARE(i, Entries);
+
+    // The first group's subgroups: each holds the first group's OID. The
+    // group's own reference is a self reference, which a record follows to
+    // its children: the first group reaches a subgroup, a subgroup nothing.
+    zepCUdsCollectionRW<zepCUdsAddressGroup> groups = context.AddressGroups();
+    QVERIFY(groups.Next());
+    zepCUdsAddressGroup top = groups.Current();
+    QStringList names;
+    zepCUdsCollectionRW<zepCUdsAddressGroup> subgroups = top.AddressGroups();
+    while (subgroups.Next()) {
+        zepCUdsAddressGroup sub = subgroups.Current();
+        names << q(sub.Name());
+        QCOMPARE(unsigned(*sub.GetRecord()->GetValue(4)), top.GetOid());
+        QVERIFY(!zepCUdsAddressGroup(sub.AddressGroup()).GetRecord());
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{"Group 1", "Group 2"}));
+    const zepCUdsAddressGroup first = top.AddressGroup();
+    QVERIFY(names.contains(q(first.Name())));
 }
 
 } // namespace
@@ -211,6 +284,7 @@ private slots:
         zepCUdsCollectionRW<zepCUdsGeoPoint> points = context.GeoPoints();
         QVERIFY(points.Next());
         QCOMPARE(double(points.Current().Lat()), 48.137154);
+        followReferences(context);
         context.Close();
     }
 };
@@ -237,6 +311,10 @@ private slots:
             context.CommitTransaction();
             written = dump(context);
             QCOMPARE(written.count('\n') + 1, Groups + 4 * Entries + Routes);
+            // The writer's own context follows the same references.
+            followReferences(context);
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(context.CloseDatabase(), 0);
             context.Close();
         }
@@ -249,6 +327,8 @@ private slots:
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
         QVERIFY(child.waitForFinished(120000));
+        if (child.exitCode() != 0)
+            qWarning().noquote() << QString::fromUtf8(child.readAll()).right(4000);
         QCOMPARE(child.exitCode(), 0);
         QFile dumped(dir.path() + "/dump.txt");
         QVERIFY(dumped.open(QIODevice::ReadOnly));

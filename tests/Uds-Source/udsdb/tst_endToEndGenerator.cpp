@@ -1,6 +1,7 @@
 // The demo unit's device database as the generator writes it: the chosen
-// number of address-book entries, each tied to its point, contact (and the
-// contact's address) and group, on a volume the stock sqlite3 shell passes.
+// number of address-book entries, each tied through its references to its
+// point, contact (and the contact's address) and group, on a volume the
+// stock sqlite3 shell passes.
 #include "zwtest.h"
 
 #include "ZWDemoAddressBook.h"
@@ -42,7 +43,6 @@ private slots:
 
         zepCUdsContext context;
         QCOMPARE(ZWDemoAddressBook::open(folder, 0, context), 0);
-        zepCUDSContext *raw = context.GetContext();
 
         std::set<int> groups;
         auto groupRows = context.AddressGroups();
@@ -54,19 +54,20 @@ private slots:
         auto book = context.AddressBooks();
         while (book.Next()) {
             zepCUdsAddressBook entry = book.Current();
-            QVERIFY(groups.count(int(entry.Field3())));
-            zepCUDSObjectPtr<zepCUDSRecord> contact;
-            QCOMPARE(raw->LoadRecord(std::uint32_t(int(entry.Field2())), zepCUdsContact::GetTableId(), &contact), 0);
-            const zepCUdsContact typedContact(contact);
-            QCOMPARE(QString::fromUtf16(zepstring_t(typedContact.Name()).c_str()), QStringLiteral("Entry %1").arg(seen));
-            zepCUDSObjectPtr<zepCUDSRecord> address;
-            QCOMPARE(raw->LoadRecord(std::uint32_t(int(typedContact.Field12())), zepCUdsAddress::GetTableId(), &address),
-                     0);
-            QCOMPARE(QString::fromUtf16(zepstring_t(zepCUdsAddress(address).Name()).c_str()),
-                     QStringLiteral("Entry %1").arg(seen));
-            zepCUDSObjectPtr<zepCUDSRecord> point;
-            QCOMPARE(raw->LoadRecord(std::uint32_t(int(entry.Field1())), zepCUdsGeoPoint::GetTableId(), &point), 0);
-            QVERIFY(double(zepCUdsGeoPoint(point).Lat()) > 48.0);
+            const QString name = QStringLiteral("Entry %1").arg(seen);
+            // The row's key fields hold the OIDs its references lead to.
+            zepCUdsAddressGroup group = entry.AddressGroup();
+            QVERIFY(groups.count(int(group.GetOid())));
+            QCOMPARE(int(entry.Field3()), int(group.GetOid()));
+            zepCUdsContact contact = entry.Contact();
+            QCOMPARE(int(entry.Field2()), int(contact.GetOid()));
+            QCOMPARE(QString::fromUtf16(zepstring_t(contact.Name()).c_str()), name);
+            zepCUdsAddress address = contact.BusinessAddress();
+            QCOMPARE(int(contact.Field12()), int(address.GetOid()));
+            QCOMPARE(QString::fromUtf16(zepstring_t(address.Name()).c_str()), name);
+            QVERIFY(double(address.GeoPoint()->Lat()) > 48.0);
+            QCOMPARE(entry.GeoPoint()->GetOid(), address.GeoPoint()->GetOid());
+            QCOMPARE(int(entry.Field1()), int(entry.GeoPoint()->GetOid()));
             ++seen;
         }
         QCOMPARE(seen, count);

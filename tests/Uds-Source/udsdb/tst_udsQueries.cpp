@@ -13,6 +13,7 @@
 #include "zepCDbLayout.h"
 #include "zepCDbTableLayout.h"
 #include "zepCFilterChain.h"
+#include "zepCUDSRecord.h"
 #include "zepCUdsAddress.h"
 #include "zepCUdsAddressGroup.h"
 #include "zepCUdsCollectionRW.h"
@@ -27,6 +28,8 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -54,7 +57,7 @@ void addIndex(zepCDbTableLayout *table, const char16_t *name, std::uint32_t flag
 }
 
 // The demo address-book layout with the unique keys and indexes the entity
-// lookups name.
+// lookups name, and the contacts' business-address reference.
 bool writeLayout(const QString &path)
 {
     zepCUDSObjectPtr<zepCDbLayout> layout(ZWDemoUdsLayout::Make());
@@ -66,6 +69,10 @@ bool writeLayout(const QString &path)
     addIndex(layout->GetTable(1023), u"UQ_AddressGroup_UID", unique, {1});
     addIndex(layout->GetTable(1003), u"IX_LatLon", 0, {1, 2});
     addIndex(layout->GetTable(1032), u"IX_DepartureDate", 0, {1});
+    // A contact's business address: its field 12 holds the address's OID.
+    addIndex(layout->GetTable(1024), u"IX_Contact_Business", 0, {12});
+    layout->GetTable(1007)->AddRef(nullptr, layout->GetTable(1024)->GetIndexes().back(), 102401, u"BusinessContacts",
+                                   u"BusinessAddress", 0, nullptr);
     layout->SetVersion(u"1 (engine_version: 1.8)");
     ByteStream out;
     const bool saved = layout->Save(&out);
@@ -113,15 +120,10 @@ private slots:
                                0x80, zepstring_t(), false, zepstring_t(), zepstring_t());
         QVERIFY(m_context.IsOpen());
         const char16_t *contactNames[] = {u"Carla", u"Bruno", u"Carl", u"Anton", u"Cem"};
+        // Carla and Cem work at Office 0, Bruno at 1, Carl at 2, Anton has
+        // no business address.
+        std::vector<int> offices;
         for (int i = 0; i < 5; ++i) {
-            zepCUdsContact contact;
-            QCOMPARE(m_context.TryCreate(contact), 0);
-            contact.UID() = guid(300 + i);
-            contact.Name() = zepstring_t(contactNames[i]);
-            contact.IconID() = 7000 + i;
-            contact.DestType() = i % 2;
-            QCOMPARE(contact.Save(), 0);
-
             zepCUdsAddress address;
             QCOMPARE(m_context.TryCreate(address), 0);
             address.UID() = guid(200 + i);
@@ -131,6 +133,18 @@ private slots:
             address.Field5() = z("Town");
             address.Field6() = z("80331");
             QCOMPARE(address.Save(), 0);
+            offices.push_back(int(address.GetOid()));
+
+            zepCUdsContact contact;
+            QCOMPARE(m_context.TryCreate(contact), 0);
+            contact.UID() = guid(300 + i);
+            contact.Name() = zepstring_t(contactNames[i]);
+            contact.IconID() = 7000 + i;
+            contact.DestType() = i % 2;
+            const int office[] = {0, 1, 2, -1, 0};
+            if (office[i] >= 0)
+                contact.GetRecord()->SetValue(12, Value(offices[std::size_t(office[i])]));
+            QCOMPARE(contact.Save(), 0);
         }
         for (int g = 0; g < 3; ++g) {
             zepCUdsAddressGroup group;
@@ -305,6 +319,25 @@ private slots:
         zepCUdsQuery both;
         both.SetFilter(zepCFilterChain(in, odd, 0));
         QCOMPARE(contactNames(contacts(&both)), QString("Bruno,Anton"));
+    }
+
+    // The contacts whose business address is in the list: the IN query
+    // follows the reference from each contact to its address.
+    void inListThroughReferences()
+    {
+        zepCUdsCollectionRW<zepCUdsAddress> office0 = zepCUdsAddress::FindByUID(m_context, 0, guidValue(200));
+        QVERIFY(office0.Next());
+        zepCUdsINQuery in(0);
+        in.Set(office0.Current());
+        QCOMPARE(contactNames(contacts(&in)), QString("Carla,Cem"));
+        zepCUdsCollectionRW<zepCUdsAddress> office1 = zepCUdsAddress::FindByUID(m_context, 0, guidValue(201));
+        QVERIFY(office1.Next());
+        in.Add(office1.Current());
+        QCOMPARE(contactNames(contacts(&in)), QString("Carla,Bruno,Cem"));
+        zepCUdsCollectionRW<zepCUdsAddress> office4 = zepCUdsAddress::FindByUID(m_context, 0, guidValue(204));
+        QVERIFY(office4.Next());
+        in.Set(office4.Current());
+        QCOMPARE(contactNames(contacts(&in)), QString());
     }
 };
 ZW_TEST(TestUdsQueries)

@@ -19,6 +19,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 typedef zepCStdVariantT<zepCEdbVarData> Value;
@@ -83,6 +86,31 @@ QStringList names(zepCUDSContext *context, int tableId)
     }
     out.sort();
     return out;
+}
+
+// The Root rows' OIDs, ascending.
+std::vector<std::uint32_t> rootOids(zepCUDSContext *context)
+{
+    std::vector<std::uint32_t> out;
+    zepCUDSObjectPtr<zepCUDSRowset> rowset;
+    if (context->OpenRowset(10, &rowset) != 0)
+        return out;
+    for (int r = rowset->MoveFirst(); r == 0; r = rowset->MoveNext()) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        if (rowset->GetRecord(&row) == 0)
+            out.push_back(row->GetOid());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A Root row of the GeoPoint table that no point links to.
+std::uint32_t orphanRoot(zepCUDSContext *context)
+{
+    zepCUDSObjectPtr<zepCUDSRecord> root;
+    if (context->NewTableRecord(10, &root) != 0 || !root->SetValue(1, Value(int(GeoPointId))))
+        return 0;
+    return root->Save() == 0 ? root->GetOid() : 0;
 }
 
 } // namespace
@@ -190,6 +218,41 @@ private slots:
         QCOMPARE(names(db, GeoPointId), points);
         QCOMPARE(names(db, GpsFixId), QStringList{"f"});
         QCOMPARE(names(db, AddressBookId), QStringList{"b"});
+        QVERIFY(!context.IsInTransaction());
+    }
+
+    // Bit 1 purges the Root rows left without their entity and keeps those
+    // the sync log names; the answer is that purge's.
+    void purgeRoots()
+    {
+        zepCUdsContext context;
+        open(context);
+        zepCUDSContext *db = context.GetContext();
+        const int booked = int(addRow(db, GeoPointId, u"book"));
+        addRow(db, AddressBookId, u"b", booked);
+        const std::vector<std::uint32_t> live = rootOids(db);
+        const std::uint32_t lost = orphanRoot(db);
+        const std::uint32_t synced = orphanRoot(db);
+        QVERIFY(lost && synced);
+        context.AddSyncLogEntry(int(synced), 77);
+
+        QCOMPARE(context.Purge(2), 0);
+        std::vector<std::uint32_t> expected = live;
+        expected.push_back(synced);
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(rootOids(db), expected);
+        QCOMPARE(names(db, GeoPointId), QStringList{"book"});
+
+        // A Root row of a table the layout lacks: the purge's refusal is
+        // thrown and nothing is deleted.
+        orphanRoot(db);
+        zepCUDSObjectPtr<zepCUDSRecord> bad;
+        QCOMPARE(db->NewTableRecord(10, &bad), 0);
+        QVERIFY(bad->SetValue(1, Value(4242)));
+        QCOMPARE(bad->Save(), 0);
+        const std::vector<std::uint32_t> before = rootOids(db);
+        QVERIFY(udsdbtest::thrownCode([&] { context.Purge(2); }) < 0);
+        QCOMPARE(rootOids(db), before);
         QVERIFY(!context.IsInTransaction());
     }
 };

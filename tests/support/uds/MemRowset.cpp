@@ -118,7 +118,7 @@ int MemRowset::Candidates(std::vector<std::uint32_t> &out) const
 
     // An equal seek on one integer field: the volume's field index.
     std::int64_t wanted = 0;
-    if (kind == zepCUDSRestriction::SeekEqual && index->GetFieldCount() == 1 &&
+    if (kind == zepCUDSRestriction::SeekEqual && m_Table->Volume()->UseFieldIndexes && index->GetFieldCount() == 1 &&
         MemVolume::IntegerKey(*r->GetKey(0), wanted)) {
         const MemVolume::FieldIndex &byValue = m_Table->Volume()->Index(m_Table->GetTableId(), index->GetFieldOrdinal(0));
         const auto range = byValue.equal_range(wanted);

@@ -62,9 +62,11 @@ public:
     static void Uninstall(zepCUDSContext::DatabaseMaker previous);
 
     // Equal-key lookups on one integer field (OIDs by field value), so that
-    // a seek on a foreign key does not scan the table. Built on first use,
+    // a seek on a foreign key does not scan the table; only used while
+    // UseFieldIndexes is set (tests of large tables). Built on first use,
     // kept up to date by the tables' writes and deletes, dropped by a
-    // rollback. A test that changes Tables directly calls DropIndexes.
+    // rollback; Tables changed directly need DropIndexes.
+    bool UseFieldIndexes = false;
     typedef std::multimap<std::int64_t, std::uint32_t> FieldIndex;
     const FieldIndex &Index(int tableId, int ordinal);
     // The row of oid changes from before to after (either may be null).
