@@ -1,7 +1,8 @@
 // Entities reaching each other through the references of the demo address-book
 // layout on the storage engine: reference accessors loading once and being set
 // from stored and unsaved parents, Root rows and orphans, related
-// collections, reference values moved between databases, and a graph of new
+// collections and their walks to the end, reference values moved between
+// databases, an entity outliving its typed context, and a graph of new
 // entities written by one save and let go afterwards.
 #include "zwtest.h"
 
