@@ -57,6 +57,12 @@ void zepBCObject::Detach()
 {
     if (!m_Record)
         return;
+    // The last wrapper unpins the record's context, and when that was the
+    // context's last holder its database closes. Hold the context until the
+    // record is let go, so that a record freed here hands its row buffer
+    // back to a database that is still open.
+    zepCUDSObjectPtr<zepCUDSContext> context;
+    m_Record->GetContext(&context);
     m_Record->ReleaseWrapperRef();
     m_Record.Release();
 }
@@ -164,4 +170,32 @@ int zepBCObject::ReadFrom(const zepBCUdsContext &context, zepCSeqStream *stream)
     if (!Deserialize(context, stream, nullptr))
         UdsThrow(UDSDB_TRACE(UDS_E_INTERNAL));
     return 0;
+}
+
+bool zepBCObject::TryGetRefValues(zepCUdsVariantList &values) const
+{
+    if (!m_Record)
+        return false;
+    zepCUDSObjectPtr<zepCDbVariantList> list;
+    if (!m_Record->GetRefValues(&list) || !list)
+        return false;
+    values = zepCUdsVariantList(list);
+    return true;
+}
+
+void zepBCObject::GetRefValues(zepCUdsVariantList &values) const
+{
+    if (!TryGetRefValues(values))
+        UdsThrow(UDSDB_TRACE(UDS_E_INTERNAL));
+}
+
+bool zepBCObject::TrySetRefValues(const zepCUdsVariantList &values)
+{
+    return m_Record && values.GetList() && m_Record->SetRefValues(values.GetList());
+}
+
+void zepBCObject::SetRefValues(const zepCUdsVariantList &values)
+{
+    if (!TrySetRefValues(values))
+        UdsThrow(UDSDB_TRACE(UDS_E_INTERNAL));
 }

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-zepBCUdsCollectionRW::zepBCUdsCollectionRW() : m_ReferenceId(0), m_Fresh(false), m_TableId(0)
+zepBCUdsCollectionRW::zepBCUdsCollectionRW() : m_ReferenceId(0), m_Fresh(false), m_AtEnd(false), m_TableId(0)
 {
 }
 
@@ -33,6 +33,7 @@ zepBCUdsCollectionRW &zepBCUdsCollectionRW::operator=(const zepBCUdsCollectionRW
     m_Owner = other.m_Owner;
     m_ReferenceId = other.m_ReferenceId;
     m_Fresh = other.m_Fresh;
+    m_AtEnd = other.m_AtEnd;
     m_Rowset = other.m_Rowset;
     m_Context = other.m_Context;
     m_TableId = other.m_TableId;
@@ -57,6 +58,7 @@ void zepBCUdsCollectionRW::Reset()
     m_Owner.Release();
     m_ReferenceId = 0;
     m_Fresh = false;
+    m_AtEnd = false;
     m_Rowset.Release();
     m_Query.Release();
     m_TableId = 0;
@@ -125,12 +127,8 @@ int zepBCUdsCollectionRW::TryOpen()
         // A collection taken from an empty typed context has neither.
         if (!m_Owner)
             return UDS_TRACE_ERROR(UDS_E_NOT_OBJECT);
-        // The rows that point at the owner, always as a rowset.
-        zepCUDSObjectPtr<zepCUDSObject> related;
-        rc = m_Owner->GetRelated(m_ReferenceId, m_Query, true, &related, 0, nullptr, nullptr);
-        if (rc == 0 && related && !UdsIsRowsetType(related->GetTypeId()))
-            return UDSDB_TRACE(UDS_E_INTERNAL);
-        opened = static_cast<zepCUDSRowset *>(static_cast<zepCUDSObject *>(related));
+        // The rows that point at the owner through the reference.
+        rc = m_Owner->OpenRelated(m_ReferenceId, m_Query, &opened, 0);
     } else if (m_TableId == QuickSpellTableId) {
         rc = m_Context->OpenQuickSpell(m_QuickSpellText.c_str(), m_Types, &opened);
     } else {
@@ -141,6 +139,7 @@ int zepBCUdsCollectionRW::TryOpen()
             return UDSDB_TRACE(UDS_E_INTERNAL);
         m_Rowset = opened;
         m_Fresh = true;
+        m_AtEnd = false;
     }
     return rc;
 }
@@ -160,7 +159,14 @@ int zepBCUdsCollectionRW::TryNext()
         m_Fresh = false;
         return 0;
     }
-    return m_Rowset->MoveNext();
+    // Past the last row the walk stays at the end: a storage rowset asked to
+    // move on from there may answer an error instead of "no more rows".
+    if (m_AtEnd)
+        return UDS_S_NO_MORE_ROWS;
+    const int rc = m_Rowset->MoveNext();
+    if (rc == UDS_S_NO_MORE_ROWS)
+        m_AtEnd = true;
+    return rc;
 }
 
 bool zepBCUdsCollectionRW::Next()
@@ -172,6 +178,7 @@ void zepBCUdsCollectionRW::Rewind()
 {
     m_Current.Release();
     m_Fresh = true;
+    m_AtEnd = false;
 }
 
 int zepBCUdsCollectionRW::TryFetchCurrent()

@@ -66,6 +66,8 @@ private:
     zepCUDSObjectPtr<zepCUDSRecord> m_Owner;
     int m_ReferenceId;
     bool m_Fresh;
+    // The last move went past the last row; only Rewind leaves the end.
+    bool m_AtEnd;
     zepCUDSObjectPtr<zepCUDSRowset> m_Rowset;
     zepCUDSObjectPtr<zepCUDSQuery> m_Query;
     int m_TableId;

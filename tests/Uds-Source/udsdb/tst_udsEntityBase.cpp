@@ -115,6 +115,8 @@ private slots:
         zepCUdsGeoPoint point;
         QCOMPARE(ref.Get(point), -65557);
         QCOMPARE(udsdbtest::thrownCode([&] { (void)ref->Lat(); }), -65557);
+        QCOMPARE(ref.Set(point), -65557);
+        QCOMPARE(udsdbtest::thrownCode([&] { ref = point; }), -65557);
         const zepCUdsRoot root;
         QVERIFY(!root.IsOrphan());
         QCOMPARE(root.GetType(), 0);
