@@ -15,6 +15,7 @@
 #pragma once
 
 #include "../include/ByteStream.h"
+#include "FieldTestValues.h"
 #include "MemVolume.h"
 #include "UdsResult.h"
 #include "zepCDbLayout.h"
@@ -30,6 +31,8 @@
 namespace graphtest {
 
 typedef zepCUDSRecord::Value Value;
+using fieldtest::intOf;
+using fieldtest::text;
 
 constexpr int BookId = 1001;
 constexpr int ContactId = 1002;
@@ -166,8 +169,10 @@ public:
     {
         if (!volume->Rows(tableId).count(oid))
             return -1;
-        Value v = Field(tableId, oid, ordinal);
-        return v.IsNull() || !v.ChangeType(UDS_VT_INT) ? 0 : v.GetValue<int>();
+        const Value v = Field(tableId, oid, ordinal);
+        int number = 0;
+        UdsIntValue(&v, &number);
+        return number;
     }
 
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 // Limited (1002): 1 Name text, record limit 3.
 #pragma once
 
+#include "FieldTestValues.h"
 #include "MemDatabase.h"
 #include "MemVolume.h"
 #include "UdsResult.h"
@@ -121,9 +122,6 @@ private:
     std::vector<int> m_answers;
 };
 
-inline QString text(const Value &v)
-{
-    return v.IsNull() || !v.GetString() ? QString() : QString::fromUtf16(v.GetString());
-}
+using fieldtest::text;
 
 } // namespace recordtest
