@@ -1,11 +1,14 @@
-// Reading record values in the record tests: a value's text and a field's
-// integer, shared by the test stores.
+// Reading record values in the record tests: a value's text, a field's
+// integer and a stored row's field, shared by the test stores.
 #pragma once
 
+#include "MemVolume.h"
 #include "zepCStdVariantT.h"
 #include "zepCUDSRecord.h"
 
 #include <QString>
+
+#include <cstdint>
 
 namespace fieldtest {
 
@@ -24,6 +27,17 @@ inline int intOf(zepCUDSRecord *record, int ordinal)
         return 0;
     int number = 0;
     return UdsIntValue(v, &number) ? number : -1;
+}
+
+// The value the in-memory volume holds in a row's field, or a null value
+// for a missing row or ordinal.
+inline zepCUDSRecord::Value storedValue(memstore::MemVolume *volume, int tableId, std::uint32_t oid, int ordinal)
+{
+    memstore::RowMap &rows = volume->Rows(tableId);
+    const auto it = rows.find(oid);
+    if (it == rows.end() || ordinal < 1 || std::size_t(ordinal) > it->second.size())
+        return zepCUDSRecord::Value();
+    return it->second[std::size_t(ordinal - 1)];
 }
 
 } // namespace fieldtest

@@ -158,11 +158,7 @@ public:
     // The stored value of a row, or a null value.
     Value Field(int tableId, std::uint32_t oid, int ordinal)
     {
-        memstore::RowMap &rows = volume->Rows(tableId);
-        const auto it = rows.find(oid);
-        if (it == rows.end() || ordinal < 1 || std::size_t(ordinal) > it->second.size())
-            return Value();
-        return it->second[std::size_t(ordinal - 1)];
+        return fieldtest::storedValue(volume, tableId, oid, ordinal);
     }
     // The integer in a stored field; -1 for a missing row, 0 for null.
     int FieldInt(int tableId, std::uint32_t oid, int ordinal)

@@ -86,11 +86,7 @@ public:
     // The stored value of a row, or a null value.
     Value Stored(int tableId, std::uint32_t oid, int ordinal)
     {
-        memstore::RowMap &rows = volume->Rows(tableId);
-        const auto it = rows.find(oid);
-        if (it == rows.end() || ordinal < 1 || std::size_t(ordinal) > it->second.size())
-            return Value();
-        return it->second[std::size_t(ordinal - 1)];
+        return fieldtest::storedValue(volume, tableId, oid, ordinal);
     }
 
     zepCUDSObjectPtr<zepCUDSContext> context;
