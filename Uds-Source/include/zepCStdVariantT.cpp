@@ -976,3 +976,14 @@ bool Variant::Read(zepCSeqStream *stream)
         return false;
     }
 }
+
+bool UdsIntValue(const zepCStdVariantT<zepCEdbVarData> *slot, int *out)
+{
+    if (!slot || slot->IsNull())
+        return false;
+    zepCStdVariantT<zepCEdbVarData> copy(*slot);
+    if (!copy.ChangeType(UDS_VT_INT))
+        return false;
+    *out = copy.GetValue<int>();
+    return true;
+}

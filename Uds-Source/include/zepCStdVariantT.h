@@ -143,3 +143,8 @@ private:
 
 static_assert(sizeof(zepCStdVariantT<zepCEdbVarData>) == sizeof(CEPROPVAL),
               "a variant is laid out as a property value");
+
+// The integer value of a field slot, converted from the slot's type; false,
+// with *out untouched, when the slot is missing (null pointer), null or not
+// a number.
+bool UdsIntValue(const zepCStdVariantT<zepCEdbVarData> *slot, int *out);

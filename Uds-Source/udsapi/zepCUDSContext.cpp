@@ -13,6 +13,7 @@
 #include "zepCDbTableStatusInfo.h"
 #include "zepCEdbVarData.h"
 #include "zepCLayoutCache.h"
+#include "zepCStdVariantT.h"
 #include "zepCUDSDatabase.h"
 #include "zepCUDSErrorInfo.h"
 #include "zepCUDSEventArgs.h"
@@ -63,19 +64,6 @@ enum : int { SyncLogLocal = 1, SyncLogRemote = 2 };
 const int rootLinkBase = 1000000;
 
 typedef zepCStdVariantT<zepCEdbVarData> Variant;
-
-// The integer value of a slot; false when it is missing, null or not a
-// number.
-bool intValue(const Variant *slot, int *out)
-{
-    if (!slot || slot->IsNull())
-        return false;
-    Variant copy(*slot);
-    if (!copy.ChangeType(UDS_VT_INT))
-        return false;
-    *out = copy.GetValue<int>();
-    return true;
-}
 
 // Drops the volume's pending changes when it goes without being completed;
 // completing writes them back. Either happens once.
@@ -409,7 +397,7 @@ int otherOid(Seek seek, int ordinal, int *out)
         return r;
     if (r != 0)
         return UDS_TRACE_ERROR(UDS_E_NOT_OBJECT);
-    if (!out || !intValue(row->GetValue(ordinal), out))
+    if (!out || !UdsIntValue(row->GetValue(ordinal), out))
         return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
     return 0;
 }
@@ -476,8 +464,8 @@ int zepCUDSContext::WalkSyncLog(IWalkSyncLogCallback *callback)
         if (r < 0)
             return UDS_TRACE_ERROR(r);
         int local = 0, remote = 0; // stay 0 for a null value
-        intValue(row->GetValue(SyncLogLocal), &local);
-        intValue(row->GetValue(SyncLogRemote), &remote);
+        UdsIntValue(row->GetValue(SyncLogLocal), &local);
+        UdsIntValue(row->GetValue(SyncLogRemote), &remote);
         callback->OnEntry(row->GetOid(), std::uint32_t(local), std::uint32_t(remote));
     }
     return r < 0 ? UDS_TRACE_ERROR(r) : 0;
@@ -886,7 +874,7 @@ int collectKeys(zepCUDSContext *context, int tableId, const std::vector<std::int
             return UDS_TRACE_ERROR(r);
         for (std::int16_t ordinal : ordinals) {
             int value = 0;
-            if (intValue(row->GetValue(ordinal), &value))
+            if (UdsIntValue(row->GetValue(ordinal), &value))
                 keep.push_back(std::uint32_t(value));
         }
     }
@@ -1014,7 +1002,7 @@ int zepCUDSContext::PurgeRoot()
         int verdict = 0;
         if (synced.count(row->GetOid()) == 0) {
             int entityTable = 0;
-            intValue(row->GetValue(1), &entityTable);
+            UdsIntValue(row->GetValue(1), &entityTable);
             verdict = HasRelated(row, entityTable + rootLinkBase, 1);
             if (verdict < 0)
                 return verdict;

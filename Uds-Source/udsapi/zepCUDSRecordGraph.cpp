@@ -106,15 +106,12 @@ int zepCUDSRecord::CollectParents(zepCUDSRecordWriteStack *stack, int flags)
         pushed = pushed || pushedNow;
         if (parent->GetTableId() == zepCDbLayout::RootTableId) {
             // A Root parent brings its entity along.
-            const Value *type = parent->GetValue(1);
-            if (!type || type->IsNull())
-                return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
-            Value copy(*type);
-            if (!copy.ChangeType(UDS_VT_INT))
+            int entityTable = 0;
+            if (!UdsIntValue(parent->GetValue(1), &entityTable))
                 return UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
             zepCUDSObjectPtr<zepCUDSRecord> entity;
             if (parent->m_ChildMap &&
-                parent->m_ChildMap->GetFirstChild(copy.GetValue<int>() + zepCDbLayout::RootLinkRefIdBase, &entity))
+                parent->m_ChildMap->GetFirstChild(entityTable + zepCDbLayout::RootLinkRefIdBase, &entity))
                 stack->Push(entity);
         } else if (!pushedNow && write) {
             // Already on the stack, so part of a cycle: the parent is

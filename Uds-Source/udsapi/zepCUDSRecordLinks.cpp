@@ -690,13 +690,8 @@ bool zepCUDSRecord::GetRefValues(zepCDbVariantList **out)
         return false;
     zepCUDSObjectPtr<zepCDbVariantList> list(zepCDbVariantList::Create());
     for (int ordinal : referenceOrdinals(this, layout)) {
-        const Value *value = GetValue(ordinal);
         int number = 0;
-        if (value && !value->IsNull()) {
-            Value copy(*value);
-            if (copy.ChangeType(UDS_VT_INT))
-                number = copy.GetValue<int>();
-        }
+        UdsIntValue(GetValue(ordinal), &number);
         list->Add(Value(number));
     }
     *out = list.Detach();

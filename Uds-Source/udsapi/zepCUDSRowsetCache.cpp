@@ -41,16 +41,11 @@ bool zepCUDSRowsetCache::Lookup(zepCUDSContext *context, int referenceId, zepCUD
     zepCUDSRowset *rowset = entry.Rowset[slot];
     if (entry.TableId[slot] != record->GetTableId() || !rowset || rowset->IsCached())
         return false;
-    int key;
-    if (slot == 1) {
-        const zepCUDSRecord::Value *value = record->GetValue(entry.KeyOrdinal);
-        zepCUDSRecord::Value copy;
-        if (value)
-            copy = *value;
-        key = value && !copy.IsNull() && copy.ChangeType(UDS_VT_INT) ? copy.GetValue<int>() : 0;
-    } else {
+    int key = 0;
+    if (slot == 1)
+        UdsIntValue(record->GetValue(entry.KeyOrdinal), &key);
+    else
         key = int(record->GetOid());
-    }
     if (!rowset->SetSeekKey(key) || !rowset->SetContext(context))
         return false;
     rowset->SetCached(true);

@@ -3,6 +3,7 @@
 #include "zepBCUdsContext.h"
 
 #include "zepBCUdsEventHandler.h"
+#include "zepCStdVariantT.h"
 #include "zepCUDSContext.h"
 #include "zepCUDSException.h"
 #include "zepCUDSExtractor.h"
@@ -13,20 +14,6 @@
 #include "zepCUdsExtractor.h"
 #include "zepuds.h"
 #include "zepudslib.h"
-
-namespace {
-// The integer value of a slot; false when it is missing or null.
-bool intValue(const zepCStdVariantT<zepCEdbVarData> *slot, int *out)
-{
-    if (!slot || slot->IsNull())
-        return false;
-    zepCStdVariantT<zepCEdbVarData> copy(*slot);
-    if (!copy.ChangeType(UDS_VT_INT))
-        return false;
-    *out = copy.GetValue<int>();
-    return true;
-}
-} // namespace
 
 #define UDSDB_NEED_CONTEXT()                                     \
     do {                                                         \
@@ -327,7 +314,7 @@ int zepBCUdsContext::TrySeekSyncLogEntry(int oids[2])
     if (rc != 0)
         return rc;
     int local = 0, remote = 0;
-    if (!row || !intValue(row->GetValue(1), &local) || !intValue(row->GetValue(2), &remote))
+    if (!row || !UdsIntValue(row->GetValue(1), &local) || !UdsIntValue(row->GetValue(2), &remote))
         return UDSDB_TRACE(UDS_E_CATASTROPHIC);
     oids[0] = local;
     oids[1] = remote;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "../include/ByteStream.h"
+#include "FieldTestValues.h"
 #include "MemVolume.h"
 #include "UdsResult.h"
 #include "zepCDbLayout.h"
@@ -30,6 +31,8 @@
 namespace graphtest {
 
 typedef zepCUDSRecord::Value Value;
+using fieldtest::intOf;
+using fieldtest::text;
 
 constexpr int BookId = 1001;
 constexpr int ContactId = 1002;
@@ -155,19 +158,17 @@ public:
     // The stored value of a row, or a null value.
     Value Field(int tableId, std::uint32_t oid, int ordinal)
     {
-        memstore::RowMap &rows = volume->Rows(tableId);
-        const auto it = rows.find(oid);
-        if (it == rows.end() || ordinal < 1 || std::size_t(ordinal) > it->second.size())
-            return Value();
-        return it->second[std::size_t(ordinal - 1)];
+        return fieldtest::storedValue(volume, tableId, oid, ordinal);
     }
     // The integer in a stored field; -1 for a missing row, 0 for null.
     int FieldInt(int tableId, std::uint32_t oid, int ordinal)
     {
         if (!volume->Rows(tableId).count(oid))
             return -1;
-        Value v = Field(tableId, oid, ordinal);
-        return v.IsNull() || !v.ChangeType(UDS_VT_INT) ? 0 : v.GetValue<int>();
+        const Value v = Field(tableId, oid, ordinal);
+        int number = 0;
+        UdsIntValue(&v, &number);
+        return number;
     }
 
     QTemporaryDir dir;

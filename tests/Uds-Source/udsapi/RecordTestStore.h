@@ -7,6 +7,7 @@
 // Limited (1002): 1 Name text, record limit 3.
 #pragma once
 
+#include "FieldTestValues.h"
 #include "MemDatabase.h"
 #include "MemVolume.h"
 #include "UdsResult.h"
@@ -85,11 +86,7 @@ public:
     // The stored value of a row, or a null value.
     Value Stored(int tableId, std::uint32_t oid, int ordinal)
     {
-        memstore::RowMap &rows = volume->Rows(tableId);
-        const auto it = rows.find(oid);
-        if (it == rows.end() || ordinal < 1 || std::size_t(ordinal) > it->second.size())
-            return Value();
-        return it->second[std::size_t(ordinal - 1)];
+        return fieldtest::storedValue(volume, tableId, oid, ordinal);
     }
 
     zepCUDSObjectPtr<zepCUDSContext> context;
@@ -121,9 +118,6 @@ private:
     std::vector<int> m_answers;
 };
 
-inline QString text(const Value &v)
-{
-    return v.IsNull() || !v.GetString() ? QString() : QString::fromUtf16(v.GetString());
-}
+using fieldtest::text;
 
 } // namespace recordtest

@@ -19,15 +19,6 @@ using namespace graphtest;
 
 namespace {
 
-int intOf(zepCUDSRecord *record, int ordinal)
-{
-    const Value *v = record->GetValue(ordinal);
-    if (!v || v->IsNull())
-        return 0;
-    Value copy(*v);
-    return copy.ChangeType(UDS_VT_INT) ? copy.GetValue<int>() : -1;
-}
-
 typedef std::pair<int, std::uint32_t> Write;
 
 // Position of the first (or, with last, the last) write of the row.

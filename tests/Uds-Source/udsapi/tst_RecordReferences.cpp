@@ -18,20 +18,6 @@ using namespace graphtest;
 
 namespace {
 
-QString text(const Value &v)
-{
-    return v.IsNull() || !v.GetString() ? QString() : QString::fromUtf16(v.GetString());
-}
-
-int intOf(zepCUDSRecord *record, int ordinal)
-{
-    const Value *v = record->GetValue(ordinal);
-    if (!v || v->IsNull())
-        return 0;
-    Value copy(*v);
-    return copy.ChangeType(UDS_VT_INT) ? copy.GetValue<int>() : -1;
-}
-
 // The field-1 texts of every row, then the rowset is given back to the
 // rowset cache when it came from there.
 QStringList names(zepCUDSRowset *rowset)

@@ -170,6 +170,43 @@ private slots:
         }
     }
 
+    // The integer of a field slot from what the slot holds; a failure leaves
+    // the out value alone.
+    void intValueOfSlot_data()
+    {
+        QTest::addColumn<int>("ordinal"); // 0: no slot at all
+        QTest::addColumn<QString>("input"); // empty: the slot is set null
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("number");
+        QTest::newRow("int") << int(Age) << "42" << true << 42;
+        QTest::newRow("numeric text") << int(Name) << "17" << true << 17;
+        QTest::newRow("other text") << int(Name) << "Ann" << false << -5;
+        QTest::newRow("double") << int(Score) << "3.75" << true << 3;
+        QTest::newRow("null") << int(Age) << "" << false << -5;
+        QTest::newRow("missing") << 0 << "" << false << -5;
+    }
+    void intValueOfSlot()
+    {
+        QFETCH(int, ordinal);
+        QFETCH(QString, input);
+        QFETCH(bool, ok);
+        QFETCH(int, number);
+        TestStore store;
+        zepCUDSObjectPtr<zepCUDSRecord> record = store.New(ContactId);
+        const Value *slot = nullptr;
+        if (ordinal != 0) {
+            Value value;
+            if (!input.isEmpty())
+                value = reinterpret_cast<const char16_t *>(input.utf16());
+            QVERIFY(record->SetValue(ordinal, value));
+            slot = record->GetValue(ordinal);
+            QVERIFY(slot);
+        }
+        int out = -5;
+        QCOMPARE(UdsIntValue(slot, &out), ok);
+        QCOMPARE(out, number);
+    }
+
     void attachedBufferKeepsUnassignedSlots()
     {
         // A handed-over heap buffer: slots point into the buffer until

@@ -28,10 +28,7 @@ typedef zepCStdVariantT<zepCEdbVarData> Value;
 
 enum : int { GeoPointId = 1003, GpsFixId = 1002, AddressBookId = 1022 };
 
-zepstring_t z(const QString &s)
-{
-    return zepstring_t(s.toStdU16String().c_str());
-}
+using udsdbtest::z;
 
 QByteArray purgeLayout()
 {
