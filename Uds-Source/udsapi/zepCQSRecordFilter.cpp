@@ -18,8 +18,8 @@ int zepCQSRecordFilter::Match(zepCUDSRecord *record)
         const zepCUDSRecord::Value *slot = record->GetValue(TypeField);
         if (!slot)
             return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-        zepCUDSRecord::Value type(*slot);
-        const int typeId = !type.IsNull() && type.ChangeType(UDS_VT_INT) ? type.GetValue<int>() : 0;
+        int typeId = 0;
+        UdsIntValue(slot, &typeId);
         if (!m_AllowedTypes->Contains(typeId))
             return UDS_S_SKIP;
     }
