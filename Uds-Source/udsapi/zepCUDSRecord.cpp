@@ -20,6 +20,7 @@
 #include "zepCUDSTransaction.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,14 +76,40 @@ zepCUDSRecord::zepCUDSRecord()
 {
 }
 
+namespace {
+
+// The maps of records being destroyed. A map may hold the last reference to
+// another record, whose maps then join this list instead of being deleted
+// inside its destructor: a long chain of records is let go in a loop, not
+// one nested destructor per record.
+struct DoomedMaps
+{
+    zepCRefCache *Cache;
+    zepCRelatedMap *Related;
+    zepCChildMap *Children;
+};
+thread_local std::vector<DoomedMaps> doomedMaps;
+thread_local bool deletingMaps = false;
+
+} // namespace
+
 zepCUDSRecord::~zepCUDSRecord()
 {
     m_PinnedContext.Release();
     m_Table.Release();
-    delete m_RefCache;
-    delete m_RelatedMap;
-    delete m_ChildMap;
+    doomedMaps.push_back({m_RefCache, m_RelatedMap, m_ChildMap});
     m_Values.Free();
+    if (deletingMaps)
+        return;
+    deletingMaps = true;
+    while (!doomedMaps.empty()) {
+        const DoomedMaps maps = doomedMaps.back();
+        doomedMaps.pop_back();
+        delete maps.Cache;
+        delete maps.Related;
+        delete maps.Children;
+    }
+    deletingMaps = false;
 }
 
 int zepCUDSRecord::GetTypeId() const
