@@ -79,17 +79,16 @@ zepCUDSRecord::zepCUDSRecord()
 namespace {
 
 // The maps of records being destroyed. A map may hold the last reference to
-// another record, whose maps then join this list instead of being deleted
-// inside its destructor: a long chain of records is let go in a loop, not
-// one nested destructor per record.
+// another record, whose maps then join the outermost destructor's list
+// instead of being deleted inside its own destructor: a long chain of
+// records is let go in a loop, not one nested destructor per record.
 struct DoomedMaps
 {
     zepCRefCache *Cache;
     zepCRelatedMap *Related;
     zepCChildMap *Children;
 };
-thread_local std::vector<DoomedMaps> doomedMaps;
-thread_local bool deletingMaps = false;
+thread_local std::vector<DoomedMaps> *doomedMaps = nullptr;
 
 } // namespace
 
@@ -97,19 +96,22 @@ zepCUDSRecord::~zepCUDSRecord()
 {
     m_PinnedContext.Release();
     m_Table.Release();
-    doomedMaps.push_back({m_RefCache, m_RelatedMap, m_ChildMap});
+    const DoomedMaps own{m_RefCache, m_RelatedMap, m_ChildMap};
     m_Values.Free();
-    if (deletingMaps)
+    if (doomedMaps) {
+        doomedMaps->push_back(own);
         return;
-    deletingMaps = true;
-    while (!doomedMaps.empty()) {
-        const DoomedMaps maps = doomedMaps.back();
-        doomedMaps.pop_back();
+    }
+    std::vector<DoomedMaps> pending{own};
+    doomedMaps = &pending;
+    while (!pending.empty()) {
+        const DoomedMaps maps = pending.back();
+        pending.pop_back();
         delete maps.Cache;
         delete maps.Related;
         delete maps.Children;
     }
-    deletingMaps = false;
+    doomedMaps = nullptr;
 }
 
 int zepCUDSRecord::GetTypeId() const
