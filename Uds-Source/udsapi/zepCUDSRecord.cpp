@@ -20,6 +20,7 @@
 #include "zepCUDSTransaction.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,14 +76,42 @@ zepCUDSRecord::zepCUDSRecord()
 {
 }
 
+namespace {
+
+// The maps of records being destroyed. A map may hold the last reference to
+// another record, whose maps then join the outermost destructor's list
+// instead of being deleted inside its own destructor: a long chain of
+// records is let go in a loop, not one nested destructor per record.
+struct DoomedMaps
+{
+    zepCRefCache *Cache;
+    zepCRelatedMap *Related;
+    zepCChildMap *Children;
+};
+thread_local std::vector<DoomedMaps> *doomedMaps = nullptr;
+
+} // namespace
+
 zepCUDSRecord::~zepCUDSRecord()
 {
     m_PinnedContext.Release();
     m_Table.Release();
-    delete m_RefCache;
-    delete m_RelatedMap;
-    delete m_ChildMap;
+    const DoomedMaps own{m_RefCache, m_RelatedMap, m_ChildMap};
     m_Values.Free();
+    if (doomedMaps) {
+        doomedMaps->push_back(own);
+        return;
+    }
+    std::vector<DoomedMaps> pending{own};
+    doomedMaps = &pending;
+    while (!pending.empty()) {
+        const DoomedMaps maps = pending.back();
+        pending.pop_back();
+        delete maps.Cache;
+        delete maps.Related;
+        delete maps.Children;
+    }
+    doomedMaps = nullptr;
 }
 
 int zepCUDSRecord::GetTypeId() const

@@ -168,9 +168,11 @@ int zepCUDSRecord::ClearReference(int referenceId)
             if (parent && parent->m_ChildMap)
                 parent->m_ChildMap->RemoveChild(referenceId, this, true);
             entry->MarkRemoved();
-            DropStaleCachedReference(referenceId, nullptr);
         }
     }
+    // Also without an in-memory link: a stored parent set earlier is cached
+    // and would still be handed out after its key is gone.
+    DropStaleCachedReference(referenceId, nullptr);
     if (!m_Table)
         return 0;
     // The foreign key goes too, also in an unsaved record: a key a stored
