@@ -35,6 +35,7 @@ zepBCUdsCollectionRW &zepBCUdsCollectionRW::operator=(const zepBCUdsCollectionRW
     m_Fresh = other.m_Fresh;
     m_AtEnd = other.m_AtEnd;
     m_Rowset = other.m_Rowset;
+    m_RelatedHold = other.m_RelatedHold;
     m_Context = other.m_Context;
     m_TableId = other.m_TableId;
     if (m_TableId == QuickSpellTableId)
@@ -51,10 +52,7 @@ zepBCUdsCollectionRW::~zepBCUdsCollectionRW()
 
 void zepBCUdsCollectionRW::Reset()
 {
-    // A related rowset belongs to this walk alone: keep it out of the
-    // context's rowset cache before letting it go.
-    if (m_ReferenceId != 0 && m_Rowset)
-        m_Rowset->DetachCached();
+    m_RelatedHold.reset();
     m_Owner.Release();
     m_ReferenceId = 0;
     m_Fresh = false;
@@ -138,6 +136,11 @@ int zepBCUdsCollectionRW::TryOpen()
         if (!opened)
             return UDSDB_TRACE(UDS_E_INTERNAL);
         m_Rowset = opened;
+        if (!m_Context)
+            m_RelatedHold.reset(opened.Copy(), [](zepCUDSRowset *rowset) {
+                rowset->DetachCached();
+                rowset->Release();
+            });
         m_Fresh = true;
         m_AtEnd = false;
     }

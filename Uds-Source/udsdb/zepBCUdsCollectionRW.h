@@ -10,6 +10,8 @@
 #include "zepCUDSObjectPtr.h"
 #include "zepstring_t.h"
 
+#include <memory>
+
 class zepBCUdsQuery;
 class zepCUDSContext;
 class zepCUDSObjectTypes;
@@ -69,6 +71,10 @@ private:
     // The last move went past the last row; only Rewind leaves the end.
     bool m_AtEnd;
     zepCUDSObjectPtr<zepCUDSRowset> m_Rowset;
+    // Shared by the copies of a related walk: the last one to go keeps the
+    // rowset out of the context's rowset cache, so the cache never lends it
+    // to another walk while a copy still reads it.
+    std::shared_ptr<zepCUDSRowset> m_RelatedHold;
     zepCUDSObjectPtr<zepCUDSQuery> m_Query;
     int m_TableId;
     zepstring_t m_QuickSpellText;

@@ -353,6 +353,22 @@ private slots:
             QVERIFY(other.Next());
             QCOMPARE(q(other.Current().Name()), QStringLiteral("A3"));
         }
+        // A copy shares the walk's rowset: when the copy goes, the rowset
+        // stays the walk's and is not lent to the next walk of the reference.
+        {
+            zepCUdsCollectionRW<zepCUdsAddress> walk = p.Addresses();
+            QVERIFY(walk.Next());
+            QStringList seen{q(walk.Current().Name())};
+            {
+                zepCUdsCollectionRW<zepCUdsAddress> copy(walk);
+            }
+            zepCUdsCollectionRW<zepCUdsAddress> other = far.Addresses();
+            QVERIFY(other.Next());
+            QCOMPARE(q(other.Current().Name()), QStringLiteral("A3"));
+            while (walk.Next())
+                seen << q(walk.Current().Name());
+            QCOMPARE(seen, QStringList({"A1", "A2"}));
+        }
         // Walked from a stored row read afresh, and narrowed by a query.
         QCOMPARE(names(reread(p).Addresses()), QStringList({"A1", "A2"}));
         zepCUdsQuery onlyA2;
