@@ -1021,7 +1021,16 @@ int decodeRow(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
         const WORD type = e.props[p].type;
         std::memset(&out, 0, sizeof(out));
         out.propid = MakePropID(WORD(p + 1), type);
-        switch (sqlite3_column_type(st, first + p)) {
+        // Text and blob properties read as their own type whatever a file
+        // written elsewhere holds there, so that no number or other pointer
+        // lands where the caller expects a string or bytes.
+        int stored = sqlite3_column_type(st, first + p);
+        if (stored != SQLITE_NULL && type == CEVT_LPWSTR)
+            stored = SQLITE_TEXT;
+        else if ((stored == SQLITE_TEXT || stored == SQLITE_FLOAT)
+                 && (type == CEVT_BLOB || type == CEVT_STREAM || type == CEVT_RECID))
+            stored = SQLITE_BLOB;
+        switch (stored) {
         case SQLITE_NULL:
             out.wFlags = CEDB_PROPNOTFOUND;
             break;

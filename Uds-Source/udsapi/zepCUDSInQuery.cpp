@@ -38,6 +38,34 @@ bool hasOid(zepCOidList *list, std::uint32_t oid)
     const std::vector<int> &v = oidVector(list);
     return std::binary_search(v.begin(), v.end(), int(oid), oidLess);
 }
+
+// Refills the list from every row of the rowset (their table in tableId,
+// 0 when there is none) and leaves the rowset on its first row.
+int collectRowsetOids(zepCUDSRowset *rowset, zepCOidList *oids, std::int32_t &tableId)
+{
+    oids->Clear();
+    tableId = 0;
+    int r = rowset->MoveFirst();
+    if (r != 0)
+        return r;
+    while (r == 0) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        const int got = rowset->GetRecord(&row);
+        if (got < 0)
+            return got;
+        if (!row)
+            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        tableId = row->GetTableId();
+        oids->Add(int(row->GetOid()));
+        r = rowset->MoveNext();
+    }
+    if (r < 0) {
+        oids->Clear();
+        return r;
+    }
+    sortOids(oids);
+    return rowset->MoveFirst();
+}
 } // namespace
 
 zepCUDSInQuery::zepCUDSInQuery(bool avoidFlagged)
@@ -76,33 +104,14 @@ int zepCUDSInQuery::AddRowsetOids(zepCUDSRowset *rowset)
     if (!rowset)
         return UDS_TRACE_ERROR(UDS_E_INVALIDARG);
     const std::int32_t before = m_oidTableId;
-    m_oids->Clear();
-    m_oidTableId = 0;
-    int r = rowset->MoveFirst();
-    if (r != 0)
-        return r;
-    while (r == 0) {
-        zepCUDSObjectPtr<zepCUDSRecord> row;
-        const int got = rowset->GetRecord(&row);
-        if (got < 0)
-            return got;
-        if (!row)
-            return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-        m_oidTableId = row->GetTableId();
-        m_oids->Add(int(row->GetOid()));
-        r = rowset->MoveNext();
-    }
-    if (r < 0) {
-        m_oids->Clear();
-        return r;
-    }
-    sortOids(m_oids);
-    // A tree built towards another table leads nowhere now.
-    if (before != 0 && before != m_oidTableId) {
+    const int r = collectRowsetOids(rowset, m_oids, m_oidTableId);
+    // A tree built towards another table, or towards none when the rowset
+    // gave no rows, leads nowhere now.
+    if (m_oidTableId != before) {
         m_tree.Release();
         m_node.Release();
     }
-    return rowset->MoveFirst();
+    return r;
 }
 
 int zepCUDSInQuery::Prepare(zepCUDSContext *context, int tableId)

@@ -734,6 +734,47 @@ private slots:
         v.close();
     }
 
+    void foreignStorageClassesRead()
+    {
+        // A file written elsewhere may hold a blob in a text column, or text
+        // and a number in blob columns: each reads as its property's type,
+        // in both read modes, so no value carries other bits as an address.
+        for (const DWORD mode : {DWORD(0), DWORD(EDB_MOUNT_COPY_RECORDS)}) {
+            const QString file = dir.filePath(mode ? "foreign-copy.edb" : "foreign.edb");
+            Volume v;
+            QVERIFY(v.open(file, EDB_CREATE_ALWAYS | mode));
+            const CEOID a = v.write(0, {str(1, u"plain"), i4(2, 7)});
+            QVERIFY(a);
+            v.close();
+            QCOMPARE(shell(file, {"UPDATE Places SET Name = X'41004200', Photo = 'xyz', Id = 2.5"}), QString());
+            QVERIFY(v.open(file, EDB_OPEN_EXISTING | mode));
+            QCOMPARE(EdbSeekDatabase(v.db, EDB_SEEK_OID, a, 0, nullptr), a);
+            CopyRead r;
+            const CEPROPVAL *got = nullptr;
+            if (mode) {
+                r = copyRead(v.db);
+                QCOMPARE(r.oid, a);
+                got = r.values();
+                QCOMPARE(r.count, WORD(4));
+            } else {
+                got = v.read(a);
+                QVERIFY(got);
+            }
+            QCOMPARE(QString::fromUtf16(got[0].val.lpwstr), QString("AB"));
+            const CEPROPVAL &photo = got[mode ? 2 : 4];
+            QCOMPARE(photo.propid, MakePropID(5, CEVT_BLOB));
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(photo.val.blob.lpb), int(photo.val.blob.dwCount)),
+                     QByteArray("xyz"));
+            const CEPROPVAL &id = got[mode ? 3 : 5];
+            QCOMPARE(id.propid, MakePropID(6, CEVT_RECID));
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(id.val.blob.lpb), int(id.val.blob.dwCount)),
+                     QByteArray("2.5"));
+            if (!mode)
+                EdbFreeRecordBuffer(reinterpret_cast<LPBYTE>(const_cast<CEPROPVAL *>(got)));
+            v.close();
+        }
+    }
+
     void oidSeeksStepOrPosition()
     {
         // Rows 1..30 with Zip = 10 x rowid; rows 5 and 12 deleted.

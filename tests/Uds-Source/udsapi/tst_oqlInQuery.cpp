@@ -116,6 +116,27 @@ private slots:
         QCOMPARE(got.join(' '), results);
     }
 
+    // A prepared query whose list is emptied by an empty rowset and then
+    // filled from another table builds its tree again towards that table.
+    void refilledFromAnotherTable()
+    {
+        Store store;
+        store.Fill();
+        zepCUDSObjectPtr<zepCUDSInQuery> query = inTable(store, PersonId);
+        QCOMPARE(query->Prepare(store.context, PersonId), 0);
+        QCOMPARE(query->Match(store.Load(PersonId, 101)), 0);
+        zepCUDSObjectPtr<zepCUDSRowset> islands;
+        QCOMPARE(store.context->OpenRowset(IslandId, &islands), 0);
+        QCOMPARE(query->AddRowsetOids(islands), UDS_S_NO_MORE_ROWS);
+        for (std::uint32_t pet : {201u, 202u, 203u})
+            QCOMPARE(query->AddRecord(store.Load(PetId, pet)), 0);
+        QCOMPARE(query->Prepare(store.context, PersonId), 0);
+        QStringList got;
+        for (std::uint32_t oid : {101u, 102u, 103u})
+            got << QString::number(query->Match(store.Load(PersonId, oid)));
+        QCOMPARE(got.join(' '), "0 0 " + QString::number(UDS_S_SKIP));
+    }
+
     // Without the Pets reference, Person and Pet are joined only through
     // the Shelter table, which is flagged as not searchable: the mode
     // decides whether that path counts.
