@@ -12,7 +12,7 @@
 
 namespace {
 // The smallest a table record can be at a version: id, empty name, empty
-// provider and index specification, flags, record limit and both counts.
+// provider and index description, flags, record limit and both counts.
 std::uint64_t MinTableRecord(int version)
 {
     return 4 + 5 + (version > 16 ? 10 : 0) + (version > 11 ? 4 : 0) + (version > 14 ? 4 : 0) + 4 + 4;

@@ -12,7 +12,7 @@
 #include "zepCEdbCursorCache.h"
 #include "zepCEdbDatabase.h"
 #include "zepCEdbExtractor.h"
-#include "zepCEdbPropSpec.h"
+#include "zepCEdbPropertyDescription.h"
 #include "zepCStdVariantT.h"
 #include "zepCUDSContext.h"
 

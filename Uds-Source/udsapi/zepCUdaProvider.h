@@ -1,6 +1,6 @@
 // One registered pluggable storage provider: its library, the path it was
 // registered under, its entry table, and the tables it serves with their
-// index specifications, in the order they were added.
+// index descriptions, in the order they were added.
 #pragma once
 
 #include "UdaProviderFunctions.h"
@@ -12,7 +12,7 @@
 class zepCUdaProvider
 {
 public:
-    typedef std::pair<std::u16string, std::u16string> Table; // name, index specification
+    typedef std::pair<std::u16string, std::u16string> Table; // name, index description
 
     zepCUdaProvider() = default;
     zepCUdaProvider(void *module, const std::u16string &path, const UdaProviderFunctions &functions);

@@ -18,7 +18,7 @@ public:
 
     static zepCUdaProviderList &Instance();
 
-    // Adds the tables (count elements of both arrays; a null specification is
+    // Adds the tables (count elements of both arrays; a null index description is
     // empty) to the entry registered under `path`, or to a new entry built
     // from module and functions. True when the entry is new; an existing
     // entry keeps its own module and table.

@@ -4,7 +4,7 @@
 // every storage call without losing a row.
 #include "tst_edbDatabaseSupport.h"
 #include "zepCEdbExtractor.h"
-#include "zepCEdbPropSpec.h"
+#include "zepCEdbPropertyDescription.h"
 #include "zepCUDSExtractor.h"
 #include "zwtest.h"
 

@@ -73,8 +73,8 @@ private slots:
         const char16_t *first[] = {u"Trail"};
         const char16_t *second[] = {u"Trail", u"Route", u"Track"};
         QVERIFY(list.Register(nullptr, u"zepvstg.dll", Fake<0>::table(), kSpecs, first, 1));
-        // Same path: no new entry; Trail is not added twice, a missing
-        // specification is empty.
+        // Same path: no new entry; Trail is not added twice, a missing index
+        // description is empty.
         QVERIFY(!list.Register(nullptr, u"zepvstg.dll", Fake<1>::table(), kSpecs, second, 3));
         QCOMPARE(list.Count(), 1);
         const zepCUdaProvider *p = list.Provider(1);

@@ -1,5 +1,5 @@
 // Stored property description with its own name buffer.
-#include "zepCEdbPropSpec.h"
+#include "zepCEdbPropertyDescription.h"
 
 zepCEdbPropSpec::zepCEdbPropSpec() : CEPROPSPEC{}
 {
