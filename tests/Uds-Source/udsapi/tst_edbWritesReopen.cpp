@@ -7,6 +7,7 @@
 #include "zwtest.h"
 
 #include "../include/ByteStream.h"
+#include "../include/VariantText.h"
 #include "edbRowsetFixture.h"
 
 #include <QDir>
@@ -23,27 +24,7 @@ QString render(const Value *v)
 {
     if (!v)
         return "missing";
-    if (v->IsNull())
-        return "null";
-    switch (v->GetEdbType()) {
-    case CEVT_LPWSTR:
-        return "s:" + text(v);
-    case CEVT_FILETIME: {
-        const FILETIME t = v->GetFileTime();
-        return QStringLiteral("t:%1.%2").arg(t.dwHighDateTime).arg(t.dwLowDateTime);
-    }
-    case CEVT_RECID: {
-        const CEGUID g = v->GetGuid();
-        return "g:" + QByteArray(reinterpret_cast<const char *>(&g), sizeof g).toHex();
-    }
-    case CEVT_STREAM:
-    case CEVT_BLOB: {
-        const CEBLOB b = v->GetBlob();
-        return "b:" + QByteArray(reinterpret_cast<const char *>(b.lpb), int(b.dwCount)).toHex();
-    }
-    default:
-        return QStringLiteral("i:%1").arg(int(*v));
-    }
+    return v->IsNull() ? QStringLiteral("null") : describe(*v);
 }
 
 // Every row of the Contact, Root, QuickSpell and SysVars tables, one line

@@ -10,6 +10,7 @@
 #include "zwtest.h"
 
 #include "UdsDbTestSupport.h"
+#include "../include/VariantText.h"
 
 #include "ZWDemoAddressBook.h"
 #include "ZWDemoUdsLayout.h"
@@ -45,26 +46,7 @@ QString render(const Value *v)
 {
     if (!v)
         return "missing";
-    if (v->IsNull())
-        return "null";
-    switch (v->GetEdbType()) {
-    case CEVT_LPWSTR:
-        return "s:" + QString::fromUtf16(v->GetString());
-    case CEVT_FILETIME: {
-        const FILETIME t = v->GetFileTime();
-        return QStringLiteral("t:%1.%2").arg(t.dwHighDateTime).arg(t.dwLowDateTime);
-    }
-    case CEVT_RECID: {
-        const CEGUID g = v->GetGuid();
-        return "g:" + QByteArray(reinterpret_cast<const char *>(&g), sizeof g).toHex();
-    }
-    case CEVT_R8:
-        return "d:" + QString::number(double(*v), 'g', 17);
-    case CEVT_BOOL:
-        return bool(*v) ? "b:1" : "b:0";
-    default:
-        return QStringLiteral("i:%1").arg(int(*v));
-    }
+    return v->IsNull() ? QStringLiteral("null") : describe(*v);
 }
 
 QString line(int table, const zepBCObject &entity)
