@@ -98,6 +98,22 @@ public:
         return m_Ok = m_Ok && done;
     }
     sqlite3_int64 lastRowid() const { return sqlite3_last_insert_rowid(m_Db); }
+    // Reads the first `columns` columns of every row of the table back, so
+    // no read can be skipped: the sum of each text's first unit and each
+    // other value as an integer. Counts the rows into `rows`.
+    long walk(const char *table, int columns, long &rows)
+    {
+        sqlite3_stmt *select = prepare((std::string("SELECT * FROM \"") + table + "\"").c_str());
+        long sum = 0;
+        while (select && sqlite3_step(select) == SQLITE_ROW) {
+            for (int f = 0; f < columns; ++f) {
+                const void *v = sqlite3_column_type(select, f) == SQLITE_TEXT ? sqlite3_column_text16(select, f) : nullptr;
+                sum += v ? long(static_cast<const char16_t *>(v)[0]) : long(sqlite3_column_int(select, f));
+            }
+            ++rows;
+        }
+        return sum;
+    }
 
 private:
     sqlite3 *m_Db = nullptr;

@@ -166,14 +166,7 @@ bool raw(const std::string &folder, const std::vector<Entry> &rows, Times &t)
     t.insert = seconds(start);
 
     const Clock::time_point walk = Clock::now();
-    sqlite3_stmt *select = db.prepare("SELECT * FROM \"Address\"");
-    long sum = 0;
-    while (select && sqlite3_step(select) == SQLITE_ROW) {
-        for (int f = 0; f < 5; ++f)
-            sum += f == 3 ? long(sqlite3_column_int(select, f))
-                          : long(static_cast<const char16_t *>(sqlite3_column_text16(select, f))[0]);
-        ++t.rows;
-    }
+    const long sum = db.walk("Address", 5, t.rows);
     t.walk = seconds(walk);
     return committed && sum != 0;
 }

@@ -104,15 +104,7 @@ bool raw(const std::string &folder, const std::vector<Entry> &rows, Times &t)
     t.insert = seconds(start);
 
     const Clock::time_point walk = Clock::now();
-    sqlite3_stmt *select = db.prepare("SELECT * FROM \"Address\"");
-    long sum = 0;
-    while (select && sqlite3_step(select) == SQLITE_ROW) {
-        for (int f = 0; f < 17; ++f) {
-            const void *v = sqlite3_column_type(select, f) == SQLITE_TEXT ? sqlite3_column_text16(select, f) : nullptr;
-            sum += v ? long(static_cast<const char16_t *>(v)[0]) : long(sqlite3_column_int(select, f));
-        }
-        ++t.rows;
-    }
+    const long sum = db.walk("Address", 17, t.rows);
     t.walk = seconds(walk);
     return committed && sum != 0;
 }
