@@ -29,6 +29,17 @@ function(zw_layer target)
     if(ARG_QT)
       set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
         AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/gui/forms)
+      # As for the test programs: a header added to the layer gets its moc
+      # file only when moc's stamp goes with the old file list.
+      set(listing ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+      set(old_listing "")
+      if(EXISTS ${listing})
+        file(READ ${listing} old_listing)
+      endif()
+      if(NOT old_listing STREQUAL "${srcs}")
+        file(WRITE ${listing} "${srcs}")
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+      endif()
     endif()
   else()
     add_library(${target} INTERFACE)

@@ -1,6 +1,8 @@
 // Writing the demo unit and the demo phone.
 #include "ZWDemoDevice.h"
 
+#include "zepAbxReader.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -129,4 +131,40 @@ bool ZWDemoDevice::writePhone(const QString &folder, QString *error)
                   "<?xml version=\"1.0\"?>\n<BrindleInfo><DeviceId>BR-55501</DeviceId></BrindleInfo>\n", error)
            && put(files + QStringLiteral("/maps/USA.imi"),
                   mapFile(description("USA", "2014.10", "TNDB_DETAILED_MAP", "US", "900000"), false), error);
+}
+
+QByteArray ZWDemoDevice::logBook(const QList<Trip> &trips)
+{
+    auto stamp = [](const QDateTime &time) { return time.toLocalTime().toString(Qt::ISODate).toLatin1(); };
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<zepAddressBook version=\"1\">\r\n";
+    int number = 0;
+    for (const Trip &trip : trips) {
+        ++number;
+        out += "  <AbItem type=\"Trip\" active=\"1\">\r\n"
+               "    <name>Trip " + QByteArray::number(number) + "</name>\r\n"
+               "    <time>" + stamp(trip.start) + "</time>\r\n"
+               "    <Length>" + trip.length.toUtf8() + "</Length>\r\n";
+        const QByteArray ends[2][2] = {{"Start", stamp(trip.start)}, {"End", stamp(trip.end)}};
+        for (const auto &end : ends) {
+            out += "    <AbAddress type=\"" + end[0] + "\">\r\n"
+                   "      <pos lat=\"33.100000000000\" lon=\"-117.300000000000\"/>\r\n"
+                   "      <time>" + end[1] + "</time>\r\n"
+                   "      <DriverName>Zo\xc3\xab</DriverName>\r\n"
+                   "    </AbAddress>\r\n";
+        }
+        out += "  </AbItem>\r\n";
+    }
+    return out + "</zepAddressBook>\r\n";
+}
+
+QByteArray ZWDemoDevice::scrambled(QByteArray bytes)
+{
+    for (char &byte : bytes)
+        byte = char(quint8(byte) ^ zepAbxReader::kScrambleByte);
+    return bytes;
+}
+
+bool ZWDemoDevice::writeLogBook(const QString &path, const QList<Trip> &trips, QString *error)
+{
+    return put(path, scrambled(logBook(trips)), error);
 }

@@ -4,11 +4,13 @@
 // A demo car unit: identity file (Windows-1252, CR LF), Unit.xml with its
 // power reading, navigation settings naming the map folders, and map
 // containers on the unit and on its memory card (the "SDMMC" folder of the
-// unit). A demo phone: the navigation app's profile files and a map. Every
-// file is written to a temporary name and renamed into place.
+// unit). A demo phone: the navigation app's profile files and a map. A
+// log book of trips, stored scrambled as a device stores it. Every file is
+// written to a temporary name and renamed into place.
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,15 @@ public:
         QByteArray name;
         QByteArray extension;
         QByteArray data;
+    };
+
+    // One trip of a log book: its length text (metres) and the times of its
+    // first and last address.
+    struct Trip
+    {
+        QString length;
+        QDateTime start;
+        QDateTime end;
     };
 
     // Identity of the demo unit, as its readers must report it.
@@ -43,6 +54,16 @@ public:
     static QByteArray mapContainer(const QList<ContainerEntry> &entries, bool bigEndian);
     // A map container holding the description entry "CVG_MAP.MSF".
     static QByteArray mapFile(const QByteArray &description, bool bigEndian);
+
+    // A log book holding one AbItem per trip (type "Trip", a Length, a
+    // start and an end address with their local times), as plain .abx XML
+    // with CR LF line ends.
+    static QByteArray logBook(const QList<Trip> &trips);
+    // `bytes` combined byte by byte with the log-book scramble byte
+    // (zepAbxReader::kScrambleByte); applied twice it gives `bytes` back.
+    static QByteArray scrambled(QByteArray bytes);
+    // Writes logBook(trips) scrambled to `path` (its folder created).
+    static bool writeLogBook(const QString &path, const QList<Trip> &trips, QString *error = nullptr);
 
 private:
     static bool put(const QString &path, const QByteArray &bytes, QString *error);

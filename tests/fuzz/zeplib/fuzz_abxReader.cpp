@@ -1,0 +1,102 @@
+// libFuzzer target for the .abx reader: arbitrary bytes, taken once as a
+// plain book and once as a device's scrambled one, must give items one by
+// one and then a regular end or an error, never a crash, a leak or a loop
+// without end; each item must convert to an address entry and be written
+// back as a book that reads again.
+//
+// Build and run (the corpus folder is kept between runs):
+//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DZW_FUZZ=ON -DZW_BUILD_TESTS=OFF
+//   cmake --build build/fuzz --target fuzz_abxReader
+//   mkdir -p build/fuzz/corpus-abx
+//   build/fuzz/tests/fuzz/fuzz_abxReader build/fuzz/corpus-abx -max_total_time=300 -max_len=8192 -rss_limit_mb=1024
+#include "zepAbItem.h"
+#include "zepAbxReader.h"
+#include "zepAddress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+// Copies are committed with a sync to disk; on tmpfs that costs nothing.
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/zwfuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/zwfuzz-XXXXXX"));
+    return dir;
+}
+
+// Reads every item of `path`, converting each and writing it to `copy`.
+void readBook(const QString &path, const QString &copy)
+{
+    zepAbxReader reader;
+    zepAbxReader writer;
+    QString error;
+    if (!reader.open(path, error, false))
+        return;
+    const bool writing = writer.open(copy, error, true);
+    QPointer<zepAbItem> item = new zepAbItem(&reader);
+    int items = 0;
+    while (reader.readItem(item, error)) {
+        if (!error.isEmpty() || ++items > 100000)
+            abort();
+        QList<zepAddress *> entries;
+        item->toAddressList(entries);
+        if (entries.size() > 1)
+            abort();
+        for (zepAddress *entry : entries) {
+            zepAbItem rebuilt;
+            rebuilt.fromAddress(*entry);
+            if (writing && !writer.writeItem(&rebuilt, error))
+                abort();
+        }
+        qDeleteAll(entries);
+        if (writing && !writer.writeItem(item, error))
+            abort();
+    }
+    reader.close();
+    if (!writing)
+        return;
+    writer.close();
+    // What the writer made must read to its end without error.
+    zepAbxReader again;
+    if (!again.open(copy, error, false))
+        abort();
+    QPointer<zepAbItem> back = new zepAbItem(&again);
+    int count = 0;
+    while (again.readItem(back, error)) {
+        if (++count > 300000)
+            abort();
+    }
+    if (!error.isEmpty())
+        abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString device = folder().filePath(QStringLiteral("LogBook.abx"));
+    const QString plain = folder().filePath(QStringLiteral("plain.abx"));
+    const QString copy = folder().filePath(QStringLiteral("copy.abx"));
+    {
+        QFile file(device);
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    readBook(device, copy);
+    if (!zepAbxReader::makePlainCopy(device, plain))
+        abort();
+    readBook(plain, copy);
+
+    zepAbxReader whole;
+    QString error;
+    whole.readFile(plain, error);
+    whole.writeFile(copy, error);
+    return 0;
+}

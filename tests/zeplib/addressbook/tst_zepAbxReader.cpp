@@ -1,0 +1,618 @@
+// The .abx reader and writer: the written layout (compared with cmp and
+// checked by xmllint), item-by-item reading with its end and error rules,
+// the empty-book rewrite of close, whole-file read and write, damaged and
+// hostile input.
+#include "zwtest.h"
+
+#include "abxtestsupport.h"
+#include "zepAbItem.h"
+#include "zepAbxReader.h"
+
+#include <QTemporaryDir>
+
+using namespace abxtest;
+
+namespace {
+
+const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"1\">\n";
+
+// A book of three items, as a device might write it.
+QByteArray threeItems()
+{
+    QByteArray out = kHead;
+    for (const char *name : {"Alpha", "Bravo", "Charlie"}) {
+        out += QByteArray("  <AbItem type=\"Contact\" active=\"1\">\n    <name>") + name
+               + "</name>\n    <time>2021-07-04T12:00:00</time>\n"
+                 "    <AbAddress type=\"Home\">\n      <pos lat=\"1.5\" lon=\"2.5\"/>\n"
+                 "      <City>Town</City>\n    </AbAddress>\n  </AbItem>\n";
+    }
+    return out + "</zepAddressBook>\n";
+}
+
+// The names readItem hands out, then "END" or "ERROR:<text>"; stops after
+// `limit` calls so a loop that never ends shows as a failure.
+QStringList readAll(const QString &path, int limit = 50)
+{
+    zepAbxReader reader;
+    QString error;
+    if (!reader.open(path, error, false))
+        return {QStringLiteral("OPEN:") + error};
+    QPointer<zepAbItem> item = new zepAbItem(&reader);
+    QStringList out;
+    for (int i = 0; i < limit; ++i) {
+        if (reader.readItem(item, error)) {
+            out << (error.isEmpty() ? item->name : QStringLiteral("TEXT AFTER ITEM:") + error);
+            continue;
+        }
+        out << (error.isEmpty() ? QStringLiteral("END") : QStringLiteral("ERROR:") + error);
+        return out;
+    }
+    out << QStringLiteral("NO END");
+    return out;
+}
+
+} // namespace
+
+class TestZepAbxReader : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_Dir;
+    QString path(const QString &name) const { return m_Dir.filePath(name); }
+
+private slots:
+    void emptyBookClosed()
+    {
+        const QString book = path("empty.abx");
+        zepAbxReader writer;
+        QString error = "x";
+        QVERIFY(writer.open(book, error, true));
+        QVERIFY(error.isEmpty());
+        QVERIFY(writer.close());
+        const QString expected = path("empty.expected");
+        QVERIFY(put(expected, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<zepAddressBook version=\"1\">\n</zepAddressBook>\n\n"));
+        QVERIFY2(same(book, expected), get(book).constData());
+        QCOMPARE(xmllint(book), QByteArray());
+        // Read back: no item, a regular end.
+        QCOMPARE(readAll(book), QStringList{"END"});
+    }
+
+    void writtenLayout()
+    {
+        Zone zone("UTC");
+        const QString book = path("layout.abx");
+        zepAbxReader writer;
+        QString error;
+        QVERIFY(writer.open(book, error, true));
+        QPointer<zepAbItem> item = new zepAbItem(&writer);
+        item->type = "Contact";
+        item->active = "1";
+        item->name = "Home";
+        item->Category = "Friends";
+        item->time = QDateTime::fromSecsSinceEpoch(1625400000);
+        item->sym = "s1";
+        item->HomePhone = "555-0100";
+        item->Notes = "a < b & c > d \"q\" 'a'";
+        item->imageId = "3";
+        item->tourId = "9";
+        auto *address = new zepAbAddress(item);
+        address->type = "Home";
+        address->latitude = "33.100000000000";
+        address->longitude = "-117.456000000000";
+        address->name = "Home";
+        address->time = item->time;
+        address->Country = "US";
+        address->State = "CA";
+        address->City = "Carlsbad";
+        address->Street = "Main St";
+        address->StreetNumber = "12";
+        address->ZipCode = "92008";
+        address->Phone = "555-0100";
+        address->PosType = "1";
+        item->addresses << address;
+        QVERIFY(writer.writeItem(item, error));
+        QVERIFY(writer.close());
+
+        const QString expected = path("layout.expected");
+        QVERIFY(put(expected, kHead
+                                  + "    <AbItem type=\"Contact\" active=\"1\">\n"
+                                    "        <name>Home</name>\n"
+                                    "        <Category>Friends</Category>\n"
+                                    "        <Company></Company>\n"
+                                    "        <time>2021-07-04T12:00:00</time>\n"
+                                    "        <sym>s1</sym>\n"
+                                    "        <HomePhone>555-0100</HomePhone>\n"
+                                    "        <WorkPhone></WorkPhone>\n"
+                                    "        <MobilePhone></MobilePhone>\n"
+                                    "        <Notes>a &lt; b &amp; c &gt; d &quot;q&quot; 'a'</Notes>\n"
+                                    "        <RouteMethod></RouteMethod>\n"
+                                    "        <TourInfo image_id=\"3\" tour_id=\"9\"/>\n"
+                                    "        <Length></Length>\n"
+                                    "        <AbAddress type=\"Home\">\n"
+                                    "            <pos lat=\"33.100000000000\" lon=\"-117.456000000000\"/>\n"
+                                    "            <name>Home</name>\n"
+                                    "            <sym></sym>\n"
+                                    "            <time>2021-07-04T12:00:00</time>\n"
+                                    "            <Country>US</Country>\n"
+                                    "            <State>CA</State>\n"
+                                    "            <City>Carlsbad</City>\n"
+                                    "            <Settlement></Settlement>\n"
+                                    "            <Street>Main St</Street>\n"
+                                    "            <StreetNumber>12</StreetNumber>\n"
+                                    "            <ZipCode>92008</ZipCode>\n"
+                                    "            <Phone>555-0100</Phone>\n"
+                                    "            <PosType>1</PosType>\n"
+                                    "            <Attribs></Attribs>\n"
+                                    "            <DriverName></DriverName>\n"
+                                    "            <Distance></Distance>\n"
+                                    "        </AbAddress>\n"
+                                    "    </AbItem>\n"
+                                    "</zepAddressBook>\n"));
+        QVERIFY2(same(book, expected), get(book).constData());
+        QCOMPARE(xmllint(book), QByteArray());
+    }
+
+    void roundTripIdenticalBytes_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("New York, daylight saving") << QByteArray("America/New_York");
+        QTest::newRow("Sydney, southern summer") << QByteArray("Australia/Sydney");
+    }
+
+    void roundTripIdenticalBytes()
+    {
+        QFETCH(QByteArray, zone);
+        Zone pinned(zone);
+        // A first pass turns a device's own layout into ours; from then on a
+        // write-read-write gives the same bytes.
+        const QString source = path("device.abx");
+        QByteArray book = threeItems();
+        book.replace("<City>Town</City>", "<time>2021-01-15T08:30:00</time><City>T\xc3\xb6wn &amp; co</City>"
+                                          "<Phone/><Weird>x</Weird>");
+        QVERIFY(put(source, book));
+        const QString first = path("first.abx");
+        const QString second = path("second.abx");
+        for (const auto &[from, to] : {std::pair{source, first}, std::pair{first, second}}) {
+            zepAbxReader in;
+            zepAbxReader out;
+            QString error;
+            QVERIFY(in.open(from, error, false));
+            QVERIFY(out.open(to, error, true));
+            QPointer<zepAbItem> item = new zepAbItem(&in);
+            int items = 0;
+            while (in.readItem(item, error)) {
+                QVERIFY(out.writeItem(item, error));
+                ++items;
+            }
+            QCOMPARE(error, QString());
+            QCOMPARE(items, 3);
+            in.close();
+            QVERIFY(out.close());
+            QCOMPARE(xmllint(to), QByteArray());
+        }
+        QVERIFY2(same(first, second), get(second).constData());
+        QVERIFY(get(first).contains("<time>2021-01-15T08:30:00</time>"));
+        QVERIFY(get(first).contains("<City>T\xc3\xb6wn &amp; co</City>"));
+    }
+
+    void threeItemsThenEnd()
+    {
+        const QString book = path("three.abx");
+        QVERIFY(put(book, threeItems()));
+        zepAbxReader reader;
+        QString error;
+        QVERIFY(reader.open(book, error, false));
+        QPointer<zepAbItem> item = new zepAbItem(&reader);
+        for (const char *name : {"Alpha", "Bravo", "Charlie"}) {
+            QVERIFY(reader.readItem(item, error));
+            QCOMPARE(item->name, QString::fromLatin1(name));
+            QCOMPARE(item->addresses.size(), 1);
+            QCOMPARE(item->addresses.first()->City, QStringLiteral("Town"));
+        }
+        QCOMPARE(reader.version(), QStringLiteral("1"));
+        error = "x";
+        QVERIFY(!reader.readItem(item, error));
+        QCOMPARE(error, QString());
+        error = "x";
+        QVERIFY(!reader.readItem(item, error));
+        QCOMPARE(error, QString());
+        QVERIFY(reader.close());
+        // Reading leaves a book with items as it was.
+        QCOMPARE(get(book), threeItems());
+    }
+
+    void readRules_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("element names in any case")
+            << QByteArray("<ABITEM type=\"POI\"><NAME>Caps</NAME><homePHONE>555</homePHONE></ABITEM>")
+            << "HomePhone" << "555";
+        QTest::newRow("attribute names exactly") << QByteArray("<AbItem Type=\"POI\" active=\"1\"><name>n</name></AbItem>")
+                                                 << "type" << "";
+        QTest::newRow("lower-case attribute") << QByteArray("<AbItem type=\"POI\"><name>n</name></AbItem>") << "type"
+                                              << "POI";
+        QTest::newRow("name inside another element")
+            << QByteArray("<AbItem><Extra><name>Inner</name></Extra></AbItem>") << "name" << "Inner";
+        QTest::newRow("later element wins") << QByteArray("<AbItem><name>one</name><name>two</name></AbItem>")
+                                            << "name" << "two";
+        QTest::newRow("text untrimmed") << QByteArray("<AbItem><Notes>  a b  </Notes></AbItem>") << "Notes"
+                                        << "  a b  ";
+        QTest::newRow("entities resolved") << QByteArray("<AbItem><name>A &amp; B &lt;&#233;&gt;</name></AbItem>")
+                                           << "name" << QString::fromUtf8("A & B <\xc3\xa9>");
+        QTest::newRow("TourInfo attributes") << QByteArray("<AbItem><TourInfo image_id=\"4\" tour_id=\"5\"/></AbItem>")
+                                             << "tour" << "4/5";
+        QTest::newRow("TourInfo without attributes") << QByteArray("<AbItem><TourInfo/></AbItem>") << "tour" << "/";
+        QTest::newRow("address name stays the address's")
+            << QByteArray("<AbItem><name>Item</name><AbAddress><name>Addr</name></AbAddress></AbItem>") << "name"
+            << "Item";
+        QTest::newRow("address fields, any case")
+            << QByteArray("<AbItem><abaddress type=\"Work\"><POS lat=\"1.25\" lon=\"-2\"/><cITY>C</cITY>"
+                          "<ZIPCODE>9</ZIPCODE></abaddress></AbItem>")
+            << "address" << "Work|1.25|-2|C|9";
+        QTest::newRow("pos attributes exactly")
+            << QByteArray("<AbItem><AbAddress><pos LAT=\"1\" lon=\"2\"/></AbAddress></AbItem>") << "address"
+            << "||2||";
+    }
+
+    void readRules()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        const QString book = path("rules.abx");
+        QVERIFY(put(book, kHead + body + "\n</zepAddressBook>\n"));
+        zepAbxReader reader;
+        QString error;
+        QVERIFY(reader.open(book, error, false));
+        QPointer<zepAbItem> item = new zepAbItem(&reader);
+        QVERIFY2(reader.readItem(item, error), qPrintable(error));
+        QString actual;
+        if (field == "HomePhone")
+            actual = item->HomePhone;
+        else if (field == "type")
+            actual = item->type;
+        else if (field == "name")
+            actual = item->name;
+        else if (field == "Notes")
+            actual = item->Notes;
+        else if (field == "tour")
+            actual = item->imageId + '/' + item->tourId;
+        else if (field == "address") {
+            QCOMPARE(item->addresses.size(), 1);
+            const zepAbAddress &a = *item->addresses.first();
+            actual = QStringList{a.type, a.latitude, a.longitude, a.City, a.ZipCode}.join('|');
+        }
+        QCOMPARE(actual, expected);
+        QVERIFY(!reader.readItem(item, error));
+        QCOMPARE(error, QString());
+    }
+
+    void itemsFoundAtAnyDepth()
+    {
+        const QString book = path("deep.abx");
+        QVERIFY(put(book, "<?xml version=\"1.0\"?>\n<Other version=\"2\"><Group><AbItem><name>Deep</name></AbItem>"
+                          "</Group><zepAddressBook version=\"9\"/></Other>\n"));
+        QCOMPARE(readAll(book), (QStringList{"Deep", "END"}));
+        zepAbxReader reader;
+        QString error;
+        QVERIFY(reader.readFile(book, error));
+        QCOMPARE(reader.version(), QStringLiteral("9"));
+        QCOMPARE(reader.items().size(), 1);
+    }
+
+    void itemsWithoutWhiteSpaceBetween()
+    {
+        // Stepping past one item lands on the next one's start tag.
+        const QString book = path("tight.abx");
+        QVERIFY(put(book, kHead + "<AbItem><name>1</name></AbItem><AbItem><name>2</name></AbItem>"
+                                  "<AbItem><name>3</name></AbItem></zepAddressBook>"));
+        QCOMPARE(readAll(book), (QStringList{"1", "2", "3", "END"}));
+    }
+
+    void nestedItemHandedOutOnce()
+    {
+        // The inner item's end ends the walk; the outer end tag must not
+        // give the same item a second time.
+        const QString book = path("nested.abx");
+        QVERIFY(put(book, kHead + "<AbItem><name>Outer</name><AbItem><name>Inner</name></AbItem></AbItem>"
+                                  "<AbItem><name>Next</name></AbItem></zepAddressBook>\n"));
+        QCOMPARE(readAll(book), (QStringList{"Inner", "Next", "END"}));
+    }
+
+    void timeKeptWithoutTimeElement()
+    {
+        Zone zone("UTC");
+        const QString book = path("times.abx");
+        QVERIFY(put(book, kHead
+                              + "<AbItem><name>A</name><time>2020-02-29T23:59:59</time></AbItem>"
+                                "<AbItem><name>B</name></AbItem>"
+                                "<AbItem><name>C</name><time>not a time</time></AbItem>"
+                                "</zepAddressBook>\n"));
+        zepAbxReader reader;
+        zepAbxReader writer;
+        QString error;
+        QVERIFY(reader.open(book, error, false));
+        const QString out = path("times.out.abx");
+        QVERIFY(writer.open(out, error, true));
+        QPointer<zepAbItem> item = new zepAbItem(&reader);
+        const QDateTime leap(QDate(2020, 2, 29), QTime(23, 59, 59));
+        QVERIFY(reader.readItem(item, error));
+        QCOMPARE(item->time, leap);
+        QVERIFY(writer.writeItem(item, error));
+        QVERIFY(reader.readItem(item, error));
+        QCOMPARE(item->name, QStringLiteral("B"));
+        QCOMPARE(item->time, leap);
+        QVERIFY(writer.writeItem(item, error));
+        QVERIFY(reader.readItem(item, error));
+        QVERIFY(!item->time.isValid());
+        QVERIFY(writer.writeItem(item, error));
+        QVERIFY(writer.close());
+        const QByteArray written = get(out);
+        QCOMPARE(written.count("<time>2020-02-29T23:59:59</time>"), 2);
+        QCOMPARE(written.count("<time></time>"), 1);
+    }
+
+    void addressesKeptInOrder()
+    {
+        const QString book = path("two.abx");
+        QVERIFY(put(book, kHead
+                              + "<AbItem><name>Two</name><AbAddress type=\"Home\"><City>First</City></AbAddress>"
+                                "<AbAddress type=\"Work\"><City>Second</City></AbAddress></AbItem>"
+                                "<AbItem><name>None</name></AbItem></zepAddressBook>\n"));
+        zepAbxReader reader;
+        QString error;
+        QVERIFY(reader.readFile(book, error));
+        QCOMPARE(reader.items().size(), 2);
+        const zepAbItem *two = reader.items().at(0);
+        QCOMPARE(two->addresses.size(), 2);
+        QCOMPARE(two->addresses.at(0)->City, QStringLiteral("First"));
+        QCOMPARE(two->addresses.at(1)->City, QStringLiteral("Second"));
+        QVERIFY(reader.items().at(1)->addresses.isEmpty());
+
+        const QString out = path("two.out.abx");
+        QVERIFY(reader.writeFile(out, error));
+        const QByteArray written = get(out);
+        QCOMPARE(written.count("<AbAddress"), 2);
+        QVERIFY(written.indexOf("<City>First</City>") < written.indexOf("<City>Second</City>"));
+        QVERIFY(written.indexOf("<City>Second</City>") < written.indexOf("<name>None</name>"));
+        QCOMPARE(xmllint(out), QByteArray());
+    }
+
+    void clearKeepsTimeOnly()
+    {
+        zepAbItem item;
+        item.name = "n";
+        item.type = "POI";
+        item.active = "1";
+        item.Length = "12";
+        item.imageId = "1";
+        item.time = QDateTime::fromSecsSinceEpoch(1000);
+        QPointer<zepAbAddress> address = new zepAbAddress(&item);
+        address->City = "c";
+        address->time = item.time;
+        item.addresses << address;
+        address->clear();
+        QVERIFY(address->City.isEmpty());
+        QCOMPARE(address->time, item.time);
+        item.clear();
+        QVERIFY(item.name.isEmpty() && item.type.isEmpty() && item.active.isEmpty() && item.Length.isEmpty()
+                && item.imageId.isEmpty());
+        QVERIFY(item.addresses.isEmpty());
+        QCOMPARE(item.time, QDateTime::fromSecsSinceEpoch(1000));
+        // The dropped address is freed with the list.
+        QVERIFY(address.isNull());
+    }
+
+    void xmlUnsafeTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("markup characters") << "<b> & \"quoted\" 'single' ]]>" << "<b> & \"quoted\" 'single' ]]>";
+        QTest::newRow("tab and line feed") << "a\tb\nc" << "a\tb\nc";
+        QTest::newRow("control characters dropped") << QString("a\x01" "b\x1f" "c\x0b" "d") << "abcd";
+        QTest::newRow("NUL dropped") << QString(QChar(0)) + "x" << "x";
+        QTest::newRow("non-characters dropped") << QString("a") + QChar(0xFFFE) + QChar(0xFFFF) + "b" << "ab";
+        QTest::newRow("lone surrogates dropped") << QString("a") + QChar(0xD800) + "b" + QChar(0xDC00) << "ab";
+        QTest::newRow("surrogate pair kept") << QString::fromUtf8("car \xf0\x9f\x9a\x97")
+                                             << QString::fromUtf8("car \xf0\x9f\x9a\x97");
+    }
+
+    void xmlUnsafeTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, readBack);
+        const QString book = path("unsafe.abx");
+        {
+            zepAbxReader writer;
+            QString error;
+            QVERIFY(writer.open(book, error, true));
+            QPointer<zepAbItem> item = new zepAbItem(&writer);
+            item->name = name;
+            item->type = name;
+            item->imageId = name;
+            auto *address = new zepAbAddress(item);
+            address->Street = name;
+            address->latitude = name;
+            item->addresses << address;
+            QVERIFY(writer.writeItem(item, error));
+            QVERIFY(writer.close());
+        }
+        QCOMPARE(xmllint(book), QByteArray());
+        zepAbxReader reader;
+        QString error;
+        QVERIFY(reader.open(book, error, false));
+        QPointer<zepAbItem> item = new zepAbItem(&reader);
+        QVERIFY2(reader.readItem(item, error), qPrintable(error));
+        QCOMPARE(item->name, readBack);
+        QCOMPARE(item->addresses.first()->Street, readBack);
+        // Attribute values keep their line feeds and tabs too.
+        QCOMPARE(item->type, readBack);
+        QCOMPARE(item->imageId, readBack);
+        QCOMPARE(item->addresses.first()->latitude, readBack);
+    }
+
+    void closeRewritesEmptyRoot_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("rewritten");
+        const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+        QTest::newRow("double quotes") << decl + "<zepAddressBook version=\"1\"/>\r\n" << true;
+        QTest::newRow("single quotes") << decl + "<zepAddressBook version='1'/>\r\n" << true;
+        QTest::newRow("another version") << decl + "<zepAddressBook version=\"2\"/>\r\n" << false;
+        QTest::newRow("with items") << threeItems() << false;
+        const QByteArray root = "<zepAddressBook version=\"1\"/>\n";
+        const QByteArray pad = "<!--" + QByteArray(3000 - decl.size() - root.size() - 8, 'p') + "-->\n";
+        QTest::newRow("3000 bytes") << decl + pad + root << true;
+        QTest::newRow("3001 bytes") << decl + pad + " " + root << false;
+    }
+
+    void closeRewritesEmptyRoot()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, rewritten);
+        if (QTest::currentDataTag() == QByteArray("3000 bytes"))
+            QCOMPARE(content.size(), 3000);
+        const QString book = path("device-empty.abx");
+        QVERIFY(put(book, content));
+        QCOMPARE(readAll(book).last(), QStringLiteral("END"));  // opens for reading and closes
+        QByteArray expected = content;
+        if (rewritten) {
+            expected.replace("<zepAddressBook version=\"1\"/>", "<zepAddressBook version=\"1\">\n</zepAddressBook>\n");
+            expected.replace("<zepAddressBook version='1'/>", "<zepAddressBook version=\"1\">\n</zepAddressBook>\n");
+        }
+        QCOMPARE(get(book), expected);
+        QCOMPARE(xmllint(book), QByteArray());
+    }
+
+    void notOpen()
+    {
+        zepAbxReader reader;
+        QPointer<zepAbItem> item = new zepAbItem(&reader);
+        QString error;
+        QVERIFY(!reader.readItem(item, error));
+        QCOMPARE(error, QStringLiteral("XML file is NOT open.  Can not read record."));
+        QVERIFY(!reader.writeItem(item, error));
+        QCOMPARE(error, QStringLiteral("XML file is NOT open.  Can not write record."));
+        QVERIFY(reader.close());
+
+        const QString missing = path("no/such/book.abx");
+        QVERIFY(!reader.open(missing, error, false));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QVERIFY(!reader.readItem(item, error));
+        QCOMPARE(error, QStringLiteral("XML file is NOT open.  Can not read record."));
+        QVERIFY(!reader.open(missing, error, true));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QVERIFY(!reader.readFile(missing, error));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QVERIFY(!reader.writeFile(missing, error));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QVERIFY(reader.close());
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void writeOnReaderOpenedForReading()
+    {
+        const QString book = path("readonly.abx");
+        QVERIFY(put(book, threeItems()));
+        zepAbxReader reader;
+        QString error;
+        QVERIFY(reader.open(book, error, false));
+        QPointer<zepAbItem> item = new zepAbItem(&reader);
+        item->name = "Injected";
+        QVERIFY(reader.writeItem(item, error));
+        QVERIFY(reader.close());
+        QCOMPARE(get(book), threeItems());
+    }
+
+    void writeFileKeepsVersionAndEmptyRoot()
+    {
+        const QString book = path("whole.abx");
+        QVERIFY(put(book, "<?xml version=\"1.0\"?><zepAddressBook version=\"7\"><AbItem><name>One</name></AbItem>"
+                          "</zepAddressBook>"));
+        zepAbxReader reader;
+        QString error;
+        QVERIFY(reader.readFile(book, error));
+        QCOMPARE(reader.version(), QStringLiteral("7"));
+        const QString out = path("whole.out.abx");
+        QVERIFY(reader.writeFile(out, error));
+        QVERIFY(get(out).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"7\">\n"));
+        QVERIFY(!get(out).contains('\r'));
+        QCOMPARE(xmllint(out), QByteArray());
+
+        zepAbxReader empty;
+        const QString none = path("none.abx");
+        QVERIFY(empty.writeFile(none, error));
+        QCOMPARE(get(none), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"\"/>\n"));
+    }
+
+    void cutAtEveryByte()
+    {
+        const QByteArray book = threeItems();
+        const QString file = path("cut.abx");
+        for (int cut = 0; cut <= book.size(); ++cut) {
+            const QByteArray prefix = book.left(cut);
+            QVERIFY(put(file, prefix));
+            const QStringList names = readAll(file);
+            const QStringList all{"Alpha", "Bravo", "Charlie"};
+            const int complete = int(prefix.count("</AbItem>"));
+            const QString where = QStringLiteral("cut at %1: %2").arg(cut).arg(names.join(','));
+            QVERIFY2(names.size() == complete + 1, qPrintable(where));
+            QVERIFY2(names.mid(0, complete) == all.mid(0, complete), qPrintable(where));
+            if (prefix.contains("</zepAddressBook>"))
+                QVERIFY2(names.last() == "END", qPrintable(where));
+            else
+                QVERIFY2(names.last().startsWith("ERROR:") && names.last().size() > 6, qPrintable(where));
+        }
+    }
+
+    void damagedBookKeepsEarlierItems()
+    {
+        const QString file = path("damaged.abx");
+        QByteArray book = threeItems();
+        book.replace("<name>Charlie</name>", "<name>Charlie</nam>");
+        QVERIFY(put(file, book));
+        const QStringList names = readAll(file);
+        QCOMPARE(names.mid(0, 2), (QStringList{"Alpha", "Bravo"}));
+        QCOMPARE(names.size(), 3);
+        QVERIFY(names.last().startsWith("ERROR:"));
+
+        zepAbxReader whole;
+        QString error;
+        QVERIFY(!whole.readFile(file, error));
+        QVERIFY(!error.isEmpty());
+        // An element read as text may not hold elements.
+        QVERIFY(put(file, kHead + "<AbItem><name>a<b/>c</name></AbItem></zepAddressBook>"));
+        QVERIFY(readAll(file).last().startsWith("ERROR:"));
+    }
+
+    void entityBomb()
+    {
+        QByteArray doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE zepAddressBook [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">\n";
+        char previous = 'a';
+        for (char c = 'b'; c <= 'k'; ++c) {
+            doc += QByteArray("<!ENTITY ") + c + " \"";
+            for (int i = 0; i < 10; ++i)
+                doc += QByteArray("&") + previous + ";";
+            doc += "\">\n";
+            previous = c;
+        }
+        doc += "]>\n<zepAddressBook version=\"1\"><AbItem><name>&k;</name></AbItem></zepAddressBook>\n";
+        const QString file = path("bomb.abx");
+        QVERIFY(put(file, doc));
+        const QStringList names = readAll(file);
+        QCOMPARE(names.size(), 1);
+        QVERIFY2(names.first().startsWith("ERROR:"), qPrintable(names.first().left(200)));
+        zepAbxReader whole;
+        QString error;
+        QVERIFY(!whole.readFile(file, error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+ZW_TEST(TestZepAbxReader)
+#include "tst_zepAbxReader.moc"

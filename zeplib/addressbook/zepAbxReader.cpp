@@ -1,0 +1,275 @@
+// The .abx reader and writer, and the plain copy of a scrambled log book.
+#include "zepAbxReader.h"
+
+#include "zepAbItem.h"
+#include "zepAbxXml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <new>
+
+namespace {
+const QString kNotOpenForRead = QStringLiteral("XML file is NOT open.  Can not read record.");
+const QString kNotOpenForWrite = QStringLiteral("XML file is NOT open.  Can not write record.");
+
+QString openError(const QString &fileName)
+{
+    return QStringLiteral("Error opening file: %1").arg(fileName);
+}
+
+QString writeError(const QString &fileName)
+{
+    return QStringLiteral("Error writing file: %1").arg(fileName);
+}
+
+bool isRoot(const QXmlStreamReader &reader)
+{
+    return zepAbxXml::lowerName(reader) == QLatin1String("zepaddressbook")
+           && reader.attributes().hasAttribute(QLatin1String("version"));
+}
+
+void startBook(QXmlStreamWriter &writer, const QString &version)
+{
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument(QStringLiteral("1.0"));
+    writer.writeStartElement(QStringLiteral("zepAddressBook"));
+    writer.writeAttribute(QStringLiteral("version"), zepAbxXml::writable(version));
+}
+} // namespace
+
+zepAbxReader::zepAbxReader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+zepAbxReader::~zepAbxReader()
+{
+    if (m_File && m_File->isOpen())
+        close();
+}
+
+bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWriting)
+{
+    errorText.clear();
+    // The stream objects never outlive the file they were given.
+    m_Reader.reset();
+    m_Writer.reset();
+    delete m_File.data();
+    m_File = new QFile(fileName, this);
+    m_Writing = forWriting;
+    m_StartPending = false;
+
+    if (!forWriting) {
+        if (!m_File->open(QIODevice::ReadOnly | QIODevice::Text)) {
+            errorText = openError(fileName);
+            return false;
+        }
+        m_Reader = std::make_unique<QXmlStreamReader>(m_File.data());
+        return true;
+    }
+    if (!m_File->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        errorText = openError(fileName);
+        return false;
+    }
+    m_Writer = std::make_unique<QXmlStreamWriter>(m_File.data());
+    startBook(*m_Writer, QStringLiteral("1"));
+    return true;
+}
+
+bool zepAbxReader::readItem(QPointer<zepAbItem> item, QString &errorText)
+{
+    if (!m_File || !m_File->isOpen() || !m_Reader) {
+        errorText = kNotOpenForRead;
+        return false;
+    }
+    // Without an item to fill, the walk still moves on by one item.
+    zepAbItem spare;
+    zepAbItem &target = item ? *item : spare;
+    QXmlStreamReader &reader = *m_Reader;
+    // The step past the previous item may have landed on a start tag (items
+    // written without white space between them): look at it before moving.
+    bool lookAtCurrent = m_StartPending;
+    m_StartPending = false;
+    bool started = false;
+    bool found = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        // Only the end of an item this call began counts; a stray AbItem end
+        // tag (items nested in items) must not hand the last item out again.
+        if (started && reader.isEndElement() && zepAbxXml::lowerName(reader) == QLatin1String("abitem")) {
+            reader.readNext();
+            m_StartPending = reader.isStartElement();
+            found = true;
+            break;
+        }
+        if (!lookAtCurrent)
+            reader.readNext();
+        lookAtCurrent = false;
+        if (reader.isStartElement()) {
+            if (isRoot(reader)) {
+                m_Version = reader.attributes().value(QLatin1String("version")).toString();
+            } else if (zepAbxXml::lowerName(reader) == QLatin1String("abitem")) {
+                target.clear();
+                target.read(reader);
+                started = true;
+            }
+        }
+    }
+    // A complete item counts even when the input breaks right after it; the
+    // next call reports the damage.
+    if (found || !reader.hasError()) {
+        errorText.clear();
+        return found;
+    }
+    errorText = QStringLiteral("%1").arg(reader.errorString());
+    return false;
+}
+
+bool zepAbxReader::writeItem(QPointer<zepAbItem> item, QString &errorText)
+{
+    if (!m_File || !m_File->isOpen()) {
+        errorText = kNotOpenForWrite;
+        return false;
+    }
+    if (!m_Writing || !m_Writer || !item)
+        return true;
+    item->write(*m_Writer);
+    if (m_Writer->hasError()) {
+        errorText = writeError(m_File->fileName());
+        return false;
+    }
+    return true;
+}
+
+bool zepAbxReader::close()
+{
+    if (!m_File)
+        return true;
+    const QString fileName = m_File->fileName();
+    bool written = true;
+    if (m_Writing && m_File->isOpen() && m_Writer) {
+        m_Writer->writeEndDocument();
+        written = !m_Writer->hasError();
+    }
+    if (m_File->isOpen()) {
+        written = m_File->flush() && written;
+        m_File->close();
+    }
+    const bool normalised = normalise(fileName);
+    return written && normalised;
+}
+
+bool zepAbxReader::normalise(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() > kNormaliseLimit)
+        return true;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    QByteArray bytes = file.readAll();
+    file.close();
+    // Only the root tag itself is rewritten; other quotes of the file stay
+    // as they are.
+    const QByteArray replacement = "<zepAddressBook version=\"1\">\n</zepAddressBook>\n";
+    const QByteArray doubleQuoted = "<zepAddressBook version=\"1\"/>";
+    const QByteArray singleQuoted = "<zepAddressBook version='1'/>";
+    if (!bytes.contains(doubleQuoted) && !bytes.contains(singleQuoted))
+        return true;
+    bytes.replace(doubleQuoted, replacement);
+    bytes.replace(singleQuoted, replacement);
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    return out.write(bytes) == bytes.size() && out.commit();
+}
+
+bool zepAbxReader::readFile(const QString &fileName, QString &errorText)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        errorText = openError(fileName);
+        return false;
+    }
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (isRoot(reader)) {
+            m_Version = reader.attributes().value(QLatin1String("version")).toString();
+        } else if (zepAbxXml::lowerName(reader) == QLatin1String("abitem")) {
+            auto *item = new zepAbItem(this);
+            item->read(reader);
+            m_Items.append(item);
+        }
+    }
+    if (reader.hasError()) {
+        errorText = QStringLiteral("%1").arg(reader.errorString());
+        return false;
+    }
+    errorText.clear();
+    return true;
+}
+
+bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        errorText = openError(fileName);
+        return false;
+    }
+    QXmlStreamWriter writer(&file);
+    startBook(writer, m_Version);
+    for (const QPointer<zepAbItem> &item : std::as_const(m_Items)) {
+        if (item)
+            item->write(writer);
+    }
+    writer.writeEndDocument();
+    if (writer.hasError() || !file.commit()) {
+        errorText = writeError(fileName);
+        return false;
+    }
+    return true;
+}
+
+bool zepAbxReader::makePlainCopy(const QString &source, const QString &target)
+{
+    if (!QFileInfo::exists(source))
+        return false;
+    try {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            return false;
+        // The old target goes only when the new copy is complete.
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        const bool scrambled = !in.read(50).toLower().contains("?xml");
+        if (!in.seek(0))
+            return false;
+        QByteArray block;
+        while (!in.atEnd()) {
+            block = in.read(4096);
+            // A read error is no end of file: stop rather than loop.
+            if (block.isEmpty())
+                return false;
+            if (scrambled) {
+                char *bytes = block.data();
+                for (qsizetype i = 0; i < block.size(); ++i)
+                    bytes[i] = char(quint8(bytes[i]) ^ kScrambleByte);
+            }
+            if (out.write(block) != block.size())
+                return false;
+        }
+        return out.commit();
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
