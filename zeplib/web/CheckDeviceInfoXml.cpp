@@ -49,8 +49,9 @@ bool CheckDeviceInfoXml::Open(const QString &document)
     const QDomElement maps = childElement(root, QStringLiteral("LoadedMaps"));
     if (maps.isNull())
         return false;
-    for (QDomElement map = childElement(maps, QStringLiteral("map")); !map.isNull(); map = nextSameElement(map))
+    forEachChild(maps, QStringLiteral("map"), [this, &info](const QDomElement &map) {
         info.LoadedMaps.append({GetItemText(map, QStringLiteral("name")), GetItemText(map, QStringLiteral("version"))});
+    });
 
     const QDomElement addresses = childElement(root, QStringLiteral("AddressInfo"));
     if (addresses.isNull())

@@ -12,9 +12,7 @@ bool CheckWebContentUpdatesXML::Open(const QString &reply)
     const QDomElement contents = openUserReply(reply, document, {"Products", "Item", "Contents"});
     if (contents.isNull())
         return false;
-    for (QDomElement item = childElement(contents, QStringLiteral("Item")); !item.isNull();
-         item = nextSameElement(item))
-        InitializeWebContentUpdateInfo(item);
+    forEachChild(contents, QStringLiteral("Item"), [this](const QDomElement &item) { InitializeWebContentUpdateInfo(item); });
     return true;
 }
 

@@ -8,10 +8,7 @@ bool GeoConverAddressXML::Open(const QString &reply)
     QDomDocument document;
     if (!parseDocument(reply, document))
         return false;
-    QDomElement address = childElement(document.documentElement(), QStringLiteral("Address"));
-    if (address.isNull())
-        return false;
-    for (; !address.isNull(); address = nextSameElement(address)) {
+    const auto read = [this](const QDomElement &address) {
         REVERSEGEOINFO info;
         info.House = GetItemText(address, QStringLiteral("House"));
         info.Street = GetItemText(address, QStringLiteral("Street"));
@@ -21,6 +18,6 @@ bool GeoConverAddressXML::Open(const QString &reply)
         info.Latitude = toCoordinate(GetItemText(address, QStringLiteral("Latitude")));
         info.Longitude = toCoordinate(GetItemText(address, QStringLiteral("Longitude")));
         InfoList.append(info);
-    }
-    return true;
+    };
+    return forEachChild(document.documentElement(), QStringLiteral("Address"), read) > 0;
 }

@@ -13,8 +13,7 @@ bool RegisterUnitXML::Open(const QString &reply)
     const QDomElement products = childElement(root, QStringLiteral("Products"));
     if (products.isNull())
         return false;
-    for (QDomElement item = childElement(products, QStringLiteral("Item")); !item.isNull();
-         item = nextSameElement(item)) {
+    forEachChild(products, QStringLiteral("Item"), [this](const QDomElement &item) {
         RegisterUnitInfo info;
         info.SN = GetItemText(item, QStringLiteral("SN"));
         info.ModelNumber = GetItemText(item, QStringLiteral("ModelNumber"));
@@ -24,6 +23,6 @@ bool RegisterUnitXML::Open(const QString &reply)
         info.PNDtoken = GetItemText(item, QStringLiteral("PNDtoken"));
         info.NickName = GetItemText(item, QStringLiteral("NickName"));
         InfoList.append(info);
-    }
+    });
     return true;
 }

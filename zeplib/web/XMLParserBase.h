@@ -86,6 +86,16 @@ protected:
     static QDomElement childElement(const QDomNode &parent, const QString &tag);
     // Next sibling element of element with the same tag name; null if none.
     static QDomElement nextSameElement(const QDomElement &element);
+    // Calls visit(element) for the first child of parent named tag and each
+    // following sibling of that name, in document order; gives how many.
+    template <typename Visit>
+    static int forEachChild(const QDomNode &parent, const QString &tag, Visit visit)
+    {
+        int count = 0;
+        for (QDomElement e = childElement(parent, tag); !e.isNull(); e = nextSameElement(e), ++count)
+            visit(e);
+        return count;
+    }
     // Walks path from parent, each level the first child of that name; null
     // at the first level that is missing.
     static QDomElement childPath(const QDomNode &parent, std::initializer_list<const char *> path);
