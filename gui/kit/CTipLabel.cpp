@@ -34,7 +34,8 @@ CTipLabel::CTipLabel(const QString &text, QWidget *parent, const QPoint &globalT
     setStyleSheet(QStringLiteral("border-image:url(:/Resources/hover_shadow.png);color: rgb(255, 255, 255);"));
     setText(text);
     qApp->installEventFilter(this);
-    m_displayTimer.start(displayTime(text), this);
+    // Precise: a coarse timer may end a display up to 5 % early.
+    m_displayTimer.start(displayTime(text), Qt::PreciseTimer, this);
     setPalette(QToolTip::palette());
     const QPoint here = parent ? parent->mapToGlobal(pos()) : pos();
     move(pos() + globalTopLeft - here);
@@ -58,7 +59,7 @@ int CTipLabel::displayTime(const QString &text)
 void CTipLabel::hideTip()
 {
     hide();
-    m_removalTimer.start(kRemovalDelayMs, this);
+    m_removalTimer.start(kRemovalDelayMs, Qt::PreciseTimer, this);
 }
 
 bool CTipLabel::eventFilter(QObject *, QEvent *event)
