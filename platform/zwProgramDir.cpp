@@ -19,7 +19,11 @@ std::string zwProgramDir()
     const char *env = std::getenv("ZW_PROGRAM_DIR");
     if (env && *env)
         return withoutTrailingSlash(env);
+    return zwExecutableDir();
+}
 
+std::string zwExecutableDir()
+{
     char buf[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0)

@@ -12,3 +12,7 @@
 // ("/" stays "/"). Empty when $ZW_PROGRAM_DIR is unset and the executable's
 // path cannot be read. Reads the environment on every call.
 std::string zwProgramDir();
+
+// The folder of the running executable (never $ZW_PROGRAM_DIR), in the same
+// form; empty when /proc/self/exe cannot be read.
+std::string zwExecutableDir();

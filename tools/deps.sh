@@ -13,6 +13,8 @@ packages=(
   geographiclib-tools
   iso-codes
   fonts-liberation
+  desktop-file-utils
+  shared-mime-info
 )
 if [ -n "${ZW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$ZW_EXTRA_PACKAGES"

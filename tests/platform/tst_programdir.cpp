@@ -58,6 +58,13 @@ private slots:
             qunsetenv("ZW_PROGRAM_DIR");
         QCOMPARE(QString::fromStdString(zwProgramDir()), QCoreApplication::applicationDirPath());
     }
+
+    // The executable's own folder whatever $ZW_PROGRAM_DIR says.
+    void executableDirIgnoresOverride()
+    {
+        qputenv("ZW_PROGRAM_DIR", "/srv/zw");
+        QCOMPARE(QString::fromStdString(zwExecutableDir()), QCoreApplication::applicationDirPath());
+    }
 };
 
 ZW_TEST(TestProgramDir)
