@@ -51,6 +51,10 @@ void zepHttp::reportStage(int reg, quint64 done, quint64 total)
     if (reg == 1) {
         m_transferClock.restart();
         m_speed = kSpeedEstimate;
+        // A restart after a failed check starts again, but it is still one download.
+        if (m_startReported)
+            return;
+        m_startReported = true;
     } else if (reg == 2) {
         // Guarded so that a zero length or speed, or more data than announced,
         // never divides by zero or overflows.
@@ -136,6 +140,7 @@ bool zepHttp::getAmazonFile()
     m_hash->reset();
     m_abortRequested.store(false);
     m_writeFailed = false;
+    m_startReported = false;
     m_errorCode = 0;
     traceEnter(QStringLiteral("getAmazonFile"), QStringLiteral("%1, %2").arg(traceUrl(url), localFile));
 
@@ -343,14 +348,18 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
         failure = m_transferError;
         return false;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    m_httpStatus = status.toInt();
+    const bool badStatus = status.isValid() && (m_httpStatus < 200 || m_httpStatus > 299);
+    // The network layer reports 4xx and 5xx as errors too; a status received
+    // is told as a status (1223), 1216 stays for transfers that failed.
+    if (reply->error() != QNetworkReply::NoError && (m_writeFailed || !badStatus)) {
         m_errorCode = ErrDownload;
         if (!m_writeFailed)
             m_transferError = reply->errorString();
         failure = m_transferError;
         return false;
     }
-    m_httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_httpStatus < 200 || m_httpStatus > 299) {
         m_errorCode = ErrBadStatus;
         failure = QStringLiteral("Bad http Status: %1\r\n%2").arg(QString::number(m_httpStatus),
@@ -382,6 +391,10 @@ void zepHttp::downloadReadyRead()
         return;
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
+        return;
+    // An error page is no part of the file: it never reaches the local file.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
         return;
     m_hash->addData(data);
     const qint64 written = m_output.isOpen() ? m_output.write(data) : -1;
