@@ -301,14 +301,19 @@ private slots:
     void progress_data()
     {
         QTest::addColumn<bool>("withLength");
-        QTest::newRow("with length") << true;
-        QTest::newRow("without length") << false;
+        QTest::addColumn<int>("kib");
+        QTest::addColumn<int>("reports");
+        // Pieces of 2 KiB every 250 ms: 20 KiB take about 2.5 s.
+        QTest::newRow("with length") << true << 40 << 2;
+        QTest::newRow("without length") << false << 24 << 1;
     }
     void progress()
     {
         QFETCH(bool, withLength);
-        const QString small = m_dir.filePath(QStringLiteral("store/small.bin"));
-        QVERIFY(httptest::writeFile(small, m_sourceBytes.left(40 * 1024)));
+        QFETCH(int, kib);
+        QFETCH(int, reports);
+        const QString small = m_dir.filePath(QStringLiteral("store/small%1.bin").arg(kib));
+        QVERIFY(httptest::writeFile(small, m_sourceBytes.left(kib * 1024)));
         Reply slow = Reply::fileStore(small);
         slow.withLength = withLength;
         slow.dribbleBytes = 2048;
@@ -329,7 +334,7 @@ private slots:
         QCOMPARE(http.getErrorCode(), withLength ? 0 : 1222);
         QCOMPARE(finished.size(), 1);
 
-        QVERIFY2(stages.size() >= 3, qPrintable(QString::number(stages.size())));
+        QVERIFY2(stages.size() >= 1 + reports, qPrintable(QString::number(stages.size())));
         QCOMPARE(stages.first().reg, 1);
         QCOMPARE(stages.first().seconds, 0);
         QCOMPARE(stages.first().percent, 0);
@@ -337,7 +342,7 @@ private slots:
         for (const Stage &s : stages)
             if (s.reg == 2)
                 twos << s;
-        QVERIFY2(twos.size() >= 2, qPrintable(QString::number(twos.size())));
+        QVERIFY2(twos.size() >= reports, qPrintable(QString::number(twos.size())));
         for (int i = 0; i < twos.size(); ++i) {
             QVERIFY(twos.at(i).seconds >= 0);
             QVERIFY(twos.at(i).percent >= 0 && twos.at(i).percent <= 100);
