@@ -6,6 +6,8 @@
 #include "WebStandIn.h"
 #include "zepHttp.h"
 
+#include "benchfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,22 +18,6 @@
 #include <QTextStream>
 
 namespace {
-
-bool makeFile(const QString &path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    QRandomGenerator gen(42);
-    gen.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-    for (qint64 done = 0; done < size; done += block.size()) {
-        block[0] = char(done >> 20); // no two blocks alike
-        if (file.write(block) != block.size())
-            return false;
-    }
-    return true;
-}
 
 bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
 {
@@ -60,7 +46,7 @@ int main(int argc, char **argv)
     const QString viaZep = dir.filePath(QStringLiteral("zep.bin"));
     out << "writing 512 MiB to " << source << "\n";
     out.flush();
-    if (!makeFile(source, qint64(512) << 20)) {
+    if (!makeBenchFile(source, qint64(512) << 20)) {
         out << "cannot write " << source << "\n";
         return 1;
     }

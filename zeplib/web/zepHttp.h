@@ -108,6 +108,9 @@ public slots:
     void abort() override;
 
 private:
+    void connectTransfer(QNetworkReply *reply);
+    bool hashLocalFile(QString &failure);
+    bool discardLocalFile(const QString &localFile, int pass, QString &failure);
     bool runDownload(const QUrl &url, const QString &localFile, int &pass, QString &failure);
     bool downloadSucceeded();
     bool downloadFailed(const QUrl &url, const QString &localFile, const QString &failure);

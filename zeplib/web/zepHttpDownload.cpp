@@ -182,6 +182,52 @@ bool zepHttp::downloadFailed(const QUrl &url, const QString &localFile, const QS
     return false;
 }
 
+// The running transfer's signals reach the slots; a reply that is no longer
+// the current one writes nothing.
+void zepHttp::connectTransfer(QNetworkReply *reply)
+{
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (reply == m_reply)
+            downloadProgress(received, total);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
+        if (reply == m_reply)
+            downloadReadyRead();
+    });
+}
+
+// The MD5 pass over the local file; an abort during it is told as such.
+bool zepHttp::hashLocalFile(QString &failure)
+{
+    if (computeMD5())
+        return true;
+    if (m_abortRequested.load()) {
+        m_transferError = QStringLiteral("Request aborted");
+        m_errorCode = ErrAborted;
+    }
+    failure = m_transferError;
+    return false;
+}
+
+// Deletes a local file that cannot be used and prepares the next pass; a
+// download starts over at most once.
+bool zepHttp::discardLocalFile(const QString &localFile, int pass, QString &failure)
+{
+    if (!QFile::remove(localFile)) {
+        failure = QStringLiteral("Could not delete file %1").arg(localFile);
+        return false;
+    }
+    if (pass > 1) {
+        failure = QStringLiteral("Too many retry's....shutting down!");
+        return false;
+    }
+    // The abort flag stays: an abort that came meanwhile still counts.
+    m_byteCount = 0;
+    m_transferError.clear();
+    m_hash->reset();
+    return true;
+}
+
 // The steps of one download up to its success (true) or failure (false with
 // `failure` and maybe the error code set). The caller emits the end.
 bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, QString &failure)
@@ -216,19 +262,9 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
         const quint64 size = quint64(info.size());
         if (size > m_expectedLength) {
             writeLog(QStringLiteral("Local File %1 Exists but is larger than Internet File....deleting").arg(localFile));
-            if (!QFile::remove(localFile)) {
-                failure = QStringLiteral("Could not delete file %1").arg(localFile);
+            if (!discardLocalFile(localFile, pass, failure))
                 return false;
-            }
-            if (pass > 1) {
-                failure = QStringLiteral("Too many retry's....shutting down!");
-                return false;
-            }
             writeLog(QStringLiteral("Local File %1 deleted\r\nDownloading again....").arg(localFile));
-            // The abort flag stays: an abort that came meanwhile still counts.
-            m_byteCount = 0;
-            m_transferError.clear();
-            m_hash->reset();
             continue;
         }
         if (size < m_expectedLength) {
@@ -239,14 +275,8 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
             reportStage(1, 0, m_expectedLength);
             m_progressClock.restart();
             m_hash->reset();
-            if (!computeMD5()) {
-                if (m_abortRequested.load()) {
-                    m_transferError = QStringLiteral("Request aborted");
-                    m_errorCode = ErrAborted;
-                }
-                failure = m_transferError;
+            if (!hashLocalFile(failure))
                 return false;
-            }
             if (!m_output.open(QIODevice::WriteOnly | QIODevice::Append)) {
                 failure = QStringLiteral("Could not open %1").arg(localFile);
                 return false;
@@ -261,14 +291,8 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
         reportStage(1, 0, m_expectedLength);
         m_progressClock.restart();
         m_hash->reset();
-        if (!computeMD5()) {
-            if (m_abortRequested.load()) {
-                m_transferError = QStringLiteral("Request aborted");
-                m_errorCode = ErrAborted;
-            }
-            failure = m_transferError;
+        if (!hashLocalFile(failure))
             return false;
-        }
         const QString digest = QString::fromLatin1(m_hash->result().toHex());
         if (digest == etag) {
             writeLog(QStringLiteral("%1 has the correct MD5 Checksum!").arg(localFile));
@@ -277,18 +301,9 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
         writeLog(QStringLiteral("MD5 checksum does NOT match. ETAG=%1(size=%2) Calculated=%3 (size=%4)")
                      .arg(etag, QString::number(m_expectedLength), digest, QString::number(size)));
         writeLog(QStringLiteral("MD5 Failed on Local File %1...").arg(localFile));
-        if (!QFile::remove(localFile)) {
-            failure = QStringLiteral("Could not delete file %1").arg(localFile);
+        if (!discardLocalFile(localFile, pass, failure))
             return false;
-        }
-        if (pass > 1) {
-            failure = QStringLiteral("Too many retry's....shutting down!");
-            return false;
-        }
         writeLog(QStringLiteral("Deleting %1...Downloading again!").arg(localFile));
-        m_byteCount = 0;
-        m_transferError.clear();
-        m_hash->reset();
     }
 
     if (needsOpen) {
@@ -324,14 +339,7 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     QNetworkReply *reply = m_manager->get(request);
     m_reply = reply;
     m_writeFailed = false;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (reply == m_reply)
-            downloadProgress(received, total);
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
-        if (reply == m_reply)
-            downloadReadyRead();
-    });
+    connectTransfer(reply);
     writeLog(QStringLiteral("HTTP Timeout DISABLED"));
     m_transferClock.restart();
     waitForReply(reply, -1);
@@ -501,14 +509,7 @@ void zepHttp::startNextDownload()
     QNetworkRequest request(url);
     QNetworkReply *reply = m_manager->get(request);
     m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (reply == m_reply)
-            downloadProgress(received, total);
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply]() {
-        if (reply == m_reply)
-            downloadReadyRead();
-    });
+    connectTransfer(reply);
     connect(reply, &QNetworkReply::finished, this, &zepHttp::downloadFinished);
     std::printf("Downloading %s...\n", url.toEncoded().constData());
     std::fflush(stdout);
