@@ -1,4 +1,4 @@
-// bench_zeplib_download: a 512 MiB download from the stand-in file store
+// bench_zeplib_download [MiB]: a 512 MiB (or MiB) download from the stand-in file store
 // through zepHttp::getAmazonFile (MD5 computed while the data arrives)
 // against `curl -o` followed by `md5sum` of the same file, both in this run,
 // three rounds each; prints the best time of each and their ratio (goal: at
@@ -44,9 +44,10 @@ int main(int argc, char **argv)
     const QString source = dir.filePath(QStringLiteral("store.bin"));
     const QString viaCurl = dir.filePath(QStringLiteral("curl.bin"));
     const QString viaZep = dir.filePath(QStringLiteral("zep.bin"));
-    out << "writing 512 MiB to " << source << "\n";
+    const qint64 mib = app.arguments().value(1, QStringLiteral("512")).toLongLong();
+    out << "writing " << mib << " MiB to " << source << "\n";
     out.flush();
-    if (!makeBenchFile(source, qint64(512) << 20)) {
+    if (mib <= 0 || !makeBenchFile(source, mib << 20)) {
         out << "cannot write " << source << "\n";
         return 1;
     }

@@ -144,6 +144,7 @@ private:
     // Counts downloads, so that an abort queued for one never reaches the next.
     std::atomic<quint64> m_downloadSerial{0};
     bool m_writeFailed = false;
+    QByteArray m_chunk;
     bool m_startReported = false;
     int m_downloadedCount = 0;
     int m_queuedCount = 0;

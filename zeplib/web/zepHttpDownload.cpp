@@ -27,6 +27,8 @@ namespace {
 const QString kProgressClass = QStringLiteral("zepAmazon");
 const double kSpeedEstimate = 1280000.0;
 const qint64 kMd5Block = 262144;
+const qint64 kReadBuffer = 4 * 1024 * 1024;
+const qsizetype kTransferChunk = 256 * 1024;
 
 } // namespace
 
@@ -337,6 +339,9 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     request.setRawHeader("Connection", "Keep-Alive");
     request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(offset) + '-');
     QNetworkReply *reply = m_manager->get(request);
+    // Back-pressure: the network thread stops reading while this much waits
+    // to be hashed and written, so a large file never piles up in memory.
+    reply->setReadBufferSize(kReadBuffer);
     m_reply = reply;
     m_writeFailed = false;
     connectTransfer(reply);
@@ -397,22 +402,29 @@ void zepHttp::downloadReadyRead()
     QNetworkReply *reply = m_reply;
     if (!reply || m_writeFailed)
         return;
-    const QByteArray data = reply->readAll();
-    if (data.isEmpty())
-        return;
     // An error page is no part of the file: it never reaches the local file.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return;
-    m_hash->addData(data);
-    const qint64 written = m_output.isOpen() ? m_output.write(data) : -1;
-    if (written != data.size()) {
-        m_transferError = QStringLiteral("Error writing file: %1").arg(m_output.errorString());
-        m_writeFailed = true;
-        reply->abort();
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+        reply->skip(reply->bytesAvailable());
         return;
     }
-    m_byteCount += quint64(written);
+    // One buffer for every piece: no allocation per piece on a long transfer.
+    if (m_chunk.size() != kTransferChunk)
+        m_chunk.resize(kTransferChunk);
+    for (;;) {
+        const qint64 got = reply->read(m_chunk.data(), m_chunk.size());
+        if (got <= 0)
+            break;
+        m_hash->addData(QByteArrayView(m_chunk.constData(), got));
+        const qint64 written = m_output.isOpen() ? m_output.write(m_chunk.constData(), got) : -1;
+        if (written != got) {
+            m_transferError = QStringLiteral("Error writing file: %1").arg(m_output.errorString());
+            m_writeFailed = true;
+            reply->abort();
+            return;
+        }
+        m_byteCount += quint64(written);
+    }
     if (m_progressClock.isValid() && m_progressClock.elapsed() > m_ProgressInterval) {
         m_progressClock.restart();
         emit updateProgress(m_byteCount, m_expectedLength);

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -41,16 +42,19 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("traced");
-        QTest::newRow("listening port") << "server" << true << QString();
-        QTest::newRow("refused") << "closed" << false << "refused";
-        QTest::newRow("unresolvable") << "nohost.invalid" << false << "not found";
-        QTest::newRow("port that is no port") << "127.0.0.1:http" << false << QString();
+        QTest::addColumn<bool>("quick");
+        QTest::newRow("listening port") << "server" << true << QString() << true;
+        QTest::newRow("refused") << "closed" << false << "refused" << true;
+        // The answer may come from a resolver far away: only the time-out bounds it.
+        QTest::newRow("unresolvable") << "nohost.invalid" << false << QString() << false;
+        QTest::newRow("port that is no port") << "127.0.0.1:http" << false << QString() << false;
     }
     void tcp()
     {
         QFETCH(QString, target);
         QFETCH(bool, ok);
         QFETCH(QString, traced);
+        QFETCH(bool, quick);
         if (target == QLatin1String("server"))
             target = m_web.hostPort();
         else if (target == QLatin1String("closed"))
@@ -59,13 +63,21 @@ private slots:
         QSignalSpy log(&http, &zepBase::log);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(http.isConnectedToNetwork(target, 5000), ok);
-        QVERIFY(clock.elapsed() < 4500);
+        QCOMPARE(http.isConnectedToNetwork(target, 3000), ok);
+        QVERIFY2(clock.elapsed() < (quick ? 2000 : 4500), qPrintable(QString::number(clock.elapsed())));
         const QString t = httptest::trace(log);
-        QVERIFY(t.contains(QStringLiteral("isConnectedToNetwork(%1,5000)").arg(target)));
+        QVERIFY(t.contains(QStringLiteral("isConnectedToNetwork(%1,3000)").arg(target)));
         QVERIFY(t.contains(ok ? QLatin1String("Return=true") : QLatin1String("Return=false")));
         if (!traced.isEmpty())
             QVERIFY2(t.contains(traced, Qt::CaseInsensitive), qPrintable(t));
+        if (!ok) {
+            // The socket's error text is the line just before the result.
+            const QStringList lines = t.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            const int at = lines.indexOf(QRegularExpression(QStringLiteral(".*Return=false$")));
+            QVERIFY(at > 0);
+            QVERIFY2(lines.at(at - 1).section(QLatin1Char('>'), 1).size() > QStringLiteral("isConnectedToNetwork-").size(),
+                     qPrintable(t));
+        }
     }
 
     void tcpTimeOut()
