@@ -15,6 +15,7 @@ packages=(
   fonts-liberation
   desktop-file-utils
   shared-mime-info
+  curl
 )
 if [ -n "${ZW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$ZW_EXTRA_PACKAGES"

@@ -1,0 +1,71 @@
+// Shared set-up of the HTTP client tests: a private program folder with
+// "msg.ini" (so library objects trace), trace capture, and small file helpers
+// judged by the stock md5sum.
+#pragma once
+
+#include "zepBase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace httptest {
+
+inline void useProgramDir(const QTemporaryDir &dir)
+{
+    qputenv("ZW_PROGRAM_DIR", dir.path().toUtf8());
+    QFile f(dir.filePath(QStringLiteral("msg.ini")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("[DEBUG]\r\nLOG_LEVEL=4\r\n");
+    zepBase::reloadTraceSwitch();
+}
+
+// Every trace block a `log` spy caught, joined.
+inline QString trace(const QSignalSpy &spy)
+{
+    QString out;
+    for (const QList<QVariant> &args : spy)
+        out += args.at(0).toString();
+    return out;
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Reproducible bytes that do not repeat within a file.
+inline QByteArray pseudoRandom(qsizetype size, quint32 seed)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = char(gen.bounded(256));
+    return out;
+}
+
+// The digest md5sum prints for `path`, or empty.
+inline QByteArray md5sum(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("md5sum"), {path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QByteArray();
+    return p.readAllStandardOutput().left(32);
+}
+
+} // namespace httptest

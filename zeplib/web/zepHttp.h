@@ -1,0 +1,151 @@
+// zepHttp: the library's HTTP client object.
+//
+// One object serves the requests of one caller on the caller's thread: a
+// SOAP POST or a plain GET with a time-out (getWebSoap), the resumable,
+// MD5-verified download from the cloud file store (getAmazonFile) and the
+// reachability probes (isConnectedToNetwork, isConnectedToServices). Each
+// request runs its own local event loop until the reply ends, so the
+// caller's other events go on meanwhile. Redirects are never followed: a
+// caller sees a 3xx as such.
+//
+// Results: getErrorCode() after a request (4096 time-out, 4097 status
+// outside 200..299, 4099 other failure; 1216, 1218, 1219, 1220, 1222, 1223
+// after a download) and zepBase::lastError() for the text. Probes answer
+// true or false and leave both untouched.
+//
+// Threads: the object belongs to the thread that made it; only abort() may
+// be called from another thread. Traces never show the proxy password, the
+// service key (Authkey) or a password in a URL.
+#pragma once
+
+#include "zepBase.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QQueue>
+#include <QUrl>
+
+#include <atomic>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+class zepHttp : public zepBase
+{
+    Q_OBJECT
+public:
+    // Result codes of getWebSoap.
+    enum : int { ErrTimeout = 0x1000, ErrHttpStatus = 0x1001, ErrTransfer = 0x1003 };
+    // Result codes of getAmazonFile.
+    enum : int {
+        ErrDownload = 1216,
+        ErrHead = 1218,
+        ErrChecksum = 1219,
+        ErrAborted = 1220,
+        ErrIncomplete = 1222,
+        ErrBadStatus = 1223
+    };
+
+    explicit zepHttp(QObject *parent = nullptr);
+    ~zepHttp() override;
+
+    // Stores the proxy; a non-empty host puts an HTTP proxy on every later
+    // request and on the TCP probe. An empty host leaves the proxy off.
+    void setProxy(QString host, int port, QString user, QString password);
+    // Code of the last failure, 0 after a success.
+    int getErrorCode();
+
+    // One POST of `request` as a SOAP 1.2 body (get false) or one plain GET
+    // (get true) of `url`, waiting at most `timeout` ms. On success `result`
+    // holds the body up to its first zero byte and the result is true; on
+    // failure `result` is empty, getErrorCode() and lastError() tell why.
+    bool getWebSoap(QUrl url, QString request, bool get, QString &result, int timeout);
+
+    // Headers of the last reply: the map (lower-case name, first value of a
+    // name) and the text ("name : value\r\n" for every header).
+    void extractHeader();
+    QString extractHeader(QNetworkReply *reply);
+    QString extractHeader(const QNetworkRequest &request);
+    QString getHeaderAttribute(QString name);
+    QString getHeaderText();
+
+    // Downloads `url` into `localFile` (resuming a shorter file, checking a
+    // complete one); see the slot below.
+    bool getAmazonFile(QString url, QString localFile);
+    // HEAD request of `url`: fills the header map and the status. No time-out.
+    bool getHeader(QUrl url);
+
+    // Probes. `host` may carry ":port" (a bare host means port 80).
+    bool isConnectedToNetwork(QString host, int timeout);
+    bool isConnectedToServices(QString address, int timeout);
+
+    // "%1 %2": the speed with one decimal in bytes/sec, kB/s or MB/s.
+    static QString formatSpeed(double bytesPerSecond);
+    // The URL as traced: no password, query values of secrets emptied.
+    static QString traceUrl(const QUrl &url);
+
+signals:
+    void md5finished();
+    void httpfinished();
+    void TimeRemaining(QString classname, int reg, int seconds, int percent);
+
+public slots:
+    void startNextDownload();
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void downloadFinished();
+    void downloadReadyRead();
+    bool computeMD5();
+    // Downloads the URL field into the local file field. True when the local
+    // file is complete and its MD5 equals the store's ETag. Emits
+    // httpfinished once at every end; a partial file stays for a resume.
+    bool getAmazonFile();
+    // Safe from any thread: the running download ends with 1220 (1218 while
+    // its HEAD runs).
+    void abort() override;
+
+private:
+    void connectTransfer(QNetworkReply *reply);
+    bool hashLocalFile(QString &failure);
+    bool discardLocalFile(const QString &localFile, int pass, QString &failure);
+    bool runDownload(const QUrl &url, const QString &localFile, int &pass, QString &failure);
+    bool downloadSucceeded();
+    bool downloadFailed(const QUrl &url, const QString &localFile, const QString &failure);
+    void reportStage(int reg, quint64 done, quint64 total);
+    void waitForReply(QNetworkReply *reply, int timeout);
+
+    QNetworkAccessManager *m_manager = nullptr;
+    QQueue<QUrl> m_downloadQueue;
+    QPointer<QNetworkReply> m_reply;
+    QFile m_output;
+    QElapsedTimer m_transferClock;
+    QCryptographicHash *m_hash = nullptr;
+    QString m_speedText;
+    double m_speed = 0.0;
+    QHash<QString, QString> m_header;
+    QString m_headerText;
+    int m_httpStatus = 0;
+    QString m_transferError;
+    int m_errorCode = 0;
+    bool m_proxyActive = false;
+    QString m_proxyHost;
+    int m_proxyPort = 0;
+    QString m_proxyUser;
+    QString m_proxyPassword;
+    QString m_localFileName;
+    QUrl m_url;
+    quint64 m_byteCount = 0;
+    quint64 m_expectedLength = 0;
+    QElapsedTimer m_progressClock;
+    std::atomic<bool> m_abortRequested{false};
+    // Counts downloads, so that an abort queued for one never reaches the next.
+    std::atomic<quint64> m_downloadSerial{0};
+    bool m_writeFailed = false;
+    QByteArray m_chunk;
+    bool m_startReported = false;
+    int m_downloadedCount = 0;
+    int m_queuedCount = 0;
+};
