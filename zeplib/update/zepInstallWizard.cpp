@@ -368,16 +368,24 @@ void zepInstallWizard::progress(quint64 size)
     if (!(current - m_ReportTimer > kReportEveryMs && current - m_StartTimer > kQuietStartMs))
         return;
     m_ReportTimer = current;
-    const quint64 seconds = quint64(current - m_StartTimer) / 1000;
-    const quint64 rate = m_CopiedBytes / seconds;
-    // No estimate without a rate, and none below zero when more was copied
-    // than the sizing predicted.
-    const quint64 left = m_TotalCopySize > m_CopiedBytes ? m_TotalCopySize - m_CopiedBytes : 0;
-    const quint64 remaining = rate == 0 ? 0 : left / rate;
-    const quint64 percent =
-        m_TotalCopySize == 0 ? 100 : std::min<quint64>(100, m_CopiedBytes * 100 / m_TotalCopySize);
+    const Estimate e = estimate(m_CopiedBytes, m_TotalCopySize, current - m_StartTimer);
+    const quint64 remaining = e.remaining;
+    const quint64 percent = e.percent;
     writeLog(QStringLiteral("Time Remaining:%1 seconds  Pct Complete: %2").arg(remaining).arg(percent));
     emit TimeRemaining(QStringLiteral("zepInstallWizard"), 2, clampToInt(remaining), clampToInt(percent));
+}
+
+zepInstallWizard::Estimate zepInstallWizard::estimate(quint64 copied, quint64 total, qint64 elapsedMs)
+{
+    Estimate e;
+    const quint64 seconds = elapsedMs > 0 ? quint64(elapsedMs) / 1000 : 0;
+    const quint64 rate = seconds == 0 ? 0 : copied / seconds;
+    // No estimate without a rate, and none below zero when more was copied
+    // than the sizing predicted.
+    const quint64 left = total > copied ? total - copied : 0;
+    e.remaining = rate == 0 ? 0 : left / rate;
+    e.percent = total == 0 ? 100 : std::min<quint64>(100, copied / total * 100 + copied % total * 100 / total);
+    return e;
 }
 
 void zepInstallWizard::onProgressUpdate(qint64 size, qint64 current, qint64 totalsize)

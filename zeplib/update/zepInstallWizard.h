@@ -92,6 +92,16 @@ public:
     // Traces its decision when `trace` is set.
     bool groupSelected(zepInstallFileGroup *group, const QString &productIdText, double version, bool trace);
 
+    // The progress estimate after `elapsedMs` of copying: seconds left at
+    // the rate so far (0 without a rate or when nothing is left) and percent
+    // done (at most 100; 100 when nothing was predicted).
+    struct Estimate
+    {
+        quint64 remaining = 0;
+        quint64 percent = 0;
+    };
+    static Estimate estimate(quint64 copied, quint64 total, qint64 elapsedMs);
+
     QString packageFolder() const { return m_PackageFolder; }
     bool checkSoftware() const { return m_CheckSoftware; }
     int powerMode() const { return m_PowerMode; }
