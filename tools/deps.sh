@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   qt6-base-dev libqt6sql6-sqlite qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libquazip1-qt6-dev libsqlite3-dev sqlite3 zlib1g-dev libudev-dev libsodium-dev
-  zip unzip libxml2-utils xvfb openssl geographiclib-tools
+  zip unzip libxml2-utils xvfb openssl geographiclib-tools dosfstools fusefat
 )
 if [ -n "${ZW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$ZW_EXTRA_PACKAGES"

@@ -5,35 +5,16 @@
 // and removes it afterwards.
 #include "zepMD5.h"
 
+#include "BenchFiles.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextStream>
 
 #include <cstdio>
-
-namespace {
-
-bool makeFile(const QString &path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    QRandomGenerator gen(42);
-    gen.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-    for (qint64 done = 0; done < size; done += block.size()) {
-        block[0] = char(done >> 20); // no two blocks alike
-        if (file.write(block) != block.size())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -45,7 +26,7 @@ int main(int argc, char **argv)
         path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/zw_bench_md5.bin");
         out << "writing 1 GiB to " << path << "\n";
         out.flush();
-        if (!makeFile(path, qint64(1) << 30)) {
+        if (!makeBenchFile(path, qint64(1) << 30, 42)) {
             out << "cannot write " << path << "\n";
             return 1;
         }

@@ -268,7 +268,7 @@ bool zepInstallAction::executeDelete()
             trace += QStringLiteral("    NOT NOT Deleting %1...permission:%2\r\n").arg(path, permissionText(path));
     } else if (path.contains(QLatin1Char('*'))) {
         const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-        const QString folder = slash < 0 ? QString() : path.left(slash);
+        const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
         const QString pattern = path.mid(slash + 1);
         if (pattern.contains(QLatin1Char('*'))) {
             writeInstallLog(QStringLiteral("delete\t%1").arg(path));
@@ -276,7 +276,7 @@ bool zepInstallAction::executeDelete()
                 writeLog(trace);
                 reportError(QStringLiteral("Action.Execute.Delete Error: %1 does not exist").arg(path), false, 0);
             }
-            QDir dir(folder.isEmpty() ? QStringLiteral("/") : folder);
+            QDir dir(folder);
             dir.setNameFilters({pattern});
             // Without QDir::CaseSensitive the pattern ignores case, as on FAT.
             dir.setFilter(QDir::Files | QDir::AllDirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
