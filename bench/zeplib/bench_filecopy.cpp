@@ -1,6 +1,9 @@
 // bench_zeplib_filecopy [file]: zepInstallAction::FileCopy of a large file
 // against the cp tool, both run three times onto the same folder in this
 // run; prints the best time of each and their ratio (goal: at most 1.3).
+// FileCopy syncs the new file to disk before it renames it over the old
+// one, which cp does not, so the ratio against "cp, then sync of the copy"
+// (the same guarantee) is printed too.
 // Without a file argument it writes a 1 GiB file to the temporary folder
 // and removes it (and the copies) afterwards.
 #include "zepInstallAction.h"
@@ -35,6 +38,7 @@ int main(int argc, char **argv)
 
     double bestOurs = 1e300;
     double bestTool = 1e300;
+    double bestSynced = 1e300;
     bool ok = true;
     for (int round = 0; round < 3; ++round) {
         QFile::remove(toolCopy);
@@ -43,6 +47,8 @@ int main(int argc, char **argv)
         // --reflink=never and no sparse detection: a plain byte copy, as ours.
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("--reflink=never"), QStringLiteral("--sparse=never"), path, toolCopy});
         bestTool = qMin(bestTool, timer.nsecsElapsed() / 1e9);
+        QProcess::execute(QStringLiteral("sync"), {toolCopy});
+        bestSynced = qMin(bestSynced, timer.nsecsElapsed() / 1e9);
 
         zepInstallAction action;
         timer.restart();
@@ -56,8 +62,10 @@ int main(int argc, char **argv)
         QFile::remove(path);
 
     out << "cp        " << QString::number(bestTool, 'f', 3) << " s\n";
+    out << "cp+sync   " << QString::number(bestSynced, 'f', 3) << " s\n";
     out << "FileCopy  " << QString::number(bestOurs, 'f', 3) << " s\n";
     out << "ratio FileCopy/cp " << QString::number(bestOurs / bestTool, 'f', 2) << " (goal <= 1.30)\n";
+    out << "ratio FileCopy/(cp+sync) " << QString::number(bestOurs / bestSynced, 'f', 2) << "\n";
     if (!ok || !same) {
         out << "COPY FAILED OR DIFFERS\n";
         return 1;

@@ -174,13 +174,15 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
 
         // The source first: a copy that cannot read creates nothing.
         QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
+        // Unbuffered: each chunk is one read and one write system call, and
+        // a write that fails shows at once.
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return copyFailed(QStringLiteral("Could not open %1").arg(source));
         if (destinationExists)
             makeOwnerWritable(destination);
         QSaveFile out(destination);
         out.setDirectWriteFallback(false);
-        if (!out.open(QIODevice::WriteOnly))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return copyFailed(QStringLiteral("Could not open %1").arg(destination));
 
         std::vector<char> buffer(static_cast<size_t>(CopyChunk));
@@ -193,9 +195,7 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
             if (n == 0)
                 break;
             copied += n;
-            // flush() hands the chunk to the file system now, so a full
-            // volume or a size limit shows at the chunk that hit it.
-            if (out.write(buffer.data(), n) != n || !out.flush())
+            if (out.write(buffer.data(), n) != n)
                 return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(out.errorString()));
             emit copyProgress(n, copied, total);
         }
