@@ -16,6 +16,8 @@ packages=(
   desktop-file-utils
   shared-mime-info
   curl
+  dosfstools
+  fusefat
 )
 if [ -n "${ZW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$ZW_EXTRA_PACKAGES"

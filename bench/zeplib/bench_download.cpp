@@ -6,7 +6,7 @@
 #include "WebStandIn.h"
 #include "zepHttp.h"
 
-#include "benchfile.h"
+#include "BenchFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,13 +5,12 @@
 // and removes it afterwards.
 #include "zepMD5.h"
 
-#include "benchfile.h"
+#include "BenchFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -27,7 +26,7 @@ int main(int argc, char **argv)
         path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/zw_bench_md5.bin");
         out << "writing 1 GiB to " << path << "\n";
         out.flush();
-        if (!makeBenchFile(path, qint64(1) << 30)) {
+        if (!makeBenchFile(path, qint64(1) << 30, 42)) {
             out << "cannot write " << path << "\n";
             return 1;
         }

@@ -1,0 +1,555 @@
+// Install actions: path resolution, the file operations of each kind, the
+// chunked file copy and the install log.
+#include "zepInstallAction.h"
+
+#include "zepDevicePath.h"
+#include "zepMFCArchive.h"
+#include "zepUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTextCodec>
+
+#include <new>
+#include <vector>
+
+namespace {
+
+const QString kUnitPlaceholder = QStringLiteral("\\HDD");
+const QString kSdPlaceholder = QStringLiteral("\\SDMMC Card");
+constexpr int kProgramWaitMs = 30000;
+
+QString notImplementedText(int kind)
+{
+    const char *name = nullptr;
+    switch (kind) {
+    case zepInstallAction::NOTHING: name = "NOTHING"; break;
+    case zepInstallAction::COPY_FILE: name = "COPY_FILE"; break;
+    case zepInstallAction::EXECUTE_FILE: name = "EXECUTE_FILE"; break;
+    case zepInstallAction::REBOOT: name = "REBOOT"; break;
+    case zepInstallAction::IS_SHELL_BUSY: name = "IS_SHELL_BUSY"; break;
+    case zepInstallAction::EXECUTE_BATCH: name = "EXECUTE_BATCH"; break;
+    case zepInstallAction::FORMATTING: name = "FORMATTING"; break;
+    case zepInstallAction::LOCK_MAP: name = "LOCK_MAP"; break;
+    default: return QString();
+    }
+    return QStringLiteral("%1 command has NOT been Implemented in this version!!").arg(QLatin1String(name));
+}
+
+} // namespace
+
+zepInstallAction::zepInstallAction()
+    : zepBase(nullptr)
+{
+    setObjectName(QStringLiteral("zepInstallAction"));
+    traceEnter(QStringLiteral("zepInstallAction-Object()"), QString());
+}
+
+zepInstallAction::zepInstallAction(int kind, QString source, QString destination)
+    : zepBase(nullptr)
+    , m_Kind(kind)
+    , m_Source(source)
+    , m_Destination(destination)
+{
+    setObjectName(QStringLiteral("zepInstallAction"));
+    traceEnter(QStringLiteral("zepInstallAction-Object"),
+               QStringLiteral("%1, %2, %3").arg(QString::number(kind), source, destination));
+}
+
+zepInstallAction::~zepInstallAction()
+{
+    m_LogLines.clear();
+}
+
+void zepInstallAction::setRoots(QString packageFolder, QString unitDrive, QString sdDrive)
+{
+    m_PackageFolder = packageFolder;
+    m_UnitDrive = unitDrive;
+    m_SDDrive = sdDrive;
+}
+
+void zepInstallAction::ReadData(zepMFCArchive &archive)
+{
+    if (!archive.readRecordHeader(QStringLiteral("CAction")))
+        reportError(QStringLiteral("Action.ReadData Error: PID is not correct!"), false, 0);
+    m_Kind = archive.readInt();
+    m_Source = archive.readString();
+    m_Destination = archive.readString();
+}
+
+QString zepInstallAction::Normalize(QString prefix, QString path)
+{
+    m_RefusedText.clear();
+    QString root;
+    QString joined;
+    if (path.contains(kUnitPlaceholder)) {
+        if (m_UnitDrive.isEmpty()) {
+            // Left unreplaced the path would name "/HDD/..." on this computer.
+            m_RefusedText = QStringLiteral("Normalize Error: Unit Drive not found");
+        } else {
+            root = m_UnitDrive;
+            joined = path.replace(kUnitPlaceholder, m_UnitDrive);
+        }
+    } else if (path.contains(kSdPlaceholder)) {
+        if (m_SDDrive.isEmpty()) {
+            m_RefusedText = QStringLiteral("Normalize Error: SD Drive not found");
+        } else {
+            root = m_SDDrive;
+            joined = path.replace(kSdPlaceholder, m_SDDrive);
+        }
+    } else {
+        root = prefix;
+        // Plain concatenation would glue a mount path to the first name.
+        joined = prefix.isEmpty() ? path : prefix + QLatin1Char('/') + path;
+    }
+    if (m_RefusedText.isEmpty()) {
+        const QString clean = zepUtility::normalizePath(joined);
+        if (root.isEmpty() || zepDevicePath::isInside(root, clean))
+            return zepDevicePath::resolve(clean);
+        m_RefusedText = QStringLiteral("Normalize Error: %1 is outside %2").arg(clean, zepUtility::normalizePath(root));
+    }
+    reportError(m_RefusedText, false, 0);
+    return QString();
+}
+
+bool zepInstallAction::refuse()
+{
+    m_LastCopyError = m_RefusedText;
+    return false;
+}
+
+void zepInstallAction::writeInstallLog(QString text)
+{
+    m_LogLines.append(text);
+    const QString dir = zepUtility::getAppDir();
+    if (!QFileInfo::exists(dir + QStringLiteral("/msg.ini")))
+        return;
+    QFile file(dir + QStringLiteral("/zepInstallAction.log"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
+    file.write(codec->fromUnicode(text + QStringLiteral("\r\n")));
+}
+
+QString zepInstallAction::permissionText(const QString &path)
+{
+    return QStringLiteral("%1").arg(uint(QFile::permissions(path)), 6, 16, QLatin1Char('0'));
+}
+
+void zepInstallAction::makeOwnerWritable(const QString &path)
+{
+    // FAT volumes refuse chmod; the removal or replacement that follows
+    // tells whether it mattered.
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                    | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+bool zepInstallAction::copyFailed(const QString &text)
+{
+    m_LastCopyError = text;
+    reportError(text, false, 1248);
+    return false;
+}
+
+bool zepInstallAction::FileCopy(QString source, QString destination, bool overwrite)
+{
+    try {
+        source.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        destination.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        source = zepUtility::normalizePath(source);
+        destination = zepUtility::normalizePath(destination);
+
+        const bool destinationExists = QFileInfo::exists(destination);
+        if (destinationExists && !overwrite)
+            return copyFailed(QStringLiteral("%1 exists but overwriteflg is set to FALSE.").arg(destination));
+        if (!QFileInfo::exists(source))
+            return copyFailed(QStringLiteral("%1 does not exist").arg(source));
+        const QString folder = QFileInfo(destination).absolutePath();
+        if (!QFileInfo::exists(folder))
+            QDir().mkpath(folder);
+
+        // The source first: a copy that cannot read creates nothing.
+        QFile in(source);
+        // Unbuffered: each chunk is one read and one write system call, and
+        // a write that fails shows at once.
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return copyFailed(QStringLiteral("Could not open %1").arg(source));
+        if (destinationExists)
+            makeOwnerWritable(destination);
+        QSaveFile out(destination);
+        out.setDirectWriteFallback(false);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return copyFailed(QStringLiteral("Could not open %1").arg(destination));
+
+        std::vector<char> buffer(static_cast<size_t>(CopyChunk));
+        const qint64 total = in.size();
+        qint64 copied = 0;
+        while (!in.atEnd()) {
+            const qint64 n = in.read(buffer.data(), CopyChunk);
+            if (n < 0)
+                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(in.errorString()));
+            if (n == 0)
+                break;
+            copied += n;
+            if (out.write(buffer.data(), n) != n)
+                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(out.errorString()));
+            emit copyProgress(n, copied, total);
+        }
+        in.close();
+        if (!out.commit()) {
+            if (QFileInfo::exists(destination))
+                return copyFailed(QStringLiteral("Can not delete %1 - Permission:%2")
+                                      .arg(destination, permissionText(destination)));
+            return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(out.errorString()));
+        }
+        return true;
+    } catch (...) {
+        reportError(QStringLiteral("Unknown Action.Filecopy Exeception"), false, 1248);
+        return false;
+    }
+}
+
+bool zepInstallAction::execute()
+{
+    switch (m_Kind) {
+    case Delete:
+        return executeDelete();
+    case Rename:
+        return executeRename();
+    case Backup:
+        return executeBackup();
+    case Restore:
+        return executeRestore();
+    case LAUNCH_EXE:
+        return executeLaunch();
+    default:
+        break;
+    }
+    const QString text = notImplementedText(m_Kind);
+    if (!text.isEmpty())
+        reportError(text, false, 0);
+    return true;
+}
+
+void zepInstallAction::deleteFile(const QString &path, QString &trace)
+{
+    writeInstallLog(QStringLiteral("delete\t%1").arg(path));
+    makeOwnerWritable(path);
+    if (QFile::remove(path))
+        trace += QStringLiteral("    Deleting %1...\r\n").arg(path);
+    else
+        trace += QStringLiteral("    NOT NOT Deleting %1...permission:%2\r\n").arg(path, permissionText(path));
+}
+
+bool zepInstallAction::executeDelete()
+{
+    QString trace = QStringLiteral("**|Delete\t%1\r\n").arg(m_Source);
+    const QString path = Normalize(m_UnitDrive, m_Source);
+    if (!m_RefusedText.isEmpty()) {
+        writeLog(trace);
+        return refuse();
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        zepUtility walker;
+        const QFileInfoList files = walker.listFiles(path);
+        for (const QFileInfo &file : files)
+            deleteFile(file.filePath(), trace);
+    } else if (info.isFile()) {
+        writeInstallLog(QStringLiteral("delete\t%1").arg(path));
+        makeOwnerWritable(path);
+        if (QFile::remove(path))
+            trace += QStringLiteral("    Deleting %1...").arg(path);
+        else
+            trace += QStringLiteral("    NOT NOT Deleting %1...permission:%2\r\n").arg(path, permissionText(path));
+    } else if (path.contains(QLatin1Char('*'))) {
+        const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+        const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+        const QString pattern = path.mid(slash + 1);
+        if (pattern.contains(QLatin1Char('*'))) {
+            writeInstallLog(QStringLiteral("delete\t%1").arg(path));
+            if (!QFileInfo(folder).isDir()) {
+                writeLog(trace);
+                reportError(QStringLiteral("Action.Execute.Delete Error: %1 does not exist").arg(path), false, 0);
+            }
+            QDir dir(folder);
+            dir.setNameFilters({pattern});
+            // Without QDir::CaseSensitive the pattern ignores case, as on FAT.
+            dir.setFilter(QDir::Files | QDir::AllDirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+            dir.setSorting(QDir::Name | QDir::IgnoreCase);
+            const QFileInfoList entries = dir.entryInfoList();
+            for (const QFileInfo &entry : entries)
+                deleteFile(entry.filePath(), trace);
+        } else {
+            trace += QStringLiteral("Filename does not contain Wildcard...exiting DELETE command!\r\n");
+        }
+    } else {
+        trace += QStringLiteral("    Could NOT find file/path %1...NO DELETION TOOK PLACE!\r\n").arg(path);
+    }
+    writeLog(trace);
+    return true;
+}
+
+bool zepInstallAction::executeRename()
+{
+    writeLog(QStringLiteral("**|Rename\t%1\t%2").arg(m_Source, m_Destination));
+    const QString from = Normalize(m_UnitDrive, m_Source);
+    if (!m_RefusedText.isEmpty())
+        return refuse();
+    const QString to = Normalize(m_UnitDrive, m_Destination);
+    if (!m_RefusedText.isEmpty())
+        return refuse();
+    writeInstallLog(QStringLiteral("rename\t%1\t%2").arg(from, to));
+    bool result = true;
+    if (!QFileInfo::exists(from)) {
+        reportError(QStringLiteral("Action.Execute.Rename_File Error: %1 does not exist").arg(from), false, 1248);
+        result = false;
+    }
+    // An existing target stays: rename never replaces a file.
+    QFile::rename(from, to);
+    writeLog(QStringLiteral("    Renamed %1 ->%2...").arg(from, to));
+    return result;
+}
+
+bool zepInstallAction::executeBackup()
+{
+    writeLog(QStringLiteral("**|Backup\t%1\t%2").arg(m_Source, m_Destination));
+    const QString from = Normalize(m_UnitDrive, m_Source);
+    if (!m_RefusedText.isEmpty())
+        return refuse();
+    const QString to = Normalize(m_PackageFolder, m_Destination);
+    if (!m_RefusedText.isEmpty())
+        return refuse();
+    bool result = true;
+    if (!QFileInfo::exists(from)) {
+        reportError(QStringLiteral("Action.Execute.Backup Error: %1 does not exist").arg(from), false, 1248);
+        result = false;
+    }
+    writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(from, to));
+    if (FileCopy(from, to, true)) {
+        writeLog(QStringLiteral("    Copying %1 ->%2...").arg(from, to));
+    } else {
+        reportError(QStringLiteral("Action.Execute.Backup copy Error: %1 does not exist").arg(from), false, 1248);
+        result = false;
+    }
+    return result;
+}
+
+bool zepInstallAction::restoreFile(const QString &file, const QString &target)
+{
+    writeLog(QStringLiteral("    Copying %1 to %2").arg(file, target));
+    writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(file, target));
+    return FileCopy(file, target, true);
+}
+
+bool zepInstallAction::executeRestore()
+{
+    const QString from = Normalize(m_PackageFolder, m_Source);
+    if (!m_RefusedText.isEmpty())
+        return refuse();
+    const QString to = Normalize(m_UnitDrive, m_Destination);
+    if (!m_RefusedText.isEmpty())
+        return refuse();
+    const QFileInfo info(from);
+    if (info.isDir()) {
+        zepUtility walker;
+        const QFileInfoList files = walker.listFiles(from);
+        for (const QFileInfo &file : files) {
+            const QString path = file.filePath();
+            QString target = path;
+            target.replace(from, to);
+            // Folders already on the device keep their own letter case.
+            target = zepDevicePath::resolve(target);
+            if (!QFileInfo::exists(path)) {
+                reportError(QStringLiteral("Action.Execute.Restore Error: %1 does not exist").arg(from), false, 0);
+                return false;
+            }
+            if (!restoreFile(path, target))
+                return false;
+        }
+        return true;
+    }
+    if (info.isFile())
+        return restoreFile(from, to);
+    return true;
+}
+
+QString zepInstallAction::launchPath()
+{
+    const QString folder = Normalize(m_PackageFolder, QStringLiteral("EXE_GROUP"));
+    if (!m_RefusedText.isEmpty())
+        return QString();
+    const QString path = zepUtility::normalizePath(Normalize(m_PackageFolder, QStringLiteral("/EXE_GROUP/%1").arg(m_Source))).trimmed();
+    if (!m_RefusedText.isEmpty())
+        return QString();
+    // Only programs of the package's program folder run.
+    if (!zepDevicePath::isInside(folder, path) || path == folder) {
+        m_RefusedText = QStringLiteral("Normalize Error: %1 is outside %2").arg(path, folder);
+        reportError(m_RefusedText, false, 0);
+        return QString();
+    }
+    return path;
+}
+
+bool zepInstallAction::packageProgramsAllowed()
+{
+    const QSettings settings(zepUtility::getAppDir() + QStringLiteral("/data/zw2.conf"), QSettings::IniFormat);
+    return settings.value(QStringLiteral("AllowPackagePrograms")).toString() == QLatin1String("true");
+}
+
+bool zepInstallAction::executeLaunch()
+{
+    const QString program = launchPath();
+    if (!m_RefusedText.isEmpty())
+        return refuse();
+    if (!QFileInfo::exists(program))
+        return true;
+    if (!packageProgramsAllowed()) {
+        reportError(QStringLiteral("LAUNCH_EXE of %1 refused: package programs are switched off "
+                                   "(AllowPackagePrograms in data/zw2.conf)")
+                        .arg(program),
+                    false, 0);
+        return true;
+    }
+    shellOutput(program, m_Destination);
+    return true;
+}
+
+QString zepInstallAction::shellOutput(QString program, QString argument)
+{
+    writeInstallLog(QStringLiteral("shellOutput(%1)").arg(program));
+    return runProgram(program, {argument});
+}
+
+QString zepInstallAction::shellOutput(QString commandLine)
+{
+    writeInstallLog(QStringLiteral("shellOutput(%1)").arg(commandLine));
+    QStringList args = QProcess::splitCommand(commandLine);
+    const QString program = args.isEmpty() ? QString() : args.takeFirst();
+    return runProgram(program, args);
+}
+
+QString zepInstallAction::runProgram(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (process.waitForStarted() && !process.waitForFinished(kProgramWaitMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QByteArray output = process.readAllStandardOutput();
+    const qsizetype zero = output.indexOf('\0');
+    if (zero >= 0)
+        output.truncate(zero);
+    const QString text = QString::fromUtf8(output);
+    writeInstallLog(text);
+    return text;
+}
+
+qint64 zepInstallAction::getCopySize()
+{
+    if (m_Kind == Backup) {
+        const QString from = Normalize(m_UnitDrive, m_Source);
+        if (!m_RefusedText.isEmpty())
+            return 0;
+        Normalize(m_PackageFolder, m_Destination);
+        const QFileInfo info(from);
+        if (!info.exists()) {
+            reportError(QStringLiteral("Action.Execute.Backup Error: %1 does not exist").arg(from), false, 0);
+            return 0;
+        }
+        return info.size();
+    }
+    if (m_Kind == Restore) {
+        const QString from = Normalize(m_PackageFolder, m_Source);
+        if (!m_RefusedText.isEmpty())
+            return 0;
+        Normalize(m_UnitDrive, m_Destination);
+        const QFileInfo info(from);
+        if (info.isDir()) {
+            zepUtility walker;
+            return walker.getDirSize(from);
+        }
+        if (info.isFile())
+            return info.size();
+        return 0;
+    }
+    return 0;
+}
+
+bool zepInstallAction::preview()
+{
+    switch (m_Kind) {
+    case Delete: {
+        const QString path = Normalize(m_UnitDrive, m_Source);
+        if (!m_RefusedText.isEmpty())
+            break;
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            zepUtility walker;
+            const QFileInfoList files = walker.listFiles(path);
+            for (const QFileInfo &file : files) {
+                writeInstallLog(QStringLiteral("delete\t%1").arg(file.filePath()));
+                makeOwnerWritable(file.filePath());
+            }
+        } else if (info.isFile()) {
+            writeInstallLog(QStringLiteral("delete\t%1").arg(path));
+        }
+        break;
+    }
+    case Rename:
+    case Backup: {
+        const bool rename = m_Kind == Rename;
+        writeLog(QStringLiteral("**|%1\t%2\t%3")
+                     .arg(rename ? QStringLiteral("Rename") : QStringLiteral("Backup"), m_Source, m_Destination));
+        const QString from = Normalize(m_UnitDrive, m_Source);
+        if (!m_RefusedText.isEmpty())
+            break;
+        const QString to = Normalize(rename ? m_UnitDrive : m_PackageFolder, m_Destination);
+        if (!m_RefusedText.isEmpty())
+            break;
+        writeInstallLog(QStringLiteral("%1\t%2\t%3").arg(rename ? QStringLiteral("rename") : QStringLiteral("copy"), from, to));
+        break;
+    }
+    case Restore: {
+        const QString from = Normalize(m_PackageFolder, m_Source);
+        if (!m_RefusedText.isEmpty())
+            break;
+        const QString to = Normalize(m_UnitDrive, m_Destination);
+        if (!m_RefusedText.isEmpty())
+            break;
+        const QFileInfo info(from);
+        if (info.isDir()) {
+            zepUtility walker;
+            const QFileInfoList files = walker.listFiles(from);
+            for (const QFileInfo &file : files) {
+                QString target = file.filePath();
+                target.replace(from, to);
+                writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(file.filePath(), zepDevicePath::resolve(target)));
+            }
+        } else if (info.isFile()) {
+            writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(from, to));
+        }
+        break;
+    }
+    case LAUNCH_EXE:
+        reportError(QStringLiteral("LAUNCH_EXE command has NOT been Implemented in this version!!"), false, 0);
+        break;
+    default: {
+        const QString text = notImplementedText(m_Kind);
+        if (!text.isEmpty())
+            reportError(text, false, 0);
+        break;
+    }
+    }
+    return true;
+}
+
+void zepInstallAction::onWrite(qint64 n)
+{
+    emit copyProgress(n, n, n);
+}
