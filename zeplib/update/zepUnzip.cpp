@@ -420,6 +420,16 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList specs, QString strip,
     traceEnter(QStringLiteral("zipDirList"), QString());
     writeLog(specs.join(QStringLiteral("\r\n")));
 
+    // Listed before the archive's temporary file exists, so it is never
+    // read into itself.
+    QFileInfoList files;
+    zepUtility lister;
+    for (const QString &spec : std::as_const(specs)) {
+        QStringList parts = spec.split(QLatin1Char('|'));
+        const QString folder = QDir::cleanPath(parts.takeFirst());
+        files += lister.listFilesFiltered(folder, parts);
+    }
+
     // Written beside the target and renamed over it once complete.
     QSaveFile file(archivePath);
     QuaZip zip(&file);
@@ -432,15 +442,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList specs, QString strip,
     }
     zip.setComment(QStringLiteral("Test comment"));
 
-    QFileInfoList files;
-    zepUtility lister;
-    for (const QString &spec : std::as_const(specs)) {
-        QStringList parts = spec.split(QLatin1Char('|'));
-        const QString folder = QDir::cleanPath(parts.takeFirst());
-        files += lister.listFilesFiltered(folder, parts);
-    }
-
-    // Never read the archive being written into itself.
+    // Nor the archive it replaces.
     const QString archiveAbsolute = QFileInfo(archivePath).absoluteFilePath();
     const QString archiveCanonical = QFileInfo(archivePath).canonicalFilePath();
 
@@ -476,6 +478,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList specs, QString strip,
             const qint64 got = in.read(chunk.data(), kCopyChunk);
             if (got < 0) {
                 // A short archive must not pass for a complete one.
+                qWarning("testCreate(): inFile.read(): %s", qPrintable(in.errorString()));
                 reportError(QStringLiteral("Couldn't read ") + absolute, false, 0);
                 traceReturn(QStringLiteral("false"));
                 return false;
