@@ -169,15 +169,20 @@ bool zepUnzip::getZipPath(QString part, QString &name)
 
 bool zepUnzip::directoryExist(QString path, bool remove)
 {
-    const QFileInfo info(path);
-    // A dangling link exists for removal purposes too.
-    if (remove && (info.exists() || info.isSymLink()) && !QFile::remove(path)) {
-        setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
-                     .arg(QStringLiteral("Could not remove localfile %1").arg(path)));
+    try {
+        const QFileInfo info(path);
+        // A dangling link exists for removal purposes too.
+        if (remove && (info.exists() || info.isSymLink()) && !QFile::remove(path)) {
+            setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
+                         .arg(QStringLiteral("Could not remove localfile %1").arg(path)));
+            return false;
+        }
+        QDir().mkpath(info.absolutePath());
+        return true;
+    } catch (...) {
+        setError(QStringLiteral("zepUnzip.directoryExist.error: unknown exception"));
         return false;
     }
-    QDir().mkpath(info.absolutePath());
-    return true;
 }
 
 bool zepUnzip::safeEntryPath(const QString &name, QString *relative)
@@ -241,6 +246,18 @@ void zepUnzip::report(int reg)
 }
 
 bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination)
+{
+    // Nothing below throws but allocation; it must not reach the caller.
+    try {
+        return extractCurrentEntry(entryName, destination);
+    } catch (...) {
+        QFile::remove(destination);
+        setError(QStringLiteral("zepUnzip.unzipFile.error: unknown exception"));
+        return false;
+    }
+}
+
+bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &destination)
 {
     QuaZipFile entry(m_Zip.get());
     if (!entry.open(QIODevice::ReadOnly)) {

@@ -121,6 +121,7 @@ private:
     void setError(const QString &text);
     // Extracts the archive's current entry; `entryName` names it in texts.
     bool extractCurrent(const QString &entryName, const QString &destination);
+    bool extractCurrentEntry(const QString &entryName, const QString &destination);
     void report(int reg);
     bool insideDestination(const QString &folder, const QString &destination) const;
 
