@@ -63,7 +63,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QStringList specs{unit + QStringLiteral("/APP|*.set|*.tmp|*.pin"), unit + QStringLiteral("/UDS|*.*"),
+    const QStringList sets{unit + QStringLiteral("/APP|*.set|*.tmp|*.pin"), unit + QStringLiteral("/UDS|*.*"),
                             unit + QStringLiteral("/USR|*.*"), unit + QStringLiteral("/SYS/USBTRANS|*.dat")};
     double tool = 1e300;
     double ours = 1e300;
@@ -84,7 +84,7 @@ int main(int argc, char **argv)
 
         timer.restart();
         zepUnzip unzip;
-        if (!unzip.zipDirList(work + QStringLiteral("/ours.zip"), specs, unit + QStringLiteral("/"), QString())) {
+        if (!unzip.zipDirList(work + QStringLiteral("/ours.zip"), sets, unit + QStringLiteral("/"), QString())) {
             out << "zipDirList failed\n";
             return 1;
         }

@@ -1,4 +1,4 @@
-// Zip reading with progress and archive creation from folder specifications;
+// Zip reading with progress and archive creation from folder selections;
 // the contract is in zepUnzip.h.
 #include "zepUnzip.h"
 
@@ -432,17 +432,17 @@ void zepUnzip::unzipSlot()
     emit complete(objectName());
 }
 
-bool zepUnzip::zipDirList(QString archivePath, QStringList specs, QString strip, QString ignored)
+bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, QString ignored)
 {
     traceEnter(QStringLiteral("zipDirList"), QString());
-    writeLog(specs.join(QStringLiteral("\r\n")));
+    writeLog(sets.join(QStringLiteral("\r\n")));
 
     // Listed before the archive's temporary file exists, so it is never
     // read into itself.
     QFileInfoList files;
     zepUtility lister;
-    for (const QString &spec : std::as_const(specs)) {
-        QStringList parts = spec.split(QLatin1Char('|'));
+    for (const QString &set : std::as_const(sets)) {
+        QStringList parts = set.split(QLatin1Char('|'));
         const QString folder = QDir::cleanPath(parts.takeFirst());
         files += lister.listFilesFiltered(folder, parts);
     }

@@ -15,7 +15,7 @@
 // mismatch fails the entry, its partial file is removed and the extraction
 // stops with false.
 //
-// Writing: zipDirList() builds a new archive from folder specifications
+// Writing: zipDirList() builds a new archive from folder selections
 // (deflate, names in UTF-8 with the UTF-8 flag, comment "Test comment"). The
 // archive is written beside its path under a temporary name and renamed over
 // it only when complete, so a failure leaves what was there before.
@@ -80,8 +80,8 @@ public:
     // extracted completely; the closing reg 3 report follows only then.
     bool unzip(QString destination);
 
-    // Creates the archive `archivePath` from the files that `specs` select.
-    // A spec is "folder|filter|filter..." (filters such as "*.set"; none
+    // Creates the archive `archivePath` from the files that `sets` select.
+    // A set is "folder|filter|filter..." (filters such as "*.set"; none
     // selects every file): every file below the folder, at any depth, whose
     // name matches (zepUtility::listFilesFiltered). Entry names are the
     // files' absolute paths with every occurrence of `strip` removed
@@ -92,7 +92,7 @@ public:
     // nothing is left at `archivePath` but what was there before. Reports
     // only through the trace and the base's error report (never
     // errorString()). The fourth text, which one caller passes, is ignored.
-    bool zipDirList(QString archivePath, QStringList specs, QString strip,
+    bool zipDirList(QString archivePath, QStringList sets, QString strip,
                     QString ignored = QString());
 
     QString errorString() const { return m_Error; }

@@ -1,6 +1,6 @@
 // Archive creation with zepUnzip::zipDirList, judged by Info-ZIP (unzip -t,
 // zipinfo, unzip -d against the source tree) and read back by zepUnzip:
-// specifications and filters, the strip text, UTF-8 names, and failures
+// folder selections and filters, the strip text, UTF-8 names, and failures
 // that must leave no archive (or the previous one) behind.
 #include "zwtest.h"
 
@@ -147,16 +147,16 @@ private slots:
     // held, and no temporary file is left beside it.
     void unreadableFile_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("selection");
         QTest::addColumn<QString>("error");
         QTest::newRow("read fails") << "/proc/self|mem" << "Couldn't read /proc/self/mem";
         QTest::newRow("open fails") << "/proc/1|mem" << "Couldn't open /proc/1/mem";
     }
     void unreadableFile()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, selection);
         QFETCH(QString, error);
-        if (spec.startsWith("/proc/1|")) {
+        if (selection.startsWith("/proc/1|")) {
             QFile probe(QStringLiteral("/proc/1/mem"));
             if (probe.open(QIODevice::ReadOnly))
                 QSKIP("this process may open another's memory");
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(writeFile(archive, "the previous backup"));
         zepUnzip zip;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("testCreate\\(\\)"));
-        QVERIFY(!zip.zipDirList(archive, {m_root + "/APP|*.set", spec}, m_root + "/"));
+        QVERIFY(!zip.zipDirList(archive, {m_root + "/APP|*.set", selection}, m_root + "/"));
         QCOMPARE(zip.lastError(), error);
         QVERIFY(zip.errorString().isEmpty());
         QCOMPARE(readFile(archive), QByteArray("the previous backup"));
