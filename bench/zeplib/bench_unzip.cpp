@@ -1,0 +1,136 @@
+// bench_zeplib_unzip [folder]: zepUnzip::unzip against Info-ZIP's unzip on
+// the same archives in this run, best of three each:
+//   one 1 GiB file (goal: at most 1.3 times unzip's time),
+//   20,000 small files in 200 folders (goal: at most 2 times).
+// The archives are made with zip -r (not timed) in the folder given, or in
+// the temporary folder, and removed afterwards.
+#include "zepUnzip.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+QTextStream out(stdout);
+
+// Half random, half repeated text: deflate has work on both kinds.
+QByteArray block(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    const int half = size / 2;
+    gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), half / 4);
+    const QByteArray text("map tile 0042 vendor 7 region EU detailed_map ");
+    for (int i = half; i < size; ++i)
+        bytes[i] = text.at(i % text.size());
+    return bytes;
+}
+
+bool run(const QString &program, const QStringList &args, const QString &dir)
+{
+    QProcess tool;
+    tool.setWorkingDirectory(dir);
+    tool.start(program, args);
+    return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Best times of unzip and zepUnzip over three rounds; false on a failure.
+bool measure(const QString &archive, const QString &work, double *tool, double *ours)
+{
+    *tool = *ours = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        const QString a = work + QStringLiteral("/out-unzip");
+        const QString b = work + QStringLiteral("/out-zepUnzip");
+        QDir(a).removeRecursively();
+        QDir(b).removeRecursively();
+        QElapsedTimer timer;
+        timer.start();
+        if (!run(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), a}, work))
+            return false;
+        *tool = qMin(*tool, timer.nsecsElapsed() / 1e9);
+
+        timer.restart();
+        zepUnzip unzip;
+        if (!unzip.setZipFile(archive) || !unzip.unzip(b)) {
+            out << "zepUnzip: " << unzip.errorString() << "\n";
+            return false;
+        }
+        *ours = qMin(*ours, timer.nsecsElapsed() / 1e9);
+    }
+    const bool same = run(QStringLiteral("diff"), {QStringLiteral("-rq"), work + QStringLiteral("/out-unzip"),
+                                                  work + QStringLiteral("/out-zepUnzip")}, work);
+    QDir(work + QStringLiteral("/out-unzip")).removeRecursively();
+    QDir(work + QStringLiteral("/out-zepUnzip")).removeRecursively();
+    if (!same)
+        out << "EXTRACTED TREES DIFFER\n";
+    return same;
+}
+
+void print(const char *what, double tool, double ours, double goal)
+{
+    out << what << ": unzip " << QString::number(tool, 'f', 3) << " s, zepUnzip "
+        << QString::number(ours, 'f', 3) << " s, ratio " << QString::number(ours / tool, 'f', 2)
+        << " (goal <= " << QString::number(goal, 'f', 2) << ")\n";
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString base = app.arguments().value(1);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString work = base + QStringLiteral("/zw_bench_unzip");
+    QDir(work).removeRecursively();
+    QDir().mkpath(work + QStringLiteral("/big"));
+
+    out << "writing 1 GiB to " << work << "\n";
+    out.flush();
+    {
+        QFile file(work + QStringLiteral("/big/map.img"));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        for (int i = 0; i < 1024; ++i) {
+            if (file.write(block(1 << 20, quint32(i))) != (1 << 20))
+                return 1;
+        }
+    }
+    for (int f = 0; f < 200; ++f) {
+        const QString folder = work + QStringLiteral("/small/d%1").arg(f);
+        QDir().mkpath(folder);
+        for (int i = 0; i < 100; ++i) {
+            QFile file(folder + QStringLiteral("/f%1.dat").arg(i));
+            if (!file.open(QIODevice::WriteOnly) || file.write(block(512 + (i * 37) % 2048, quint32(f * 100 + i))) < 0)
+                return 1;
+        }
+    }
+    if (!run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("big.zip"), QStringLiteral("big")}, work)
+        || !run(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("small.zip"), QStringLiteral("small")}, work)) {
+        out << "zip failed\n";
+        return 1;
+    }
+    QDir(work + QStringLiteral("/big")).removeRecursively();
+    QDir(work + QStringLiteral("/small")).removeRecursively();
+
+    int rc = 0;
+    double tool = 0;
+    double ours = 0;
+    if (measure(work + QStringLiteral("/big.zip"), work, &tool, &ours))
+        print("1 GiB file      ", tool, ours, 1.3);
+    else
+        rc = 1;
+    if (measure(work + QStringLiteral("/small.zip"), work, &tool, &ours))
+        print("20,000 files    ", tool, ours, 2.0);
+    else
+        rc = 1;
+    QDir(work).removeRecursively();
+    return rc;
+}

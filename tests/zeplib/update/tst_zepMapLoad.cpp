@@ -1,0 +1,266 @@
+// The device map list: rewritten files compared byte for byte with the
+// expected text and checked by xmllint, the matching rules of insert and
+// delete, damaged or foreign files refused, and rewrites that replace the
+// file instead of truncating it.
+#include "zwtest.h"
+
+#include "zepMapLoad.h"
+#include "ziptestsupport.h"
+
+#include <QTemporaryDir>
+
+using namespace ziptest;
+
+namespace {
+
+const QByteArray kList =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<mapload>\n"
+    "    <version>2</version>\n"
+    "\n"
+    "    <mapfilelist>\n"
+    "        <mapfile name=\"EU_MAP\" type=\"detailed_map\"/>\n"
+    "        <mapfile type=\"base\" name=\"us_base\"/>\n"
+    "        <mapfile name=\"Europe POI\" type=\"poi\"/>\n"
+    "    </mapfilelist>\n"
+    "    <footer note=\"a &amp; b\"/>\n"
+    "</mapload>\n";
+
+// The text around the list after reading kList: blank lines folded.
+QByteArray around(const QByteArray &list)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<mapload>\n"
+           "    <version>2</version>\n"
+           "    " + list + "\n"
+           "    <footer note=\"a &amp; b\"/>\n"
+           "</mapload>\n";
+}
+
+QByteArray entry(const char *name, const char *type)
+{
+    return QByteArray("            <mapfile name=\"") + name + "\" type=\"" + type + "\"/>\n";
+}
+
+QByteArray block(const QByteArray &entries)
+{
+    return "<mapfilelist>\n" + entries + "        </mapfilelist>\n";
+}
+
+enum Op { Insert, DeleteName, DeleteType };
+
+bool apply(zepMapLoad &maps, Op op, const QString &a, const QString &b)
+{
+    switch (op) {
+    case Insert: return maps.insertMapName(a, b);
+    case DeleteName: return maps.deleteMapName(a);
+    case DeleteType: return maps.deleteMapType(a);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestZepMapLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        m_path = m_dir->filePath(QStringLiteral("MapLoad.xml"));
+    }
+
+    void read()
+    {
+        QVERIFY(writeFile(m_path, "<a><MAPFILE name=\"one\" type=\"t1\"/><b><MapFile Name=\"N\" Type=\"T\"/>"
+                                  "<mapfile type=\"only type\"/></b><mapfilelist></mapfilelist></a>"));
+        zepMapLoad maps;
+        QString error = QStringLiteral("stale");
+        QVERIFY(maps.readMapList(m_path, error));
+        QVERIFY(error.isEmpty());
+        QStringList got;
+        for (const auto &item : maps.items()) {
+            QCOMPARE(item->parent(), &maps);
+            got << item->name() + "|" + item->type();
+        }
+        // Element names in any case and anywhere; attribute names exact.
+        QCOMPARE(got, (QStringList{"one|t1", "|", "|only type"}));
+        QCOMPARE(maps.templateText().count(QStringLiteral("---Paste Here---")), 1);
+    }
+
+    void rewrite_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QByteArray>("expected"); // empty: file untouched
+
+        const QByteArray eu = entry("EU_MAP", "detailed_map");
+        const QByteArray us = entry("us_base", "base");
+        const QByteArray poi = entry("Europe POI", "poi");
+        QTest::newRow("insert appends, trimmed")
+            << kList << int(Insert) << " JP " << " detailed_map\t"
+            << around(block(eu + us + poi + entry("JP", "detailed_map")));
+        QTest::newRow("insert escapes")
+            << kList << int(Insert) << "A&B \"<x>\"" << "it's"
+            << around(block(eu + us + poi + entry("A&amp;B &quot;&lt;x&gt;&quot;", "it's")));
+        QTest::newRow("insert contained name") << kList << int(Insert) << "eu" << "x" << QByteArray();
+        QTest::newRow("insert contained, case ignored") << kList << int(Insert) << "POI" << "x" << QByteArray();
+        QTest::newRow("delete name, every match, case ignored")
+            << kList << int(DeleteName) << "eu" << "" << around(block(us));
+        QTest::newRow("delete name, trimmed") << kList << int(DeleteName) << "  US_ " << "" << around(block(eu + poi));
+        QTest::newRow("delete name, blank") << kList << int(DeleteName) << "   " << "" << QByteArray();
+        QTest::newRow("delete name, no match") << kList << int(DeleteName) << "asia" << "" << QByteArray();
+        QTest::newRow("delete type") << kList << int(DeleteType) << "MAP" << "" << around(block(us + poi));
+        QTest::newRow("delete type, no match") << kList << int(DeleteType) << "junction" << "" << QByteArray();
+        QTest::newRow("delete the last entries")
+            << kList << int(DeleteName) << "e" << "" << around("<mapfilelist/>\n");
+
+        QByteArray crlf = kList;
+        crlf.replace("\n", "\r\n");
+        QTest::newRow("CR LF read as LF") << crlf << int(DeleteName) << "poi" << "" << around(block(eu + us));
+
+        QTest::newRow("element names in any case, blank lines folded")
+            << QByteArray("<root>\n\n\n<MapFileList>\n<MAPFILE name=\"a\" type=\"b\"/>"
+                          "<MapFile Name=\"x\"/>\n</MapFileList>\n\n<tail/>\n</root>\n")
+            << int(Insert) << "c" << "d"
+            << QByteArray("<root>\n\n<mapfilelist>\n") + entry("a", "b") + entry("", "")
+                   + entry("c", "d") + "        </mapfilelist>\n\n<tail/>\n</root>\n";
+        QTest::newRow("indented blank lines removed")
+            << QByteArray("<r>\n        <mapfilelist>\n<mapfile name=\"a\" type=\"t\"/>\n</mapfilelist>\n"
+                          "        \n        <x/>\n</r>\n")
+            << int(DeleteName) << "a" << ""
+            << QByteArray("<r>\n        <mapfilelist/>\n<x/>\n</r>\n");
+        QTest::newRow("own empty list read again")
+            << around("<mapfilelist/>\n") << int(Insert) << "new" << "t"
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapload>\n    <version>2</version>\n    ")
+                   + block(entry("new", "t")) + "\n    <footer note=\"a &amp; b\"/>\n</mapload>\n";
+        QTest::newRow("UTF-8 text kept")
+            << QByteArray("<r t=\"Карты €\">\n<mapfilelist></mapfilelist>\n</r>\n") << int(Insert)
+            << QString::fromUtf8("Европа") << "m"
+            << QByteArray("<r t=\"Карты €\">\n") + block(entry("Европа", "m")) + "\n</r>\n";
+    }
+    void rewrite()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, op);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QByteArray, expected);
+        QVERIFY(writeFile(m_path, input));
+        zepMapLoad maps;
+        QString error;
+        QVERIFY2(maps.readMapList(m_path, error), qPrintable(error));
+        QVERIFY(apply(maps, Op(op), a, b));
+        const QByteArray written = readFile(m_path);
+        QCOMPARE(written, expected.isEmpty() ? input : expected);
+        const ToolResult lint = run(QStringLiteral("xmllint"), {"--noout", m_path});
+        QVERIFY2(lint.exitCode == 0, lint.err.constData());
+    }
+
+    // Damaged or foreign files are refused, and nothing is written to them.
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("error"); // "@" stands for the path
+        QTest::newRow("XML error")
+            << QByteArray("<r><mapfilelist><mapfile name=\"a\" type=\"t\"/></mapfilelist><oops></r>") << "";
+        QTest::newRow("cut short")
+            << QByteArray("<r><mapfilelist><mapfile name=\"a\" type=\"t\"/></mapfilelist>") << "";
+        QTest::newRow("zero byte") << QByteArray("<r><mapfilelist>\0</mapfilelist></r>", 36) << "";
+        QTest::newRow("no list")
+            << QByteArray("<r><mapfile name=\"a\" type=\"t\"/></r>")
+            << "Error reading @: no <mapfilelist> ... </mapfilelist>";
+        QTest::newRow("no list end")
+            << QByteArray("<r><mapfilelist><mapfile name=\"a\" type=\"t\"/></r>") << "";
+        QTest::newRow("end before start")
+            << QByteArray("<r><!-- </mapfilelist> --><mapfilelist x=\"1\"></mapfilelist></r>")
+            << "Error reading @: no <mapfilelist> ... </mapfilelist>";
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, error);
+        QVERIFY(writeFile(m_path, input));
+        zepMapLoad maps;
+        QString got;
+        QVERIFY(!maps.readMapList(m_path, got));
+        QVERIFY(!got.isEmpty());
+        if (!error.isEmpty())
+            QCOMPARE(got, QString(error).replace('@', m_path));
+        QVERIFY(!maps.insertMapName(QStringLiteral("new"), QStringLiteral("t")));
+        QVERIFY(!maps.deleteMapName(QStringLiteral("a")));
+        QVERIFY(!maps.deleteMapType(QStringLiteral("t")));
+        QVERIFY(!maps.writeMapList(m_path, got));
+        QCOMPARE(readFile(m_path), input);
+    }
+
+    void missingFile()
+    {
+        zepMapLoad maps;
+        QString error;
+        QVERIFY(!maps.readMapList(m_path, error));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(m_path));
+        QVERIFY(!maps.insertMapName(QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!QFileInfo::exists(m_path));
+    }
+
+    // The file is replaced, never truncated in place: a second name for
+    // the old file still holds the old list.
+    void replacedNotTruncated()
+    {
+        QVERIFY(writeFile(m_path, kList));
+        const QString other = m_dir->filePath(QStringLiteral("old-name.xml"));
+        QVERIFY(run(QStringLiteral("ln"), {m_path, other}).exitCode == 0);
+        zepMapLoad maps;
+        QString error;
+        QVERIFY(maps.readMapList(m_path, error));
+        QVERIFY(maps.deleteMapName(QStringLiteral("eu")));
+        QCOMPARE(readFile(other), kList);
+        QVERIFY(readFile(m_path) != kList);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"MapLoad.xml", "old-name.xml"}));
+    }
+
+    void failedWrite()
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("MAP"));
+        m_path = folder + "/MapLoad.xml";
+        QVERIFY(writeFile(m_path, kList));
+        zepMapLoad maps;
+        QString error;
+        QVERIFY(maps.readMapList(m_path, error));
+        // The folder goes away; a file of its name takes its place.
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(writeFile(folder, "not a folder"));
+        QVERIFY(!maps.insertMapName(QStringLiteral("JP"), QStringLiteral("t")));
+        QVERIFY(!maps.writeMapList(m_path, error));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(m_path));
+        QCOMPARE(maps.items().size(), 3);
+        QCOMPARE(readFile(folder), QByteArray("not a folder"));
+    }
+
+    // Two changes on one object both reach the file.
+    void twoChanges()
+    {
+        QVERIFY(writeFile(m_path, kList));
+        zepMapLoad maps;
+        QString error;
+        QVERIFY(maps.readMapList(m_path, error));
+        QVERIFY(maps.insertMapName(QStringLiteral("JP"), QStringLiteral("t")));
+        QVERIFY(maps.deleteMapType(QStringLiteral("poi")));
+        QCOMPARE(readFile(m_path), around(block(entry("EU_MAP", "detailed_map") + entry("us_base", "base")
+                                                + entry("JP", "t"))));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+ZW_TEST(TestZepMapLoad)
+#include "tst_zepMapLoad.moc"

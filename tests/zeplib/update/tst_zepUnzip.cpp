@@ -1,0 +1,539 @@
+// Reading archives with zepUnzip: extraction judged against Info-ZIP's
+// unzip, entry names in both encodings, crafted archives that try to leave
+// the destination, damaged entries, progress reports and the error texts.
+#include "zwtest.h"
+
+#include "zepUnzip.h"
+#include "ziptestsupport.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace ziptest;
+
+namespace {
+
+// Reports of one object, in emission order: "P:<done>/<total>" and
+// "T:<reg>/<seconds>/<percent>".
+struct Recorder
+{
+    QStringList events;
+    explicit Recorder(zepUnzip &unzip)
+    {
+        QObject::connect(&unzip, &zepBase::updateProgress, [this](quint64 done, quint64 total) {
+            events << QStringLiteral("P:%1/%2").arg(done).arg(total);
+        });
+        QObject::connect(&unzip, &zepUnzip::TimeRemaining,
+                         [this](QString cls, int reg, int seconds, int percent) {
+                             QCOMPARE(cls, QStringLiteral("zepUnzip"));
+                             events << QStringLiteral("T:%1/%2/%3").arg(reg).arg(seconds).arg(percent);
+                         });
+    }
+    QStringList regs() const
+    {
+        QStringList out;
+        for (const QString &e : events) {
+            if (e.startsWith(QLatin1String("T:")))
+                out << e.section(QLatin1Char('/'), 0, 0);
+        }
+        return out;
+    }
+};
+
+// Reports every block: the interval is the base's protected setting.
+class EagerUnzip : public zepUnzip
+{
+public:
+    EagerUnzip() { m_ProgressInterval = -1; }
+};
+
+// The CP866 bytes of "Файл.txt", a name as old DOS-era tools wrote it.
+const QByteArray kCp866Name = QByteArray("\x94\xa0\xa9\xab.txt");
+const QString kCyrillicName = QString::fromUtf8("Файл.txt");
+
+} // namespace
+
+class TestZepUnzip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup()
+    {
+        removeTree(m_dir->path());
+        m_dir.reset();
+    }
+
+    void cannotOpen_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty file") << QByteArray() << true;
+        QTest::newRow("not a zip") << QByteArray(5000, 'x') << true;
+        QTest::newRow("cut end record") << QByteArray("PK\x05\x06\0\0", 6) << true;
+    }
+    void cannotOpen()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        const QString path = m_dir->filePath(QStringLiteral("bad.zip"));
+        if (exists)
+            QVERIFY(writeFile(path, content));
+        zepUnzip unzip;
+        QVERIFY(!unzip.setZipFile(path));
+        QCOMPARE(unzip.errorString(), QStringLiteral("Could not open %1").arg(path));
+        QVERIFY(!unzip.unzip(m_dir->filePath(QStringLiteral("out"))));
+        QCOMPARE(unzip.errorString(), QStringLiteral("unzip().zip file has not been created"));
+    }
+
+    void withoutArchive_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("getFileList") << 0 << "getFileList().zip file has not been created";
+        QTest::newRow("findPartialFileName") << 1 << "findPartialFileName().zip file has not been created";
+        QTest::newRow("getZipPath") << 2 << "getZipPath().zip file has not been created";
+        QTest::newRow("unzipFile") << 3 << "zepUnzip.unzipFile error: zip file has not been created";
+        QTest::newRow("unzipFileByPart") << 4 << "zepUnzip.unzipFile error: zip file has not been created";
+        QTest::newRow("unzip") << 5 << "unzip().zip file has not been created";
+    }
+    void withoutArchive()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, text);
+        zepUnzip unzip;
+        QuaZipFileInfo64 info;
+        QString name;
+        const QString dest = m_dir->filePath(QStringLiteral("x"));
+        bool ok = true;
+        switch (operation) {
+        case 0: ok = unzip.getFileList(); break;
+        case 1: ok = unzip.findPartialFileName(QStringLiteral("a"), info); break;
+        case 2: ok = unzip.getZipPath(QStringLiteral("a"), name); break;
+        case 3: ok = unzip.unzipFile(QStringLiteral("a"), dest); break;
+        case 4: ok = unzip.unzipFileByPart(QStringLiteral("a"), dest); break;
+        case 5: ok = unzip.unzip(dest); break;
+        }
+        QVERIFY(!ok);
+        QCOMPARE(unzip.errorString(), text);
+        QVERIFY(!QFileInfo::exists(dest));
+    }
+
+    void emptyArchive()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("empty.zip"));
+        QVERIFY(craftZip(path, {}));
+        zepUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(unzip.entries().isEmpty());
+        QVERIFY(unzip.unzip(m_dir->filePath(QStringLiteral("out"))));
+        QCOMPARE(rec.events, (QStringList{"P:0/0", "T:1/0/0", "P:0/0", "T:3/0/100"}));
+    }
+
+    void blankDestination()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("a.zip"));
+        QVERIFY(craftZip(path, {{"a.txt", "abc"}}));
+        zepUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(!unzip.unzip(QString()));
+        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: Destination directory is blank"));
+        QVERIFY(rec.events.isEmpty());
+    }
+
+    // Trees archived by Info-ZIP's zip extract as its unzip extracts them.
+    void matchesInfoZip_data()
+    {
+        QTest::addColumn<QStringList>("zipOptions");
+        QTest::newRow("deflated") << QStringList{"-r", "-q"};
+        QTest::newRow("stored") << QStringList{"-r", "-q", "-0"};
+        QTest::newRow("zip64") << QStringList{"-r", "-q", "-fz"};
+    }
+    void matchesInfoZip()
+    {
+        QFETCH(QStringList, zipOptions);
+        const QString src = m_dir->filePath(QStringLiteral("src"));
+        QVERIFY(writeFile(src + "/tree/top.txt", "top level\n"));
+        QVERIFY(writeFile(src + "/tree/empty.bin", QByteArray()));
+        QByteArray big;
+        for (int i = 0; i < 40000; ++i)
+            big += QByteArray::number(i * 7919 % 100003) + ' ';
+        QVERIFY(writeFile(src + "/tree/a/b/c/big.dat", big));
+        QVERIFY(QDir().mkpath(src + "/tree/a/emptyfolder"));
+        QVERIFY(QDir().mkpath(src + "/tree/z/deeper/emptytoo"));
+        // A name stored as raw CP866 bytes, without the UTF-8 flag.
+        QVERIFY(writeRawName(src + "/tree", kCp866Name, "cyrillic"));
+
+        const QString archive = m_dir->filePath(QStringLiteral("t.zip"));
+        const ToolResult zipped = run(QStringLiteral("zip"), zipOptions + QStringList{archive, "tree"}, src);
+        QVERIFY2(zipped.exitCode == 0, zipped.err.constData());
+
+        const QString theirs = m_dir->filePath(QStringLiteral("theirs"));
+        const ToolResult unzipped = run(QStringLiteral("unzip"), {"-q", archive, "-d", theirs});
+        QVERIFY2(unzipped.exitCode == 0, unzipped.err.constData());
+        // unzip keeps the raw bytes; the name means its CP866 reading.
+        QVERIFY(renameRaw(theirs + "/tree", kCp866Name, kCyrillicName));
+
+        const QString ours = m_dir->filePath(QStringLiteral("ours"));
+        zepUnzip unzip;
+        QVERIFY2(unzip.setZipFile(archive), qPrintable(unzip.errorString()));
+        QVERIFY2(unzip.unzip(ours), qPrintable(unzip.errorString()));
+        QVERIFY(QFileInfo::exists(ours + "/tree/" + kCyrillicName));
+        QVERIFY(QFileInfo(ours + "/tree/z/deeper/emptytoo").isDir());
+
+        const ToolResult diff = run(QStringLiteral("diff"), {"-r", theirs, ours});
+        QVERIFY2(diff.exitCode == 0, (diff.out + diff.err).constData());
+        QCOMPARE(tree(ours), tree(theirs));
+    }
+
+    // Flagged names are UTF-8 whatever the codec for the others.
+    void utf8FlaggedNames()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("u.zip"));
+        const QString name = QString::fromUtf8("Карты/Европа €.img");
+        QVERIFY(craftZip(path, {{name, "map"}}));
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(path));
+        QCOMPARE(unzip.entries().size(), 1);
+        QCOMPARE(unzip.entries().at(0).name, name);
+        QVERIFY(unzip.unzip(m_dir->filePath(QStringLiteral("out"))));
+        QCOMPARE(readFile(m_dir->filePath(QStringLiteral("out/")) + name), QByteArray("map"));
+    }
+
+    // One entry by its exact, non-ASCII name in the archive already open.
+    void unzipFileByName()
+    {
+        const QString src = m_dir->filePath(QStringLiteral("src"));
+        QVERIFY(writeRawName(src, kCp866Name, "one entry"));
+        QVERIFY(writeFile(src + "/other.txt", "other"));
+        const QString archive = m_dir->filePath(QStringLiteral("n.zip"));
+        const ToolResult zipped = run(QStringLiteral("zip"), {"-q", "-r", archive, "."}, src);
+        QVERIFY2(zipped.exitCode == 0, zipped.err.constData());
+
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(archive));
+        const QString target = m_dir->filePath(QStringLiteral("one/file"));
+        QVERIFY(unzip.directoryExist(target, true));
+        QVERIFY2(unzip.unzipFile(kCyrillicName, target), qPrintable(unzip.errorString()));
+        QCOMPARE(readFile(target), QByteArray("one entry"));
+
+        QVERIFY(!unzip.unzipFile(QStringLiteral("missing.txt"), target + "2"));
+        QVERIFY(unzip.errorString().startsWith("zepUnzip.unzipFile.error:unzipFile(). could not open zip file: "));
+        QVERIFY(!QFileInfo::exists(target + "2"));
+
+        QVERIFY(unzip.unzipFileByPart(QStringLiteral("OTHER"), m_dir->filePath("by/part.txt")));
+        QCOMPARE(readFile(m_dir->filePath("by/part.txt")), QByteArray("other"));
+        QVERIFY(!unzip.unzipFileByPart(QStringLiteral("nothing"), m_dir->filePath("by/none.txt")));
+        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzipFile error: Could not locate nothing in zip file"));
+    }
+
+    void findPartial_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("case ignored, first in archive order") << "MAP" << "data/map_eu.img";
+        QTest::newRow("later entry") << "_US" << "data/MAP_US.img";
+        QTest::newRow("folder part") << "readme" << "docs/README.txt";
+        QTest::newRow("no match") << "nothing" << QString();
+    }
+    void findPartial()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, found);
+        const QString path = m_dir->filePath(QStringLiteral("f.zip"));
+        QVERIFY(craftZip(path, {{"docs/README.txt", "r"},
+                                 {"data/map_eu.img", "eu-map-data"},
+                                 {"data/MAP_US.img", "us"}}));
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(path));
+        QuaZipFileInfo64 info;
+        info.comment = QStringLiteral("kept");
+        QString name;
+        QCOMPARE(unzip.findPartialFileName(part, info), !found.isEmpty());
+        QCOMPARE(unzip.getZipPath(part, name), !found.isEmpty());
+        if (found.isEmpty()) {
+            QCOMPARE(unzip.errorString(), QStringLiteral("getZipPath().No match was found"));
+            QVERIFY(!unzip.findPartialFileName(part, info));
+            QCOMPARE(unzip.errorString(), QStringLiteral("findPartialFilename().No match was found"));
+            return;
+        }
+        QCOMPARE(info.name, found);
+        QCOMPARE(name, found);
+        for (const QuaZipFileInfo64 &e : unzip.entries()) {
+            if (e.name == found) {
+                QCOMPARE(info.uncompressedSize, e.uncompressedSize);
+                QCOMPARE(info.compressedSize, e.compressedSize);
+            }
+        }
+        QCOMPARE(info.comment, QStringLiteral("kept"));
+    }
+
+    // Crafted names never write outside the destination, and refuse the
+    // whole archive before anything is written.
+    void unsafeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << "../evil.txt";
+        QTest::newRow("parent inside") << "a/../../evil.txt";
+        QTest::newRow("parent only") << "a/b/../c.txt";
+        QTest::newRow("absolute") << "/tmp/evil.txt";
+        QTest::newRow("drive") << "C:/evil.txt";
+        QTest::newRow("drive relative") << "c:evil.txt";
+        QTest::newRow("backslash parent") << "..\\evil.txt";
+        QTest::newRow("backslash inside") << "a\\..\\..\\evil.txt";
+        QTest::newRow("backslash absolute") << "\\evil.txt";
+        QTest::newRow("nothing left") << "./";
+    }
+    void unsafeNames()
+    {
+        QFETCH(QString, name);
+        const QString path = m_dir->filePath(QStringLiteral("evil.zip"));
+        QVERIFY(craftZip(path, {{"good.txt", "good"}, {name, "evil"}}));
+        const QString dest = m_dir->filePath(QStringLiteral("deep/dest"));
+        zepUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(!unzip.unzip(dest));
+        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(name));
+        QVERIFY(rec.events.isEmpty());
+        QCOMPARE(tree(m_dir->path()), QStringList{"evil.zip"});
+    }
+
+    void backslashSeparators()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("b.zip"));
+        QVERIFY(craftZip(path, {{"dir\\sub\\f.txt", "f"}, {".\\x\\\\y.txt", "y"}}));
+        const QString dest = m_dir->filePath(QStringLiteral("out"));
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY2(unzip.unzip(dest), qPrintable(unzip.errorString()));
+        QCOMPARE(tree(dest), (QStringList{"dir/", "dir/sub/", "dir/sub/f.txt", "x/", "x/y.txt"}));
+    }
+
+    // A link already in the destination does not lead a write outside it.
+    void linkInDestination_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("file through link") << "link/evil.txt";
+        QTest::newRow("folder through link") << "link/newfolder/";
+    }
+    void linkInDestination()
+    {
+        QFETCH(QString, entry);
+        const QString outside = m_dir->filePath(QStringLiteral("outside"));
+        const QString dest = m_dir->filePath(QStringLiteral("dest"));
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QDir().mkpath(dest));
+        QVERIFY(QFile::link(outside, dest + "/link"));
+        const QString path = m_dir->filePath(QStringLiteral("l.zip"));
+        QVERIFY(craftZip(path, {{entry, entry.endsWith('/') ? QByteArray() : QByteArray("evil")}}));
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(!unzip.unzip(dest));
+        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: %1 lies outside the destination").arg(entry));
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A damaged entry fails, loses its partial file and ends without the
+    // closing report; the entries before it stay.
+    void damagedEntry_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("damageAt"); // offset into the entry's data
+        QTest::newRow("stored, CRC mismatch") << "stored" << 5;
+        QTest::newRow("deflated, stream garbage") << "deflated" << 40;
+        QTest::newRow("deflated, CRC mismatch") << "deflated" << -1;
+    }
+    void damagedEntry()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, damageAt);
+        QByteArray payload;
+        for (int i = 0; i < 300000; ++i)
+            payload += char('a' + (i * 31 + i / 7) % 26);
+        const QString path = m_dir->filePath(QStringLiteral("d.zip"));
+        QVERIFY(craftZip(path, {{"first.txt", "fine"}, {"second.bin", payload}, {"third.txt", "never"}}, method == "deflated"));
+
+        QByteArray bytes = readFile(path);
+        // Data of "second.bin" starts after its 30-byte local header and name.
+        qsizetype local = -1;
+        for (qsizetype at = bytes.indexOf("PK\x03\x04"); at >= 0; at = bytes.indexOf("PK\x03\x04", at + 1)) {
+            if (bytes.mid(at + 30, 10) == "second.bin")
+                local = at;
+        }
+        QVERIFY(local > 0);
+        const qsizetype data = local + 30 + 10;
+        if (damageAt >= 0) {
+            for (int i = 0; i < 16; ++i)
+                bytes[data + damageAt + i] = char(bytes.at(data + damageAt + i) ^ 0x5A);
+        } else {
+            // Same data, wrong checksum in both headers.
+            const QByteArray crc = bytes.mid(local + 14, 4);
+            QByteArray wrong = crc;
+            wrong[0] = char(wrong.at(0) ^ 1);
+            bytes.replace(local + 14, 4, wrong);
+            const qsizetype central = bytes.indexOf("PK\x01\x02", data);
+            for (qsizetype at = central; at >= 0; at = bytes.indexOf("PK\x01\x02", at + 1)) {
+                if (bytes.mid(at + 46, 10) == "second.bin")
+                    bytes.replace(at + 16, 4, wrong);
+            }
+        }
+        QVERIFY(writeFile(path, bytes));
+
+        const QString dest = m_dir->filePath(QStringLiteral("out"));
+        EagerUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(!unzip.unzip(dest));
+        QVERIFY2(unzip.errorString().startsWith("zepUnzip.unzipFile.error:Unzipping second.bin error: "),
+                 qPrintable(unzip.errorString()));
+        QCOMPARE(tree(dest), QStringList{"first.txt"});
+        QCOMPARE(readFile(dest + "/first.txt"), QByteArray("fine"));
+        QVERIFY(!rec.regs().contains("T:3"));
+        QCOMPARE(rec.regs().first(), QStringLiteral("T:1"));
+        if (damageAt < 0)
+            QVERIFY(unzip.errorString().endsWith("CRC mismatch"));
+    }
+
+    void existingDestination()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("e.zip"));
+        QVERIFY(craftZip(path, {{"a.txt", "new"}, {"sub/b.txt", "bee"}}));
+        const QString dest = m_dir->filePath(QStringLiteral("out"));
+        QVERIFY(writeFile(dest + "/a.txt", "an old and longer content"));
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(unzip.unzip(dest));
+        QCOMPARE(readFile(dest + "/a.txt"), QByteArray("new"));
+
+        // A folder in the way of a file cannot be removed as a file.
+        QVERIFY(QFile::remove(dest + "/sub/b.txt"));
+        QVERIFY(writeFile(dest + "/sub/b.txt/inside.txt", "keep"));
+        QVERIFY(!unzip.unzip(dest));
+        QCOMPARE(unzip.errorString(),
+                 QStringLiteral("zepUnzip.directoryExist.error:Could not remove localfile %1").arg(dest + "/sub/b.txt"));
+        QCOMPARE(readFile(dest + "/sub/b.txt/inside.txt"), QByteArray("keep"));
+    }
+
+    void directoryExist()
+    {
+        zepUnzip unzip;
+        const QString file = m_dir->filePath(QStringLiteral("x/y/z.txt"));
+        QVERIFY(unzip.directoryExist(file, false));
+        QVERIFY(QFileInfo(m_dir->filePath("x/y")).isDir());
+        QVERIFY(writeFile(file, "z"));
+        QVERIFY(unzip.directoryExist(file, false));
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(unzip.directoryExist(file, true));
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(unzip.errorString().isEmpty());
+    }
+
+    // Reports at every block with the interval at zero: percent climbs, the
+    // estimate is a whole number, the end report closes at 100 %.
+    void progressReports()
+    {
+        QByteArray payload(1100000, Qt::Uninitialized);
+        for (int i = 0; i < payload.size(); ++i)
+            payload[i] = char((i * 2654435761u) >> 24);
+        const QString path = m_dir->filePath(QStringLiteral("p.zip"));
+        QVERIFY(craftZip(path, {{"small.txt", "s"}, {"big.bin", payload}}));
+        const QString total = QString::number(payload.size() + 1);
+
+        EagerUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(unzip.unzip(m_dir->filePath(QStringLiteral("out"))));
+        QCOMPARE(rec.events.first(), "P:0/" + total);
+        QCOMPARE(rec.events.at(1), QStringLiteral("T:1/0/0"));
+        QCOMPARE(rec.events.at(rec.events.size() - 2), "P:" + total + "/" + total);
+        QCOMPARE(rec.events.last(), QStringLiteral("T:3/0/100"));
+        int twos = 0;
+        int lastPercent = -1;
+        quint64 lastDone = 0;
+        for (const QString &e : rec.events.mid(2, rec.events.size() - 4)) {
+            if (e.startsWith("T:")) {
+                const QStringList v = e.mid(2).split('/');
+                QCOMPARE(v.at(0), QStringLiteral("2"));
+                QVERIFY(v.at(1).toInt() >= 0);
+                QVERIFY(v.at(2).toInt() >= lastPercent && v.at(2).toInt() <= 100);
+                lastPercent = v.at(2).toInt();
+                ++twos;
+            } else {
+                const quint64 done = e.mid(2).section('/', 0, 0).toULongLong();
+                QVERIFY(done > lastDone);
+                lastDone = done;
+            }
+        }
+        // One report per 256 KiB block, and one for the small entry.
+        QCOMPARE(twos, 1 + (payload.size() + 262143) / 262144);
+        QCOMPARE(lastPercent, 100);
+    }
+
+    void quietWithinInterval()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("q.zip"));
+        QVERIFY(craftZip(path, {{"a.txt", QByteArray(600000, 'a')}, {"b/", QByteArray()}}));
+        zepUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(unzip.unzip(m_dir->filePath(QStringLiteral("out"))));
+        QCOMPARE(rec.events, (QStringList{"P:0/600000", "T:1/0/0", "P:600000/600000", "T:3/0/100"}));
+    }
+
+    void unzipSlot()
+    {
+        zepUnzip unzip;
+        QSignalSpy finished(&unzip, &zepBase::finished);
+        QSignalSpy complete(&unzip, &zepBase::complete);
+        unzip.unzipSlot();
+        QCOMPARE(unzip.errorString(), QStringLiteral("slot unzip().zip file has not been created"));
+        const QString path = m_dir->filePath(QStringLiteral("s.zip"));
+        QVERIFY(craftZip(path, {{"a.txt", "a"}}));
+        QVERIFY(unzip.setZipFile(path));
+        unzip.unzipSlot();
+        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: Destination directory is blank"));
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(complete.count(), 2);
+        QCOMPARE(complete.at(0).at(0).toString(), QStringLiteral("zepUnzip"));
+    }
+
+    void safeEntryPath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("relative"); // empty: refused
+        QTest::newRow("plain") << "a/b.txt" << "a/b.txt";
+        QTest::newRow("folder") << "a/b/" << "a/b";
+        QTest::newRow("dots and doubles") << "./a//./b" << "a/b";
+        QTest::newRow("backslashes") << "a\\b\\c" << "a/b/c";
+        QTest::newRow("dots in a name") << "a/..b/c..d" << "a/..b/c..d";
+        QTest::newRow("colon later") << "ab:c/d" << "ab:c/d";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("parent") << "a/../b" << "";
+        QTest::newRow("absolute") << "/a" << "";
+        QTest::newRow("drive") << "D:" << "";
+    }
+    void safeEntryPath()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, relative);
+        QString got;
+        QCOMPARE(zepUnzip::safeEntryPath(name, &got), !relative.isEmpty());
+        if (!relative.isEmpty())
+            QCOMPARE(got, relative);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+ZW_TEST(TestZepUnzip)
+#include "tst_zepUnzip.moc"

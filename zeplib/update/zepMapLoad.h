@@ -1,0 +1,68 @@
+// zepMapLoad: reads and rewrites the device's map list ("<drive>/MAP/
+// MapLoad.xml"), the element "<mapfilelist>" holding one empty "mapfile"
+// element per map with the attributes "name" and "type".
+//
+// readMapList() keeps the file's text as a template, with the whole list
+// replaced by the marker "---Paste Here---", and reads the entries; the
+// change operations rewrite only the list and carry the text around it
+// through (CR LF read as LF, blank lines folded). Entries are found as
+// elements named "mapfile" in any letter case; attribute names are exact.
+//
+// The file is device input: a file that cannot be parsed, or that has no
+// "<mapfilelist>" ... "</mapfilelist>" (or empty "<mapfilelist/>"), is
+// refused with an error text and never written. A rewrite goes to a
+// temporary name beside the file and is renamed over it, so the file is
+// always the old list or the new one.
+//
+// Used on one thread, for one change: construct, readMapList(), one change.
+// Nothing throws.
+#pragma once
+
+#include "zepMapItems.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class zepMapLoad : public QObject
+{
+    Q_OBJECT
+public:
+    explicit zepMapLoad(QObject *parent = nullptr);
+
+    // Loads template and entries from `path`. False with `error` set to
+    // "Error opening file: <path>", to the XML reader's description, or to
+    // the missing-list text; the change operations then refuse to write.
+    // True with `error` empty.
+    bool readMapList(QString path, QString &error);
+
+    // Appends an entry (name and type trimmed) and rewrites the file, unless
+    // a listed name already contains `name` (case ignored): then true and
+    // nothing written. False before a successful read or when writing fails.
+    bool insertMapName(QString name, QString type);
+    // Drops every entry whose name (type) contains the trimmed text, case
+    // ignored, and rewrites the file once. A blank text or no match answers
+    // true without writing. False before a successful read or when writing
+    // fails.
+    bool deleteMapName(QString name);
+    bool deleteMapType(QString type);
+
+    // Writes the template with the current list to `path`. False, with
+    // `error` set, before a successful read and when the file cannot be
+    // written; the file is then as it was.
+    bool writeMapList(QString path, QString &error);
+
+    // The entries in file order; they are children of this object.
+    QList<QPointer<zepMapItems>> items() const { return m_Items; }
+    QString templateText() const { return m_Template; }
+
+private:
+    bool deleteMatching(const QString &text, bool byType);
+    void clearItems();
+
+    QList<QPointer<zepMapItems>> m_Items;
+    QString m_Template;
+    QString m_Path;
+    bool m_Loaded = false;
+};

@@ -1,0 +1,533 @@
+// Zip reading with progress and archive creation from folder selections;
+// the contract is in zepUnzip.h.
+#include "zepUnzip.h"
+
+#include "zepUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QtDebug>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <climits>
+#include <zlib.h>
+
+namespace {
+
+constexpr qint64 kExtractBlock = 262144;
+constexpr qint64 kCopyChunk = 4096;
+constexpr quint32 kFolderAttribute = 0x10;
+// Entries of this size or more need the zip64 extension.
+constexpr qint64 kZip64Threshold = 0xFFFFFFFFLL;
+
+const QString kClassName = QStringLiteral("zepUnzip");
+
+bool isFolderEntry(const QuaZipFileInfo64 &info)
+{
+    return (info.externalAttr & kFolderAttribute) != 0 || info.name.endsWith(QLatin1Char('/'))
+           || info.name.endsWith(QLatin1Char('\\'));
+}
+
+// An archive without entries is only its end record (and comment) at
+// offset 0, which minizip takes for "no end record found".
+bool isEmptyArchive(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 22 || file.size() > 22 + 0xFFFF)
+        return false;
+    const QByteArray b = file.readAll();
+    auto u16 = [&b](int at) { return quint32(quint8(b.at(at))) | quint32(quint8(b.at(at + 1))) << 8; };
+    auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    return b.startsWith(QByteArray("PK\x05\x06", 4)) && u16(4) == 0 && u16(6) == 0 && u16(8) == 0
+           && u16(10) == 0 && u32(12) == 0 && u32(16) == 0 && qsizetype(u16(20)) == b.size() - 22;
+}
+
+quint64 saturatingAdd(quint64 a, quint64 b)
+{
+    return a > ~quint64(0) - b ? ~quint64(0) : a + b;
+}
+
+} // namespace
+
+zepUnzip::zepUnzip(QObject *parent)
+    : zepBase(parent)
+{
+    setObjectName(kClassName);
+    traceEnter(QStringLiteral("zepUnzip-Object"), QString());
+}
+
+zepUnzip::~zepUnzip()
+{
+    if (m_Zip)
+        m_Zip->close();
+    m_Zip.reset();
+    traceReturn(QStringLiteral("----~zepUnzip-----"));
+}
+
+void zepUnzip::setError(const QString &text)
+{
+    m_Error = text;
+    writeLog(text);
+}
+
+bool zepUnzip::setZipFile(QString path)
+{
+    m_ZipPath = path;
+    if (m_Zip)
+        m_Zip->close();
+    m_Zip.reset();
+    m_Open = false;
+    m_Entries.clear();
+
+    auto zip = std::make_unique<QuaZip>(path);
+    if (!zip->open(QuaZip::mdUnzip)) {
+        if (isEmptyArchive(path)) {
+            m_Open = true;
+            return true;
+        }
+        setError(QStringLiteral("Could not open %1").arg(path));
+        return false;
+    }
+    m_Zip = std::move(zip);
+    m_Open = true;
+    if (getFileList())
+        return true;
+    // A directory that cannot be read through is no archive to work on.
+    m_Zip->close();
+    m_Zip.reset();
+    m_Open = false;
+    return false;
+}
+
+bool zepUnzip::getFileList()
+{
+    if (!m_Open) {
+        setError(QStringLiteral("getFileList().zip file has not been created"));
+        return false;
+    }
+    m_Entries.clear();
+    if (!m_Zip)
+        return true;
+    // Names without the UTF-8 flag; QuaZip reads flagged names as UTF-8.
+    m_Zip->setFileNameCodec("IBM866");
+    for (bool more = m_Zip->goToFirstFile(); more; more = m_Zip->goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!m_Zip->getCurrentFileInfo(&info)) {
+            setError(QStringLiteral("getFileList(): getCurrentFileInfo(): ")
+                     + QString::number(m_Zip->getZipError()));
+            return false;
+        }
+        m_Entries.append(info);
+    }
+    if (m_Zip->getZipError() != UNZ_OK) {
+        setError(QStringLiteral("getFileList(): goToNextFile(): ")
+                 + QString::number(m_Zip->getZipError()));
+        return false;
+    }
+    return true;
+}
+
+bool zepUnzip::findPartialFileName(QString part, QuaZipFileInfo64 &info)
+{
+    if (!m_Open) {
+        setError(QStringLiteral("findPartialFileName().zip file has not been created"));
+        return false;
+    }
+    for (const QuaZipFileInfo64 &entry : std::as_const(m_Entries)) {
+        if (entry.name.contains(part, Qt::CaseInsensitive)) {
+            info.name = entry.name;
+            info.compressedSize = entry.compressedSize;
+            info.uncompressedSize = entry.uncompressedSize;
+            return true;
+        }
+    }
+    setError(QStringLiteral("findPartialFilename().No match was found"));
+    return false;
+}
+
+bool zepUnzip::getZipPath(QString part, QString &name)
+{
+    if (!m_Open) {
+        setError(QStringLiteral("getZipPath().zip file has not been created"));
+        return false;
+    }
+    for (const QuaZipFileInfo64 &entry : std::as_const(m_Entries)) {
+        if (entry.name.contains(part, Qt::CaseInsensitive)) {
+            name = entry.name;
+            return true;
+        }
+    }
+    setError(QStringLiteral("getZipPath().No match was found"));
+    return false;
+}
+
+bool zepUnzip::directoryExist(QString path, bool remove)
+{
+    try {
+        const QFileInfo info(path);
+        // A dangling link exists for removal purposes too.
+        if (remove && (info.exists() || info.isSymLink()) && !QFile::remove(path)) {
+            setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
+                         .arg(QStringLiteral("Could not remove localfile %1").arg(path)));
+            return false;
+        }
+        QDir().mkpath(info.absolutePath());
+        return true;
+    } catch (...) {
+        setError(QStringLiteral("zepUnzip.directoryExist.error: unknown exception"));
+        return false;
+    }
+}
+
+bool zepUnzip::safeEntryPath(const QString &name, QString *relative)
+{
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QLatin1Char('/')))
+        return false;
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter())
+        return false;
+    QStringList kept;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String(".."))
+            return false;
+        kept.append(part);
+    }
+    if (kept.isEmpty())
+        return false;
+    if (relative)
+        *relative = kept.join(QLatin1Char('/'));
+    return true;
+}
+
+bool zepUnzip::insideDestination(const QString &folder, const QString &destination) const
+{
+    // What will be made below the nearest existing folder lies where it does.
+    QString existing = QDir::cleanPath(folder);
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const QString up = QFileInfo(existing).path();
+        if (up == existing)
+            break;
+        existing = up;
+    }
+    const QString root = QFileInfo(destination).canonicalFilePath();
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty())
+        return false;
+    return real == root || real.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+void zepUnzip::report(int reg)
+{
+    int seconds = 0;
+    int percent = 0;
+    if (reg == 2) {
+        // A header may understate sizes, so both values are bounded.
+        percent = m_Total == 0 ? 100 : int(qMin(100.0, double(m_Written) * 100.0 / double(m_Total)));
+        const qint64 ms = m_RateTimer.elapsed();
+        if (ms > 0 && m_Written > 0 && m_Total > m_Written) {
+            const double rate = double(m_Written) * 1000.0 / double(ms);
+            const double left = double(m_Total - m_Written) / rate;
+            seconds = left >= double(INT_MAX) ? INT_MAX : int(left);
+        }
+    } else if (reg == 3) {
+        percent = 100;
+    }
+    emit TimeRemaining(kClassName, reg, seconds, percent);
+}
+
+bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination)
+{
+    // Nothing below throws but allocation; it must not reach the caller.
+    try {
+        return extractCurrentEntry(entryName, destination);
+    } catch (...) {
+        QFile::remove(destination);
+        setError(QStringLiteral("zepUnzip.unzipFile.error: unknown exception"));
+        return false;
+    }
+}
+
+bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &destination)
+{
+    QuaZipFile entry(m_Zip.get());
+    if (!entry.open(QIODevice::ReadOnly)) {
+        setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
+                     .arg(QStringLiteral("unzipFile(). could not open zip file: %1")
+                              .arg(entry.errorString())));
+        return false;
+    }
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
+                     .arg(QStringLiteral("unzipFile(). could not open destination file: %1")
+                              .arg(out.errorString())));
+        entry.close();
+        return false;
+    }
+
+    auto fail = [&](const QString &message) {
+        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message));
+        entry.close();
+        out.close();
+        out.remove();
+        return false;
+    };
+
+    QByteArray buffer(int(kExtractBlock), Qt::Uninitialized);
+    while (!entry.atEnd()) {
+        const qint64 got = entry.read(buffer.data(), kExtractBlock);
+        // No bytes before the entry's end is a damaged stream as well.
+        if (got <= 0) {
+            return fail(QStringLiteral("Unzipping %1 error: %2")
+                            .arg(entryName, got < 0 ? entry.errorString()
+                                                    : QStringLiteral("unexpected end of data")));
+        }
+        if (out.write(buffer.constData(), got) != got)
+            return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+        m_Written += quint64(got);
+        if (m_ReportTimer.elapsed() > m_ProgressInterval) {
+            m_ReportTimer.restart();
+            emit updateProgress(m_Written, m_Total);
+            report(2);
+        }
+    }
+    // The CRC is checked when the entry closes.
+    entry.close();
+    if (entry.getZipError() != UNZ_OK) {
+        const QString reason = entry.getZipError() == UNZ_CRCERROR
+                                   ? QStringLiteral("CRC mismatch")
+                                   : QStringLiteral("zip error %1").arg(entry.getZipError());
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason));
+    }
+    if (!out.flush() || out.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+    return true;
+}
+
+bool zepUnzip::unzipFile(QString entryName, QString destination)
+{
+    if (!m_Open) {
+        setError(QStringLiteral("zepUnzip.unzipFile error: zip file has not been created"));
+        return false;
+    }
+    // Looked up in the open archive, so its name codec applies.
+    if (!m_Zip || !m_Zip->setCurrentFile(entryName)) {
+        setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
+                     .arg(QStringLiteral("unzipFile(). could not open zip file: %1")
+                              .arg(QStringLiteral("no entry %1").arg(entryName))));
+        return false;
+    }
+    return extractCurrent(entryName, destination);
+}
+
+bool zepUnzip::unzipFileByPart(QString part, QString destination)
+{
+    QuaZipFileInfo64 info;
+    if (!m_Open || !findPartialFileName(part, info)) {
+        if (m_Open)
+            setError(QStringLiteral("zepUnzip.unzipFile error: Could not locate %1 in zip file").arg(part));
+        else
+            setError(QStringLiteral("zepUnzip.unzipFile error: zip file has not been created"));
+        return false;
+    }
+    m_Written = 0;
+    m_Total = info.uncompressedSize;
+    if (!directoryExist(destination, true))
+        return false;
+    m_ReportTimer.start();
+    m_RateTimer.start();
+    return unzipFile(info.name, destination);
+}
+
+bool zepUnzip::unzip(QString destination)
+{
+    if (!m_Open) {
+        setError(QStringLiteral("unzip().zip file has not been created"));
+        return false;
+    }
+    if (destination.isEmpty()) {
+        setError(QStringLiteral("zepUnzip.unzip error: Destination directory is blank"));
+        return false;
+    }
+    // Refuse a crafted archive before anything of it is written.
+    QStringList targets;
+    targets.reserve(m_Entries.size());
+    for (const QuaZipFileInfo64 &info : std::as_const(m_Entries)) {
+        QString relative;
+        if (!safeEntryPath(info.name, &relative)) {
+            setError(QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(info.name));
+            return false;
+        }
+        targets.append(destination + QLatin1Char('/') + relative);
+    }
+
+    m_Written = 0;
+    m_Total = 0;
+    for (const QuaZipFileInfo64 &info : std::as_const(m_Entries))
+        m_Total = saturatingAdd(m_Total, info.uncompressedSize);
+
+    emit updateProgress(0, m_Total);
+    report(1);
+    m_RateTimer.start();
+    m_ReportTimer.start();
+
+    if (!m_Entries.isEmpty())
+        QDir().mkpath(destination);
+    bool more = m_Zip && m_Zip->goToFirstFile();
+    for (qsizetype i = 0; i < m_Entries.size(); ++i, more = m_Zip->goToNextFile()) {
+        const QuaZipFileInfo64 &info = m_Entries.at(i);
+        const QString &target = targets.at(i);
+        if (!more) {
+            setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
+                         .arg(QStringLiteral("unzipFile(). could not open zip file: %1")
+                                  .arg(info.name)));
+            return false;
+        }
+        // Checked before anything is made: an existing link on the way
+        // must not lead out of the destination.
+        const bool folder = isFolderEntry(info);
+        if (!insideDestination(folder ? target : QFileInfo(target).absolutePath(), destination)) {
+            setError(QStringLiteral("zepUnzip.unzip error: %1 lies outside the destination").arg(info.name));
+            return false;
+        }
+        if (folder) {
+            QDir().mkpath(target);
+            continue;
+        }
+        if (!directoryExist(target, true))
+            return false;
+        if (!extractCurrent(info.name, target))
+            return false;
+    }
+
+    emit updateProgress(m_Total, m_Total);
+    report(3);
+    return true;
+}
+
+void zepUnzip::setZipProgress(int reg, qint64 bytes)
+{
+}
+
+void zepUnzip::unzipSlot()
+{
+    if (!m_Open)
+        setError(QStringLiteral("slot unzip().zip file has not been created"));
+    else
+        unzip(QString());
+    emit finished();
+    emit complete(objectName());
+}
+
+bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, QString ignored)
+{
+    traceEnter(QStringLiteral("zipDirList"), QString());
+    writeLog(sets.join(QStringLiteral("\r\n")));
+
+    // Listed before the archive's temporary file exists, so it is never
+    // read into itself.
+    QFileInfoList files;
+    zepUtility lister;
+    for (const QString &set : std::as_const(sets)) {
+        QStringList parts = set.split(QLatin1Char('|'));
+        const QString folder = QDir::cleanPath(parts.takeFirst());
+        files += lister.listFilesFiltered(folder, parts);
+    }
+
+    // Written beside the target and renamed over it once complete.
+    QSaveFile file(archivePath);
+    QuaZip zip(&file);
+    zip.setAutoClose(false);
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdCreate)) {
+        qWarning("testCreate(): zip.open(): %d", zip.getZipError());
+        traceReturn(QStringLiteral("false - ") + QString::number(zip.getZipError()));
+        return false;
+    }
+    zip.setComment(QStringLiteral("Test comment"));
+
+    // Nor the archive it replaces.
+    const QString archiveAbsolute = QFileInfo(archivePath).absoluteFilePath();
+    const QString archiveCanonical = QFileInfo(archivePath).canonicalFilePath();
+
+    QByteArray chunk(int(kCopyChunk), Qt::Uninitialized);
+    for (const QFileInfo &info : std::as_const(files)) {
+        if (!info.isFile() || info.fileName() == archivePath)
+            continue;
+        const QString absolute = info.absoluteFilePath();
+        if (absolute == archiveAbsolute
+            || (!archiveCanonical.isEmpty() && info.canonicalFilePath() == archiveCanonical))
+            continue;
+
+        QFile in(absolute);
+        if (!in.open(QIODevice::ReadOnly)) {
+            qWarning("testCreate(): inFile.open(): %s", qPrintable(in.errorString()));
+            reportError(QStringLiteral("Couldn't open ") + absolute, false, 0);
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        QString name = absolute;
+        if (!strip.isEmpty())
+            name.remove(strip, Qt::CaseSensitive);
+
+        const QuaZipNewInfo newInfo(name, absolute);
+        zip.setZip64Enabled(in.size() >= kZip64Threshold);
+        QuaZipFile out(&zip);
+        if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
+            qWarning("testCreate(): outFile.open(): %d", out.getZipError());
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        for (;;) {
+            const qint64 got = in.read(chunk.data(), kCopyChunk);
+            if (got < 0) {
+                // A short archive must not pass for a complete one.
+                qWarning("testCreate(): inFile.read(): %s", qPrintable(in.errorString()));
+                reportError(QStringLiteral("Couldn't read ") + absolute, false, 0);
+                traceReturn(QStringLiteral("false"));
+                return false;
+            }
+            if (got > 0 && out.write(chunk.constData(), got) != got) {
+                qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
+                traceReturn(QStringLiteral("false"));
+                return false;
+            }
+            if (got < kCopyChunk)
+                break;
+        }
+        if (out.getZipError() != UNZ_OK) {
+            qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        out.close();
+        if (out.getZipError() != UNZ_OK) {
+            qWarning("testCreate(): outFile.close(): %d", out.getZipError());
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        in.close();
+    }
+
+    zip.close();
+    if (zip.getZipError() != UNZ_OK || !file.commit()) {
+        qWarning("testCreate(): zip.close(): %d", zip.getZipError());
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
