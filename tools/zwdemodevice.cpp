@@ -1,7 +1,8 @@
 // zwdemodevice [--entries N] <unit folder> [<phone folder>]: writes a demo
 // car unit, and optionally a demo phone, for the program to find as attached
 // devices. With --entries the unit also gets its device database
-// (uds/UDS-Test32.edb with uds/uds-test.bin) holding N address-book entries.
+// (uds/UDS-Test32.edb with uds/uds-test.bin) holding its own address book of
+// N entries in the "SimpleAddressBook" group, and a few rows of another group.
 #include "ZWDemoAddressBook.h"
 #include "ZWDemoDevice.h"
 
@@ -41,7 +42,7 @@ int main(int argc, char **argv)
             return 1;
         }
         std::string dbError;
-        if (ZWDemoAddressBook::write(QFile::encodeName(args.at(0)).toStdString(), entries, &dbError) != 0) {
+        if (ZWDemoAddressBook::writeUnitBook(QFile::encodeName(args.at(0)).toStdString(), entries, &dbError) != 0) {
             err << "zwdemodevice: " << QString::fromStdString(dbError) << "\n";
             return 1;
         }

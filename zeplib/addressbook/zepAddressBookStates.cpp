@@ -155,9 +155,16 @@ QString zepAddressBook::abreviateState(QString state)
     const QString key = stateKey(state);
     writeLog(QStringLiteral("Original-ByteArray=%1").arg(QString::fromLatin1(state.toUtf8().toHex())));
     writeLog(QStringLiteral("Lowercase-ByteArray=%1").arg(QString::fromLatin1(key.toUtf8().toHex())));
-    for (const StateRow &row : stateTable()) {
-        if (key == stateKey(QString::fromUtf8(row.name))) {
-            const QString code = QString::fromLatin1(row.code);
+    // The rows' keys are made once: every address read looks its state up.
+    static const QStringList rowKeys = [] {
+        QStringList keys;
+        for (const StateRow &row : stateTable())
+            keys.append(stateKey(QString::fromUtf8(row.name)));
+        return keys;
+    }();
+    for (int i = 0; i < rowKeys.size(); ++i) {
+        if (key == rowKeys.at(i)) {
+            const QString code = QString::fromLatin1(stateTable().at(i).code);
             traceReturn(QStringLiteral("abreviatedState:%1").arg(code));
             return code;
         }
