@@ -1226,6 +1226,7 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *ids, 
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
         return edbFail(ERROR_NOT_FOUND, CEOID(0));
+    edbHoldReads(h->header.volume);
     const bool copyMode = (h->header.volume->flags & kEdbVolumeCopyMode) != 0;
     // The block a size-only read kept goes to the next read with a buffer;
     // only the read after that moves on.
@@ -1344,6 +1345,7 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
         return edbFail(ERROR_NOT_FOUND, CEOID(0));
+    edbHoldReads(h->header.volume);
     h->readSinceSeek = false;
     // A prefix seek leaves text compared case-blind for the seek after it too.
     const bool caseBlind = (type & EDB_SEEK_PREFIX) || h->prefixMode;

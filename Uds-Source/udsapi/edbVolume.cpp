@@ -485,10 +485,37 @@ int openVolumeDb(const char16_t *name, bool isNew, EdbVolume **out)
     return 0;
 }
 
+void edbHoldReads(EdbVolume *v)
+{
+    if (v->readHeld || !v->db)
+        return;
+    // Reads the header's cookie: one row whatever the schema holds.
+    if (!v->readHold
+        && sqlite3_prepare_v3(v->db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &v->readHold, nullptr)
+            != SQLITE_OK) {
+        sqlite3_finalize(v->readHold);
+        v->readHold = nullptr;
+        return;
+    }
+    v->readHeld = sqlite3_step(v->readHold) == SQLITE_ROW;
+    if (!v->readHeld)
+        sqlite3_reset(v->readHold);
+}
+
+void edbReleaseReads(EdbVolume *v)
+{
+    if (v->readHeld)
+        sqlite3_reset(v->readHold);
+    v->readHeld = false;
+}
+
 void closeVolumeDb(EdbVolume *v)
 {
     if (!v)
         return;
+    edbReleaseReads(v);
+    sqlite3_finalize(v->readHold);
+    v->readHold = nullptr;
     for (int i = 0; i < v->entryCount; ++i)
         edbFreeMetaEntry(v->entries[i]);
     if (v->db)
