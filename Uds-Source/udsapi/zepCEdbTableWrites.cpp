@@ -96,10 +96,7 @@ bool storedAsGiven(const CEPROPVAL &v, WORD fieldType)
     const WORD type = TypeFromPropID(v.propid);
     if (type != fieldType)
         return false;
-    // A deleted value reads back as not found.
-    if (v.wFlags & CEDB_PROPDELETE)
-        return false;
-    const bool null = (v.wFlags & CEDB_PROPNOTFOUND) != 0;
+    const bool null = (v.wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE)) != 0;
     switch (type) {
     case CEVT_I2:
     case CEVT_UI2:
