@@ -36,6 +36,12 @@ zepstring_t::zepstring_t(const zepstring_t &other) : m_capacity(0), m_buffer(nul
     Assign(other.m_buffer);
 }
 
+zepstring_t::zepstring_t(zepstring_t &&other) noexcept : m_capacity(other.m_capacity), m_buffer(other.m_buffer)
+{
+    other.m_capacity = 0;
+    other.m_buffer = nullptr;
+}
+
 zepstring_t::~zepstring_t()
 {
     Clear();
@@ -90,6 +96,18 @@ zepstring_t &zepstring_t::operator=(const zepstring_t &other)
 {
     if (&other != this)
         Assign(other.m_buffer);
+    return *this;
+}
+
+zepstring_t &zepstring_t::operator=(zepstring_t &&other) noexcept
+{
+    if (&other != this) {
+        Clear();
+        m_buffer = other.m_buffer;
+        m_capacity = other.m_capacity;
+        other.m_buffer = nullptr;
+        other.m_capacity = 0;
+    }
     return *this;
 }
 

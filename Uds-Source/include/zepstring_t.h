@@ -1,6 +1,7 @@
 // The store's UTF-16 string value: a heap buffer of char16_t that may be
 // absent. A string without buffer equals only another such string or a null
-// text, never the empty text. Copies are deep.
+// text, never the empty text. Copies are deep; a move hands the buffer over
+// and leaves the source without one.
 //
 // Its stream form (names in the layout file): a 4-byte little-endian count
 // of characters, a 1-byte character size (written 2; read 1 = ANSI, 2 =
@@ -15,6 +16,7 @@ public:
     zepstring_t();
     zepstring_t(const char16_t *text);
     zepstring_t(const zepstring_t &other);
+    zepstring_t(zepstring_t &&other) noexcept;
     ~zepstring_t();
 
     void Clear();
@@ -25,6 +27,7 @@ public:
     void AssignNarrow(const char *text);
     zepstring_t &operator=(const char16_t *text);
     zepstring_t &operator=(const zepstring_t &other);
+    zepstring_t &operator=(zepstring_t &&other) noexcept;
     zepstring_t &operator=(const char *text);
 
     // Appends count units of text (-1: up to its terminator). A buffer that

@@ -71,8 +71,11 @@ int findEntryByOid(EdbVolume *v, CEOID oid)
     return -1;
 }
 
+// Schema changes: SQLite refuses to drop a table or index while a statement
+// of the connection reads, so the read hold goes first.
 int execSql(EdbVolume *v, const std::string &sql)
 {
+    edbReleaseReads(v);
     const int rc = sqlite3_exec(v->db, sql.c_str(), nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? 0 : edbErrorFromSqlite(rc);
 }
@@ -189,6 +192,13 @@ void closeDatabase(EdbHandleHeader *h)
     edbReleaseRecordState(d);
     if (VolumeMetaEntry *e = edbEntryOf(d))
         --e->openCount;
+    // The volume goes idle with its last database handle.
+    EdbVolume *v = d->header.volume;
+    bool open = false;
+    for (int i = 0; i < v->entryCount && !open; ++i)
+        open = v->entries[i].openCount > 0;
+    if (!open)
+        edbReleaseReads(v);
     EdbSession *s = d->session;
     edbFree(d);
     if (s)
@@ -330,12 +340,17 @@ BOOL EdbUnmountDBVol(CEGUID *volumeId)
     EdbVolume *v = volumeFromId(volumeId);
     if (!v)
         return edbFail(ERROR_INVALID_PARAMETER, FALSE);
+    edbReleaseReads(v);
     edbReleaseVolume(v);
     return TRUE;
 }
 
-BOOL EdbFlushDBVol(CEGUID *)
+// Everything committed is in the file already; the flush lets go of the
+// read hold, so that other processes may write until the next read.
+BOOL EdbFlushDBVol(CEGUID *volumeId)
 {
+    if (EdbVolume *v = volumeFromId(volumeId))
+        edbReleaseReads(v);
     return TRUE;
 }
 
@@ -348,6 +363,9 @@ BOOL EdbSyncVolume(CEGUID *volumeId, DWORD mode)
     edbListNode *first = edbFindMemoryFileByVolume(registry, nullptr, key);
     if (!first)
         return TRUE;
+    // The files move with no statement of the volume reading.
+    if (EdbVolume *v = volumeFromId(volumeId))
+        edbReleaseReads(v);
     const bool discard = (mode & 0x80000000u) != 0;
     if (!discard && edbSpillMountFiles(edbMemoryFileOf(first)->mountNumber) != SQLITE_OK)
         return edbFail(EDB_ERROR_INCONSISTENT, FALSE);

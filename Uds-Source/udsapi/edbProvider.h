@@ -3,8 +3,10 @@
 // non-zero OID or a handle on success, and FALSE, 0 or EDB_INVALID_HANDLE on
 // failure after storing the error code as the thread's last error
 // (zwSetLastError: Windows numbers, the provider's -20001..-20007, mapped
-// SQLite results). The provider starts no thread and takes no lock: all calls
-// for a volume come from one thread at a time.
+// SQLite results). The provider starts no thread and takes no mutex: all
+// calls for a volume come from one thread at a time, and its SQLite
+// connection goes without SQLite's own mutex. Reads keep the volume file
+// share-locked between them (edbHoldReads, edbVolume.h).
 #pragma once
 
 #include "zepcetypes.h"
@@ -32,6 +34,7 @@ constexpr int EDB_MAX_VOLUMES = 16;
 BOOL EdbMountDBVol(CEGUID *volumeId, const char16_t *name, const CEVOLUMEOPTIONS *options, DWORD flags);
 // Drops one mount; the last user closes the volume after putting it on disk.
 BOOL EdbUnmountDBVol(CEGUID *volumeId);
+// Everything committed is on disk already: lets go of the read hold.
 BOOL EdbFlushDBVol(CEGUID *volumeId);
 // Moves a volume still held in memory onto disk (mode 1 before a record
 // write, 2 at unmount; with bit 31 set the memory content is discarded).

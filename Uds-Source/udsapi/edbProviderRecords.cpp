@@ -2,6 +2,7 @@
 // edbProviderRecords.h).
 #include "edbProviderRecords.h"
 
+#include "UdsRecordId.h"
 #include "edbAlloc.h"
 #include "edbHandles.h"
 #include "edbMlang.h"
@@ -15,13 +16,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 namespace {
 
 constexpr int64_t kMaxRowid = 0x3FFFFF;
-uint32_t g_recordIdCounter = 0;
 
 
 EdbDatabaseHandle *dbHandle(EDBHANDLE h)
@@ -56,25 +55,6 @@ int prepare(EdbDatabaseHandle *h, sqlite3_stmt **st, const std::string &sql)
     return rc == SQLITE_OK ? 0 : edbErrorFromSqlite(rc);
 }
 
-// Fresh 16-byte record id: local time as FILETIME, a process-wide counter,
-// the C runtime's rand().
-void freshRecordId(unsigned char out[16])
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const int64_t localSeconds = int64_t(now) + local.tm_gmtoff;
-    const uint64_t ft = uint64_t(localSeconds + 11644473600LL) * 10000000ULL;
-    const uint32_t counter = ++g_recordIdCounter;
-    const uint32_t r = uint32_t(std::rand());
-    for (int i = 0; i < 8; ++i)
-        out[i] = uint8_t(ft >> (8 * i));
-    for (int i = 0; i < 4; ++i) {
-        out[8 + i] = uint8_t(counter >> (8 * i));
-        out[12 + i] = uint8_t(r >> (8 * i));
-    }
-}
-
 // Binds one property value to parameter i as the record stores it; a value
 // not given (or flagged not found / deleted) binds NULL, except a record id.
 int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v, bool copy = true)
@@ -86,7 +66,7 @@ int bindValue(sqlite3_stmt *st, int i, WORD declaredType, const CEPROPVAL *v, bo
     if (declaredType == CEVT_RECID && (absent || TypeFromPropID(v->propid) == CEVT_RECID)) {
         if (absent) {
             unsigned char id[16];
-            freshRecordId(id);
+            UdsNewRecordId(id);
             return sqlite3_bind_blob(st, i, id, 16, SQLITE_TRANSIENT);
         }
         if (!v->val.blob.lpb || v->val.blob.dwCount < 16)
@@ -1226,6 +1206,7 @@ CEOID EdbReadRecordProps(EDBHANDLE db, DWORD, WORD *count, const CEPROPID *ids, 
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
         return edbFail(ERROR_NOT_FOUND, CEOID(0));
+    edbHoldReads(h->header.volume);
     const bool copyMode = (h->header.volume->flags & kEdbVolumeCopyMode) != 0;
     // The block a size-only read kept goes to the next read with a buffer;
     // only the read after that moves on.
@@ -1344,6 +1325,7 @@ CEOID EdbSeekDatabase(EDBHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
     VolumeMetaEntry *e = edbEntryOf(h);
     if (!e)
         return edbFail(ERROR_NOT_FOUND, CEOID(0));
+    edbHoldReads(h->header.volume);
     h->readSinceSeek = false;
     // A prefix seek leaves text compared case-blind for the seek after it too.
     const bool caseBlind = (type & EDB_SEEK_PREFIX) || h->prefixMode;

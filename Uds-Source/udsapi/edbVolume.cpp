@@ -448,7 +448,11 @@ int openVolumeDb(const char16_t *name, bool isNew, EdbVolume **out)
         closeVolumeDb(v);
         return EDB_ERROR_NAME;
     }
-    int rc = sqlite3_open_v2(v->utf8Name, &v->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kEdbVfsName);
+    // Calls for a volume come from one thread at a time (edbProvider.h), so
+    // the connection goes without SQLite's own mutex, which every column
+    // read and bind would otherwise take and drop.
+    int rc = sqlite3_open_v2(v->utf8Name, &v->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             kEdbVfsName);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(v->db, "PRAGMA encoding = \"UTF-16\"", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
@@ -485,10 +489,37 @@ int openVolumeDb(const char16_t *name, bool isNew, EdbVolume **out)
     return 0;
 }
 
+void edbHoldReads(EdbVolume *v)
+{
+    if (v->readHeld || !v->db)
+        return;
+    // Reads the header's cookie: one row whatever the schema holds.
+    if (!v->readHold
+        && sqlite3_prepare_v3(v->db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &v->readHold, nullptr)
+            != SQLITE_OK) {
+        sqlite3_finalize(v->readHold);
+        v->readHold = nullptr;
+        return;
+    }
+    v->readHeld = sqlite3_step(v->readHold) == SQLITE_ROW;
+    if (!v->readHeld)
+        sqlite3_reset(v->readHold);
+}
+
+void edbReleaseReads(EdbVolume *v)
+{
+    if (v->readHeld)
+        sqlite3_reset(v->readHold);
+    v->readHeld = false;
+}
+
 void closeVolumeDb(EdbVolume *v)
 {
     if (!v)
         return;
+    edbReleaseReads(v);
+    sqlite3_finalize(v->readHold);
+    v->readHold = nullptr;
     for (int i = 0; i < v->entryCount; ++i)
         edbFreeMetaEntry(v->entries[i]);
     if (v->db)

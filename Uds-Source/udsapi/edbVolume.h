@@ -14,6 +14,7 @@
 #include <cstdint>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 constexpr int kEdbMaxDatabases = 64;
 constexpr int kEdbMaxProperties = 64;
@@ -63,6 +64,12 @@ struct EdbVolume {
     int openCount = 0;
     unsigned flags = 0;
     bool prefixFunction = false; // the seek's prefix comparison is registered
+    // The read hold: a statement stepped to its row and left there, so the
+    // connection keeps its shared lock and page cache between reads instead
+    // of taking and dropping the lock around every statement (see
+    // edbHoldReads).
+    sqlite3_stmt *readHold = nullptr;
+    bool readHeld = false;
 };
 
 constexpr unsigned kEdbVolumeCopyMode = 0x1; // mounted with 0x800000
@@ -83,6 +90,17 @@ bool edbVolumeUtf8Name(const char16_t *name, char *out);
 int openVolumeDb(const char16_t *name, bool isNew, EdbVolume **out);
 // Closes the connection and frees the volume and its list.
 void closeVolumeDb(EdbVolume *volume);
+
+// Reads of a mounted volume run under one shared lock: the first read takes
+// it with the read hold and later reads find it taken. The hold is given up
+// before a schema change (which SQLite refuses while a statement reads),
+// at a flush or sync, when the last database handle of the volume closes and
+// at unmount; a write of the connection commits under it as usual. Another
+// process can read the volume while it is held, but cannot commit a write
+// to it. A hold that cannot be taken (the file busy elsewhere) is left out:
+// the read itself then reports what went wrong.
+void edbHoldReads(EdbVolume *volume);
+void edbReleaseReads(EdbVolume *volume);
 
 // Sidecar: read into the volume's list (a missing sidecar means no
 // databases), rewrite from the list, delete. 0 or the provider's error.

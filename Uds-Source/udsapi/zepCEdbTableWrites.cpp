@@ -6,6 +6,7 @@
 // rolls back (a record's Save always runs inside one).
 #include "zepCEdbTable.h"
 
+#include "UdsRecordId.h"
 #include "UdsResult.h"
 #include "UdsText.h"
 #include "udaapi.h"
@@ -23,6 +24,7 @@
 #include "zepCUDSRestriction.h"
 #include "zepstring_t.h"
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -85,6 +87,36 @@ bool sameValue(const Value &a, const Value &b)
     }
 }
 
+// True when the store keeps the value exactly as given, so that reading the
+// written row back would hand the record nothing new: numbers other than
+// NaN, dates, texts, nulls of these, and non-empty byte values, each of its
+// field's own type. Streams (and anything else) are read back.
+bool storedAsGiven(const CEPROPVAL &v, WORD fieldType)
+{
+    const WORD type = TypeFromPropID(v.propid);
+    if (type != fieldType)
+        return false;
+    const bool null = (v.wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE)) != 0;
+    switch (type) {
+    case CEVT_I2:
+    case CEVT_UI2:
+    case CEVT_I4:
+    case CEVT_UI4:
+    case CEVT_BOOL:
+    case CEVT_FILETIME:
+        return true;
+    case CEVT_R8:
+        return null || !std::isnan(v.val.dblVal);
+    case CEVT_LPWSTR:
+        return null || v.val.lpwstr != nullptr;
+    case CEVT_BLOB:
+    case CEVT_RECID:
+        return !null && v.val.blob.lpb && v.val.blob.dwCount;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int zepCEdbTable::Select(zepCUDSRestriction *restriction, zepCUDSRowset **out)
@@ -134,6 +166,14 @@ int zepCEdbTable::WriteRecord(zepCUDSRecord *record)
     const int count = record->GetValueCount();
     std::vector<CEPROPVAL> values;
     values.reserve(std::size_t(count));
+    // A new row's record ids are made here and written as given, so the
+    // record learns them without reading the row back. The row is still read
+    // back when more are wanted than fit here, or when the store keeps a
+    // value in another form than the record's.
+    enum { MadeIdsMax = 4 };
+    unsigned char madeIds[MadeIdsMax][16];
+    int madeOrdinals[MadeIdsMax];
+    int made = 0;
     bool readBack = false;
     for (int ordinal = 1; ordinal <= count; ++ordinal) {
         if (!insert && ordinal == rootLink && m_TableId >= zepCDbLayout::FirstEntityTableId)
@@ -141,20 +181,33 @@ int zepCEdbTable::WriteRecord(zepCUDSRecord *record)
         const Value *value = record->GetValue(ordinal);
         if (!value)
             return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        const WORD fieldType = value->GetEdbType();
         const bool changed = (modified >> (ordinal - 1)) & 1;
-        const bool recordId = value->GetEdbType() == CEVT_RECID;
+        const bool recordId = fieldType == CEVT_RECID;
         if (!insert && (!changed || recordId))
             continue;
-        if (insert && recordId && !changed) {
-            // The provider fills it; read the row back to learn the value.
-            readBack = true;
-            continue;
-        }
         CEPROPVAL out;
-        value->ToPropVal(out, static_cast<unsigned short>(ordinal));
+        if (insert && recordId && !changed) {
+            if (made == MadeIdsMax) {
+                // The provider fills it; the read-back tells its value.
+                readBack = true;
+                continue;
+            }
+            UdsNewRecordId(madeIds[made]);
+            std::memset(&out, 0, sizeof out);
+            out.propid = MakePropID(WORD(ordinal), CEVT_RECID);
+            out.val.blob.dwCount = sizeof madeIds[made];
+            out.val.blob.lpb = madeIds[made];
+            madeOrdinals[made++] = ordinal;
+        } else {
+            value->ToPropVal(out, static_cast<unsigned short>(ordinal));
+            if (insert && !storedAsGiven(out, fieldType))
+                readBack = true;
+        }
         values.push_back(out);
     }
-    if (values.empty())
+    // Nothing but the ids the store would make: nothing to write.
+    if (values.size() == std::size_t(made))
         return UDS_OK;
 
     zepCUDSObjectPtr<zepCUDSHandle> handle;
@@ -166,6 +219,21 @@ int zepCEdbTable::WriteRecord(zepCUDSRecord *record)
         return mappedLastError();
     context->IncTableChangeCount(m_TableId);
 
+    if (made && !readBack) {
+        const bool wasModified = record->IsModified();
+        for (int i = 0; i < made; ++i) {
+            CEPROPVAL id = {};
+            id.propid = MakePropID(WORD(madeOrdinals[i]), CEVT_RECID);
+            id.val.blob.dwCount = sizeof madeIds[i];
+            id.val.blob.lpb = madeIds[i];
+            Value kept;
+            kept.FromPropVal(id);
+            if (!record->SetValue(madeOrdinals[i], kept))
+                return UDS_TRACE_ERROR(UDS_E_INTERNAL);
+        }
+        if (!wasModified)
+            record->SetModified(false);
+    }
     if (readBack) {
         zepCUDSObjectPtr<zepCUDSRecord> stored;
         r = ReadStoredRow(handle, oid, &stored);

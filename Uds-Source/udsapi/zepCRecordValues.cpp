@@ -109,6 +109,24 @@ bool zepCRecordValues::Assign(int ordinal, const Value &value)
     return true;
 }
 
+bool zepCRecordValues::Take(int ordinal, Value &value)
+{
+    if (value.GetType() != UDS_VT_TEXT)
+        return Assign(ordinal, value);
+    Value *slot = GetAt(ordinal);
+    if (!slot)
+        return false;
+    const CEPROPID header = slot->GetCePropId();
+    const bool release = m_OwnsArray || (m_OwnedMask & Bit(ordinal));
+    slot->AttachString(const_cast<char16_t *>(value.GetString()), release);
+    value.Reset();
+    slot->SetPropId(static_cast<unsigned short>(header >> 16));
+    slot->SetEdbType(static_cast<unsigned short>(header & 0xFFFFu));
+    m_ModifiedMask |= Bit(ordinal);
+    m_OwnedMask |= Bit(ordinal);
+    return true;
+}
+
 void zepCRecordValues::SetVolumeGuid(const CEGUID *guid)
 {
     if (guid)

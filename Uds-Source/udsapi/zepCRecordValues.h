@@ -53,6 +53,9 @@ public:
     // when it belongs to the record, and marks the slot modified and owned.
     // The slot keeps its property id word (type code and ordinal).
     bool Assign(int ordinal, const Value &value);
+    // Assign, except that a text's buffer moves into the slot instead of
+    // being copied; value is then left empty.
+    bool Take(int ordinal, Value &value);
 
     std::uint64_t GetModifiedMask() const { return m_ModifiedMask; }
     void SetModifiedMask(std::uint64_t mask) { m_ModifiedMask = mask; }

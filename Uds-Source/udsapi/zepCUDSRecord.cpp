@@ -320,6 +320,15 @@ bool zepCUDSRecord::SetValue(int ordinal, const Value &value)
     return m_Values.Assign(ordinal, value);
 }
 
+bool zepCUDSRecord::SetValue(int ordinal, Value &&value)
+{
+    const Value *slot = m_Values.GetAt(ordinal);
+    if (!slot || value.GetType() != UDS_VT_TEXT || slot->GetEdbType() != CEVT_LPWSTR)
+        return SetValue(ordinal, static_cast<const Value &>(value));
+    m_Modified = true;
+    return m_Values.Take(ordinal, value);
+}
+
 bool zepCUDSRecord::SetValueByName(const char16_t *name, const Value &value)
 {
     const std::uint16_t ordinal = GetFieldOrdinal(name);

@@ -137,6 +137,8 @@ public:
     // assigns it; false for an invalid ordinal or a failed conversion, the
     // slot then unchanged. An assigned null keeps the field's type.
     bool SetValue(int ordinal, const Value &value);
+    // The same; a text of the field's type moves its buffer into the record.
+    bool SetValue(int ordinal, Value &&value);
     bool SetValueByName(const char16_t *name, const Value &value);
 
     std::uint32_t GetOid() const { return m_Oid; }

@@ -5,6 +5,7 @@
 #include "zepudslib.h"
 
 #include <cstdint>
+#include <utility>
 
 zepBCUdsFieldRW::zepBCUdsFieldRW() : m_Ordinal(0)
 {
@@ -81,7 +82,7 @@ int zepBCUdsFieldRW::TryRead()
     return FromVariant(*value) ? 0 : UDS_TRACE_ERROR(UDS_E_CATASTROPHIC);
 }
 
-bool zepBCUdsFieldRW::Store(const Value &built)
+bool zepBCUdsFieldRW::Store(Value &&built)
 {
     if (!m_Record || !validOrdinal(m_Ordinal))
         return false;
@@ -89,5 +90,5 @@ bool zepBCUdsFieldRW::Store(const Value &built)
     bool provided = false;
     if (!ToVariant(supplied, provided))
         return false;
-    return m_Record->SetValue(m_Ordinal, provided ? supplied : built);
+    return m_Record->SetValue(m_Ordinal, std::move(provided ? supplied : built));
 }

@@ -42,10 +42,10 @@ public:
     int TryRead();
 
 protected:
-    // The write after the cache took the value: false when unbound or when
-    // ToVariant fails; else the record's SetValue of the provided variant,
-    // or of built when none was provided.
-    bool Store(const Value &built);
+    // The write: false when unbound or when ToVariant fails; else the
+    // record's SetValue of the provided variant, or of built when none was
+    // provided (a built text then moves into the record).
+    bool Store(Value &&built);
 
 private:
     zepCUDSObjectPtr<zepCUDSRecord> m_Record;

@@ -8,6 +8,8 @@
 #include "zepstring_t.h"
 #include "zepudslib.h"
 
+#include <utility>
+
 namespace {
 
 template <class T>
@@ -40,14 +42,14 @@ template <class T>
 zepCUdsFieldRW<T>::operator T()
 {
     UdsDbCheck(TryRead());
-    return m_Value;
+    // The value read is handed out, not kept: a text moves its buffer.
+    return std::move(m_Value);
 }
 
 template <class T>
 bool zepCUdsFieldRW<T>::TryWrite(const T &value)
 {
-    m_Value = value;
-    return Store(MakeVariant(m_Value));
+    return Store(MakeVariant(value));
 }
 
 template <class T>

@@ -1,8 +1,7 @@
 // A read/write accessor for one field of an entity's row, with the value
 // type of the field. Reading (conversion to T) throws the read's negative
 // code; writing (assignment of a T) throws -65550 when the record refuses
-// the value. The accessor caches the last value read or written, also when
-// a write then fails.
+// the value. A read hands its value out; the accessor keeps none for later.
 //
 // Instantiated for zepstring_t, int, double, bool, _FILETIME, _CEGUID and
 // zepSavedRouteType_t.
@@ -21,7 +20,7 @@ public:
 
     // Reads the field; throws negative codes.
     operator T();
-    // The cache takes value; false when unbound or refused.
+    // Stores value into the record; false when unbound or refused.
     bool TryWrite(const T &value);
     zepCUdsFieldRW &operator=(const T &value);
 

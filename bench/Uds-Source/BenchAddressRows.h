@@ -8,6 +8,8 @@
 // the code paths alone, without the commit's disk syncs.
 #pragma once
 
+#include "BenchFolder.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -123,10 +125,11 @@ private:
 
 // Runs both sides `repeat` times each, alternating, in folders under
 // $TMPDIR (default /tmp) that are removed afterwards, and prints the best
-// times and their ratio to standard error. Arguments: [entries [repeat]].
+// times, their ratio and the goal of that ratio to standard error.
+// Arguments: [entries [repeat]].
 // Standard output (the engine's debug lines) is discarded.
 inline int run(int argc, char **argv, const char *name, const char *engineLabel, const Side &engine,
-               const Side &raw)
+               const Side &raw, double insertGoal, double walkGoal)
 {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int repeat = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -134,9 +137,8 @@ inline int run(int argc, char **argv, const char *name, const char *engineLabel,
         return 2;
     if (!std::freopen("/dev/null", "w", stdout))
         return 1;
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "XXXXXX";
-    if (!mkdtemp(&pattern[0]))
+    const std::string pattern = scratchFolder(name);
+    if (pattern.empty())
         return 1;
     const std::vector<Entry> rows = entries(n);
     Times best[2];
@@ -154,17 +156,19 @@ inline int run(int argc, char **argv, const char *name, const char *engineLabel,
             if (run == 0 || t.walk < best[side].walk)
                 best[side].walk = t.walk;
         }
+    const std::string medium = mediumLine(pattern);
     std::error_code error;
     std::filesystem::remove_all(pattern, error);
     if (!ok) {
         std::fprintf(stderr, "%s: a run failed\n", name);
         return 1;
     }
-    std::fprintf(stderr, "%d entries, best of %d   %-10s raw SQLite   ratio (goal <= 4)\n", n, repeat, engineLabel);
-    std::fprintf(stderr, "insert        %8.4f s   %8.4f s   %6.2f\n", best[0].insert, best[1].insert,
-                 best[0].insert / best[1].insert);
-    std::fprintf(stderr, "walk          %8.4f s   %8.4f s   %6.2f\n", best[0].walk, best[1].walk,
-                 best[0].walk / best[1].walk);
+    std::fprintf(stderr, "%s\n", medium.c_str());
+    std::fprintf(stderr, "%d entries, best of %d   %-10s raw SQLite   ratio   goal\n", n, repeat, engineLabel);
+    std::fprintf(stderr, "insert        %8.4f s   %8.4f s   %6.2f   %4.1f\n", best[0].insert, best[1].insert,
+                 best[0].insert / best[1].insert, insertGoal);
+    std::fprintf(stderr, "walk          %8.4f s   %8.4f s   %6.2f   %4.1f\n", best[0].walk, best[1].walk,
+                 best[0].walk / best[1].walk, walkGoal);
     return 0;
 }
 

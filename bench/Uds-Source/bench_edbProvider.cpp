@@ -1,14 +1,23 @@
 // The own EDB provider against raw SQLite prepared statements on the same
 // volume file, in one run:
-//   1. 100,000 inserts of 10 properties, two sort orders (one unique), one
+//   1. inserts of 10 properties, two sort orders (one unique), one
 //      transaction;
-//   2. 100,000 random unique-key seeks, each reading the row;
+//   2. random unique-key seeks, each reading the row;
 //   3. full scans in rowid order and in index order, reading every row;
 //   4. OID seeks over ascending ids a few rows apart, each reading the row;
 //   5. first-equal seeks over ascending Zip keys, each reading the first row.
-// Run: build/bench/bench/Uds-Source/bench_edbProvider [rows]   (goal: every ratio <= 1.5)
-// Figures go to standard error; standard output (the engine's debug lines)
-// is discarded.
+// The raw side is what a careful SQLite user writes: prepared statements,
+// the inserts in one transaction, each series of lookups inside one read
+// transaction. The lookups are also timed with every statement
+// auto-committed (taking and dropping the file lock each time), printed on
+// a second line. Each series runs several times per side, alternating,
+// and the fastest run counts. Each line gives the ratio of elapsed times and, on a
+// machine busy with other work steadier, the ratio of processor times.
+// Run: [TMPDIR=/dev/shm] build/bench/bench/Uds-Source/bench_edbProvider [rows]   (default 100,000 rows)
+// The files go to a new folder under $TMPDIR (default /tmp); the first line
+// says whether that is a memory file system. Figures go to standard error;
+// standard output (the engine's debug lines) is discarded.
+#include "BenchFolder.h"
 #include "edbProvider.h"
 #include "edbProviderRecords.h"
 #include "edbVfs.h"
@@ -19,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -28,9 +38,38 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point since)
+// Elapsed time and the process's processor time: on a machine busy with
+// other work the second is the steadier measure of the code paths, the
+// first the one that includes waiting for the disk.
+struct Time {
+    double wall = 0, cpu = 0;
+};
+
+double cpuNow()
 {
-    return std::chrono::duration<double>(Clock::now() - since).count();
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+class Stopwatch
+{
+public:
+    Time elapsed() const
+    {
+        return {std::chrono::duration<double>(Clock::now() - m_Wall).count(), cpuNow() - m_Cpu};
+    }
+
+private:
+    Clock::time_point m_Wall = Clock::now();
+    double m_Cpu = cpuNow();
+};
+
+// Keeps the smaller of each measure; the first pass sets both.
+void least(Time &best, Time t, int pass)
+{
+    best.wall = pass == 0 ? t.wall : std::min(best.wall, t.wall);
+    best.cpu = pass == 0 ? t.cpu : std::min(best.cpu, t.cpu);
 }
 
 struct Row {
@@ -110,18 +149,52 @@ int64_t readInt(EDBHANDLE h, int p)
     return v;
 }
 
-// Raw lookups: each key bound as an integer, the first row read.
+// Raw lookups: each key bound as an integer, the first row read; with
+// oneTransaction all of them inside one read transaction.
 template <class Keys>
-double rawLookups(sqlite3_stmt *st, const Keys &keys, int64_t &found)
+Time rawLookups(sqlite3 *db, sqlite3_stmt *st, const Keys &keys, bool oneTransaction, int64_t &found)
 {
-    const auto start = Clock::now();
+    const Stopwatch start;
+    if (oneTransaction)
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (const auto k : keys) {
         sqlite3_bind_int64(st, 1, int64_t(k));
         if (sqlite3_step(st) == SQLITE_ROW)
             found += consume(st);
         sqlite3_reset(st);
     }
-    return seconds(start);
+    if (oneTransaction)
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return start.elapsed();
+}
+
+// One series timed on both sides, alternating, `passes` times each; the
+// fastest run of each counts. With `autoToo` the raw side also runs with
+// every statement auto-committed.
+struct Series {
+    Time ours, raw, rawAuto;
+};
+
+template <class Ours, class Raw>
+Series measure(int passes, bool autoToo, Ours ours, Raw raw)
+{
+    Series s;
+    for (int pass = 0; pass < passes; ++pass) {
+        // Each side goes first in turn, so neither always finds the cache
+        // the other warmed.
+        if (pass % 2 == 0) {
+            least(s.raw, raw(true), pass);
+            if (autoToo)
+                least(s.rawAuto, raw(false), pass);
+            least(s.ours, ours(), pass);
+        } else {
+            least(s.ours, ours(), pass);
+            if (autoToo)
+                least(s.rawAuto, raw(false), pass);
+            least(s.raw, raw(true), pass);
+        }
+    }
+    return s;
 }
 
 std::u16string u16(const std::string &s)
@@ -134,10 +207,12 @@ std::u16string u16(const std::string &s)
 int main(int argc, char **argv)
 {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    char folder[] = "/tmp/edbbenchXXXXXX";
-    if (!mkdtemp(folder))
+    if (rows <= 0 || rows > 0x3FFFFF)
+        return 2;
+    const std::string folder = bench::scratchFolder("bench_edbProvider");
+    if (folder.empty())
         return 1;
-    const std::string file = std::string(folder) + "/bench.edb";
+    const std::string file = folder + "/bench.edb";
     const std::u16string name = u16(file);
     std::mt19937 rng(7);
     std::vector<Row> data(static_cast<size_t>(rows));
@@ -148,9 +223,15 @@ int main(int argc, char **argv)
     std::FILE *quiet = std::freopen("/dev/null", "w", stdout); // the engine's debug lines
     (void)quiet;
 
-    // 1. Inserts through the provider.
+    // Small tables give short series, which a busy machine disturbs most:
+    // they run more often.
+    const int passes = std::max(2, std::min(7, 300000 / rows));
+    const int seekCount = std::min(rows, 100000);
+
+    // 1. Inserts, each pass into a new file: through the provider, then the
+    // same rows through raw prepared statements into the same file. The
+    // last pass's file serves the reads.
     CEGUID vol{};
-    EdbMountDBVol(&vol, name.c_str(), nullptr, EDB_CREATE_ALWAYS);
     CEDBASEINFOEX info{};
     info.dwFlags = CEDB_VALIDNAME | CEDB_VALIDSORTSPEC;
     const std::u16string table = u"Bench";
@@ -169,48 +250,59 @@ int main(int argc, char **argv)
         specs[size_t(p)].propid = MakePropID(0, kTypes[p]);
         specs[size_t(p)].pwszPropName = propNames[size_t(p)].data();
     }
-    CEOID dbOid = EdbCreateDatabase(&vol, &info, 10, specs.data());
-    EDBHANDLE session = EdbCreateSession(&vol);
-    CEOID o = dbOid;
-    EDBHANDLE db = EdbOpenDatabase(session, &vol, &o, nullptr, nullptr, 0, nullptr);
-    auto t = Clock::now();
-    EdbBeginTransaction(session, 0);
-    std::vector<CEPROPVAL> v(10);
-    for (int i = 0; i < rows; ++i) {
-        values(v, data[size_t(i)], i);
-        if (!EdbWriteRecordProps(db, 0, 10, v.data()))
-            return 2;
-    }
-    EdbEndTransaction(session, TRUE);
-    const double oursInsert = seconds(t);
-    EdbCloseHandle(db);
-    EdbCloseHandle(session);
-    EdbUnmountDBVol(&vol);
-
-    // 1. The same rows through raw prepared statements, in the same file.
+    const int insertPasses = std::max(1, std::min(5, 200000 / rows));
+    Time oursInsert, rawInsert;
+    CEOID dbOid = 0;
+    EDBHANDLE session = nullptr;
+    CEOID o = 0;
     sqlite3 *raw = nullptr;
-    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, kEdbVfsName);
-    sqlite3_exec(raw, (std::string("CREATE TABLE \"Raw\"") + kSchema).c_str(), nullptr, nullptr, nullptr);
-    sqlite3_exec(raw, "CREATE UNIQUE INDEX \"IX_Raw0\" ON \"Raw\"('Name'); CREATE INDEX \"IX_Raw1\" ON \"Raw\"('Zip')",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt *ins = nullptr;
-    sqlite3_prepare_v2(raw, "INSERT INTO Raw(rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City) "
-                            "VALUES(?,?,?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
-    t = Clock::now();
-    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        bindRaw(ins, data[size_t(i)], i);
-        if (sqlite3_step(ins) != SQLITE_DONE)
-            return 3;
-        sqlite3_reset(ins);
+    for (int pass = 0; pass < insertPasses; ++pass) {
+        if (raw)
+            sqlite3_close(raw);
+        raw = nullptr;
+        if (!EdbMountDBVol(&vol, name.c_str(), nullptr, EDB_CREATE_ALWAYS))
+            return 2;
+        dbOid = EdbCreateDatabase(&vol, &info, 10, specs.data());
+        session = EdbCreateSession(&vol);
+        o = dbOid;
+        EDBHANDLE db = EdbOpenDatabase(session, &vol, &o, nullptr, nullptr, 0, nullptr);
+        const Stopwatch oursStart;
+        EdbBeginTransaction(session, 0);
+        std::vector<CEPROPVAL> v(10);
+        for (int i = 0; i < rows; ++i) {
+            values(v, data[size_t(i)], i);
+            if (!EdbWriteRecordProps(db, 0, 10, v.data()))
+                return 2;
+        }
+        EdbEndTransaction(session, TRUE);
+        least(oursInsert, oursStart.elapsed(), pass);
+        EdbCloseHandle(db);
+        EdbCloseHandle(session);
+        EdbUnmountDBVol(&vol);
+
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, kEdbVfsName);
+        sqlite3_exec(raw, (std::string("CREATE TABLE \"Raw\"") + kSchema).c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "CREATE UNIQUE INDEX \"IX_Raw0\" ON \"Raw\"('Name'); CREATE INDEX \"IX_Raw1\" ON \"Raw\"('Zip')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt *ins = nullptr;
+        sqlite3_prepare_v2(raw, "INSERT INTO Raw(rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City) "
+                                "VALUES(?,?,?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+        const Stopwatch rawStart;
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < rows; ++i) {
+            bindRaw(ins, data[size_t(i)], i);
+            if (sqlite3_step(ins) != SQLITE_DONE)
+                return 3;
+            sqlite3_reset(ins);
+        }
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        least(rawInsert, rawStart.elapsed(), pass);
+        sqlite3_finalize(ins);
     }
-    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    const double rawInsert = seconds(t);
-    sqlite3_finalize(ins);
 
     // 2. Random key seeks with reads.
-    std::vector<int> order(static_cast<size_t>(rows));
-    for (int i = 0; i < rows; ++i)
+    std::vector<int> order(static_cast<size_t>(seekCount));
+    for (int i = 0; i < seekCount; ++i)
         order[size_t(i)] = int(rng() % uint32_t(rows));
     EdbMountDBVol(&vol, name.c_str(), nullptr, EDB_OPEN_EXISTING);
     session = EdbCreateSession(&vol);
@@ -221,7 +313,7 @@ int main(int argc, char **argv)
     EDBHANDLE keyed = EdbOpenDatabase(session, &vol, &o, nullptr, &byName, 0, nullptr);
     int64_t found = 0;
     auto oursSeeks = [&] {
-        auto start = Clock::now();
+        const Stopwatch start;
         for (int i : order) {
             CEPROPVAL key{};
             key.propid = MakePropID(1, CEVT_LPWSTR);
@@ -234,13 +326,15 @@ int main(int argc, char **argv)
                 EdbFreeRecordBuffer(buf);
             }
         }
-        return seconds(start);
+        return start.elapsed();
     };
     sqlite3_stmt *sel = nullptr;
     sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw WHERE Name=?1",
                        -1, &sel, nullptr);
-    auto rawSeeks = [&] {
-        auto start = Clock::now();
+    auto rawSeeks = [&](bool oneTransaction) {
+        const Stopwatch start;
+        if (oneTransaction)
+            sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         for (int i : order) {
             const Row &r = data[size_t(i)];
             sqlite3_bind_text16(sel, 1, r.name.c_str(), int(r.name.size() + 1) * 2, SQLITE_STATIC);
@@ -248,19 +342,16 @@ int main(int argc, char **argv)
                 found += consume(sel) != 0;
             sqlite3_reset(sel);
         }
-        return seconds(start);
+        if (oneTransaction)
+            sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        return start.elapsed();
     };
-    // Each measured twice, in both orders, so neither side profits from a
-    // cache the other warmed; the faster run counts.
-    const double rawSeek1 = rawSeeks();
-    const double oursSeek1 = oursSeeks();
-    const double oursSeek = std::min(oursSeek1, oursSeeks());
-    const double rawSeek = std::min(rawSeek1, rawSeeks());
+    const Series seeks = measure(passes, true, oursSeeks, rawSeeks);
     sqlite3_finalize(sel);
 
     // 3. Full scans, rowid order and index order.
     auto oursScan = [&](EDBHANDLE h) {
-        auto start = Clock::now();
+        const Stopwatch start;
         int64_t n = 0;
         for (CEOID at = EdbSeekDatabase(h, EDB_SEEK_BEGINNING, 0, 0, nullptr); at;
              at = EdbSeekDatabase(h, EDB_SEEK_CURRENT, 1, 0, nullptr)) {
@@ -271,50 +362,42 @@ int main(int argc, char **argv)
             EdbFreeRecordBuffer(buf);
         }
         found += n;
-        return seconds(start);
+        return start.elapsed();
     };
     auto rawScan = [&](const char *sql) {
-        auto start = Clock::now();
+        const Stopwatch start;
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(raw, sql, -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
             found += consume(st);
         sqlite3_finalize(st);
-        return seconds(start);
+        return start.elapsed();
     };
     o = dbOid;
     EDBHANDLE plain = EdbOpenDatabase(session, &vol, &o, nullptr, nullptr, 0, nullptr);
     const char *rowidSql = "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw ORDER BY rowid";
     const char *indexSql = "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw "
                            "INDEXED BY IX_Raw0 ORDER BY Name, rowid";
-    const double rawRowid1 = rawScan(rowidSql);
-    const double oursRowid1 = oursScan(plain);
-    const double oursRowid = std::min(oursRowid1, oursScan(plain));
-    const double rawRowid = std::min(rawRowid1, rawScan(rowidSql));
-    const double rawIndex1 = rawScan(indexSql);
-    const double oursIndex1 = oursScan(keyed);
-    const double oursIndex = std::min(oursIndex1, oursScan(keyed));
-    const double rawIndex = std::min(rawIndex1, rawScan(indexSql));
+    // One statement is one read transaction: the scans need no second form.
+    const Series rowidScan = measure(passes, false, [&] { return oursScan(plain); }, [&](bool) { return rawScan(rowidSql); });
+    const Series indexScan = measure(passes, false, [&] { return oursScan(keyed); }, [&](bool) { return rawScan(indexSql); });
 
     // 4. Ascending OID lists, as the back end's OID scans make them.
     std::vector<int64_t> ids;
     for (int64_t r = 1; r <= rows; r += 1 + int64_t(rng() % 3))
         ids.push_back(r);
     auto oursOids = [&] {
-        auto start = Clock::now();
+        const Stopwatch start;
         for (int64_t r : ids)
             if (EdbSeekDatabase(plain, EDB_SEEK_OID, ((dbOid - 1) << 22) | CEOID(r), 0, nullptr))
                 found += readInt(plain, 2);
-        return seconds(start);
+        return start.elapsed();
     };
     sqlite3_stmt *byRowid = nullptr;
     sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw WHERE rowid=?1",
                        -1, &byRowid, nullptr);
-    auto rawOids = [&] { return rawLookups(byRowid, ids, found); };
-    const double rawOid1 = rawOids();
-    const double oursOid1 = oursOids();
-    const double oursOid = std::min(oursOid1, oursOids());
-    const double rawOid = std::min(rawOid1, rawOids());
+    auto rawOids = [&](bool oneTransaction) { return rawLookups(raw, byRowid, ids, oneTransaction, found); };
+    const Series oidSeeks = measure(passes, true, oursOids, rawOids);
     sqlite3_finalize(byRowid);
 
     // 5. Ascending integer keys, as the back end's foreign-key scans make them.
@@ -329,7 +412,7 @@ int main(int argc, char **argv)
     o = dbOid;
     EDBHANDLE zipped = EdbOpenDatabase(session, &vol, &o, nullptr, &byZip, 0, nullptr);
     auto oursZips = [&] {
-        auto start = Clock::now();
+        const Stopwatch start;
         for (int32_t z : zips) {
             CEPROPVAL key{};
             key.propid = MakePropID(2, CEVT_I4);
@@ -337,16 +420,13 @@ int main(int argc, char **argv)
             if (EdbSeekDatabase(zipped, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr))
                 found += readInt(zipped, 2);
         }
-        return seconds(start);
+        return start.elapsed();
     };
     sqlite3_stmt *byZipRaw = nullptr;
     sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw "
                             "INDEXED BY IX_Raw1 WHERE Zip=?1", -1, &byZipRaw, nullptr);
-    auto rawZips = [&] { return rawLookups(byZipRaw, zips, found); };
-    const double rawZip1 = rawZips();
-    const double oursZip1 = oursZips();
-    const double oursZip = std::min(oursZip1, oursZips());
-    const double rawZip = std::min(rawZip1, rawZips());
+    auto rawZips = [&](bool oneTransaction) { return rawLookups(raw, byZipRaw, zips, oneTransaction, found); };
+    const Series zipSeeks = measure(passes, true, oursZips, rawZips);
     sqlite3_finalize(byZipRaw);
 
     EdbCloseHandle(zipped);
@@ -356,18 +436,25 @@ int main(int argc, char **argv)
     EdbUnmountDBVol(&vol);
     sqlite3_close(raw);
 
-    std::fprintf(stderr, "rows %d (check %lld)\n", rows, static_cast<long long>(found));
-    auto line = [](const char *what, double ours, double raw) {
-        std::fprintf(stderr, "%-40s ours %8.3f s   raw %8.3f s   ratio %5.2f\n", what, ours, raw, raw > 0 ? ours / raw : 0.0);
+    std::fprintf(stderr, "%s\n", bench::mediumLine(folder).c_str());
+    std::fprintf(stderr, "rows %d, %d random seeks, best of %d passes (inserts: %d) (check %lld)\n", rows, seekCount,
+                 passes, insertPasses, static_cast<long long>(found));
+    std::fprintf(stderr, "%-40s %10s %10s %7s %7s %5s\n", "", "ours", "raw", "ratio", "cpu", "goal");
+    auto line = [](const char *what, Time ours, Time raw, const char *goal) {
+        std::fprintf(stderr, "%-40s %8.3f s %8.3f s %7.2f %7.2f %5s\n", what, ours.wall, raw.wall,
+                     raw.wall > 0 ? ours.wall / raw.wall : 0.0, raw.cpu > 0 ? ours.cpu / raw.cpu : 0.0, goal);
     };
-    line("inserts, one transaction", oursInsert, rawInsert);
-    line("random key seeks with reads", oursSeek, rawSeek);
-    line("full scan, rowid order", oursRowid, rawRowid);
-    line("full scan, index order", oursIndex, rawIndex);
-    line("ascending OID seeks with reads", oursOid, rawOid);
-    line("ascending Zip first-equal with reads", oursZip, rawZip);
+    line("inserts, one transaction", oursInsert, rawInsert, "1.3");
+    line("random key seeks with reads", seeks.ours, seeks.raw, "1.5");
+    line("  raw auto-committing each seek", seeks.ours, seeks.rawAuto, "");
+    line("full scan, rowid order", rowidScan.ours, rowidScan.raw, "1.2");
+    line("full scan, index order", indexScan.ours, indexScan.raw, "1.2");
+    line("ascending OID seeks with reads", oidSeeks.ours, oidSeeks.raw, "1.2");
+    line("  raw auto-committing each seek", oidSeeks.ours, oidSeeks.rawAuto, "");
+    line("ascending Zip first-equal with reads", zipSeeks.ours, zipSeeks.raw, "1.2");
+    line("  raw auto-committing each seek", zipSeeks.ours, zipSeeks.rawAuto, "");
     unlink(file.c_str());
     unlink((file + ".meta").c_str());
-    rmdir(folder);
+    rmdir(folder.c_str());
     return 0;
 }

@@ -7,7 +7,8 @@
 // The baseline inserts the same rows the engine stores (entry, Root row,
 // two QuickSpell rows) into a plain SQLite file with one prepared statement
 // per table and walks the entries with one SELECT.
-// Run: build/bench/bench/Uds-Source/bench_edbRecords [entries [repeat]]   (goal: every ratio <= 4)
+// Run: [TMPDIR=/dev/shm] build/bench/bench/Uds-Source/bench_edbRecords [entries [repeat]]
+// (goals: inserts <= 2.5, walk <= 1.5)
 // Figures go to standard error.
 #include "BenchAddressRows.h"
 #include "UdsResult.h"
@@ -175,5 +176,5 @@ bool raw(const std::string &folder, const std::vector<Entry> &rows, Times &t)
 
 int main(int argc, char **argv)
 {
-    return bench::run(argc, argv, "bench_edbRecords", "engine", engine, raw);
+    return bench::run(argc, argv, "bench_edbRecords", "engine", engine, raw, 2.5, 1.5);
 }

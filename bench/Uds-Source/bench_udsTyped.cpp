@@ -8,7 +8,8 @@
 // The baseline inserts the same rows (entry and Root row) into a plain SQLite
 // file with the layout's indexes, one prepared statement per table, and walks
 // the entries with one SELECT.
-// Run: build/bench/bench/Uds-Source/bench_udsTyped [entries [repeat]]   (goal: every ratio <= 4)
+// Run: [TMPDIR=/dev/shm] build/bench/bench/Uds-Source/bench_udsTyped [entries [repeat]]
+// (goals: inserts <= 2.5, walk <= 1.5)
 // Figures go to standard error.
 #include "BenchAddressRows.h"
 #include "ZWDemoAddressBook.h"
@@ -113,5 +114,5 @@ bool raw(const std::string &folder, const std::vector<Entry> &rows, Times &t)
 
 int main(int argc, char **argv)
 {
-    return bench::run(argc, argv, "bench_udsTyped", "typed", typed, raw);
+    return bench::run(argc, argv, "bench_udsTyped", "typed", typed, raw, 2.5, 1.5);
 }

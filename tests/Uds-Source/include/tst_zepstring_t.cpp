@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 QString q(const char16_t *s)
@@ -48,6 +49,23 @@ private slots:
         QVERIFY(!zepstring_t(u"\u00e9").EqualsNoCase(u"\u00c9")); // only A-Z fold
         QVERIFY(none.EqualsNoCase(nullptr));
         QVERIFY(!none.EqualsNoCase(u""));
+    }
+
+    void moveHandsTheBufferOver()
+    {
+        zepstring_t a(u"abc");
+        const char16_t *buffer = a.c_str();
+        zepstring_t b(std::move(a));
+        QCOMPARE(b.c_str(), buffer);
+        QVERIFY(a.IsNull());
+        QCOMPARE(a.GetCapacity(), 0);
+        zepstring_t c(u"a longer text");
+        c = std::move(b);
+        QCOMPARE(c.c_str(), buffer);
+        QVERIFY(c == u"abc");
+        QVERIFY(b.IsNull());
+        a = u"reused after the move";
+        QVERIFY(a == u"reused after the move");
     }
 
     void assignAndAppendCapacity()

@@ -5,6 +5,7 @@
 
 #include "edbHandles.h"
 #include "edbMlang.h"
+#include "edbProviderRecords.h"
 #include "edbTestVolume.h"
 #include "edbVfs.h"
 
@@ -39,6 +40,33 @@ CEOID createAddresses(CEGUID *id, const QString &name = "Addresses")
     PropList props(kAddressProps);
     const CEDBASEINFOEX info = describe(name, {{{1}, 0x200}}, kAddressProps);
     return EdbCreateDatabase(id, &info, props.count(), props.data());
+}
+
+// Writes one address row through the handle; its OID or 0.
+CEOID writeAddress(EDBHANDLE db, const char16_t *name, int zip)
+{
+    CEPROPVAL v[2] = {};
+    v[0].propid = MakePropID(1, CEVT_LPWSTR);
+    v[0].val.lpwstr = const_cast<char16_t *>(name);
+    v[1].propid = MakePropID(2, CEVT_I4);
+    v[1].val.lVal = zip;
+    return EdbWriteRecordProps(db, 0, 2, v);
+}
+
+// Walks the handle through every row, reading each, and leaves it past the
+// end, so that none of its statements still stands on a row.
+int walkAll(EDBHANDLE db)
+{
+    int rows = 0;
+    for (CEOID at = EdbSeekDatabase(db, EDB_SEEK_BEGINNING, 0, 0, nullptr); at;
+         at = EdbSeekDatabase(db, EDB_SEEK_CURRENT, 1, 0, nullptr)) {
+        WORD count = 0;
+        LPBYTE buf = nullptr;
+        if (EdbReadRecordProps(db, 0, &count, nullptr, &buf, nullptr, nullptr))
+            ++rows;
+        EdbFreeRecordBuffer(buf);
+    }
+    return rows;
 }
 
 } // namespace
@@ -311,6 +339,81 @@ private slots:
         QCOMPARE(zwGetLastError(), ERROR_INVALID_PARAMETER);
         EdbCloseHandle(session);
         QVERIFY(EdbUnmountDBVol(&m.id));
+    }
+
+    void readsHoldTheVolumeUntilFlushOrIdle()
+    {
+        const QString file = path("held.edb");
+        makeVolume(file);
+        Mounted m = mount(file, EDB_OPEN_EXISTING);
+        QVERIFY(m.ok);
+        EDBHANDLE session = EdbCreateSession(&m.id);
+        CEOID oid = 1;
+        EDBHANDLE db = EdbOpenDatabase(session, &m.id, &oid, nullptr, nullptr, 0, nullptr);
+        QVERIFY(db != EDB_INVALID_HANDLE);
+        QVERIFY(writeAddress(db, u"Anna", 10115));
+        const QString insert = "INSERT INTO Addresses VALUES('Other', 1)";
+
+        // Between two reads the volume stays share-locked: another process
+        // reads it, but cannot write it.
+        QCOMPARE(walkAll(db), 1);
+        QCOMPARE(shell(file, {"SELECT count(*) FROM Addresses"}), QString("1"));
+        QVERIFY(shell(file, {insert}).contains("locked"));
+
+        // A write through another session (a clone's) is seen by the next
+        // read of this handle, and commits under the hold.
+        EDBHANDLE other = EdbCreateSession(&m.id);
+        EDBHANDLE second = EdbOpenDatabase(other, &m.id, &oid, nullptr, nullptr, 0, nullptr);
+        QVERIFY(writeAddress(second, u"Bernd", 20095));
+        QCOMPARE(walkAll(db), 2);
+        QCOMPARE(shell(file, {"SELECT group_concat(Zip) FROM Addresses"}), QString("10115,20095"));
+
+        // A flush lets go: another process writes, and the next read sees it.
+        QVERIFY(EdbFlushDBVol(&m.id));
+        QCOMPARE(shell(file, {insert}), QString());
+        QCOMPARE(walkAll(db), 3);
+        QVERIFY(shell(file, {"DELETE FROM Addresses WHERE Name='Other'"}).contains("locked"));
+
+        // So does closing the last database handle of the volume.
+        EdbCloseHandle(second);
+        QVERIFY(shell(file, {"DELETE FROM Addresses WHERE Name='Other'"}).contains("locked"));
+        EdbCloseHandle(db);
+        QCOMPARE(shell(file, {"DELETE FROM Addresses WHERE Name='Other'"}), QString());
+        EdbCloseHandle(other);
+        EdbCloseHandle(session);
+        QVERIFY(EdbUnmountDBVol(&m.id));
+        QCOMPARE(shell(file, {"PRAGMA integrity_check"}), QString("ok"));
+        QCOMPARE(shell(file, {"SELECT group_concat(Zip) FROM Addresses"}), QString("10115,20095"));
+    }
+
+    void schemaChangesWhileReadsHold()
+    {
+        // SQLite refuses to drop a table or index while a statement reads:
+        // the hold of a handle that has read must not stand in the way.
+        const QString file = path("schema.edb");
+        makeVolume(file);
+        Mounted m = mount(file, EDB_OPEN_EXISTING);
+        EDBHANDLE session = EdbCreateSession(&m.id);
+        CEOID oid = 1;
+        EDBHANDLE db = EdbOpenDatabase(session, &m.id, &oid, nullptr, nullptr, 0, nullptr);
+        QVERIFY(writeAddress(db, u"Anna", 10115));
+        QCOMPARE(walkAll(db), 1);
+
+        const CEOID extra = createAddresses(&m.id, "Extra");
+        QVERIFY(extra);
+        QCOMPARE(walkAll(db), 1);
+        CEDBASEINFOEX info = describe("Addresses", {{{2}}}, kAddressProps);
+        info.dwFlags = CEDB_VALIDSORTSPEC;
+        QVERIFY(EdbSetDatabaseInfo(&m.id, oid, &info));
+        QCOMPARE(walkAll(db), 1);
+        QVERIFY(EdbDeleteDatabase(&m.id, extra));
+        QCOMPARE(walkAll(db), 1);
+        EdbCloseHandle(db);
+        EdbCloseHandle(session);
+        QVERIFY(EdbUnmountDBVol(&m.id));
+        QCOMPARE(shell(file, {"SELECT group_concat(name) FROM sqlite_master"}), QString("Addresses,IX_Addresses0"));
+        QCOMPARE(shell(file, {"SELECT sql FROM sqlite_master WHERE type='index'"}),
+                 QString("CREATE INDEX \"IX_Addresses0\" ON \"Addresses\"('Zip')"));
     }
 
     void describeDatabase()

@@ -252,6 +252,14 @@ private slots:
         QVERIFY(std::memcmp(&filled, &zero, sizeof zero) != 0);
         const CEGUID stored = db->Load(ContactId, record->GetOid())->GetValue(Uid)->GetGuid();
         QVERIFY(std::memcmp(&filled, &stored, sizeof stored) == 0);
+        QVERIFY(!record->IsModified());
+        // Every new row gets an id of its own.
+        zepCUDSObjectPtr<zepCUDSRecord> next = db->NewContact("Ole", "Kiel", 4, 12);
+        QCOMPARE(next->Save(), 0);
+        const CEGUID other = next->GetValue(Uid)->GetGuid();
+        QVERIFY(std::memcmp(&filled, &other, sizeof other) != 0);
+        const CEGUID otherStored = db->Load(ContactId, next->GetOid())->GetValue(Uid)->GetGuid();
+        QVERIFY(std::memcmp(&other, &otherStored, sizeof other) == 0);
     }
 
     // A new row whose record id the provider fills is read back: the record

@@ -65,6 +65,29 @@ private slots:
         QCOMPARE(empty.Age().TryRead(), -65557);
         QVERIFY(!empty.Age().TryWrite(1));
     }
+    // A text goes into the record without touching the caller's string; the
+    // record's own earlier text is replaced, and every read of the same
+    // accessor hands out the stored text.
+    void textsThroughOneAccessor()
+    {
+        TestStore store;
+        zepCUDSObjectPtr<zepCUDSRecord> record = store.New(ContactId);
+        TestContact contact(record);
+        zepCUdsFieldRW<zepstring_t> name = contact.Name();
+        const zepstring_t given(u"Ada Lovelace");
+        name = given;
+        QCOMPARE(QString::fromUtf16(given.c_str()), QStringLiteral("Ada Lovelace"));
+        QCOMPARE(text(*record->GetValue(recordtest::Name)), QStringLiteral("Ada Lovelace"));
+        name = zepstring_t(u"Grace");
+        const zepstring_t first = name;
+        const zepstring_t second = name;
+        QCOMPARE(QString::fromUtf16(first.c_str()), QStringLiteral("Grace"));
+        QCOMPARE(QString::fromUtf16(second.c_str()), QStringLiteral("Grace"));
+        QCOMPARE(text(*record->GetValue(recordtest::Name)), QStringLiteral("Grace"));
+        name = zepstring_t(u"");
+        QVERIFY(!name.IsNull());
+        QCOMPARE(zepstring_t(name).GetLength(), 0);
+    }
     void wrapperCounts()
     {
         TestStore store;

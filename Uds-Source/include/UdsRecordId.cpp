@@ -1,0 +1,28 @@
+#include "UdsRecordId.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+std::uint32_t g_recordIdCounter = 0;
+
+} // namespace
+
+void UdsNewRecordId(unsigned char out[16])
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::int64_t localSeconds = std::int64_t(now) + local.tm_gmtoff;
+    const std::uint64_t ft = std::uint64_t(localSeconds + 11644473600LL) * 10000000ULL;
+    const std::uint32_t counter = ++g_recordIdCounter;
+    const std::uint32_t r = std::uint32_t(std::rand());
+    for (int i = 0; i < 8; ++i)
+        out[i] = std::uint8_t(ft >> (8 * i));
+    for (int i = 0; i < 4; ++i) {
+        out[8 + i] = std::uint8_t(counter >> (8 * i));
+        out[12 + i] = std::uint8_t(r >> (8 * i));
+    }
+}
