@@ -56,6 +56,22 @@ int liveAddresses(const zepAbItem &item)
     return count;
 }
 
+// The new book of a change; empty when the private folder is refused.
+QString newBookPath()
+{
+    const QString folder = zepAddressBook::abxWorkFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/addrbackup.xml");
+}
+
+bool openNewBook(zepAbxReader &writer, const QString &newBook, QString &error)
+{
+    if (newBook.isEmpty()) {
+        error = QStringLiteral("Error opening file: %1").arg(QStringLiteral("<temp>/Stashwell/pnd/addrbackup.xml"));
+        return false;
+    }
+    return writer.open(newBook, error, true);
+}
+
 } // namespace
 
 QString zepAddressBook::abxWorkFolder()
@@ -198,11 +214,11 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
     const bool hadBook = QFile::exists(path);
     const QString ok = hadBook ? QStringLiteral("1") : QStringLiteral("true");
     const QString failed = hadBook ? QStringLiteral("0") : QStringLiteral("false");
-    const QString newBook = abxWorkFolder() + QStringLiteral("/addrbackup.xml");
+    const QString newBook = newBookPath();
     QString error;
     zepAbxReader writer;
-    if (abxWorkFolder().isEmpty() || !writer.open(newBook, error, true)) {
-        reportError(error.isEmpty() ? QStringLiteral("Error opening file: %1").arg(newBook) : error, false, kErrorCode);
+    if (!openNewBook(writer, newBook, error)) {
+        reportError(error, false, kErrorCode);
         traceReturn(QStringLiteral("false"));
         return false;
     }
@@ -273,11 +289,11 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
         traceReturn(QStringLiteral("false"));
         return false;
     }
-    const QString newBook = abxWorkFolder() + QStringLiteral("/addrbackup.xml");
+    const QString newBook = newBookPath();
     zepAbxReader writer;
-    if (abxWorkFolder().isEmpty() || !writer.open(newBook, error, true)) {
+    if (!openNewBook(writer, newBook, error)) {
         reader.close();
-        reportError(error.isEmpty() ? QStringLiteral("Error opening file: %1").arg(newBook) : error, false, kErrorCode);
+        reportError(error, false, kErrorCode);
         traceReturn(QStringLiteral("false"));
         return false;
     }
