@@ -97,6 +97,9 @@ public:
     // <temp>/Stashwell/pnd/zw2_<id>.bin with `id` reduced to safe characters.
     static QString profilePath(QString id);
     static QString profileId(QString id);
+    // <temp>/Stashwell made (when missing) owner-only; empty when it is a
+    // link or cannot be made so. Every private temporary file lives below it.
+    static QString privateTempFolder();
 
     // Getters; some tidy the stored value they read.
     QString getUnitDrive();
@@ -112,6 +115,17 @@ public:
     // 1 object-store database, 2 .abx file, 0 none (path then empty).
     int determineAddressBookName(QString &path);
     bool validMACPnd();
+
+    // --- Device-info document, mileage and ad statistics (zepPndDeviceInfo.cpp) ---
+    // The seven mileage figures of the unit from its SavedRoute rows (a
+    // database book) or from LogBook.abx beside its .abx book. True when
+    // they were read and the total distance is above zero; otherwise false
+    // with all seven zero.
+    bool readMileage(double &totalDistance, double &avgSpeed, double &topSpeed, double &longestTripDistance,
+                     double &longestTripTime, double &avgTripDistance, double &avgTripTime);
+    // The "Ads" document of <unit drive>/USR/AdPerformanceData.bin; empty
+    // when the file is missing or cannot be used.
+    QString getAdsData();
 
     const QList<zepMapInfo> &mapRecords() const { return m_MapRecords; }
     QStringList mapFolders() const { return m_MapFolders; }

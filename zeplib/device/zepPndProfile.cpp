@@ -45,8 +45,11 @@ QString untilZero(const QString &text)
     return zero < 0 ? text : text.left(zero);
 }
 
+
+} // namespace
+
 // <temp>/Stashwell, private to this user; empty when it cannot be made so.
-QString privateTempFolder()
+QString zepPnd::privateTempFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Stashwell");
     const QFileInfo info(folder);
@@ -60,8 +63,6 @@ QString privateTempFolder()
         return QString();
     return folder;
 }
-
-} // namespace
 
 QString zepPnd::profileId(QString id)
 {
