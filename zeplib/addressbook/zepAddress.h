@@ -39,6 +39,13 @@ public:
     // The text identityOf digests (for traces and tests).
     static QString identityText(const QString &name, double latitude, double longitude);
 
+    // The entry as the text of one AbItem element (indented, no declaration):
+    // type "POI" or "Contact", empty category, company and sym, the phone as
+    // HomePhone or WorkPhone, TourInfo ids "0", and one address "Home" or
+    // "Work" with address1 split into StreetNumber (first word) and Street.
+    // Trims address1 in place. (zepAddressAbItemXml.cpp)
+    QString toAbItemXml();
+
     qint32 reserved1 = 0;
     QString name;
     qint32 reserved2 = 0;

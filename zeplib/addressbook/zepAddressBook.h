@@ -15,6 +15,8 @@
 
 #include <QList>
 
+#include "zepAddressRecord.h"
+
 class zepAddressBook : public zepBase
 {
     Q_OBJECT
@@ -53,4 +55,40 @@ public:
     static const QList<StateRow> &stateTable();
     // The comparison key of a state text.
     static QString stateKey(const QString &state);
+
+    // --- Address book in an .abx file (zepAddressBookAbx.cpp) ---
+    // Every change streams the device's book item by item into a new book
+    // in <temp>/Stashwell/pnd and then puts that book in the device file's
+    // place in one rename, so the device's file is always the old book or
+    // the new one. Changes in one process run one at a time.
+
+    // True when a file exists at `path` or the empty book was written there.
+    bool createEmptyXMLAddressBook(const QString &path);
+    // Appends one new record (owned by the caller) for the first address of
+    // every "poi", "contact" or "home" item (any case), states abbreviated.
+    // False with the reader's error text (kErrorCode) when the book cannot
+    // be opened or is damaged; nothing is appended then.
+    bool readXMLAddresBook(const QString &path, QList<zepAddressRecord *> &records);
+    // The number of addresses of all entry items; 0 when the book is
+    // missing, cannot be opened or is damaged.
+    int getXMLAddressCount(const QString &path);
+    // Stamps `record` with getTimestamp() (kept also when the insert fails)
+    // and appends it as the last item; creates the book when missing.
+    bool insertXMLAddress(const QString &path, zepAddressRecord *record);
+    // Rewrites every item whose first address has the record's identity
+    // (name and position) with the record's values; true also when none does.
+    bool updateXMLAddress(const QString &path, const zepAddressRecord &record);
+    // Drops the first address of every item whose first address has the
+    // record's identity, and the item with its last address.
+    bool deleteXMLAddress(const QString &path, const zepAddressRecord &record);
+    // Replaces `target` with a complete copy of `source` (written beside the
+    // target and renamed over it); the target is untouched on failure.
+    bool copyAddressBookFile(const QString &source, const QString &target);
+    // "<temp>/Stashwell/pnd", the folder of the new books of changes; empty
+    // when the private temporary folder cannot be had.
+    static QString abxWorkFolder();
+
+private:
+    bool changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove);
+    // --- end of the .abx block ---
 };

@@ -2,7 +2,9 @@
 // plain book and once as a device's scrambled one, must give items one by
 // one and then a regular end or an error, never a crash, a leak or a loop
 // without end; each item must convert to an address entry and be written
-// back as a book that reads again.
+// back as a book that reads again. The same bytes go through the AbItem
+// stream reader (one entry per item, one per address) and through the
+// address-book read, count and update, which must fail cleanly on damage.
 //
 // Build and run (the corpus folder is kept between runs):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DZW_FUZZ=ON -DZW_BUILD_TESTS=OFF
@@ -12,6 +14,8 @@
 #include "zepAbItem.h"
 #include "zepAbxReader.h"
 #include "zepAddress.h"
+#include "zepAddressBook.h"
+#include "zepXMLAddressBook.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +80,47 @@ void readBook(const QString &path, const QString &copy)
     if (!error.isEmpty())
         abort();
 }
+// Both reads of the stream reader, each bounded by the item count.
+void streamBook(const QString &path)
+{
+    zepXMLAddressBook book;
+    if (!book.open(path))
+        return;
+    zepAddress entry;
+    int items = 0;
+    while (book.readNextAddress(entry)) {
+        if (++items > 100000 || entry.itemEndLine < entry.itemStartLine)
+            abort();
+        entry.toAbItemXml();
+    }
+    if (!book.open(path))
+        abort();
+    QList<zepAddress *> entries;
+    items = 0;
+    while (book.readNextAddresses(entries)) {
+        if (++items > 100000)
+            abort();
+        qDeleteAll(entries);
+    }
+    if (!entries.isEmpty())
+        abort();
+}
+
+// Read, count and an update of the book; a failed read hands out nothing.
+void changeBook(const QString &path)
+{
+    zepAddressBook ab;
+    QList<zepAddressRecord *> records;
+    const bool read = ab.readXMLAddresBook(path, records);
+    if (!read && !records.isEmpty())
+        abort();
+    const int count = ab.getXMLAddressCount(path);
+    if (count < records.size() && read)
+        abort();
+    if (!records.isEmpty())
+        ab.updateXMLAddress(path, *records.first());
+    qDeleteAll(records);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -98,5 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     whole.readFile(plain, error);
     whole.writeFile(copy, error);
+
+    streamBook(device);
+    // The changes write their new book below the private temporary folder.
+    qputenv("TMPDIR", folder().path().toUtf8());
+    QDir().mkpath(folder().filePath(QStringLiteral("Stashwell/pnd")));
+    changeBook(plain);
     return 0;
 }

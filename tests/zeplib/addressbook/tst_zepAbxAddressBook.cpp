@@ -1,0 +1,484 @@
+// The .abx address-book operations of zepAddressBook: the empty book, read,
+// count, insert, update, delete and the copy over the device's file, on
+// small books compared with cmp and checked by xmllint; failures that must
+// leave the device's file byte for byte as it was; two changes at once.
+#include "zwtest.h"
+
+#include "abxtestsupport.h"
+#include "zepAbItem.h"
+#include "zepAbxReader.h"
+#include "zepAddress.h"
+#include "zepAddressBook.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+using namespace abxtest;
+
+namespace {
+
+const QByteArray kEmptyBook =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"1\">\n</zepAddressBook>\n";
+
+struct Place
+{
+    const char *type;  // AbAddress type
+    double lat;
+    double lon;
+    const char *city;
+};
+
+// An item as the writer gives it back: type, name, its addresses.
+zepAbItem *makeItem(const QString &type, const QString &name, const QList<Place> &places, QObject *parent)
+{
+    auto *item = new zepAbItem(parent);
+    item->type = type;
+    item->name = name;
+    item->time = QDateTime(QDate(2022, 5, 6), QTime(7, 8, 9));
+    for (const Place &p : places) {
+        auto *address = new zepAbAddress(item);
+        address->type = QString::fromLatin1(p.type);
+        address->latitude = QString::number(p.lat, 'f', 12);
+        address->longitude = QString::number(p.lon, 'f', 12);
+        address->City = QString::fromUtf8(p.city);
+        address->State = QStringLiteral("Texas");
+        address->Street = QStringLiteral("Main Street");
+        address->StreetNumber = QStringLiteral("12");
+        item->addresses.append(address);
+    }
+    return item;
+}
+
+// The book of `items`, written item by item as every change writes it.
+QByteArray bookOf(const QList<zepAbItem *> &items)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.abx"));
+    zepAbxReader writer;
+    QString error;
+    if (!writer.open(path, error, true))
+        return "<cannot write>";
+    for (zepAbItem *item : items)
+        writer.writeItem(item, error);
+    writer.close();
+    return get(path);
+}
+
+zepAddressRecord recordOf(const QString &name, double lat, double lon, const QString &city, int type = 0)
+{
+    zepAddressRecord record;
+    record.name = name;
+    record.latitude = lat;
+    record.longitude = lon;
+    record.city = city;
+    record.state = QStringLiteral("TX");
+    record.address1 = QStringLiteral("7 Elm Road");
+    record.phone = QStringLiteral("555-0100");
+    record.addressType = type;
+    record.timestamp = 132000000000000000ULL;
+    record.uid = QStringLiteral("not the identity");
+    return record;
+}
+
+// The item fromAddress makes of `record`, as a change writes it.
+zepAbItem *itemOfRecord(const zepAddressRecord &record, QObject *parent)
+{
+    zepAddress entry;
+    entry.fromRecord(record);
+    auto *item = new zepAbItem(parent);
+    item->fromAddress(entry);
+    return item;
+}
+
+} // namespace
+
+class tst_zepAbxAddressBook : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *m_Dir = nullptr;
+    QByteArray m_SavedTmp;
+    bool m_HadTmp = false;
+    QObject m_Items;
+    QList<zepAbItem *> m_Three;  // Alpha, Bravo, Charlie
+
+    QString book() const { return m_Dir->filePath(QStringLiteral("device/AddrBook.abx")); }
+    QString pnd() const { return m_Dir->filePath(QStringLiteral("tmp/Stashwell/pnd")); }
+
+private slots:
+    void initTestCase()
+    {
+        m_HadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        m_SavedTmp = qgetenv("TMPDIR");
+        m_Three = {makeItem(QStringLiteral("Contact"), QStringLiteral("Alpha"), {{"Home", 30.25, -97.75, "Austin"}}, &m_Items),
+                   makeItem(QStringLiteral("POI"), QStringLiteral("Bravo"),
+                            {{"Work", 29.75, -95.25, "Houston"}, {"Home", 32.5, -96.5, "Dallas"}}, &m_Items),
+                   makeItem(QStringLiteral("Trip"), QStringLiteral("Charlie"), {{"Home", 1, 2, "Elsewhere"}}, &m_Items)};
+    }
+    void init()
+    {
+        // Each test gets its own private temporary folder with pnd in it.
+        m_Dir = new QTemporaryDir;
+        QVERIFY(m_Dir->isValid());
+        qputenv("TMPDIR", m_Dir->filePath(QStringLiteral("tmp")).toUtf8());
+        QVERIFY(QDir().mkpath(pnd()));
+        QVERIFY(QDir().mkpath(QFileInfo(book()).absolutePath()));
+    }
+    void cleanup()
+    {
+        if (m_HadTmp)
+            qputenv("TMPDIR", m_SavedTmp);
+        else
+            qunsetenv("TMPDIR");
+        delete m_Dir;
+        m_Dir = nullptr;
+    }
+
+    void emptyBook()
+    {
+        zepAddressBook ab;
+        QVERIFY(ab.createEmptyXMLAddressBook(book()));
+        QCOMPARE(get(book()), kEmptyBook);
+        QCOMPARE(xmllint(book()), QByteArray());
+        // An existing file is left alone.
+        QVERIFY(put(book(), "<kept/>"));
+        QVERIFY(ab.createEmptyXMLAddressBook(book()));
+        QCOMPARE(get(book()), QByteArray("<kept/>"));
+        QVERIFY(!ab.createEmptyXMLAddressBook(m_Dir->filePath(QStringLiteral("no/such/folder/AddrBook.abx"))));
+    }
+
+    void readAfterCreate()
+    {
+        zepAddressBook ab;
+        QList<zepAddressRecord *> records;
+        ab.createEmptyXMLAddressBook(book());
+        QVERIFY(ab.readXMLAddresBook(book(), records));
+        QVERIFY(records.isEmpty());
+        // The empty book written here reads back as one.
+        zepAddressRecord record = recordOf(QStringLiteral("One"), 1, 2, QStringLiteral("X"));
+        QVERIFY(ab.insertXMLAddress(book(), &record));
+        QVERIFY(ab.readXMLAddresBook(book(), records));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first()->name, QStringLiteral("One"));
+        qDeleteAll(records);
+    }
+
+    void readEntries_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<QStringList>("expected");  // name|city|state|uid check
+        auto item = [](const char *type, const char *name, const QByteArray &addresses) {
+            return QByteArray("<AbItem type=\"") + type + "\"><name>" + name + "</name>" + addresses + "</AbItem>\n";
+        };
+        const QByteArray home = "<AbAddress type=\"Home\"><pos lat=\"30.25\" lon=\"-97.75\"/><City>Austin</City>"
+                                "<State>Texas</State><StreetNumber>12</StreetNumber><Street>Main St</Street></AbAddress>";
+        const QByteArray work = "<AbAddress type=\"Work\"><pos lat=\"29.75\" lon=\"-95.25\"/><City>Houston</City>"
+                                "<State>Ontario</State></AbAddress>";
+        QTest::newRow("entry types in any case")
+            << item("POI", "P", home) + item("contact", "C", home) + item("HOME", "H", home) + item("Home", "H2", home)
+            << QStringList{"P|Austin|TX|12 Main St", "C|Austin|TX|12 Main St", "H|Austin|TX|12 Main St",
+                           "H2|Austin|TX|12 Main St"};
+        QTest::newRow("other types skipped")
+            << item("Trip", "T", home) + item("POIs", "X", home) + item("", "E", home) + item("Contact", "C", work)
+            << QStringList{"C|Houston|ON| "};
+        QTest::newRow("first address only") << item("Contact", "Two", work + home) << QStringList{"Two|Houston|ON| "};
+        QTest::newRow("no address gives nothing") << item("Contact", "None", "") << QStringList{};
+        QTest::newRow("nested in other elements")
+            << "<group>" + item("POI", "Deep", home) + "</group>" << QStringList{"Deep|Austin|TX|12 Main St"};
+    }
+    void readEntries()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(QStringList, expected);
+        QVERIFY(put(book(), "<?xml version=\"1.0\"?>\n<zepAddressBook version=\"1\">\n" + items + "</zepAddressBook>\n"));
+        zepAddressBook ab;
+        QList<zepAddressRecord *> records;
+        auto *kept = new zepAddressRecord;
+        kept->name = QStringLiteral("held before");
+        records.append(kept);
+        QVERIFY(ab.readXMLAddresBook(book(), records));
+        QCOMPARE(records.first(), kept);
+        QStringList got;
+        for (int i = 1; i < records.size(); ++i) {
+            const zepAddressRecord *r = records.at(i);
+            got << QStringLiteral("%1|%2|%3|%4").arg(r->name, r->city, r->state, r->address1);
+            QCOMPARE(r->uid, zepAddress::identityOf(r->name, r->latitude, r->longitude));
+            QCOMPARE(r->reserved0, 0);
+        }
+        qDeleteAll(records);
+        QCOMPARE(got, expected);
+    }
+
+    void count_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("expected");
+        const QByteArray one = "<AbAddress/>";
+        QTest::newRow("every address of entry items")
+            << "<AbItem type=\"poi\">" + one + one + "</AbItem><AbItem type=\"Contact\">" + one
+                   + "</AbItem><AbItem type=\"HOME\"/>"
+            << 3;
+        QTest::newRow("other types count nothing")
+            << "<AbItem type=\"Trip\">" + one + one + "</AbItem><AbItem>" + one + "</AbItem>" << 0;
+        QTest::newRow("damaged book counts 0")
+            << "<AbItem type=\"poi\">" + one + "</AbItem><AbItem type=\"poi\">" + one + "</Broken>" << 0;
+    }
+    void count()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, expected);
+        QVERIFY(put(book(), "<?xml version=\"1.0\"?>\n<zepAddressBook version=\"1\">" + body + "</zepAddressBook>\n"));
+        zepAddressBook ab;
+        QCOMPARE(ab.getXMLAddressCount(book()), expected);
+        QCOMPARE(ab.getXMLAddressCount(m_Dir->filePath(QStringLiteral("missing.abx"))), 0);
+    }
+
+    void damagedBookIsNoShortBook()
+    {
+        QVERIFY(put(book(), "<?xml version=\"1.0\"?>\n<zepAddressBook version=\"1\"><AbItem type=\"poi\"><name>A</name>"
+                            "<AbAddress/></AbItem><AbItem type=\"poi\"><name>B</name></Cut></zepAddressBook>\n"));
+        zepAddressBook ab;
+        QSignalSpy messages(&ab, &zepBase::sysmessage);
+        QList<zepAddressRecord *> records;
+        QVERIFY(!ab.readXMLAddresBook(book(), records));
+        QVERIFY(records.isEmpty());
+        QCOMPARE(ab.lastErrorCode(), zepAddressBook::kErrorCode);
+        QVERIFY(!ab.lastError().isEmpty());
+        QCOMPARE(messages.size(), 1);
+    }
+
+    void readMissingBook()
+    {
+        zepAddressBook ab;
+        QList<zepAddressRecord *> records;
+        QVERIFY(!ab.readXMLAddresBook(book(), records));
+        QCOMPARE(ab.lastError(), book() + QStringLiteral(" does not exist!"));
+        QCOMPARE(ab.lastErrorCode(), 0u);
+    }
+
+    void insert()
+    {
+        QVERIFY(put(book(), bookOf(m_Three)));
+        zepAddressRecord record = recordOf(QStringLiteral("Delta"), 40.5, -74.25, QStringLiteral("Newark"), 1);
+        const quint64 before = zepAddressBook::getTimestamp();
+        zepAddressBook ab;
+        QVERIFY(ab.insertXMLAddress(book(), &record));
+        const quint64 after = zepAddressBook::getTimestamp();
+        QVERIFY(record.timestamp >= before && record.timestamp <= after);
+        QObject owner;
+        QCOMPARE(get(book()), bookOf(m_Three + QList<zepAbItem *>{itemOfRecord(record, &owner)}));
+        QCOMPARE(xmllint(book()), QByteArray());
+        QCOMPARE(ab.getXMLAddressCount(book()), 1 + 2 + 1);
+    }
+
+    void insertCreatesBook()
+    {
+        zepAddressRecord record = recordOf(QStringLiteral("First"), 1.5, 2.5, QStringLiteral("Town"));
+        zepAddressBook ab;
+        QVERIFY(ab.insertXMLAddress(book(), &record));
+        QObject owner;
+        QCOMPARE(get(book()), bookOf({itemOfRecord(record, &owner)}));
+        QCOMPARE(xmllint(book()), QByteArray());
+    }
+
+    void update()
+    {
+        // Bravo twice, once with a type the read skips: both are changed.
+        QObject owner;
+        zepAbItem *bravoAgain = makeItem(QStringLiteral("Trip"), QStringLiteral("Bravo"),
+                                         {{"Home", 29.75, -95.25, "Else"}}, &owner);
+        zepAbItem *bare = makeItem(QStringLiteral("Contact"), QStringLiteral("Bravo"), {}, &owner);
+        QVERIFY(put(book(), bookOf({m_Three[0], m_Three[1], bare, bravoAgain, m_Three[2]})));
+        // Same name and position to two decimals; the stored uid plays no part.
+        zepAddressRecord record = recordOf(QStringLiteral("Bravo"), 29.751, -95.249, QStringLiteral("Katy"), 1);
+        zepAddressBook ab;
+        QVERIFY(ab.updateXMLAddress(book(), record));
+        QCOMPARE(record.timestamp, 132000000000000000ULL);
+        zepAbItem *changed = itemOfRecord(record, &owner);
+        QCOMPARE(get(book()), bookOf({m_Three[0], changed, bare, changed, m_Three[2]}));
+        QCOMPARE(xmllint(book()), QByteArray());
+    }
+
+    void updateWithoutMatch()
+    {
+        QVERIFY(put(book(), bookOf(m_Three)));
+        const QByteArray old = get(book());
+        zepAddressBook ab;
+        QVERIFY(ab.updateXMLAddress(book(), recordOf(QStringLiteral("bravo"), 29.75, -95.25, QStringLiteral("Katy"))));
+        QVERIFY(ab.updateXMLAddress(book(), recordOf(QStringLiteral("Bravo"), 29.76, -95.25, QStringLiteral("Katy"))));
+        QCOMPARE(get(book()), old);
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QList<int>>("kept");  // indexes of the fixture's items left; -1: Bravo without its first address
+        QTest::newRow("only address: item dropped") << "Alpha" << 30.25 << -97.75 << QList<int>{1, 2, 3};
+        QTest::newRow("first of two: second stays") << "Bravo" << 29.75 << -95.25 << QList<int>{0, -1, 2, 3};
+        QTest::newRow("second address does not match") << "Bravo" << 32.5 << -96.5 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("any item type") << "Charlie" << 1.0 << 2.0 << QList<int>{0, 1, 3};
+    }
+    void remove()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QList<int>, kept);
+        QObject owner;
+        QList<zepAbItem *> fixture = m_Three;
+        fixture << makeItem(QStringLiteral("Contact"), QStringLiteral("Alpha"), {}, &owner);  // no address: stays
+        QVERIFY(put(book(), bookOf(fixture)));
+        zepAbItem *bravoRest = makeItem(QStringLiteral("POI"), QStringLiteral("Bravo"), {{"Home", 32.5, -96.5, "Dallas"}}, &owner);
+        QList<zepAbItem *> expected;
+        for (int i : kept)
+            expected << (i < 0 ? bravoRest : fixture.at(i));
+        zepAddressBook ab;
+        QVERIFY(ab.deleteXMLAddress(book(), recordOf(name, lat, lon, QString())));
+        QCOMPARE(get(book()), bookOf(expected));
+        QCOMPARE(xmllint(book()), QByteArray());
+    }
+
+    // Every failing change returns false with code 1026 and leaves the
+    // device's file byte for byte as it was.
+    void failureKeepsBook_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("fault");
+        for (const char *op : {"insert", "update", "delete"}) {
+            for (const char *fault : {"damaged", "no pnd folder", "private folder is a link", "pnd is a file"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(op), QLatin1String(fault))))
+                    << QString::fromLatin1(op) << QString::fromLatin1(fault);
+        }
+    }
+    void failureKeepsBook()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, fault);
+        QByteArray contents = bookOf(m_Three);
+        if (fault == QLatin1String("damaged"))
+            contents.replace("</AbItem>\n    <AbItem type=\"Trip\"", "</AbItem>\n    </Oops><AbItem type=\"Trip\"");
+        QVERIFY(put(book(), contents));
+        const QString copy = m_Dir->filePath(QStringLiteral("original.abx"));
+        QVERIFY(put(copy, contents));
+        if (fault == QLatin1String("no pnd folder")) {
+            QVERIFY(QDir(pnd()).removeRecursively());
+        } else if (fault == QLatin1String("pnd is a file")) {
+            QVERIFY(QDir(pnd()).removeRecursively());
+            QVERIFY(put(pnd(), "x"));
+        } else if (fault == QLatin1String("private folder is a link")) {
+            const QString stash = m_Dir->filePath(QStringLiteral("tmp/Stashwell"));
+            QVERIFY(QDir(stash).removeRecursively());
+            QVERIFY(QDir().mkpath(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))));
+            QVERIFY(QFile::link(m_Dir->filePath(QStringLiteral("elsewhere")), stash));
+        }
+        zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
+        zepAddressBook ab;
+        bool result = true;
+        if (operation == QLatin1String("insert")) {
+            const quint64 before = zepAddressBook::getTimestamp();
+            result = ab.insertXMLAddress(book(), &record);
+            QVERIFY(record.timestamp >= before);
+        } else if (operation == QLatin1String("update")) {
+            result = ab.updateXMLAddress(book(), record);
+        } else {
+            result = ab.deleteXMLAddress(book(), record);
+        }
+        QVERIFY(!result);
+        QCOMPARE(ab.lastErrorCode(), zepAddressBook::kErrorCode);
+        QVERIFY(same(book(), copy));
+        QCOMPARE(QDir(QFileInfo(book()).absolutePath()).entryList(QDir::Files), QStringList{"AddrBook.abx"});
+    }
+
+    void changeOfMissingBook()
+    {
+        zepAddressBook ab;
+        QVERIFY(!ab.updateXMLAddress(book(), recordOf(QStringLiteral("A"), 1, 2, QString())));
+        QCOMPARE(ab.lastError(), book() + QStringLiteral(" does not exist"));
+        QCOMPARE(ab.lastErrorCode(), 0u);
+        QVERIFY(!ab.deleteXMLAddress(book(), recordOf(QStringLiteral("A"), 1, 2, QString())));
+        QVERIFY(!QFile::exists(book()));
+    }
+
+    void readOnlyTarget()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes through any permission");
+        QVERIFY(put(book(), bookOf(m_Three)));
+        const QString folder = QFileInfo(book()).absolutePath();
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QByteArray old = get(book());
+        zepAddressRecord record = recordOf(QStringLiteral("New"), 1, 2, QString());
+        zepAddressBook ab;
+        const bool inserted = ab.insertXMLAddress(book(), &record);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!inserted);
+        QCOMPARE(get(book()), old);
+    }
+
+    void copyBook()
+    {
+        zepAddressBook ab;
+        const QString source = m_Dir->filePath(QStringLiteral("source.abx"));
+        QVERIFY(put(book(), "old"));
+        QVERIFY(!ab.copyAddressBookFile(source, book()));
+        QCOMPARE(get(book()), QByteArray("old"));
+        QVERIFY(put(source, QByteArray(200000, 'x') + "end"));
+        QVERIFY(ab.copyAddressBookFile(source, book()));
+        QVERIFY(same(source, book()));
+        QVERIFY(!ab.copyAddressBookFile(source, m_Dir->filePath(QStringLiteral("none/AddrBook.abx"))));
+        // A folder in the target's place stays.
+        const QString folderTarget = m_Dir->filePath(QStringLiteral("folder.abx"));
+        QVERIFY(QDir().mkpath(folderTarget));
+        QVERIFY(!ab.copyAddressBookFile(source, folderTarget));
+        QVERIFY(QFileInfo(folderTarget).isDir());
+    }
+
+    // Two threads changing two books at once: every entry lands in its book.
+    void twoChangesAtOnce()
+    {
+        const QString other = m_Dir->filePath(QStringLiteral("device/Other.abx"));
+        QVERIFY(put(book(), kEmptyBook));
+        QVERIFY(put(other, kEmptyBook));
+        constexpr int perThread = 15;
+        auto work = [](const QString &path, const QString &prefix) {
+            zepAddressBook ab;
+            for (int i = 0; i < perThread; ++i) {
+                zepAddressRecord record = recordOf(prefix + QString::number(i), i, i, QString());
+                if (!ab.insertXMLAddress(path, &record))
+                    return;
+                if (i % 3 == 0 && !ab.updateXMLAddress(path, recordOf(prefix + QString::number(i), i, i, QStringLiteral("U"))))
+                    return;
+            }
+        };
+        QThread *a = QThread::create(work, book(), QStringLiteral("a"));
+        QThread *b = QThread::create(work, other, QStringLiteral("b"));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(60000));
+        QVERIFY(b->wait(60000));
+        delete a;
+        delete b;
+        for (const auto &[path, prefix] : {std::pair{book(), QStringLiteral("a")}, std::pair{other, QStringLiteral("b")}}) {
+            zepAddressBook ab;
+            QList<zepAddressRecord *> records;
+            QVERIFY(ab.readXMLAddresBook(path, records));
+            QStringList names;
+            for (const zepAddressRecord *r : std::as_const(records))
+                names << r->name + (r->city.isEmpty() ? QString() : QStringLiteral("/") + r->city);
+            qDeleteAll(records);
+            QStringList expected;
+            for (int i = 0; i < perThread; ++i)
+                expected << prefix + QString::number(i) + (i % 3 == 0 ? QStringLiteral("/U") : QString());
+            QCOMPARE(names, expected);
+            QCOMPARE(xmllint(path), QByteArray());
+        }
+    }
+};
+
+ZW_TEST(tst_zepAbxAddressBook)
+#include "tst_zepAbxAddressBook.moc"

@@ -1,0 +1,325 @@
+// The address book of devices that keep it in an .abx file: the empty book,
+// reading, counting, and the three changes.
+//
+// A change streams the device's book one item at a time into a new book in
+// the private temporary folder and then puts it in place with one rename
+// (copyAddressBookFile), so a failure at any step leaves the device's file as
+// it was. A damaged book is never taken for a short one: read, count and the
+// changes stop with the reader's error.
+#include "zepAddressBook.h"
+
+#include "zepAbItem.h"
+#include "zepAbxReader.h"
+#include "zepAddress.h"
+#include "zepPnd.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+const char kEmptyBook[] = "<?xml version='1.0' encoding='UTF-8'?>\n<zepAddressBook version='1'>\n</zepAddressBook>\n";
+
+// All changes write the same new book: one change at a time.
+QMutex &changeLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+bool isEntryType(const QString &type)
+{
+    const QString lower = type.toLower();
+    return lower == QLatin1String("poi") || lower == QLatin1String("contact") || lower == QLatin1String("home");
+}
+
+QString changeArgs(const zepAddress &entry)
+{
+    return QStringLiteral("%1-%2-%3-%4")
+        .arg(entry.name, entry.address1, QString::number(entry.latitude, 'g', 6),
+             QString::number(entry.longitude, 'g', 6));
+}
+
+int liveAddresses(const zepAbItem &item)
+{
+    int count = 0;
+    for (const QPointer<zepAbAddress> &address : item.addresses) {
+        if (address)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+QString zepAddressBook::abxWorkFolder()
+{
+    const QString base = zepPnd::privateTempFolder();
+    return base.isEmpty() ? QString() : base + QStringLiteral("/pnd");
+}
+
+bool zepAddressBook::createEmptyXMLAddressBook(const QString &path)
+{
+    if (QFile::exists(path))
+        return true;
+    writeLog(QStringLiteral("Creating Empty AddressBook: %1").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return false;
+    QByteArray text(kEmptyBook);
+    text.replace('\'', '"');
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    if (!written) {
+        // A book cut short would read as damaged from now on.
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+bool zepAddressBook::readXMLAddresBook(const QString &path, QList<zepAddressRecord *> &records)
+{
+    traceEnter(QStringLiteral("readXMLAddresBook"), path);
+    if (!QFile::exists(path)) {
+        reportError(QStringLiteral("%1 does not exist!").arg(path), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    zepAbxReader reader;
+    QString error;
+    if (!reader.open(path, error, false)) {
+        reportError(error, false, kErrorCode);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    zepAbItem item;
+    QList<zepAddressRecord *> found;
+    QList<zepAddress *> entries;
+    while (reader.readItem(&item, error)) {
+        item.toAddressList(entries);
+        const bool keep = isEntryType(item.type);
+        for (zepAddress *entry : std::as_const(entries)) {
+            std::unique_ptr<zepAddress> owned(entry);
+            if (!keep)
+                continue;
+            entry->state = abreviateState(entry->state);
+            writeLog(QStringLiteral("readXMLAddressBook - %1, %2, %3, %4, %5")
+                         .arg(entry->name, entry->uid, entry->address1, entry->city, entry->state));
+            auto *record = new zepAddressRecord;
+            entry->toRecord(*record);
+            found.append(record);
+        }
+        entries.clear();
+    }
+    reader.close();
+    if (!error.isEmpty()) {
+        // Half a book must not pass for the whole one.
+        qDeleteAll(found);
+        reportError(error, false, kErrorCode);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    records.append(found);
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+int zepAddressBook::getXMLAddressCount(const QString &path)
+{
+    if (!QFile::exists(path))
+        return 0;
+    zepAbxReader reader;
+    QString error;
+    if (!reader.open(path, error, false)) {
+        reportError(error, false, kErrorCode);
+        return 0;
+    }
+    zepAbItem item;
+    int count = 0;
+    while (reader.readItem(&item, error)) {
+        if (isEntryType(item.type))
+            count += liveAddresses(item);
+    }
+    reader.close();
+    if (!error.isEmpty()) {
+        reportError(error, false, kErrorCode);
+        return 0;
+    }
+    writeLog(QStringLiteral("Xml Address Count = %1").arg(count));
+    writeLog(QStringLiteral("------------------------------------------------------"));
+    return count;
+}
+
+bool zepAddressBook::copyAddressBookFile(const QString &source, const QString &target)
+{
+    writeLog(QStringLiteral("Copying %1 to %2...").arg(source, target));
+    if (!QFile::exists(source)) {
+        writeLog(QStringLiteral("  %1 does not exist to copy").arg(source));
+        return false;
+    }
+    // Written beside the target and renamed over it: the target is the old
+    // book or the new one, never a part of either.
+    QFile in(source);
+    QSaveFile out(target);
+    bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    while (copied) {
+        const QByteArray block = in.read(1 << 16);
+        if (in.error() != QFileDevice::NoError || out.write(block) != block.size())
+            copied = false;
+        else if (block.isEmpty())
+            break;
+    }
+    if (copied)
+        copied = out.commit();
+    else
+        out.cancelWriting();
+    writeLog(copied ? QStringLiteral("   Copy succeeded!") : QStringLiteral("   Copy failed!"));
+    return copied;
+}
+
+bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *record)
+{
+    if (!record)
+        return false;
+    // The caller reads the stamp back, also after a failure.
+    record->timestamp = getTimestamp();
+    zepAddress entry;
+    entry.fromRecord(*record);
+    traceEnter(QStringLiteral("insertXMLAddress"), changeArgs(entry));
+
+    QMutexLocker locker(&changeLock());
+    const bool hadBook = QFile::exists(path);
+    const QString ok = hadBook ? QStringLiteral("1") : QStringLiteral("true");
+    const QString failed = hadBook ? QStringLiteral("0") : QStringLiteral("false");
+    const QString newBook = abxWorkFolder() + QStringLiteral("/addrbackup.xml");
+    QString error;
+    zepAbxReader writer;
+    if (abxWorkFolder().isEmpty() || !writer.open(newBook, error, true)) {
+        reportError(error.isEmpty() ? QStringLiteral("Error opening file: %1").arg(newBook) : error, false, kErrorCode);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    zepAbItem item;
+    if (hadBook) {
+        zepAbxReader reader;
+        if (!reader.open(path, error, false)) {
+            writer.close();
+            reportError(error, false, kErrorCode);
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        while (reader.readItem(&item, error)) {
+            if (!writer.writeItem(&item, error))
+                break;
+        }
+        reader.close();
+        if (!error.isEmpty()) {
+            writer.close();
+            reportError(error, false, kErrorCode);
+            traceReturn(failed);
+            return false;
+        }
+    }
+    item.fromAddress(entry);
+    if (!writer.writeItem(&item, error)) {
+        writer.close();
+        reportError(error, false, kErrorCode);
+        traceReturn(failed);
+        return false;
+    }
+    if (!writer.close()) {
+        reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
+        traceReturn(failed);
+        return false;
+    }
+    const bool copied = copyAddressBookFile(newBook, path);
+    traceReturn(copied ? ok : failed);
+    return copied;
+}
+
+bool zepAddressBook::updateXMLAddress(const QString &path, const zepAddressRecord &record)
+{
+    return changeXMLAddress(path, record, false);
+}
+
+bool zepAddressBook::deleteXMLAddress(const QString &path, const zepAddressRecord &record)
+{
+    return changeXMLAddress(path, record, true);
+}
+
+bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove)
+{
+    zepAddress entry;
+    entry.fromRecord(record);
+    traceEnter(remove ? QStringLiteral("deleteXMLAddress") : QStringLiteral("updateXMLAddress"), changeArgs(entry));
+
+    QMutexLocker locker(&changeLock());
+    if (!QFile::exists(path)) {
+        reportError(QStringLiteral("%1 does not exist").arg(path), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    QString error;
+    zepAbxReader reader;
+    if (!reader.open(path, error, false)) {
+        reportError(error, false, kErrorCode);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    const QString newBook = abxWorkFolder() + QStringLiteral("/addrbackup.xml");
+    zepAbxReader writer;
+    if (abxWorkFolder().isEmpty() || !writer.open(newBook, error, true)) {
+        reader.close();
+        reportError(error.isEmpty() ? QStringLiteral("Error opening file: %1").arg(newBook) : error, false, kErrorCode);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+
+    // Identities are computed on both sides, never taken from a stored uid.
+    const QString wanted = zepAddress::identityOf(entry.name, entry.latitude, entry.longitude);
+    zepAbItem item;
+    QList<zepAddress *> entries;
+    while (reader.readItem(&item, error)) {
+        const bool hadAddress = !item.addresses.isEmpty();
+        item.toAddressList(entries);
+        for (zepAddress *stored : std::as_const(entries)) {
+            std::unique_ptr<zepAddress> owned(stored);
+            if (zepAddress::identityOf(stored->name, stored->latitude, stored->longitude) != wanted)
+                continue;
+            if (remove) {
+                delete item.addresses.takeFirst().data();
+                writeLog(QStringLiteral("deleteXMLAddressBook - %1, %2, %3, %4, %5")
+                             .arg(stored->name, stored->uid, stored->address1, stored->city, stored->state));
+            } else {
+                item.fromAddress(entry);
+            }
+        }
+        entries.clear();
+        if (remove && hadAddress && item.addresses.isEmpty())
+            continue;
+        if (!writer.writeItem(&item, error))
+            break;
+    }
+    reader.close();
+    if (!error.isEmpty()) {
+        writer.close();
+        reportError(error, false, kErrorCode);
+        traceReturn(QStringLiteral("0"));
+        return false;
+    }
+    if (!writer.close()) {
+        reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
+        traceReturn(QStringLiteral("0"));
+        return false;
+    }
+    const bool copied = copyAddressBookFile(newBook, path);
+    traceReturn(copied ? QStringLiteral("1") : QStringLiteral("0"));
+    return copied;
+}
