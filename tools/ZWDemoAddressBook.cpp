@@ -85,7 +85,66 @@ int ZWDemoAddressBook::open(const std::string &unitFolder, unsigned flags, zepCU
     return 0;
 }
 
-int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::string *error)
+ZWDemoAddressBook::BookEntry ZWDemoAddressBook::bookEntry(int i)
+{
+    static const char *const states[] = {"CA", "IL", "TX", "NY"};
+    auto u16 = [](const std::string &s) { return std::u16string(s.begin(), s.end()); };
+    BookEntry e;
+    e.name = u16("Place " + std::to_string(i));
+    e.street = u16(std::to_string(i % 200 + 1) + " Demo Street,\nDemo Town " + std::to_string(i % 17) + ","
+                   + states[i % 4] + " " + std::to_string(90000 + i % 10000));
+    e.phone = u16("+1 760 555 " + std::to_string(1000 + i % 9000));
+    e.latitude = 33.1 + (i % 1000) * 0.001;
+    e.longitude = -117.2 - (i / 1000) * 0.001;
+    e.addressType = i % 2;
+    return e;
+}
+
+int ZWDemoAddressBook::addBookEntry(zepCUdsContext &context, const BookEntry &entry, const zepCUdsAddressGroup &group)
+{
+    try {
+        zepCUdsGeoPoint points[2];
+        zepCUdsAddress addresses[2]; // the entry's address, the placeholder
+        for (int k = 0; k < 2; ++k) {
+            context.Create(points[k]);
+            points[k].Lat() = k == 0 ? entry.latitude : 0.0;
+            points[k].Lon() = k == 0 ? entry.longitude : 0.0;
+            points[k].Commit();
+            context.Create(addresses[k]);
+            addresses[k].Name() = zepstring_t(entry.name.c_str());
+            if (k == 0) {
+                addresses[k].Street() = zepstring_t(entry.street.c_str());
+                addresses[k].Phone() = zepstring_t(entry.phone.c_str());
+            }
+            addresses[k].GeoPoint() = points[k];
+            addresses[k].Commit();
+        }
+        zepCUdsContact contact;
+        context.Create(contact);
+        contact.Name() = zepstring_t(entry.name.c_str());
+        contact.DestType() = 1;
+        contact.IconID() = 0;
+        const bool home = entry.addressType == 0;
+        contact.HomeAddress() = addresses[home ? 0 : 1];
+        contact.BusinessAddress() = addresses[home ? 1 : 0];
+        contact.Commit();
+
+        zepCUdsAddressBook row;
+        context.Create(row);
+        row.Contact() = contact;
+        row.AddressGroup() = group;
+        row.Commit();
+        return 0;
+    } catch (const zepCUDSException &e) {
+        return e.GetCode();
+    }
+}
+
+namespace {
+
+// A new database under unitFolder filled by fill inside one transaction.
+template <class Fill>
+int writeDatabase(const std::string &unitFolder, std::string *error, Fill fill)
 {
     auto fail = [error](const std::string &what, int code) {
         if (error)
@@ -99,21 +158,13 @@ int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::st
     std::remove((unitFolder + "/uds/UDS-Test32.edb.meta").c_str());
 
     zepCUdsContext context;
-    int r = open(unitFolder, 0x80, context);
+    int r = ZWDemoAddressBook::open(unitFolder, 0x80, context);
     if (r != 0)
         return fail("cannot create the device database", r);
 
-    zepCUdsAddressGroup groups[3];
     r = context.TryBeginTransaction();
-    for (int g = 0; g < 3 && r >= 0; ++g) {
-        r = context.TryCreate(groups[g]);
-        if (r < 0)
-            break;
-        groups[g].Name() = text("Group ", g + 1);
-        r = groups[g].Save();
-    }
-    for (int i = 0; i < entries && r >= 0; ++i)
-        r = addEntry(context, i, groups[i % 3]);
+    if (r >= 0)
+        r = fill(context);
     if (r >= 0)
         r = context.TryCommitTransaction();
     else
@@ -125,4 +176,44 @@ int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::st
     if (closed < 0)
         return fail("cannot close the device database", closed);
     return 0;
+}
+
+// A new group of that name, saved; 0 or a negative code.
+int addGroup(zepCUdsContext &context, const zepstring_t &name, zepCUdsAddressGroup &group)
+{
+    int r = context.TryCreate(group);
+    if (r < 0)
+        return r;
+    group.Name() = name;
+    return group.Save();
+}
+
+} // namespace
+
+int ZWDemoAddressBook::write(const std::string &unitFolder, int entries, std::string *error)
+{
+    return writeDatabase(unitFolder, error, [entries](zepCUdsContext &context) {
+        zepCUdsAddressGroup groups[3];
+        int r = 0;
+        for (int g = 0; g < 3 && r >= 0; ++g)
+            r = addGroup(context, text("Group ", g + 1), groups[g]);
+        for (int i = 0; i < entries && r >= 0; ++i)
+            r = addEntry(context, i, groups[i % 3]);
+        return r;
+    });
+}
+
+int ZWDemoAddressBook::writeUnitBook(const std::string &unitFolder, int entries, std::string *error)
+{
+    return writeDatabase(unitFolder, error, [entries](zepCUdsContext &context) {
+        zepCUdsAddressGroup book, other;
+        int r = addGroup(context, zepstring_t(u"SimpleAddressBook"), book);
+        if (r >= 0)
+            r = addGroup(context, zepstring_t(kOtherGroup), other);
+        for (int i = 0; i < entries && r >= 0; ++i)
+            r = addBookEntry(context, bookEntry(i), book);
+        for (int i = 0; i < kOtherGroupRows && r >= 0; ++i)
+            r = addEntry(context, i, other);
+        return r;
+    });
 }

@@ -2,7 +2,8 @@
 // writes a demo car unit with its advertisement statistics, and optionally a
 // demo phone, for the program to find as attached devices. With --entries
 // the unit also gets its device database (uds/UDS-Test32.edb with
-// uds/uds-test.bin) holding N address-book entries and a week of saved
+// uds/uds-test.bin) holding its own address book of N entries in the
+// "SimpleAddressBook" group, a few rows of another group and a week of saved
 // routes; with --abx an .abx address book of N entries and a log book.
 #include "ZWDemoAddressBook.h"
 #include "ZWDemoDevice.h"
@@ -49,7 +50,7 @@ int main(int argc, char **argv)
             return 1;
         }
         std::string dbError;
-        if (ZWDemoAddressBook::write(QFile::encodeName(args.at(0)).toStdString(), entries, &dbError) != 0) {
+        if (ZWDemoAddressBook::writeUnitBook(QFile::encodeName(args.at(0)).toStdString(), entries, &dbError) != 0) {
             err << "zwdemodevice: " << QString::fromStdString(dbError) << "\n";
             return 1;
         }

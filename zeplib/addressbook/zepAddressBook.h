@@ -16,6 +16,7 @@
 #include <QList>
 
 #include "zepAddressRecord.h"
+class zepCUdsContext;
 
 class zepAddressBook : public zepBase
 {
@@ -55,6 +56,49 @@ public:
     static const QList<StateRow> &stateTable();
     // The comparison key of a state text.
     static QString stateKey(const QString &state);
+    // --- The address book in the device database (zepAddressBookUds.cpp) ---
+    // Paths are the volume ("...uds/UDS-Test32.edb") and the layout file
+    // beside it ("...uds/uds-test.bin"). Each operation opens its own context
+    // and closes it before it returns; store errors met while walking the
+    // rows leave as zepCUDSException, with the database closed.
+
+    // Rewrites both paths to native separators and opens `context` on them.
+    // A missing file or a store refusal is reported (kErrorCode): false.
+    bool openUDSDatabase(QString &volumePath, QString &layoutPath, zepCUdsContext &context);
+    // The AddressBook rows of the simple address group; 0 when the database
+    // does not open.
+    int getUDSAddressCount(QString volumePath, QString layoutPath);
+    // Empties `records` (without freeing) and appends one new record per
+    // home or business address with a position, home first. The caller
+    // frees them. False when the database does not open.
+    bool readUDSAddressBook(QString volumePath, QString layoutPath, QList<zepAddressRecord *> &records);
+    // Fills `record` from the first entry that has its identity (on an
+    // address with a position); untouched when none has. False only when
+    // the database does not open.
+    bool readSingleUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
+    // Deletes every entry with the record's identity on an address with a
+    // position. False only when the database does not open.
+    bool deleteUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
+    // Adds the record as a new entry and re-reads it into the record. False
+    // when the database does not open or the entry was not written.
+    bool insertUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
+    // Overwrites the chosen address of every entry with the record's
+    // identity, then re-reads into the record. True also when nothing matched.
+    bool updateUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
+
+    // A group whose entries form the address book: tabs replaced by
+    // "SimpleAddressBook", then containing it or "Home", case ignored.
+    static bool isSimpleGroup(const QString &groupName);
+    // The reader's split of a stored address text into the record's
+    // address1, address2, city, state and zip.
+    void splitStoredAddress(const QString &stored, zepAddressRecord &record);
+    // The find's split: the whole state part abbreviated first, then cut
+    // into state and zip at blanks.
+    void splitFoundAddress(const QString &stored, zepAddressRecord &record);
+    // The one text a written address stores; also puts it into address1 and
+    // empties address2, city, state and zip when it is built.
+    static QString buildAddressText(zepAddressRecord &record);
+    // --- end of the device database block ---
 
     // --- Address book in an .abx file (zepAddressBookAbx.cpp) ---
     // Every change streams the device's book item by item into a new book

@@ -1,0 +1,567 @@
+// The address book a unit keeps in its device database: opening, counting,
+// reading, finding, deleting, inserting and updating entries through the
+// typed entity layer.
+//
+// An entry is an AddressBook row of the simple address group, its Contact
+// and the contact's two Address rows, each with a GeoPoint. The address
+// under reference 102402 (HomeAddress) is a home entry, the one under
+// 102401 (BusinessAddress) a business entry; the other address of an entry
+// is a placeholder at 0, 0 that no reader hands out. Finding, deleting and
+// updating match only an address with a position, so a record at 0, 0 can
+// never reach an entry through its placeholder.
+#include "zepAddressBook.h"
+
+#include "zepAddress.h"
+#include "zepAddressRecord.h"
+#include "zepCUDSException.h"
+#include "zepCUDSRecord.h"
+#include "zepCUdsAddress.h"
+#include "zepCUdsAddressBook.h"
+#include "zepCUdsAddressGroup.h"
+#include "zepCUdsContact.h"
+#include "zepCUdsContext.h"
+#include "zepCUdsGeoPoint.h"
+#include "zepCUdsRoot.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+const QString kSimpleGroup = QStringLiteral("SimpleAddressBook");
+const QString kHomeGroup = QStringLiteral("Home");
+// The open's buffer-pool size, passed through as the device library does.
+constexpr int kOpenPool = 0x20000;
+
+QString qtext(const zepstring_t &text)
+{
+    return text.c_str() ? QString::fromUtf16(text.c_str()) : QString();
+}
+
+zepstring_t ztext(const QString &text)
+{
+    return zepstring_t(reinterpret_cast<const char16_t *>(text.utf16()));
+}
+
+// -0.0 counts as zero, a NaN does not.
+bool hasPosition(double latitude, double longitude)
+{
+    return !(latitude == 0 && longitude == 0);
+}
+
+quint64 stampOf(const FILETIME &time)
+{
+    return (quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+QString exceptionLine(const zepCUDSException &e)
+{
+    return QStringLiteral("UDS Exception Code:%1 - %2").arg(e.GetCode()).arg(QString::fromLocal8Bit(e.what()));
+}
+
+QString exceptionLine(const std::exception &e)
+{
+    return QStringLiteral("UDS Exception Code:%1 - %2").arg(QStringLiteral("xxxx"), QString::fromLocal8Bit(e.what()));
+}
+
+// One address of an examined entry, with its position and identity.
+struct StoredAddress
+{
+    zepCUdsAddress address;
+    double latitude = 0;
+    double longitude = 0;
+    QString identity;
+
+    StoredAddress(const zepCUdsAddress &a, const QString &name) : address(a)
+    {
+        zepCUdsGeoPoint point = address.GeoPoint();
+        latitude = point.Lat();
+        longitude = point.Lon();
+        identity = zepAddress::identityOf(name, latitude, longitude);
+    }
+    bool matches(const QString &target) const { return hasPosition(latitude, longitude) && identity == target; }
+};
+
+QString addressLine(const zepAddressRecord &r, const QString &stored)
+{
+    return QStringLiteral("%1 Address(%8, %2, %3, %4, %5, %6, %7)")
+        .arg(r.addressType == 0 ? QStringLiteral("Home") : QStringLiteral("Business"), r.name, stored,
+             QString::number(r.latitude, 'g', 6), QString::number(r.longitude, 'g', 6), QString::number(r.timestamp),
+             QString::number(r.iconId), r.uid);
+}
+
+// Closes the context on every way out, exceptions included.
+struct ContextCloser
+{
+    zepCUdsContext &context;
+    ~ContextCloser() { context.Close(); }
+};
+
+} // namespace
+
+bool zepAddressBook::isSimpleGroup(const QString &groupName)
+{
+    QString name = groupName;
+    name.replace(QLatin1Char('\t'), kSimpleGroup);
+    return name.contains(kSimpleGroup, Qt::CaseInsensitive) || name.contains(kHomeGroup, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// address1, address2, city and the state part of a stored text; false when
+// the text has neither two, three nor four comma pieces.
+bool splitPieces(const QString &stored, zepAddressRecord &record, QString &statePart)
+{
+    const QStringList pieces = stored.split(QLatin1Char(','));
+    record.address2.clear();
+    record.city.clear();
+    record.state.clear();
+    record.zip.clear();
+    statePart.clear();
+    switch (pieces.size()) {
+    case 2:
+        record.address1 = pieces.at(0).trimmed();
+        record.city = pieces.at(1).trimmed();
+        return true;
+    case 3:
+        record.address1 = pieces.at(0).trimmed();
+        record.city = pieces.at(1).trimmed();
+        statePart = pieces.at(2).trimmed();
+        return true;
+    case 4:
+        record.address1 = pieces.at(0).trimmed();
+        record.address2 = pieces.at(1).trimmed();
+        record.city = pieces.at(2).trimmed();
+        statePart = pieces.at(3).trimmed();
+        return true;
+    default:
+        record.address1 = stored;
+        return false;
+    }
+}
+
+} // namespace
+
+void zepAddressBook::splitStoredAddress(const QString &stored, zepAddressRecord &record)
+{
+    QString statePart;
+    splitPieces(stored, record, statePart);
+    QString stateText;
+    if (statePart.contains(QLatin1Char(' '))) {
+        for (const QString &word : statePart.split(QLatin1Char(' '))) {
+            if (isZipCode(word))
+                record.zip = word;
+            else
+                stateText += QLatin1Char(' ') + word;
+        }
+    } else {
+        stateText = statePart;
+    }
+    record.state = abreviateState(stateText.trimmed());
+}
+
+void zepAddressBook::splitFoundAddress(const QString &stored, zepAddressRecord &record)
+{
+    QString statePart;
+    splitPieces(stored, record, statePart);
+    record.state = abreviateState(statePart);
+    if (record.state.contains(QLatin1Char(' '))) {
+        const QStringList words = record.state.split(QLatin1Char(' '));
+        record.state = words.at(0);
+        record.zip = words.value(1);
+    }
+}
+
+QString zepAddressBook::buildAddressText(zepAddressRecord &record)
+{
+    if (record.city.isEmpty() && record.state.isEmpty() && record.zip.isEmpty() && !record.address1.isEmpty())
+        return record.address1;
+    // One multi-argument arg: a "%1" inside a field stays as written.
+    const QString text = record.address2.isEmpty()
+        ? QStringLiteral("%1,\n%2,%3 %4").arg(record.address1, record.city, record.state, record.zip)
+        : QStringLiteral("%1\n%2,\n%3,%4 %5").arg(record.address1, record.address2, record.city, record.state, record.zip);
+    record.address1 = text;
+    record.address2 = QString();
+    record.city = QString();
+    record.zip = QString();
+    record.state = QString();
+    return text;
+}
+
+bool zepAddressBook::openUDSDatabase(QString &volumePath, QString &layoutPath, zepCUdsContext &context)
+{
+    volumePath = QDir::toNativeSeparators(volumePath);
+    layoutPath = QDir::toNativeSeparators(layoutPath);
+    traceEnter(QStringLiteral("openUDSDatabase"), QStringLiteral("%1,%2").arg(volumePath, layoutPath));
+    for (const QString &path : {volumePath, layoutPath}) {
+        if (!QFileInfo::exists(path)) {
+            reportError(QStringLiteral("%1 does NOT exist!!").arg(path), false, kErrorCode);
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+    }
+    try {
+        // The paths go on as UTF-16 unchanged, so any letters of a mount
+        // path (a user name in Cyrillic, say) reach the store.
+        context.CreateObject(ztext(volumePath), ztext(layoutPath), kOpenPool, 0, zepstring_t(), false, zepstring_t(u""),
+                             zepstring_t(u""));
+    } catch (const zepCUDSException &e) {
+        reportError(exceptionLine(e), false, kErrorCode);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    } catch (const std::exception &e) {
+        reportError(exceptionLine(e), false, kErrorCode);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+int zepAddressBook::getUDSAddressCount(QString volumePath, QString layoutPath)
+{
+    traceEnter(QStringLiteral("getUDSAddressCount"), QStringLiteral("%1,%2").arg(volumePath, layoutPath));
+    QString volume = volumePath;
+    QString layout = layoutPath;
+    zepCUdsContext context;
+    if (!openUDSDatabase(volume, layout, context)) {
+        traceReturn(QStringLiteral("false"));
+        return 0;
+    }
+    ContextCloser closer{context};
+    int count = 0;
+    zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
+    while (rows.Next()) {
+        zepCUdsAddressBook row = rows.Current();
+        const QString group = qtext(row.AddressGroup()->Name());
+        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (isSimpleGroup(group))
+            ++count;
+    }
+    context.Close();
+    traceReturn(QStringLiteral("Address Count = %1").arg(count));
+    return count;
+}
+
+bool zepAddressBook::readUDSAddressBook(QString volumePath, QString layoutPath, QList<zepAddressRecord *> &records)
+{
+    records.clear();
+    traceEnter(QStringLiteral("readUDSAddressBook"), QStringLiteral("%1,%2").arg(volumePath, layoutPath));
+    QString volume = volumePath;
+    QString layout = layoutPath;
+    zepCUdsContext context;
+    if (!openUDSDatabase(volume, layout, context)) {
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    ContextCloser closer{context};
+    zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
+    while (rows.Next()) {
+        zepCUdsAddressBook row = rows.Current();
+        const QString group = qtext(row.AddressGroup()->Name());
+        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (!isSimpleGroup(group))
+            continue;
+        zepCUdsContact contact = row.Contact();
+        const QString name = qtext(contact.Name());
+        const zepCUdsAddress addresses[2] = {contact.HomeAddress(), contact.BusinessAddress()};
+        const quint64 stamp = stampOf(contact.Root().TimeStamp());
+        for (int kind = 0; kind < 2; ++kind) {
+            zepCUdsAddress address = addresses[kind];
+            zepCUdsGeoPoint point = address.GeoPoint();
+            const double latitude = point.Lat();
+            const double longitude = point.Lon();
+            if (!hasPosition(latitude, longitude))
+                continue;
+            auto *record = new zepAddressRecord;
+            record->latitude = latitude;
+            record->longitude = longitude;
+            record->name = name;
+            const QString stored = qtext(address.Street());
+            record->phone = qtext(address.Phone());
+            record->timestamp = stamp;
+            record->addressType = kind;
+            record->uid = zepAddress::identityOf(name, record->latitude, record->longitude);
+            splitStoredAddress(stored, *record);
+            records.append(record);
+            writeLog(addressLine(*record, stored));
+        }
+    }
+    context.Close();
+    writeLog(QStringLiteral("---------------------------------------------\r\n"));
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record)
+{
+    traceEnter(QStringLiteral("readSingleUDSAddress"), QStringLiteral("%1,%2").arg(volumePath, layoutPath));
+    const QString target = zepAddress::identityOf(record->name, record->latitude, record->longitude);
+    zepCUdsContext context;
+    if (!openUDSDatabase(volumePath, layoutPath, context)) {
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    ContextCloser closer{context};
+    zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
+    while (rows.Next()) {
+        zepCUdsAddressBook row = rows.Current();
+        const QString group = qtext(row.AddressGroup()->Name());
+        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (!isSimpleGroup(group))
+            continue;
+        zepCUdsContact contact = row.Contact();
+        const QString name = qtext(contact.Name());
+        const StoredAddress addresses[2] = {StoredAddress(contact.HomeAddress(), name),
+                                            StoredAddress(contact.BusinessAddress(), name)};
+        const quint64 stamp = stampOf(contact.Root().TimeStamp());
+        if (!addresses[0].matches(target) && !addresses[1].matches(target))
+            continue;
+        writeLog(QStringLiteral("Found MD5 Match...."));
+        // Home first, then business: with both set the business values stay.
+        for (int kind = 0; kind < 2; ++kind) {
+            const StoredAddress &found = addresses[kind];
+            if (!hasPosition(found.latitude, found.longitude))
+                continue;
+            zepAddressRecord filled;
+            filled.latitude = found.latitude;
+            filled.longitude = found.longitude;
+            filled.name = name;
+            zepCUdsAddress address = found.address;
+            filled.phone = qtext(address.Phone());
+            filled.timestamp = stamp;
+            filled.addressType = kind;
+            filled.uid = found.identity;
+            const QString stored = qtext(address.Street());
+            splitFoundAddress(stored, filled);
+            *record = filled;
+            writeLog(addressLine(filled, stored));
+        }
+        break;
+    }
+    context.Close();
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+bool zepAddressBook::deleteUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record)
+{
+    traceEnter(QStringLiteral("deleteUDSAddress"), QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
+    const QString target = zepAddress::identityOf(record->name, record->latitude, record->longitude);
+    zepCUdsContext context;
+    if (!openUDSDatabase(volumePath, layoutPath, context)) {
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    ContextCloser closer{context};
+    zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
+    while (rows.Next()) {
+        zepCUdsAddressBook row = rows.Current();
+        const QString group = qtext(row.AddressGroup()->Name());
+        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (!isSimpleGroup(group))
+            continue;
+        zepCUdsContact contact = row.Contact();
+        const QString name = qtext(contact.Name());
+        const StoredAddress home(contact.HomeAddress(), name);
+        const StoredAddress business(contact.BusinessAddress(), name);
+        if (!home.matches(target) && !business.matches(target))
+            continue;
+        writeLog(QStringLiteral("Deleting <%1> <%2> <%3> from AddressBook")
+                     .arg(name, record->uid, QString::number(record->timestamp)));
+        row.Remove();
+    }
+    context.Close();
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record)
+{
+    traceEnter(QStringLiteral("insertUDSAddress"),
+               QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
+    record->iconId = 0;
+    const QString text = buildAddressText(*record);
+    zepCUdsContext context;
+    if (!openUDSDatabase(volumePath, layoutPath, context)) {
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    ContextCloser closer{context};
+
+    // Only a group named exactly so is reused; update and the readers take
+    // more names (isSimpleGroup).
+    zepCUdsAddressGroup group;
+    bool haveGroup = false;
+    zepCUdsCollectionRW<zepCUdsAddressGroup> groups = context.AddressGroups();
+    while (!haveGroup && groups.Next()) {
+        zepCUdsAddressGroup candidate = groups.Current();
+        const QString name = qtext(candidate.Name());
+        if (name == kSimpleGroup || name == kHomeGroup) {
+            group = candidate;
+            haveGroup = true;
+        }
+    }
+    if (!haveGroup) {
+        writeLog(QStringLiteral("Creating Address Group: SimpleAddressBook"));
+        context.Create(group);
+        group.Name() = ztext(kSimpleGroup);
+    }
+
+    zepCUdsGeoPoint entryPoint, placeholderPoint;
+    zepCUdsContact contact;
+    zepCUdsAddress entryAddress, placeholderAddress;
+    zepCUdsAddressBook book;
+    context.Create(entryPoint);
+    context.Create(placeholderPoint);
+    context.Create(contact);
+    context.Create(entryAddress);
+    context.Create(placeholderAddress);
+    context.Create(book);
+
+    writeLog(QStringLiteral("Inserting (%1) '%2' into AddressBook...").arg(record->uid, record->name));
+    QString summary = QStringLiteral("type=(%1) lat='%2' lon='%3' addr1='%4' phone='%5'")
+                          .arg(QString::number(record->addressType), QString::number(record->latitude, 'g', 6),
+                               QString::number(record->longitude, 'g', 6), text, record->phone);
+    summary.remove(QLatin1Char('\n'));
+    summary.remove(QLatin1Char('\r'));
+    writeLog(summary);
+
+    const bool home = record->addressType == 0;
+    auto step = [this, home](const char *line) {
+        if (home)
+            writeLog(QString::fromLatin1(line));
+    };
+    entryPoint.Lat() = record->latitude;
+    entryPoint.Lon() = record->longitude;
+    placeholderPoint.Lat() = 0.0;
+    placeholderPoint.Lon() = 0.0;
+    step("Processing Address Name...");
+    const zepstring_t name = ztext(record->name);
+    step("Processing Address Name...#1");
+    entryAddress.Name() = name;
+    step("Processing Address Name...#2");
+    placeholderAddress.Name() = name;
+    step("Processing Address Name...#3");
+    contact.Name() = name;
+    step("Processing Address Street...");
+    const zepstring_t street = ztext(text);
+    step("Processing Address Street...#1");
+    entryAddress.Street() = street;
+    step("Processing Address Street...#2");
+    entryAddress.GeoPoint() = entryPoint;
+    step("Processing Address Street...#3");
+    placeholderAddress.GeoPoint() = placeholderPoint;
+    step("Processing Phone...");
+    const zepstring_t phone = ztext(record->phone);
+    step("Processing Phone...#1");
+    entryAddress.Phone() = phone;
+    step("Processing Setting New Contact w/home address...");
+    if (home)
+        contact.HomeAddress() = entryAddress;
+    else
+        contact.BusinessAddress() = entryAddress;
+    step("Processing Setting New Contact w/home address...#1");
+    if (home)
+        contact.BusinessAddress() = placeholderAddress;
+    else
+        contact.HomeAddress() = placeholderAddress;
+    step("Processing setting abook w/new contact..");
+    book.Contact() = contact;
+    step("Processing setting abook w/new contact..Dest Type");
+    contact.DestType() = 1;
+    step("Processing IconID");
+    try {
+        contact.IconID() = record->iconId;
+    } catch (const zepCUDSException &e) {
+        if (!home)
+            writeLog(exceptionLine(e));
+    } catch (const std::exception &e) {
+        if (home)
+            throw;
+        writeLog(exceptionLine(e));
+    }
+    step("Processing AdressGroup=AG");
+    book.AddressGroup() = group;
+    step("Processing abook.write");
+    // A commit that failed left nothing the caller may count as written.
+    bool written = false;
+    try {
+        book.Commit();
+        written = true;
+    } catch (const zepCUDSException &e) {
+        writeLog(exceptionLine(e));
+    } catch (const std::exception &e) {
+        writeLog(exceptionLine(e));
+    }
+    if (!written) {
+        context.Close();
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    step("Processing abook.write - Done");
+
+    readSingleUDSAddress(volumePath, layoutPath, record);
+    context.Close();
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+bool zepAddressBook::updateUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record)
+{
+    record->iconId = 0;
+    traceEnter(QStringLiteral("updateUDSAddress"),
+               QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
+    const QString target = zepAddress::identityOf(record->name, record->latitude, record->longitude);
+    const QString text = buildAddressText(*record);
+    // Every matching row gets the values as they came in; the re-reads only
+    // change what the caller gets back.
+    const zepAddressRecord incoming = *record;
+    zepCUdsContext context;
+    if (!openUDSDatabase(volumePath, layoutPath, context)) {
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    ContextCloser closer{context};
+    zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
+    while (rows.Next()) {
+        zepCUdsAddressBook row = rows.Current();
+        const QString group = qtext(row.AddressGroup()->Name());
+        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (!isSimpleGroup(group))
+            continue;
+        zepCUdsContact contact = row.Contact();
+        const QString storedName = qtext(contact.Name());
+        const StoredAddress home(contact.HomeAddress(), storedName);
+        const StoredAddress business(contact.BusinessAddress(), storedName);
+        if (!home.matches(target) && !business.matches(target))
+            continue;
+        writeLog(QStringLiteral("Found MD5 Match for Update...."));
+        writeLog(QStringLiteral("Updating (%1) %2 in AddressBook").arg(target, storedName));
+
+        zepCUdsAddress address = incoming.addressType == 1 ? business.address : home.address;
+        address.Street() = ztext(text);
+        address.Name() = ztext(incoming.name);
+        zepCUdsGeoPoint point = address.GeoPoint();
+        point.Lat() = incoming.latitude;
+        point.Lon() = incoming.longitude;
+        point.Commit();
+        try {
+            contact.IconID() = incoming.iconId;
+        } catch (const zepCUDSException &) {
+            // The icon is not ours to insist on; the phone comes next.
+        }
+        address.Phone() = ztext(incoming.phone);
+        address.Commit();
+        contact.Name() = ztext(incoming.name);
+        contact.Commit();
+        row.Commit();
+
+        readSingleUDSAddress(volumePath, layoutPath, record);
+    }
+    context.Close();
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
