@@ -1,10 +1,14 @@
-// zwdemodevice [--entries N] <unit folder> [<phone folder>]: writes a demo
-// car unit, and optionally a demo phone, for the program to find as attached
-// devices. With --entries the unit also gets its device database
-// (uds/UDS-Test32.edb with uds/uds-test.bin) holding its own address book of
-// N entries in the "SimpleAddressBook" group, and a few rows of another group.
+// zwdemodevice [--entries N] [--abx N] <unit folder> [<phone folder>]:
+// writes a demo car unit with its advertisement statistics, and optionally a
+// demo phone, for the program to find as attached devices. With --entries
+// the unit also gets its device database (uds/UDS-Test32.edb with
+// uds/uds-test.bin) holding its own address book of N entries in the
+// "SimpleAddressBook" group, a few rows of another group and a week of saved
+// routes; with --abx an .abx address book of N entries and a log book.
 #include "ZWDemoAddressBook.h"
 #include "ZWDemoDevice.h"
+#include "ZWDemoSavedRoutes.h"
+#include "ZWDemoUnitFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,21 +21,25 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
     int entries = -1;
-    if (!args.isEmpty() && args.first() == "--entries") {
+    int abxEntries = -1;
+    while (!args.isEmpty() && (args.first() == "--entries" || args.first() == "--abx")) {
         bool ok = false;
-        entries = args.size() > 1 ? args.at(1).toInt(&ok) : -1;
-        if (!ok || entries < 0) {
-            err << "zwdemodevice: --entries takes a number of entries (0 or more)\n";
+        const int count = args.size() > 1 ? args.at(1).toInt(&ok) : -1;
+        if (!ok || count < 0) {
+            err << "zwdemodevice: " << args.first() << " takes a number of entries (0 or more)\n";
             return 2;
         }
+        (args.first() == "--abx" ? abxEntries : entries) = count;
         args = args.mid(2);
     }
     if (args.isEmpty() || args.size() > 2) {
-        err << "usage: zwdemodevice [--entries N] <unit folder> [<phone folder>]\n";
+        err << "usage: zwdemodevice [--entries N] [--abx N] <unit folder> [<phone folder>]\n";
         return 2;
     }
     QString error;
     if (!ZWDemoDevice::writeUnit(args.at(0), &error)
+        || !ZWDemoUnitFiles::writeAdsData(args.at(0), &error)
+        || (abxEntries >= 0 && !ZWDemoUnitFiles::writeAbxBook(args.at(0), abxEntries, &error))
         || (args.size() == 2 && !ZWDemoDevice::writePhone(args.at(1), &error))) {
         err << "zwdemodevice: " << error << "\n";
         return 1;
@@ -43,6 +51,11 @@ int main(int argc, char **argv)
         }
         std::string dbError;
         if (ZWDemoAddressBook::writeUnitBook(QFile::encodeName(args.at(0)).toStdString(), entries, &dbError) != 0) {
+            err << "zwdemodevice: " << QString::fromStdString(dbError) << "\n";
+            return 1;
+        }
+        if (ZWDemoSavedRoutes::write(QFile::encodeName(args.at(0)).toStdString(), ZWDemoSavedRoutes::demoRoutes(),
+                                     &dbError) != 0) {
             err << "zwdemodevice: " << QString::fromStdString(dbError) << "\n";
             return 1;
         }

@@ -116,6 +116,26 @@ public:
     int determineAddressBookName(QString &path);
     bool validMACPnd();
 
+    // --- Device-info document, mileage and ad statistics (zepPndDeviceInfo.cpp) ---
+    // The seven mileage figures of the unit from its SavedRoute rows (a
+    // database book) or from LogBook.abx beside its .abx book. True when
+    // they were read and the total distance is above zero; otherwise false
+    // with all seven zero.
+    bool readMileage(double &totalDistance, double &avgSpeed, double &topSpeed, double &longestTripDistance,
+                     double &longestTripTime, double &avgTripDistance, double &avgTripTime);
+    // The "Ads" document of <unit drive>/USR/AdPerformanceData.bin; empty
+    // when the file is missing or cannot be used.
+    QString getAdsData();
+    // The device-info document (root "PndContent": identity, mileage,
+    // memory of unit and card, detailed-map regions, address count), UTF-8
+    // without declaration or line breaks. False, `xml` unchanged, when the
+    // device is not connected ("PND is not connected!", code 0). Figures
+    // that cannot be read give "N/A", a book that cannot be read 0.
+    bool readDeviceXml(QString &xml);
+    // A mileage figure as the document writes it: C's %g (six significant
+    // digits, exponent form from 1e+06 up and below 0.0001).
+    static QString mileageText(double value);
+
     const QList<zepMapInfo> &mapRecords() const { return m_MapRecords; }
     QStringList mapFolders() const { return m_MapFolders; }
     QMap<QString, QString> unitIDKeys() const { return m_UnitIDKeys; }

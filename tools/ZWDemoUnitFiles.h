@@ -1,0 +1,31 @@
+// Further files of the demo car unit: the advertisement statistics
+// (USR/AdPerformanceData.bin) and an .abx address book (USR/UGDS.BIN, the
+// book AddressBook/AddrBook.abx and the scrambled log book
+// AddressBook/LogBook.abx beside it), for a unit without a device database.
+#pragma once
+
+#include "ZWDemoDevice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class ZWDemoUnitFiles
+{
+public:
+    // The 452-byte statistics file (little-endian, version 1) with small
+    // distinct counts; profile record i counts from 100 * (i + 1).
+    static QByteArray adsData();
+    static bool writeAdsData(const QString &unitFolder, QString *error = nullptr);
+
+    // An .abx book of `entries` items, by turns POI, Contact and Home, each
+    // with one address, and one Route item with two addresses that no count
+    // of entries includes.
+    static QByteArray abxBook(int entries);
+    // Trips for the log book: two of 10 miles in 15 minutes each, one
+    // without a length (not a trip) and one that ends before it starts.
+    static QList<ZWDemoDevice::Trip> demoTrips();
+    // Writes USR/UGDS.BIN, AddressBook/AddrBook.abx (abxBook(entries)) and
+    // AddressBook/LogBook.abx (demoTrips(), scrambled) under unitFolder.
+    static bool writeAbxBook(const QString &unitFolder, int entries, QString *error = nullptr);
+};
