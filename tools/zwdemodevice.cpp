@@ -30,7 +30,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QString error;
-    if (!ZWDemoDevice::writeUnit(args.at(0), &error)
+    if (!ZWDemoDevice::writeUnit(args.at(0), &error) || !ZWDemoDevice::writeUnitUserFiles(args.at(0), &error)
         || (args.size() == 2 && !ZWDemoDevice::writePhone(args.at(1), &error))) {
         err << "zwdemodevice: " << error << "\n";
         return 1;
