@@ -111,6 +111,35 @@ bool ZWDemoDevice::writeUnit(const QString &folder, QString *error)
                   mapFile(description("Premium Alerts", "3.1", "POI_MAP", "US", "48000"), false), error);
 }
 
+bool ZWDemoDevice::writeUnitUserFiles(const QString &folder, QString *error)
+{
+    const QString root = QDir(folder).absolutePath();
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("APP/Display.set"), "[DISPLAY]\r\nBrightness=80\r\n"},
+        {QStringLiteral("APP/VehicleNav.set"), "[NAV]\r\nVoice=Anna\r\n"},
+        {QStringLiteral("APP/TapvaneSettings.tmp"), "[FAVOURITES]\r\nHome=1\r\n"},
+        {QStringLiteral("APP/Route.TMP"), "last route\r\n"},
+        {QStringLiteral("APP/README"), "no dot\r\n"},
+        {QStringLiteral("APP/.hidden.set"), "hidden\r\n"},
+        {QStringLiteral("APP/Voices/Anna.set"), "[VOICE]\r\nSpeed=2\r\n"},
+        {QStringLiteral("UDS/Places.edb"), QByteArray(3000, 'u')},
+        {QStringLiteral("UDS/.journal.edb"), "hidden\r\n"},
+        {QStringLiteral("UDS/LOCK"), "no dot\r\n"},
+        {QStringLiteral("UDS/Index/Names.idx"), QByteArray(9000, 'i')},
+        {QStringLiteral("USR/Favourites.dat"), "home|work\r\n"},
+        {QStringLiteral("USR/notes"), "no dot\r\n"},
+        {QStringLiteral("USR/Trips/2013/Trip1.log"), "trip\r\n"},
+        {QStringLiteral("USR/Zo\u00eb \u0414\u043e\u0440\u043e\u0433\u0430.txt"), "accents and Cyrillic\r\n"},
+        {QStringLiteral("SYS/USBTRANS/Counters.dat"), "trips=12\r\n"},
+        {QStringLiteral("SYS/USBTRANS/readme.txt"), "not a .dat\r\n"},
+    };
+    for (const auto &file : files) {
+        if (!put(root + QLatin1Char('/') + file.first, file.second, error))
+            return false;
+    }
+    return true;
+}
+
 bool ZWDemoDevice::writePhone(const QString &folder, QString *error)
 {
     const QString files = QDir(folder).absolutePath() + QStringLiteral("/Android/data/com.dravik.Vantrix/files");

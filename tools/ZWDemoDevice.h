@@ -46,6 +46,11 @@ public:
     // Writes the demo unit into `folder` (created when missing). False with
     // `error` set when a file cannot be written.
     static bool writeUnit(const QString &folder, QString *error = nullptr);
+    // Adds the unit's settings, database and user files that a backup
+    // selects or passes over: *.set and *.tmp files and others in APP, files
+    // without a dot, hidden files, subfolders and a name with accents and
+    // Cyrillic letters.
+    static bool writeUnitUserFiles(const QString &folder, QString *error = nullptr);
     // Writes the demo phone into `folder`.
     static bool writePhone(const QString &folder, QString *error = nullptr);
 

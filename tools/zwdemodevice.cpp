@@ -38,6 +38,7 @@ int main(int argc, char **argv)
     }
     QString error;
     if (!ZWDemoDevice::writeUnit(args.at(0), &error)
+        || !ZWDemoDevice::writeUnitUserFiles(args.at(0), &error)
         || !ZWDemoUnitFiles::writeAdsData(args.at(0), &error)
         || (abxEntries >= 0 && !ZWDemoUnitFiles::writeAbxBook(args.at(0), abxEntries, &error))
         || (args.size() == 2 && !ZWDemoDevice::writePhone(args.at(1), &error))) {

@@ -65,3 +65,46 @@ bool zepDevicePath::isInside(const QString &root, const QString &path)
     const QString prefix = r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/');
     return p.startsWith(prefix);
 }
+
+namespace {
+// The nearest existing path at or above `path`, links included.
+QString existingPart(QString path)
+{
+    while (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+        const QString up = QFileInfo(path).path();
+        if (up == path)
+            break;
+        path = up;
+    }
+    return path;
+}
+} // namespace
+
+QString zepDevicePath::resolveOnDrive(const QString &root, const QString &path)
+{
+    const QString resolved = resolve(path);
+    if (!isInside(root, resolved))
+        return QString();
+    const QString realRoot = QFileInfo(zepUtility::normalizePath(root)).canonicalFilePath();
+    const QString existing = existingPart(resolved);
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    // A dangling link has no real location: it could be made to point anywhere.
+    if (realRoot.isEmpty() || real.isEmpty() || !isInside(realRoot, real))
+        return QString();
+    return resolved;
+}
+
+bool zepDevicePath::hasLink(const QString &root, const QString &path)
+{
+    const QString r = zepUtility::normalizePath(root);
+    QString p = zepUtility::normalizePath(path);
+    while (isInside(r, p) && p != r) {
+        if (QFileInfo(p).isSymLink())
+            return true;
+        const QString up = QFileInfo(p).path();
+        if (up == p)
+            break;
+        p = up;
+    }
+    return false;
+}

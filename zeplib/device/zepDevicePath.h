@@ -5,6 +5,8 @@
 // component against the folder's entries without regard to case, so a
 // device copied onto a case-sensitive file system reads as the unit does.
 // isInside() keeps paths taken from device files on the device.
+// resolveOnDrive() also refuses paths that a symbolic link on the device
+// would lead off the drive, and hasLink() finds links on the way to a path.
 #pragma once
 
 #include <QString>
@@ -22,4 +24,12 @@ public:
     // Whether `path` is `root` or lies below it, after normalisation. An
     // empty root holds nothing.
     static bool isInside(const QString &root, const QString &path);
+
+    // resolve(path) when it lies inside `root` and its real location (links
+    // of its existing part followed) does too; otherwise empty.
+    static QString resolveOnDrive(const QString &root, const QString &path);
+
+    // Whether any existing component of `path` below `root` is a symbolic
+    // link (`root` itself is not looked at).
+    static bool hasLink(const QString &root, const QString &path);
 };

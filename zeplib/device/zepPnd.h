@@ -136,6 +136,35 @@ public:
     // digits, exponent form from 1e+06 up and below 0.0001).
     static QString mileageText(double value);
 
+    // Backup of the unit's settings, databases, user data and identity .dat
+    // files into the zip archive `path` (replaced only once complete); false
+    // with 1056 when the unit is gone.
+    bool saveBackup(QString path);
+    // Writes such an archive back onto a unit of the same product id (first
+    // four serial characters), except the identity file and the navigation
+    // and favourites settings. Each file is replaced only once its entry was
+    // read whole and its CRC matched; names that would leave the unit, and
+    // links on it, are skipped. False with the reason on any failure.
+    bool restoreBackup(QString path);
+
+    // Helpers over command output (macOS tools; nothing calls them).
+    // Lines without CR, split at LF, each trimmed; empty lines kept.
+    static QStringList splitLines(QString text);
+    // Parts between "--", each trimmed; empty parts kept.
+    static QStringList splitDoubleDash(QString text);
+    // The second field of the last line whose first field holds `key`
+    // (case ignored); empty when none does.
+    QString qrepValue(QString output, QString key, QChar separator);
+    // Count 0: the lines holding `pattern` (case-sensitive). Otherwise, with
+    // n = count + 1, for each line i holding it (case ignored) one window:
+    // mode 1 the n lines before i, mode 2 line i and count after it, mode 3
+    // 2n lines from n before i; other modes give none.
+    QStringList grep(QString output, QString pattern, int count, int mode);
+    // "diskutil info -plist <volume>" (under /Volumes unless the text names
+    // it) read into `properties` (keys lower-cased); true when the bus
+    // protocol is "USB". False when diskutil cannot be started.
+    bool plist(QString volume, QMap<QString, QString> &properties);
+
     const QList<zepMapInfo> &mapRecords() const { return m_MapRecords; }
     QStringList mapFolders() const { return m_MapFolders; }
     QMap<QString, QString> unitIDKeys() const { return m_UnitIDKeys; }

@@ -313,9 +313,16 @@ bool zepPnd::readProfile()
     m_SDDrive = sdDrive;
     m_UsbInstance = usbInstance;
 
-    const QString folder = zepDevicePath::resolve(QStringLiteral("%1/SYS/USBTRANS/").arg(m_UnitDrive));
+    // A linked SYS folder must not carry the identity file off the unit.
+    const QString folder = zepDevicePath::resolveOnDrive(m_UnitDrive, QStringLiteral("%1/SYS/USBTRANS/").arg(m_UnitDrive));
+    const QString file =
+        folder.isEmpty() ? QString() : zepDevicePath::resolveOnDrive(m_UnitDrive, folder + QStringLiteral("/Unit_ID.dat"));
+    if (file.isEmpty()) {
+        reportError(QStringLiteral("%1/SYS/USBTRANS lies outside the unit").arg(m_UnitDrive), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
     QDir().mkpath(folder);
-    const QString file = zepDevicePath::resolve(folder + QStringLiteral("/Unit_ID.dat"));
     if (QFileInfo::exists(file) && !QFile::remove(file)) {
         reportError(QStringLiteral("%1 existed and couldn't be deleted!").arg(file), false, 0);
         traceReturn(QStringLiteral("false"));

@@ -5,6 +5,7 @@
 #include "zepPnd.h"
 
 #include <QDataStream>
+#include <QIODevice>
 
 namespace devtest {
 

@@ -54,6 +54,39 @@ private slots:
         QFETCH(bool, inside);
         QCOMPARE(zepDevicePath::isInside(root, path), inside);
     }
+
+    // A unit with links: "Sys" leads beside the unit, "Usr" to a folder on
+    // it, "Gone" nowhere.
+    void resolveOnDrive_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("found"); // empty: refused
+        QTest::addColumn<bool>("link");
+        QTest::newRow("plain, other case") << "app/new.set" << "APP/new.set" << false;
+        QTest::newRow("missing folders") << "NEW/deep/a.dat" << "NEW/deep/a.dat" << false;
+        QTest::newRow("link off the unit") << "sys/usbtrans/Unit_ID.dat" << "" << true;
+        QTest::newRow("link off the unit, missing file") << "SYS/x/y.dat" << "" << true;
+        QTest::newRow("link on the unit") << "Usr/new.dat" << "Usr/new.dat" << true;
+        QTest::newRow("dangling link") << "Gone/a.dat" << "" << true;
+        QTest::newRow("dotdot") << "APP/../../outside/a" << "" << false;
+    }
+    void resolveOnDrive()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, found);
+        QFETCH(bool, link);
+        QTemporaryDir dir;
+        const QString unit = dir.filePath(QStringLiteral("UNIT"));
+        QVERIFY(devtest::writeFile(unit + QStringLiteral("/APP/a.set"), "x"));
+        QVERIFY(devtest::writeFile(dir.filePath(QStringLiteral("outside/USBTRANS/Unit_ID.dat")), "x"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("outside")), unit + QStringLiteral("/SYS")));
+        QVERIFY(QFile::link(unit + QStringLiteral("/APP"), unit + QStringLiteral("/Usr")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nothing")), unit + QStringLiteral("/Gone")));
+        const QString path = unit + QLatin1Char('/') + asked;
+        QCOMPARE(zepDevicePath::resolveOnDrive(unit, path),
+                 found.isEmpty() ? QString() : unit + QLatin1Char('/') + found);
+        QCOMPARE(zepDevicePath::hasLink(unit, zepDevicePath::resolve(path)), link);
+    }
 };
 
 ZW_TEST(TestZepDevicePath)

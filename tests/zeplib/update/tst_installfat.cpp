@@ -8,6 +8,7 @@
 #include "installpackage.h"
 #include "zepInstallWizard.h"
 #include "zepPnd.h"
+#include "zwfatvolume.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,44 +21,28 @@ class TestInstallOnFat : public QObject
 {
     Q_OBJECT
     std::unique_ptr<Fixture> m_Fx;
-    QString m_Image;
+    std::unique_ptr<zwtest::FatVolume> m_Fat;
     QString m_Mount;
-    bool m_Mounted = false;
-
-    static int run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForStarted(10000) || !p.waitForFinished(30000))
-            return -1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
 
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
-            QSKIP("no /dev/fuse here: the FAT run is skipped");
-        const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin", "/usr/bin"});
-        const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
-        QVERIFY2(!mkfs.isEmpty() && !fusefat.isEmpty(), "mkfs.vfat and fusefat are needed (tools/deps.sh)");
-
+        QString reason;
+        bool missingTools = false;
+        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
+            if (!missingTools)
+                QSKIP(qPrintable(reason));
+            QFAIL(qPrintable(reason));
+        }
         m_Fx = std::make_unique<Fixture>();
-        m_Image = m_Fx->path(QStringLiteral("unit.img"));
-        m_Mount = m_Fx->path(QStringLiteral("fat"));
-        QDir().mkpath(m_Mount);
-        QFile image(m_Image);
-        QVERIFY(image.open(QIODevice::WriteOnly) && image.resize(8 << 20));
-        image.close();
-        QCOMPARE(run(mkfs, {QStringLiteral("-n"), QStringLiteral("UNIT"), m_Image}), 0);
-        QCOMPARE(run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), m_Image, m_Mount}), 0);
-        m_Mounted = true;
+        m_Fat = std::make_unique<zwtest::FatVolume>();
+        QVERIFY(m_Fat->mount(m_Fx->path(QStringLiteral("unit.img")), m_Fx->path(QStringLiteral("fat")), 8 << 20));
+        m_Mount = m_Fat->path();
     }
 
     void cleanupTestCase()
     {
-        if (m_Mounted)
-            run(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_Mount});
+        m_Fat.reset();
         qunsetenv("ZW_DEVICE_ROOTS");
     }
 

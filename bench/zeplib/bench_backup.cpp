@@ -1,0 +1,126 @@
+// bench_zeplib_backup [folder]: zepPnd::saveBackup of a unit-sized tree
+// (about 300 MiB in 3,000 files across APP, UDS, USR and SYS/USBTRANS)
+// against zip -r -6 of the same folders, and zepPnd::restoreBackup of the
+// archive against unzip -o of it, best of three each in this run (goals: at
+// most 1.5 times the tool's time). The tree is made in the folder given, or
+// in the temporary folder, and removed afterwards.
+#include "pndfixture.h"
+#include "zepPnd.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+QByteArray block(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    const int half = size / 2;
+    gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), half / 4);
+    const QByteArray text("poi 1234 Main Street Springfield category fuel ");
+    for (int i = half; i < size; ++i)
+        bytes[i] = text.at(i % text.size());
+    return bytes;
+}
+
+bool writeFile(const QString &path, int size, quint32 seed)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(block(size, seed)) == size;
+}
+
+bool tool(const QString &folder, const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QString base = app.arguments().value(1);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString work = base + QStringLiteral("/zw_bench_backup");
+    const QString unit = work + QStringLiteral("/UNIT");
+    QDir(work).removeRecursively();
+
+    bool ok = true;
+    quint32 seed = 1;
+    for (int i = 0; i < 6; ++i)
+        ok = ok && writeFile(unit + QStringLiteral("/UDS/db%1.edb").arg(i), 24 << 20, seed++);
+    for (int i = 0; i < 2500; ++i)
+        ok = ok && writeFile(unit + QStringLiteral("/USR/d%1/u%2.dat").arg(i % 40).arg(i), 60 << 10, seed++);
+    for (int i = 0; i < 500; ++i)
+        ok = ok && writeFile(unit + QStringLiteral("/APP/s%1.set").arg(i), 2048 + i, seed++);
+    ok = ok && writeFile(unit + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat"), 300, seed++);
+    if (!ok) {
+        out << "cannot write the tree in " << work << "\n";
+        return 1;
+    }
+
+    devtest::PndFields fields;
+    fields.connected = true;
+    fields.unitDrive = unit;
+    zepPnd pnd;
+    fields.load(pnd);
+
+    const QString zipped = work + QStringLiteral("/zip.zip");
+    const QString backup = work + QStringLiteral("/unit.mbk");
+    double zipTime = 1e300, backupTime = 1e300, unzipTime = 1e300, restoreTime = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        QFile::remove(zipped);
+        QElapsedTimer timer;
+        timer.start();
+        if (!tool(unit, QStringLiteral("zip"),
+                  {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("-6"), zipped, QStringLiteral("APP"),
+                   QStringLiteral("UDS"), QStringLiteral("USR"), QStringLiteral("SYS/USBTRANS")})) {
+            out << "zip failed\n";
+            return 1;
+        }
+        zipTime = qMin(zipTime, timer.nsecsElapsed() / 1e9);
+
+        timer.restart();
+        if (!pnd.saveBackup(backup)) {
+            out << "saveBackup failed: " << pnd.lastError() << "\n";
+            return 1;
+        }
+        backupTime = qMin(backupTime, timer.nsecsElapsed() / 1e9);
+
+        timer.restart();
+        if (!tool(unit, QStringLiteral("unzip"), {QStringLiteral("-qo"), backup})) {
+            out << "unzip failed\n";
+            return 1;
+        }
+        unzipTime = qMin(unzipTime, timer.nsecsElapsed() / 1e9);
+
+        timer.restart();
+        if (!pnd.restoreBackup(backup)) {
+            out << "restoreBackup failed: " << pnd.lastError() << "\n";
+            return 1;
+        }
+        restoreTime = qMin(restoreTime, timer.nsecsElapsed() / 1e9);
+    }
+    QDir(work).removeRecursively();
+
+    out << "zip -r -6      " << QString::number(zipTime, 'f', 3) << " s\n";
+    out << "saveBackup     " << QString::number(backupTime, 'f', 3) << " s\n";
+    out << "unzip -o       " << QString::number(unzipTime, 'f', 3) << " s\n";
+    out << "restoreBackup  " << QString::number(restoreTime, 'f', 3) << " s\n";
+    out << "ratio saveBackup/zip " << QString::number(backupTime / zipTime, 'f', 2) << " (goal <= 1.50)\n";
+    out << "ratio restoreBackup/unzip " << QString::number(restoreTime / unzipTime, 'f', 2) << " (goal <= 1.50)\n";
+    return 0;
+}

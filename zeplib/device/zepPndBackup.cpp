@@ -1,0 +1,360 @@
+// Backup of a car unit into one zip archive (.mbk), its restore onto a unit
+// of the same product, and the shell-output helpers of the device object.
+#include "zepPnd.h"
+
+#include "zepDevicePath.h"
+#include "zepUnzip.h"
+#include "zepUtility.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+namespace {
+
+constexpr qint64 kRestoreBlock = 64 * 1024;
+
+// Files of the unit that a restore leaves as they are: its identity and the
+// navigation and favourites settings, matched anywhere in the name.
+const char *const kRestoreSkips[] = {"unit_id.dat", "vehiclenav.set", "vehiclenav.tmp", "tapvanesettings.set",
+                                     "tapvanesettings.tmp"};
+
+bool skippedOnRestore(const QString &name)
+{
+    const QString lower = name.toLower();
+    for (const char *skip : kRestoreSkips) {
+        if (lower.contains(QLatin1String(skip)))
+            return true;
+    }
+    return false;
+}
+
+QString zipReason(int code)
+{
+    return code == UNZ_CRCERROR ? QStringLiteral("CRC mismatch") : QStringLiteral("zip error %1").arg(code);
+}
+
+} // namespace
+
+bool zepPnd::saveBackup(QString path)
+{
+    traceEnter(QStringLiteral("saveBackup"), path);
+    try {
+        if (!isConnected()) {
+            reportError(QStringLiteral("Pnd is NOT connected to PC!"), false, 1056);
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        const QString drive = QFileInfo(getUnitDrive()).absoluteFilePath();
+        // Names are relative to the unit's root, so the root text ends with "/".
+        const QString root = drive.endsWith(QLatin1Char('/')) ? drive : drive + QLatin1Char('/');
+
+        const QList<QPair<QString, QString>> selections = {
+            {QStringLiteral("APP"), QStringLiteral("*.set|*.tmp")},
+            {QStringLiteral("UDS"), QStringLiteral("*.*")},
+            {QStringLiteral("USR"), QStringLiteral("*.*")},
+            {QStringLiteral("SYS/USBTRANS"), QStringLiteral("*.dat")},
+        };
+        QStringList sets;
+        for (const auto &selection : selections) {
+            const QString wanted = root + selection.first;
+            const QString folder = zepDevicePath::resolveOnDrive(drive, wanted);
+            // A linked folder would bring files from elsewhere into the backup.
+            if (folder.isEmpty() || zepDevicePath::hasLink(drive, folder)) {
+                writeLog(QStringLiteral("Skipped %1: it is a link or leads off the unit").arg(wanted));
+                continue;
+            }
+            sets.append(folder + QLatin1Char('|') + selection.second);
+        }
+        writeLog(QStringLiteral("----Bacup Filter----\r\n%1").arg(sets.join(QStringLiteral("\r\n"))));
+
+        zepUnzip zip;
+        if (!zip.zipDirList(path, sets, root, QString())) {
+            // The writer leaves its reason in its own error record.
+            const QString reason = zip.errorString().isEmpty() ? zip.lastError() : zip.errorString();
+            reportError(QStringLiteral("Problems creating %1 : %2").arg(path, reason), false, 0);
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        traceReturn(QStringLiteral("true"));
+        return true;
+    } catch (const QString &text) {
+        traceReturn(QStringLiteral("false"));
+        reportError(text, true, 0);
+    }
+    return false;
+}
+
+bool zepPnd::restoreBackup(QString path)
+{
+    traceEnter(QStringLiteral("restoreBackup"), path);
+    try {
+        if (!isConnected()) {
+            reportError(QStringLiteral("Pnd is NOT connected to PC!"), false, 1056);
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        const QString drive = QFileInfo(getUnitDrive()).absoluteFilePath();
+
+        QuaZip zip(path);
+        // Names without the UTF-8 flag are IBM866; flagged names, as the
+        // backup writes them, are read as UTF-8 by the zip library.
+        zip.setFileNameCodec("IBM866");
+        if (!zip.open(QuaZip::mdUnzip))
+            reportError(QStringLiteral("unzip(): open(): %1").arg(zip.getZipError()), true, 0);
+
+        auto entryInfo = [&]() {
+            QuaZipFileInfo64 info;
+            if (!zip.getCurrentFileInfo(&info))
+                reportError(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()), true, 0);
+            return info;
+        };
+        // Walking the entries must end at the end of the list, not on an error.
+        auto checkWalk = [&]() {
+            if (zip.getZipError() != UNZ_OK)
+                reportError(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()), true, 0);
+        };
+
+        // Identity: the first entry naming the identity file.
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            const QuaZipFileInfo64 info = entryInfo();
+            if (!info.name.toLower().contains(QLatin1String("unit_id.dat")))
+                continue;
+            QuaZipFile entry(&zip);
+            if (!entry.open(QIODevice::ReadOnly))
+                reportError(QStringLiteral("testRead(): file.open(): %1").arg(entry.getZipError()), true, 0);
+            const QByteArray bytes = entry.readAll();
+            if (entry.getZipError() != UNZ_OK)
+                reportError(QStringLiteral("testRead(): file.getFileName(): %1").arg(entry.getZipError()), true, 0);
+            if (!entry.atEnd()) {
+                qDebug() << "testRead(): read all but not EOF";
+                reportError(QStringLiteral("testRead(): file.getFileName(): %1").arg(entry.getZipError()), true, 0);
+            }
+            entry.close();
+            if (entry.getZipError() != UNZ_OK)
+                reportError(QStringLiteral("testRead(): file.getFileName(): %1").arg(zipReason(entry.getZipError())),
+                            true, 0);
+            const int end = bytes.indexOf('\0');
+            const QString text = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+            zepUtility utility;
+            const QString serial = utility.parseKeyValues(text).value(QStringLiteral("serial number"));
+            const QString backupId = serial.left(4);
+            const QString unitId = m_SerialNumber.left(4);
+            if (backupId != unitId) {
+                reportError(QStringLiteral("Can not restore backup with ID=%1 to unit with ID=%2").arg(backupId, unitId),
+                            true, 0);
+            }
+            break;
+        }
+        checkWalk();
+
+        QByteArray buffer(int(kRestoreBlock), Qt::Uninitialized);
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            const QuaZipFileInfo64 info = entryInfo();
+            if (skippedOnRestore(info.name)) {
+                writeLog(QStringLiteral("Skipped %1").arg(info.name));
+                continue;
+            }
+            QString relative;
+            if (!zepUnzip::safeEntryPath(info.name, &relative)) {
+                writeLog(QStringLiteral("Skipped %1: it would leave the unit").arg(info.name));
+                continue;
+            }
+            const bool folderEntry = info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\'));
+            const int cut = relative.lastIndexOf(QLatin1Char('/'));
+            const QString parentWanted = folderEntry ? drive + QLatin1Char('/') + relative
+                                         : cut < 0   ? drive
+                                                     : drive + QLatin1Char('/') + relative.left(cut);
+            const QString parent = zepDevicePath::resolveOnDrive(drive, parentWanted);
+            // Links on the unit are neither followed nor written through.
+            if (parent.isEmpty() || zepDevicePath::hasLink(drive, parent)) {
+                writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(info.name));
+                continue;
+            }
+            if (!QDir().mkpath(parent))
+                reportError(QStringLiteral("Couldn't create folder %1").arg(parent), true, 0);
+            if (folderEntry)
+                continue;
+            const QString target =
+                zepDevicePath::resolveOnDrive(drive, parent + QLatin1Char('/') + relative.mid(cut + 1));
+            if (target.isEmpty() || zepDevicePath::hasLink(drive, target)) {
+                writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(info.name));
+                continue;
+            }
+
+            QuaZipFile entry(&zip);
+            if (!entry.open(QIODevice::ReadOnly)) {
+                qDebug("testRead(): file.open(): %d", entry.getZipError());
+                reportError(QStringLiteral("testRead(): file.open(): %1").arg(entry.getZipError()), true, 0);
+            }
+            // The old file stays until the new content is complete and checked.
+            QSaveFile out(target);
+            if (!out.open(QIODevice::WriteOnly))
+                reportError(QStringLiteral("Couldn't open %1: %2").arg(target, out.errorString()), true, 0);
+            qint64 copied = 0;
+            while (!entry.atEnd()) {
+                const qint64 got = entry.read(buffer.data(), kRestoreBlock);
+                if (got <= 0) {
+                    reportError(QStringLiteral("Couldn't read %1: %2")
+                                    .arg(info.name, got < 0 ? entry.errorString() : QStringLiteral("unexpected end of data")),
+                                true, 0);
+                }
+                if (out.write(buffer.constData(), got) != got)
+                    reportError(QStringLiteral("Couldn't write %1: %2").arg(target, out.errorString()), true, 0);
+                copied += got;
+            }
+            entry.close();
+            if (entry.getZipError() != UNZ_OK)
+                reportError(QStringLiteral("Couldn't read %1: %2").arg(info.name, zipReason(entry.getZipError())), true, 0);
+            if (quint64(copied) != info.uncompressedSize)
+                reportError(QStringLiteral("Couldn't read %1: unexpected end of data").arg(info.name), true, 0);
+            if (!out.commit())
+                reportError(QStringLiteral("Couldn't write %1: %2").arg(target, out.errorString()), true, 0);
+        }
+        checkWalk();
+        traceReturn(QStringLiteral("true"));
+        return true;
+    } catch (const QString &) {
+        // The raise has recorded and traced the reason already.
+    } catch (...) {
+        reportError(QStringLiteral("restoreBackup(): unknown exception"), false, 0);
+    }
+    traceReturn(QStringLiteral("false"));
+    return false;
+}
+
+QStringList zepPnd::splitLines(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+QStringList zepPnd::splitDoubleDash(QString text)
+{
+    QStringList parts = text.split(QStringLiteral("--"));
+    for (QString &part : parts)
+        part = part.trimmed();
+    return parts;
+}
+
+QString zepPnd::qrepValue(QString output, QString key, QChar separator)
+{
+    traceEnter(QStringLiteral("qrepValue"), QStringLiteral("--data--, %1, %2").arg(key, QString(separator)));
+    writeLog(QStringLiteral("----data value----\r\n%1").arg(output));
+    QString value;
+    for (const QString &line : splitLines(output)) {
+        QStringList fields = line.split(separator);
+        if (fields.size() < 2)
+            continue;
+        if (fields.at(0).trimmed().contains(key, Qt::CaseInsensitive))
+            value = fields.at(1).trimmed();
+    }
+    writeLog(value);
+    traceReturn(QStringLiteral("true"));
+    return value;
+}
+
+QStringList zepPnd::grep(QString output, QString pattern, int count, int mode)
+{
+    const QStringList lines = splitLines(output);
+    traceEnter(QStringLiteral("grep"), QStringLiteral("%1, %2, %3").arg(pattern).arg(count).arg(mode));
+    QStringList result;
+    if (count == 0) {
+        for (const QString &line : lines) {
+            if (line.contains(pattern))
+                result.append(line);
+        }
+        writeLog(result.join(QStringLiteral("\r\n")));
+        traceReturn(QStringLiteral("true"));
+        return result;
+    }
+
+    const qsizetype size = lines.size();
+    const qsizetype n = qsizetype(count) + 1;
+    QString traced;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!lines.at(i).contains(pattern, Qt::CaseInsensitive))
+            continue;
+        qsizetype first = 0;
+        qsizetype last = 0; // one past the window
+        if (mode == 1) {
+            first = qMax<qsizetype>(0, i - n);
+            last = i;
+        } else if (mode == 2) {
+            first = i;
+            last = qMin(size, i + n);
+        } else if (mode == 3) {
+            first = qMax<qsizetype>(0, i - n);
+            last = qMin(size, first + 2 * n);
+        } else {
+            continue; // no window for other modes
+        }
+        QStringList window;
+        for (qsizetype j = first; j < last; ++j)
+            window.append(lines.at(j));
+        const QString joined = window.join(QStringLiteral("\r\n"));
+        result.append(joined);
+        traced += joined + QStringLiteral("\r\n----------\r\n");
+    }
+    writeLog(traced);
+    traceReturn(QStringLiteral("true"));
+    return result;
+}
+
+bool zepPnd::plist(QString volume, QMap<QString, QString> &properties)
+{
+    const QString target =
+        volume.contains(QLatin1String("/Volumes")) ? volume : QStringLiteral("/Volumes/%1").arg(volume);
+    // The volume goes to the program as one argument: no command line to split.
+    QProcess process;
+    process.start(QStringLiteral("diskutil"), {QStringLiteral("info"), QStringLiteral("-plist"), target});
+    QString output;
+    if (process.waitForStarted()) {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(30000))
+            process.kill();
+        output = QString::fromUtf8(process.readAllStandardOutput());
+    }
+    traceEnter(QStringLiteral("plist"), volume);
+    properties.clear();
+    if (process.error() == QProcess::FailedToStart) {
+        writeLog(QStringLiteral("diskutil: %1").arg(process.errorString()));
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+
+    const QStringList lines = (output + QStringLiteral("\r\n\r\n\r\n\r\n\r\n")).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (!line.contains(QLatin1String("</key>")))
+            continue;
+        const QString key =
+            line.remove(QLatin1String("</key>")).remove(QLatin1String("<key>")).trimmed().toLower();
+        const QString &next = lines.at(i + 1);
+        QString value;
+        if (next.contains(QLatin1String("<false/>"))) {
+            value = QStringLiteral("false");
+        } else if (next.contains(QLatin1String("<true/>"))) {
+            value = QStringLiteral("true");
+        } else {
+            const qsizetype open = next.indexOf(QLatin1Char('>'));
+            const qsizetype close = next.lastIndexOf(QLatin1Char('<'));
+            if (open >= 0 && close > open)
+                value = next.mid(open + 1, close - open - 1).trimmed();
+        }
+        properties.insert(key, value);
+    }
+    const bool usb = properties.value(QStringLiteral("busprotocol")) == QLatin1String("USB");
+    if (usb)
+        writeLog(output);
+    traceReturn(usb ? QStringLiteral("true") : QStringLiteral("false"));
+    return usb;
+}
