@@ -88,6 +88,15 @@ public:
     // The URL as traced: no password, query values of secrets emptied.
     static QString traceUrl(const QUrl &url);
 
+    // Reply XML, no object state. The text of the last character run before
+    // an end tag whose element's name contains `name` (letter case ignored);
+    // true when that text is not empty or blank, else `text` is made empty.
+    static bool getXmlElementText(const QString &xml, const QString &name, QString &text);
+    // `map` emptied, then one entry per leaf element: its lower-case local
+    // name (repeats get 1, 2, ... appended) to its last character run.
+    // Entries made before a parse error stay. Always true.
+    static bool parseXmlToMap(const QString &xml, QHash<QString, QString> &map);
+
 signals:
     void md5finished();
     void httpfinished();

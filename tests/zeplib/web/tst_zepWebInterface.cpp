@@ -1,0 +1,648 @@
+// zepWebInterface against the stand-in server: hosts from the program
+// folder, the SOAP call and its codes, the process-wide lock across threads,
+// every operation's envelope judged by xmllint, the geocoder requests, and
+// what the trace must never show.
+#include "httptestsupport.h"
+#include "zwtest.h"
+
+#include "WebStandIn.h"
+#include "zepWebInterface.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+using Reply = WebStandIn::Reply;
+using Map = QHash<QString, QString>;
+using Operation = std::function<bool(zepWebInterface &, Map &, QString &)>;
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(WebStandIn::Reply)
+
+namespace {
+
+QByteArray soapReply(const QString &operation, const QString &document)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                          "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><%1Response "
+                          "xmlns=\"Zephrane\"><%1Result>%2</%1Result></%1Response></soap:Body></soap:Envelope>")
+        .arg(operation, zepWebInterface::escapeXml(document))
+        .toUtf8();
+}
+
+const QByteArray kOkReply = soapReply(QStringLiteral("x"), QStringLiteral("<ZephraneGPS><Status>1</Status></ZephraneGPS>"));
+
+// Form-style decoding of a query, as the services do it.
+QList<QPair<QString, QString>> formItems(const QByteArray &target)
+{
+    QList<QPair<QString, QString>> items;
+    const qsizetype q = target.indexOf('?');
+    if (q < 0)
+        return items;
+    for (QByteArray pair : target.mid(q + 1).split('&')) {
+        pair.replace('+', ' ');
+        const qsizetype eq = pair.indexOf('=');
+        items.append({QString::fromUtf8(QByteArray::fromPercentEncoding(pair.left(eq))),
+                      QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(eq + 1)))});
+    }
+    return items;
+}
+
+// Runs xmllint with `args` on `file`: true when it passed, its output in `out`.
+bool xmllint(const QStringList &args, const QString &file, QByteArray *output = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("xmllint"), QStringList(args) << file);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    QByteArray out = p.readAllStandardOutput();
+    // Some versions end an XPath result with a line end; no expected value does.
+    if (args.contains(QStringLiteral("--xpath")) && out.endsWith('\n'))
+        out.chop(1);
+    if (output)
+        *output = out;
+    return true;
+}
+
+} // namespace
+
+class TestZepWebInterface : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    WebStandIn m_web;
+    QString m_ip;
+
+    void writeHosts()
+    {
+        QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("webaddr.ini")), m_web.hostPort().toUtf8() + "\n"));
+        QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("geoaddr.ini")),
+                                    m_web.url(QStringLiteral("/any/path")).toString().toUtf8()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        httptest::useProgramDir(m_dir);
+        QVERIFY2(m_web.start(), qPrintable(m_web.errorString()));
+        zepWebInterface web;
+        m_ip = web.getLocalIP();
+    }
+    void init()
+    {
+        httptest::useProgramDir(m_dir);
+        QFile::remove(m_dir.filePath(QStringLiteral("data/zw2.conf")));
+        writeHosts();
+        QVERIFY(m_web.reset());
+    }
+
+    void newObjectAndProxyTrace()
+    {
+        zepWebInterface web;
+        QSignalSpy spy(&web, &zepBase::log);
+        QCOMPARE(web.getLastErrorCode(), 0);
+        web.SetProxyServer(QString(), -1, QString(), QString());
+        QVERIFY(httptest::trace(spy).contains(QStringLiteral("Proxy Server IP = NULL no Proxy setttings have been installed")));
+        spy.clear();
+        web.SetProxyServer(QStringLiteral("proxy.lan"), 3128, QStringLiteral("puser"), QStringLiteral("Pr0xyPw!"));
+        const QString t = httptest::trace(spy);
+        QVERIFY(t.contains(QStringLiteral("proxy.lan,3128,puser")));
+        QVERIFY(!t.contains(QStringLiteral("NULL no Proxy")));
+        QVERIFY(!t.contains(QStringLiteral("Pr0xyPw!")));
+    }
+
+    void hostFiles()
+    {
+        zepWebInterface web;
+        const QString webFile = m_dir.filePath(QStringLiteral("webaddr.ini"));
+        const QString geoFile = m_dir.filePath(QStringLiteral("geoaddr.ini"));
+        QVERIFY(httptest::writeFile(webFile, "  svc.example:81 \r\n"));
+        QCOMPARE(web.getWebIP(), QStringLiteral("svc.example:81"));
+        QFile::remove(webFile);
+        const QString builtIn = web.getWebIP();
+        QVERIFY(!builtIn.isEmpty());
+        // A folder of that name exists but cannot be read as a file.
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("webaddr.ini")));
+        QCOMPARE(web.getWebIP(), builtIn);
+        QVERIFY(QDir(m_dir.path()).rmdir(QStringLiteral("webaddr.ini")));
+        // The built-in host is a setting.
+        QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("data/zw2.conf")),
+                                    "[WebService]\nServiceHost=deploy.example\nGeocoderAddress=http://geo.example/x\n"));
+        QCOMPARE(web.getWebIP(), QStringLiteral("deploy.example"));
+        QFile::remove(geoFile);
+        QCOMPARE(web.getWebGeoLocationIP(), QStringLiteral("http://geo.example/x"));
+        QVERIFY(httptest::writeFile(geoFile, "geo.bare\n"));
+        QCOMPARE(QUrl(web.getWebGeoLocationIP()).host(), QString());
+        QVERIFY(QFile::remove(geoFile));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("geoaddr.ini")));
+        QCOMPARE(web.getWebGeoLocationIP(), QString());
+        QVERIFY(QDir(m_dir.path()).rmdir(QStringLiteral("geoaddr.ini")));
+    }
+
+    void executeOutcomes_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("entries");
+        const QString doc = QStringLiteral("<ZephraneGPS><User><Status>1</Status><Usertoken>t</Usertoken></User></ZephraneGPS>");
+        QTest::newRow("result document") << Reply::text(soapReply(QStringLiteral("auTHENticate"), doc)) << true << 0
+                                         << doc << 2;
+        const QByteArray none("<soap:Envelope><soap:Body><fault>no</fault></soap:Body></soap:Envelope>");
+        QTest::newRow("no result element") << Reply::text(none) << false << 0x1002 << QString::fromUtf8(none) << 0;
+        const QByteArray empty = soapReply(QStringLiteral("a"), QString());
+        QTest::newRow("empty result") << Reply::text(empty) << false << 0x1002 << QString::fromUtf8(empty) << 0;
+        QTest::newRow("result of plain words") << Reply::text(soapReply(QStringLiteral("a"), QStringLiteral("no xml")))
+                                               << false << 0x1002 << QStringLiteral("no xml") << 0;
+        const QByteArray laidOut("<Envelope>\n  <Body>\n    <aResult>&lt;r&gt;&lt;s&gt;1&lt;/s&gt;&lt;/r&gt;</aResult>\n"
+                                 "  </Body>\n</Envelope>\n");
+        QTest::newRow("laid-out reply") << Reply::text(laidOut) << false << 0x1002 << QString::fromUtf8(laidOut) << 0;
+        QTest::newRow("status 500") << Reply::text(kOkReply, 500) << false << 0x1001 << QString() << 0;
+        Reply dropped = Reply::text(kOkReply);
+        dropped.dropAfter = 10;
+        QTest::newRow("dropped") << dropped << false << 0x1003 << QString() << 0;
+    }
+    void executeOutcomes()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(bool, ok);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(int, entries);
+        QVERIFY(m_web.setRoute(QStringLiteral("/authenticate.asmx"), reply));
+        zepWebInterface web;
+        Map map{{QStringLiteral("stale"), QStringLiteral("x")}};
+        QString out = QStringLiteral("old");
+        QCOMPARE(web.AuthenticateUser(QStringLiteral("u"), QStringLiteral("p"), map, out), ok);
+        QCOMPARE(web.getLastErrorCode(), code);
+        QCOMPARE(out, text);
+        if (ok)
+            QCOMPARE(map.size(), entries);
+    }
+
+    void nonAsciiStrippedBeforeSendAndLog()
+    {
+        QVERIFY(m_web.setRoute(QStringLiteral("/s"), Reply::text(kOkReply)));
+        zepWebInterface web;
+        QSignalSpy spy(&web, &zepBase::log);
+        Map map;
+        QString out;
+        QVERIFY(web.executeService(m_web.url(QStringLiteral("/s")), QStringLiteral("<a>Jos\u00e9 \u20ac1</a>"), map, out));
+        const auto sent = m_web.requests();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).body, QByteArray("<a>Jos 1</a>"));
+        QVERIFY(httptest::trace(spy).contains(QStringLiteral("Jos 1")));
+        QVERIFY(!httptest::trace(spy).contains(QStringLiteral("Jos\u00e9")));
+    }
+
+    void operations_data()
+    {
+        QTest::addColumn<Operation>("op");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("ns");
+        QTest::addColumn<QString>("document");
+        const QString ip = m_ip;
+        const QString z = QStringLiteral("Zephrane");
+        const QString toolkit = QStringLiteral("http://tempuri.org/");
+        using W = zepWebInterface;
+        QTest::newRow("CheckSoftwareUpdates")
+            << Operation([](W &w, Map &m, QString &r) { return w.CheckSoftwareUpdates("S<N&1>", "M 7", " 3 .1.9", m, r); })
+            << "/OpenUpdates.asmx" << "OpenupDATes" << z
+            << QStringLiteral("<ZephraneGPS><User><CGID>1022398</CGID><Lang>en</Lang><IP>%1</IP><Datetime></Datetime>"
+                              "<Usertoken></Usertoken></User><Products><Item><SN>S&lt;N&amp;1&gt;</SN><ModelNumber>M 7</ModelNumber>"
+                              "<Nickname></Nickname><Software><Item><SID>0</SID><Major> 3 </Major><Minor>1</Minor>"
+                              "<Internal>0</Internal><Build>0</Build></Item></Software></Item></Products></ZephraneGPS>").arg(ip);
+        QTest::newRow("AuthenticateUser, one pass")
+            << Operation([](W &w, Map &m, QString &r) { return w.AuthenticateUser("--password--", "p<&>w", m, r); })
+            << "/authenticate.asmx" << "auTHENticate" << z
+            << QStringLiteral("<ZephraneGPS><User><CGID></CGID><Lang>en</Lang><Username>--password--</Username>"
+                              "<Password>p&lt;&amp;&gt;w</Password><Status>0</Status><Datetime>9182008 10:07:05AM</Datetime>"
+                              "</User></ZephraneGPS>");
+        QTest::newRow("CheckZWUpdate")
+            << Operation([](W &w, Map &m, QString &r) { return w.CheckZWUpdate("3", m, r); })
+            << "/cgupdates.asmx" << "cgUPDates" << z
+            << QStringLiteral("<ZephraneGPS><User><CGID></CGID><Lang>en</Lang><Usertoken></Usertoken><IP>%1</IP>"
+                              "<Datetime></Datetime></User><Software><Item><Major>3</Major><Minor>00</Minor></Item>"
+                              "</Software></ZephraneGPS>").arg(ip);
+        const QString openContent = QStringLiteral(
+            "<ZephraneGPS><User><CGID>%2</CGID><Lang>en</Lang><IP>%1</IP><Datetime></Datetime><Usertoken>UT</Usertoken>"
+            "</User><Products><Item><SN>SN9</SN><ModelNumber></ModelNumber><Nickname></Nickname><FirstFix>TTF</FirstFix>"
+            "<Software><Item><SID>1</SID><Major>4</Major><Minor></Minor><Internal></Internal><Build></Build>"
+            "<Installedon></Installedon></Item></Software></Item></Products></ZephraneGPS>");
+        QTest::newRow("CheckContentPurchase")
+            << Operation([](W &w, Map &m, QString &r) { return w.CheckContentPurchase("UT", "SN9", "TTF", "4..2", m, r); })
+            << "/opencontent.asmx" << "OpenContent" << z << openContent.arg(ip, QStringLiteral("1"));
+        QTest::newRow("installedMap")
+            << Operation([](W &w, Map &m, QString &r) { return w.installedMap("UT", "SN9", "4..2", "TTF", m, r); })
+            << "/installedMap.asmx" << "installedMap" << z << openContent.arg(ip, QString());
+        QTest::newRow("SendAdData, xml as text")
+            << Operation([](W &w, Map &m, QString &r) { return w.SendAdData("SN9", "TTF", "<ad id='1'>x&y</ad>", m, r); })
+            << "/advertisement.asmx" << "Advertisement" << toolkit
+            << QStringLiteral("<ZephraneGPS><User><CGID></CGID><Lang>en</Lang><Usertoken></Usertoken><IP>%1</IP>"
+                              "<Datetime></Datetime></User><Products><Item><SN>SN9</SN><ModelNumber></ModelNumber>"
+                              "<ModelName></ModelName><FirstFix>TTF</FirstFix><Ads>&lt;ad id='1'&gt;x&amp;y&lt;/ad&gt;</Ads>"
+                              "</Item></Products></ZephraneGPS>").arg(ip);
+        QTest::newRow("RegisterUnit")
+            << Operation([](W &w, Map &m, QString &r) { return w.RegisterUnit("UT", "SN9", "TTF", "5.6", m, r); })
+            << "/registerunit.asmx" << "reGISterUnit" << z
+            << QStringLiteral("<ZephraneGPS><User><CGID></CGID><Lang>en</Lang><Usertoken>UT</Usertoken><IP>%1</IP>"
+                              "<AAACODE>100100</AAACODE><AAAAGREE>1</AAAAGREE><Datetime></Datetime></User><Products><Item>"
+                              "<SN>SN9</SN><ModelNumber></ModelNumber><ModelName></ModelName><PurchaseDate></PurchaseDate>"
+                              "<PurchasePoint></PurchasePoint><PurchaseOther></PurchaseOther><PrimaryUse></PrimaryUse>"
+                              "<PurchaseUseOther></PurchaseUseOther><OwnedBrand></OwnedBrand><OwnedBefore></OwnedBefore>"
+                              "<Nickname></Nickname><FirstFix>TTF</FirstFix><About><Major>5</Major><Minor>6</Minor>"
+                              "<Internal></Internal><Build></Build><CodeFlashSize></CodeFlashSize><NandFlashSize></NandFlashSize>"
+                              "<ProgramRAMSize></ProgramRAMSize><HDDSize></HDDSize><SDCardSize></SDCardSize><CFcardSize></CFcardSize>"
+                              "<PowerStatus></PowerStatus></About></Item></Products></ZephraneGPS>").arg(ip);
+        QTest::newRow("GetWebContent")
+            << Operation([](W &w, Map &m, QString &r) { return w.GetWebContent("UT", "PT", "TTF", m, r); })
+            << "/content.asmx" << "coNTEnt" << z
+            << QStringLiteral("<ZephraneGPS><User><CGID></CGID><Lang>en</Lang><Usertoken>UT</Usertoken><IP>%1</IP>"
+                              "<Datetime></Datetime></User><Products><Item><PNDtoken>PT</PNDtoken><Nickname></Nickname>"
+                              "<FirstFix>TTF</FirstFix></Item></Products></ZephraneGPS>").arg(ip);
+        QTest::newRow("contentAvailable, trimmed version")
+            << Operation([](W &w, Map &m, QString &r) { return w.contentAvailable("UT", "maps", "SN9", " 3 . 1 ", "ignored", m, r); })
+            << "/ContentAvailable.asmx" << "ContentAvailable" << toolkit
+            << QStringLiteral("<ZephraneGPS><User><CGID></CGID><Lang>en</Lang><IP>%1</IP><Content>maps</Content>"
+                              "<Datetime></Datetime><Usertoken>UT</Usertoken></User><Products><Item><SN>SN9</SN><Software>"
+                              "<Item><Major>3</Major><Minor>1</Minor></Item></Software></Item></Products></ZephraneGPS>").arg(ip);
+        QTest::newRow("getPOI")
+            << Operation([](W &w, Map &m, QString &r) { return w.getPOI("UT", "SN9", "TTF", m, r); })
+            << "/GetPOI.asmx" << "GetPOI" << z
+            << QStringLiteral("<ZephraneGPS><User><CGID></CGID><Lang>en</Lang><Usertoken>UT</Usertoken><IP>%1</IP>"
+                              "<Datetime></Datetime></User><Products><Item><SN>SN9</SN><Nickname></Nickname>"
+                              "<FirstFix>TTF</FirstFix></Item></Products></ZephraneGPS>").arg(ip);
+    }
+    void operations()
+    {
+        QFETCH(Operation, op);
+        QFETCH(QString, path);
+        QFETCH(QString, element);
+        QFETCH(QString, ns);
+        QFETCH(QString, document);
+        QVERIFY(m_web.setRoute(path, Reply::text(kOkReply), QStringLiteral("POST")));
+        zepWebInterface web;
+        Map map;
+        QString reply;
+        QVERIFY(op(web, map, reply));
+        QCOMPARE(map.value(QStringLiteral("status")), QStringLiteral("1"));
+        QVERIFY(op(web, map, reply)); // the same request again
+        const auto sent = m_web.requests();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).body, sent.at(1).body);
+        const QByteArray body = sent.at(0).body;
+        QVERIFY(body.startsWith("<?xml version='1.0' encoding='utf-8'?><soap12:Envelope"));
+        QVERIFY(!body.contains('\n'));
+        QVERIFY(!body.contains('"'));
+
+        const QString file = m_dir.filePath(QStringLiteral("body.xml"));
+        const QString expected = m_dir.filePath(QStringLiteral("expected.xml"));
+        const QString got = m_dir.filePath(QStringLiteral("got.xml"));
+        QVERIFY(httptest::writeFile(file, body));
+        QVERIFY(httptest::writeFile(expected, document.toUtf8()));
+        QVERIFY(xmllint({QStringLiteral("--noout")}, file));
+        QVERIFY(xmllint({QStringLiteral("--noout")}, expected));
+        auto xpath = [&](const char *expr) {
+            QByteArray out;
+            return xmllint({QStringLiteral("--xpath"), QString::fromLatin1(expr)}, file, &out) ? out : QByteArray("(failed)");
+        };
+        QCOMPARE(xpath("namespace-uri(/*)"), QByteArray("http://www.w3.org/2003/05/soap-envelope"));
+        QCOMPARE(xpath("concat(name(/*), ' ', name(/*/*), ' ', name(/*/*/*))"),
+                 QByteArray("soap12:Envelope soap12:Body ") + element.toUtf8());
+        QCOMPARE(xpath("namespace-uri(/*/*/*)"), ns.toUtf8());
+        QCOMPARE(xpath("concat(name(/*/*/*/*[1]), ' ', name(/*/*/*/*[2]), ' ', count(/*/*/*/*))"),
+                 QByteArray("Authkey inXML 2"));
+        QCOMPARE(xpath("string(/*/*/*/*[1])"), QByteArray("K39150QWRT#7"));
+        QVERIFY(httptest::writeFile(got, xpath("string(/*/*/*/*[2])")));
+        QProcess cmp;
+        cmp.start(QStringLiteral("cmp"), {expected, got});
+        QVERIFY(cmp.waitForFinished(10000));
+        QVERIFY2(cmp.exitCode() == 0, cmp.readAllStandardOutput().constData());
+    }
+
+    void postPOISendsNothing()
+    {
+        zepWebInterface web;
+        QSignalSpy spy(&web, &zepBase::log);
+        Map map{{QStringLiteral("k"), QStringLiteral("v")}};
+        QString reply = QStringLiteral("kept");
+        QVERIFY(web.postPOI(QStringLiteral("UT"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("poi"), map, reply));
+        QCOMPARE(map, (Map{{QStringLiteral("k"), QStringLiteral("v")}}));
+        QCOMPARE(reply, QStringLiteral("kept"));
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(web.getLastErrorCode(), 0);
+        QVERIFY(m_web.requests(200).isEmpty());
+    }
+
+    void serviceKeyIsASetting()
+    {
+        QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("data/zw2.conf")),
+                                    "[WebService]\nServiceKey=R12345ABCD#8\n"));
+        QCOMPARE(zepWebInterface::serviceKey(), QStringLiteral("R12345ABCD#8"));
+        QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("data/zw2.conf")),
+                                    "[WebService]\nServiceKey=\"Q12345ABCD#9\"\n"));
+        QCOMPARE(zepWebInterface::serviceKey(), QStringLiteral("Q12345ABCD#9"));
+        QVERIFY(m_web.setRoute(QStringLiteral("/cgupdates.asmx"), Reply::text(kOkReply)));
+        zepWebInterface web;
+        Map map;
+        QString reply;
+        QVERIFY(web.CheckZWUpdate(QStringLiteral("1.0"), map, reply));
+        const auto sent = m_web.requests();
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.at(0).body.contains("<Authkey>Q12345ABCD#9</Authkey>"));
+    }
+
+    void noSecretInTheTrace()
+    {
+        QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("data/zw2.conf")),
+                                    "[WebService]\nServiceKey=\"KEYSECRET#1\"\n"));
+        const QString doc = QStringLiteral("<ZephraneGPS><User><Status>1</Status><Usertoken>TOKOUT77</Usertoken>"
+                                           "<PNDtoken>PNDOUT77</PNDtoken></User></ZephraneGPS>");
+        for (const char *path : {"/OpenUpdates.asmx", "/authenticate.asmx", "/cgupdates.asmx", "/opencontent.asmx",
+                                 "/advertisement.asmx", "/registerunit.asmx", "/content.asmx", "/installedMap.asmx",
+                                 "/ContentAvailable.asmx", "/GetPOI.asmx"})
+            QVERIFY(m_web.setRoute(QString::fromLatin1(path), Reply::text(soapReply(QStringLiteral("op"), doc))));
+        QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/FindAddress2"), Reply::text("<r><a>1</a></r>")));
+        QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r><a>1</a></r>")));
+
+        zepWebInterface web;
+        QSignalSpy spy(&web, &zepBase::log);
+        Map m;
+        QString r;
+        const QString user = QStringLiteral("USERTOK55");
+        web.SetProxyServer(QString(), -1, QString(), QStringLiteral("PROXYPW55"));
+        QVERIFY(web.AuthenticateUser(QStringLiteral("alice"), QStringLiteral("PASSWD55"), m, r));
+        QVERIFY(web.CheckSoftwareUpdates(QStringLiteral("SN"), QStringLiteral("M"), QStringLiteral("1.2"), m, r));
+        QVERIFY(web.CheckZWUpdate(QStringLiteral("1.2"), m, r));
+        QVERIFY(web.CheckContentPurchase(user, QStringLiteral("SN"), QStringLiteral("T"), QStringLiteral("1.2"), m, r));
+        QVERIFY(web.SendAdData(QStringLiteral("SN"), QStringLiteral("T"), QStringLiteral("ads"), m, r));
+        QVERIFY(web.RegisterUnit(user, QStringLiteral("SN"), QStringLiteral("T"), QStringLiteral("1.2"), m, r));
+        QVERIFY(web.GetWebContent(user, QStringLiteral("DEVTOK55"), QStringLiteral("T"), m, r));
+        QVERIFY(web.installedMap(user, QStringLiteral("SN"), QStringLiteral("1.2"), QStringLiteral("T"), m, r));
+        QVERIFY(web.contentAvailable(user, QStringLiteral("c"), QStringLiteral("SN"), QStringLiteral("1.2"), QStringLiteral("T"), m, r));
+        QVERIFY(web.getPOI(user, QStringLiteral("SN"), QStringLiteral("T"), m, r));
+        QVERIFY(web.getGeoLocation(QStringLiteral("1 Main St, Town, ST"), m, r));
+        QVERIFY(web.getReverseGeoLocation(1.5, 2.5, m, r));
+
+        const auto sent = m_web.requests();
+        QCOMPARE(sent.size(), 12);
+        QVERIFY(sent.at(0).body.contains("PASSWD55"));
+        QVERIFY(sent.at(0).body.contains("KEYSECRET#1"));
+        const QString t = httptest::trace(spy);
+        QVERIFY(t.contains(QStringLiteral("----Webservice Input XML----")));
+        QVERIFY(t.contains(QStringLiteral("GeoLocation URL: ")));
+        QVERIFY(t.contains(QStringLiteral("Authkey=&") ) || t.contains(QStringLiteral("Authkey=\r")) || t.contains(QStringLiteral("Authkey=\n")));
+        for (const char *secret : {"PASSWD55", "KEYSECRET", "KEYSECRET%231", "USERTOK55", "DEVTOK55", "TOKOUT77",
+                                   "PNDOUT77", "PROXYPW55"})
+            QVERIFY2(!t.contains(QString::fromLatin1(secret)), secret);
+    }
+
+    void callsOnTwoThreadsNeverOverlap()
+    {
+        Reply slow = Reply::text(kOkReply);
+        slow.delayMs = 600;
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
+        std::atomic<int> okCount{0};
+        auto call = [&okCount]() {
+            zepWebInterface web;
+            Map m;
+            QString r;
+            if (web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r))
+                ++okCount;
+        };
+        std::unique_ptr<QThread> a(QThread::create(call));
+        std::unique_ptr<QThread> b(QThread::create(call));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(30000));
+        QVERIFY(b->wait(30000));
+        QCOMPARE(okCount.load(), 2);
+        const auto sent = m_web.requests();
+        QCOMPARE(sent.size(), 2);
+        const auto &first = sent.at(0).startMs <= sent.at(1).startMs ? sent.at(0) : sent.at(1);
+        const auto &second = &first == &sent.at(0) ? sent.at(1) : sent.at(0);
+        QVERIFY2(first.endMs <= second.startMs, qPrintable(QStringLiteral("%1 > %2").arg(first.endMs).arg(second.startMs)));
+    }
+
+    void geocoderRunsBesideASoapCall()
+    {
+        Reply slow = Reply::text(kOkReply);
+        slow.delayMs = 2000;
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
+        QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r><a>1</a></r>")));
+        std::unique_ptr<QThread> soap(QThread::create([]() {
+            zepWebInterface web;
+            Map m;
+            QString r;
+            web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r);
+        }));
+        soap->start();
+        QThread::msleep(400);
+        zepWebInterface web;
+        Map m;
+        QString r;
+        QVERIFY(web.getReverseGeoLocation(1, 2, m, r));
+        QVERIFY(soap->wait(30000));
+        const auto sent = m_web.requests();
+        QCOMPARE(sent.size(), 2);
+        const auto &poi = sent.at(0).path() == "/GetPOI.asmx" ? sent.at(0) : sent.at(1);
+        const auto &geo = &poi == &sent.at(0) ? sent.at(1) : sent.at(0);
+        QVERIFY(geo.startMs < poi.endMs);
+        QVERIFY(geo.endMs < poi.endMs);
+    }
+
+    void nestedCallOnTheSameThreadIsRefused()
+    {
+        Reply slow = Reply::text(kOkReply);
+        slow.delayMs = 1500;
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
+        QVERIFY(m_web.setRoute(QStringLiteral("/cgupdates.asmx"), Reply::text(kOkReply)));
+        bool innerOk = true;
+        int innerCode = 0;
+        qint64 innerMs = -1;
+        QTimer::singleShot(200, [&]() {
+            QElapsedTimer clock;
+            clock.start();
+            zepWebInterface inner;
+            Map m;
+            QString r;
+            innerOk = inner.CheckZWUpdate(QStringLiteral("1"), m, r);
+            innerCode = inner.getLastErrorCode();
+            innerMs = clock.elapsed();
+        });
+        zepWebInterface web;
+        Map m;
+        QString r;
+        QVERIFY(web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r));
+        QVERIFY(!innerOk);
+        QCOMPARE(innerCode, int(zepWebInterface::ErrServiceBusy));
+        QVERIFY(innerMs >= 0 && innerMs < 1000);
+        QCOMPARE(m_web.requests().size(), 1);
+        // The lock is free again for this thread.
+        QVERIFY(web.CheckZWUpdate(QStringLiteral("1"), m, r));
+    }
+
+    void releaseAbortsTheRunningCall()
+    {
+        zepWebInterface::releaseServiceLock(); // nothing runs: no effect
+        Reply stalled = Reply::text(kOkReply);
+        stalled.delayMs = 20000;
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), stalled));
+        QVERIFY(m_web.setRoute(QStringLiteral("/cgupdates.asmx"), Reply::text(kOkReply)));
+        std::atomic<bool> ok{true};
+        std::atomic<int> code{0};
+        std::atomic<qint64> ms{-1};
+        std::unique_ptr<QThread> soap(QThread::create([&]() {
+            QElapsedTimer clock;
+            clock.start();
+            zepWebInterface web;
+            Map m;
+            QString r;
+            ok = web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r);
+            code = web.getLastErrorCode();
+            ms = clock.elapsed();
+        }));
+        soap->start();
+        // Wait until the server holds the request.
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 10000) {
+            const auto sent = m_web.requests(0);
+            if (!sent.isEmpty())
+                break;
+            QThread::msleep(50);
+        }
+        zepWebInterface releaser;
+        releaser.releaseServiceLock();
+        QVERIFY(soap->wait(10000));
+        QVERIFY(!ok.load());
+        QCOMPARE(code.load(), int(zepWebInterface::ErrTransfer));
+        QVERIFY(ms.load() < 10000);
+        // The aborted call gave the lock back.
+        zepWebInterface web;
+        Map m;
+        QString r;
+        QVERIFY(web.CheckZWUpdate(QStringLiteral("1"), m, r));
+    }
+
+    void geocoderQuery_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("values"); // Number Street ZIP City State
+        QTest::newRow("form characters")
+            << QStringLiteral("12 A&B=C+D #5 %20, S\u00e3o Jos\u00e9, R&D")
+            << QStringList{"12", "A&B=C+D #5 %20", "", "S\u00e3o Jos\u00e9", "R&D"};
+        QTest::newRow("nothing to split") << QStringLiteral("nowhere")
+                                          << QStringList{"", "", "", "", ""};
+    }
+    void geocoderQuery()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, values);
+        QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/FindAddress2"),
+                               Reply::text("<r><Lat>1.5</Lat><Lat>2</Lat></r>")));
+        zepWebInterface web;
+        QSignalSpy spy(&web, &zepBase::log);
+        Map m;
+        QString r;
+        QVERIFY(web.getGeoLocation(address, m, r));
+        QCOMPARE(web.getLastErrorCode(), 0);
+        QCOMPARE(r, QStringLiteral("<r><Lat>1.5</Lat><Lat>2</Lat></r>"));
+        QCOMPARE(m, (Map{{QStringLiteral("lat"), QStringLiteral("1.5")}, {QStringLiteral("lat1"), QStringLiteral("2")}}));
+        const auto sent = m_web.requests();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).method, QByteArray("GET"));
+        const auto items = formItems(sent.at(0).target);
+        QStringList names;
+        QStringList got;
+        for (const auto &item : items) {
+            names << item.first;
+            got << item.second;
+        }
+        QCOMPARE(names, (QStringList{"Number", "Street", "ZIP", "City", "State", "Authkey"}));
+        QCOMPARE(got.mid(0, 5), values);
+        QCOMPARE(got.at(5), QStringLiteral("K39150QWRT#7"));
+        QVERIFY(!httptest::trace(spy).contains(QStringLiteral("K39150QWRT")));
+    }
+
+    void reverseCoordinates_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("latText");
+        QTest::addColumn<QString>("lonText");
+        QTest::newRow("six digits") << 40.748817 << -73.985428 << "40.7488" << "-73.9854";
+        QTest::newRow("small") << 0.00001 << 123.4567 << "1e-05" << "123.457";
+        QTest::newRow("zero") << 0.0 << 0.0 << "0" << "0";
+    }
+    void reverseCoordinates()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, latText);
+        QFETCH(QString, lonText);
+        QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r/>")));
+        zepWebInterface web;
+        Map m{{QStringLiteral("stale"), QStringLiteral("1")}};
+        QString r;
+        QVERIFY(web.getReverseGeoLocation(lat, lon, m, r));
+        QCOMPARE(m, (Map{{QStringLiteral("r"), QString()}}));
+        const auto sent = m_web.requests();
+        QCOMPARE(sent.size(), 1);
+        const auto items = formItems(sent.at(0).target);
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(0), qMakePair(QStringLiteral("Lat"), latText));
+        QCOMPARE(items.at(1), qMakePair(QStringLiteral("Lon"), lonText));
+        QCOMPARE(items.at(2).first, QStringLiteral("Authkey"));
+    }
+
+    void geocoderFailures_data()
+    {
+        QTest::addColumn<QByteArray>("geoaddr");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("code");
+        QTest::newRow("status 500") << QByteArray() << 500 << 0x1001;
+        QTest::newRow("bare host") << QByteArray("127.0.0.1") << 200 << 0x1003;
+    }
+    void geocoderFailures()
+    {
+        QFETCH(QByteArray, geoaddr);
+        QFETCH(int, status);
+        QFETCH(int, code);
+        if (!geoaddr.isEmpty())
+            QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("geoaddr.ini")), geoaddr));
+        QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r><a>1</a></r>", status)));
+        zepWebInterface web;
+        QSignalSpy spy(&web, &zepBase::log);
+        Map m{{QStringLiteral("kept"), QStringLiteral("1")}};
+        QString r = QStringLiteral("old");
+        QVERIFY(!web.getReverseGeoLocation(1, 2, m, r));
+        QCOMPARE(web.getLastErrorCode(), code);
+        QVERIFY(r.isEmpty());
+        QCOMPARE(m, (Map{{QStringLiteral("kept"), QStringLiteral("1")}}));
+        QVERIFY(httptest::trace(spy).contains(QStringLiteral("Error Code - 0x%1").arg(code, 0, 16)));
+    }
+
+    void throughTheProxy()
+    {
+        QVERIFY(m_web.setProxy(true, QStringLiteral("pu:pp")));
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), Reply::text(kOkReply)));
+        zepWebInterface web;
+        web.SetProxyServer(QStringLiteral("127.0.0.1"), m_web.port(), QStringLiteral("pu"), QStringLiteral("pp"));
+        Map m;
+        QString r;
+        QVERIFY(web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r));
+        const auto sent = m_web.requests();
+        bool proxied = false;
+        for (const auto &req : sent)
+            proxied = proxied || (req.outcome == QLatin1String("proxied") && req.target.startsWith("http://"));
+        QVERIFY(proxied);
+    }
+};
+
+ZW_TEST(TestZepWebInterface)
+#include "tst_zepWebInterface.moc"

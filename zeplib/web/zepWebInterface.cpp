@@ -1,0 +1,289 @@
+// zepWebInterface: the object, hosts, proxy, the local address and the one
+// SOAP call with its process-wide lock. The operations are in
+// zepWebOperations.cpp, the geocoder requests in zepWebGeocoder.cpp.
+#include "zepWebInterface.h"
+
+#include "zepHttp.h"
+#include "zepUtility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTextStream>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+const int kRequestTimeout = 300000;
+
+// The web-service lock and what releaseServiceLock needs to reach the call
+// that holds it. `call` guards the three fields below it; it is never held
+// while waiting for `service`, and the holder registers itself only after it
+// got `service`.
+struct ServiceLock
+{
+    QMutex service;
+    std::atomic<Qt::HANDLE> holder{nullptr};
+    QMutex call;
+    zepHttp *running = nullptr;
+    bool abortRequested = false;
+};
+
+ServiceLock &serviceLock()
+{
+    // Made on first use and kept until the process ends.
+    static ServiceLock *lock = new ServiceLock;
+    return *lock;
+}
+
+QString settingsPath()
+{
+    return zepUtility::getAppDir() + QStringLiteral("/data/zw2.conf");
+}
+
+QString webSetting(const QString &key, const QString &deliveredValue)
+{
+    QSettings ini(settingsPath(), QSettings::IniFormat);
+    const QString value = ini.value(QStringLiteral("WebService/") + key).toString().trimmed();
+    return value.isEmpty() ? deliveredValue : value;
+}
+
+// The envelope as logged: the request document shown as XML, the service key
+// and the password taken out (the elements stay).
+QString logCopy(QString body)
+{
+    static const QRegularExpression secrets(QStringLiteral("(<(Authkey|Password)>)[^<]*(</\\2>)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    body.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    body.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    body.replace(secrets, QStringLiteral("\\1\\3"));
+    return body;
+}
+
+} // namespace
+
+zepWebInterface::zepWebInterface(QObject *parent)
+    : zepBase(parent)
+{
+    setObjectName(QStringLiteral("zepWebInterface"));
+    traceEnter(QStringLiteral("zepWebInterface-Object"), QString());
+    traceReturn(QString());
+}
+
+zepWebInterface::~zepWebInterface()
+{
+    traceEnter(QStringLiteral("~zepWebInterface"), QString());
+    traceReturn(QStringLiteral("--- ~zepWebInterface ---"));
+}
+
+int zepWebInterface::getLastErrorCode()
+{
+    traceEnter(QStringLiteral("getLastErrorCode"), QString());
+    traceReturn(QStringLiteral("0x%1").arg(QString::number(m_errorCode, 16)));
+    return m_errorCode;
+}
+
+void zepWebInterface::releaseServiceLock()
+{
+    ServiceLock &lock = serviceLock();
+    QMutexLocker locker(&lock.call);
+    if (!lock.holder.load())
+        return;
+    lock.abortRequested = true;
+    // zepHttp::abort is safe from any thread; the holder keeps the object
+    // alive until it has unregistered under `call`.
+    if (lock.running)
+        lock.running->abort();
+}
+
+QString zepWebInterface::serviceKey()
+{
+    return webSetting(QStringLiteral("ServiceKey"), QStringLiteral("K39150QWRT#7"));
+}
+
+bool zepWebInterface::readFileData(QString path, QString &data)
+{
+    path = QDir::cleanPath(path);
+    traceEnter(QStringLiteral("readFileData"), path);
+    QFile file(path);
+    if (!file.exists()) {
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        reportError(file.errorString(), false, 0);
+        traceReturn(QStringLiteral("false"));
+        data.clear();
+        return false;
+    }
+    QTextStream in(&file);
+    data = in.readAll().trimmed();
+    file.close();
+    writeLog(data);
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
+
+QString zepWebInterface::getWebIP()
+{
+    traceEnter(QStringLiteral("getWebIP"), QString());
+    const QString path = zepUtility::getAppDir() + QStringLiteral("/webaddr.ini");
+    writeLog(QStringLiteral("webIPFile = %1").arg(path));
+    QString host;
+    if (!QFile::exists(path) || !readFileData(path, host))
+        host = webSetting(QStringLiteral("ServiceHost"), QStringLiteral("webservices.zephrane.com"));
+    traceReturn(host);
+    return host;
+}
+
+QString zepWebInterface::getWebGeoLocationIP()
+{
+    traceEnter(QStringLiteral("getWebGeoLocationIP"), QString());
+    QString address = webSetting(QStringLiteral("GeocoderAddress"), QStringLiteral("http://webservices.zephrane.com/"));
+    const QString path = zepUtility::getAppDir() + QStringLiteral("/geoaddr.ini");
+    writeLog(QStringLiteral("webIPFile = %1").arg(path));
+    if (QFile::exists(path))
+        readFileData(path, address);
+    traceReturn(address);
+    return address;
+}
+
+QString zepWebInterface::getLocalIP()
+{
+    traceEnter(QStringLiteral("getLocalIP"), QString());
+    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
+    const QList<QHostAddress> addresses = info.addresses();
+    if (addresses.isEmpty()) {
+        traceReturn(QStringLiteral("--no local ip--"));
+        return QString();
+    }
+    const QString ip = addresses.first().toString();
+    writeLog(QStringLiteral("Local IP=%1").arg(ip));
+    traceReturn(ip);
+    return ip;
+}
+
+void zepWebInterface::SetProxyServer(QString host, int port, QString user, QString password)
+{
+    traceEnter(QStringLiteral("SetProxyServer"), QStringLiteral("%1,%2,%3").arg(host, QString::number(port), user));
+    writeLog(QStringLiteral("Checking Proxy Settings......"));
+    m_ProxyHost = host;
+    m_ProxyPort = port;
+    m_ProxyUser = user;
+    m_ProxyPassword = password;
+    m_ProxyActive = !host.isEmpty();
+    if (!m_ProxyActive)
+        writeLog(QStringLiteral("Proxy Server IP = NULL no Proxy setttings have been installed"));
+    traceReturn(QStringLiteral("true"));
+}
+
+QUrl zepWebInterface::serviceUrl(const QString &path)
+{
+    return serviceUrlFor(getWebIP(), path);
+}
+
+QUrl zepWebInterface::serviceUrlFor(const QString &host, const QString &path)
+{
+    if (host.contains(QStringLiteral("://"))) {
+        QUrl base(host);
+        QUrl url;
+        url.setScheme(base.scheme());
+        url.setAuthority(base.authority());
+        url.setPath(path);
+        return url;
+    }
+    return QUrl(QStringLiteral("http://%1%2").arg(host, path));
+}
+
+bool zepWebInterface::executeService(QUrl url, QString request, ReplyMap &values, QString &reply)
+{
+    const QString body = zepUtility::stripNonAscii(request);
+    ServiceLock &lock = serviceLock();
+    const Qt::HANDLE self = QThread::currentThreadId();
+
+    traceEnter(QStringLiteral("executeService"), url.toString());
+    // A call started from inside this thread's running call (its local event
+    // loop) would wait for itself.
+    if (lock.holder.load() == self) {
+        m_errorCode = ErrServiceBusy;
+        reportError(QStringLiteral("A web service call of this thread is still running"), false, 0);
+        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+
+    QMutexLocker service(&lock.service);
+    lock.holder.store(self);
+    zepHttp http;
+    connect(&http, &zepBase::log, this, &zepBase::onLog);
+    {
+        QMutexLocker call(&lock.call);
+        lock.running = &http;
+        lock.abortRequested = false;
+    }
+    // Unregisters (before the HTTP object goes) and frees the lock on every path.
+    struct Release {
+        ServiceLock &lock;
+        ~Release()
+        {
+            {
+                QMutexLocker call(&lock.call);
+                lock.running = nullptr;
+                lock.abortRequested = false;
+            }
+            lock.holder.store(nullptr);
+        }
+    } release{lock};
+
+    zepUtility utility;
+    writeLog(QStringLiteral("----Webservice Input XML----\r\n%1").arg(utility.prettyPrintXml(logCopy(body))));
+    if (m_ProxyActive)
+        http.setProxy(m_ProxyHost, m_ProxyPort, m_ProxyUser, m_ProxyPassword);
+
+    bool aborted = false;
+    {
+        QMutexLocker call(&lock.call);
+        aborted = lock.abortRequested;
+    }
+    // An abort that came before the request was sent ends the call here;
+    // a later one cuts the transfer (queued to this thread's event loop).
+    const bool sent = !aborted && http.getWebSoap(url, body, false, reply, kRequestTimeout);
+    if (!sent) {
+        reply.clear();
+        if (aborted) {
+            m_errorCode = ErrTransfer;
+            reportError(QStringLiteral("Web service call aborted"), false, 0);
+        } else {
+            reportError(http.lastError(), false, 0);
+            m_errorCode = http.getErrorCode();
+        }
+        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+
+    QString result;
+    if (!zepHttp::getXmlElementText(reply, QStringLiteral("Result"), result)) {
+        m_errorCode = ErrNoResult;
+        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    reply = result;
+    writeLog(QStringLiteral("----Webservice Output XML---\r\n%1").arg(utility.prettyPrintXml(reply)));
+    zepHttp::parseXmlToMap(reply, values);
+    if (values.isEmpty()) {
+        m_errorCode = ErrNoResult;
+        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+    m_errorCode = 0;
+    traceReturn(QStringLiteral("true"));
+    return true;
+}
