@@ -6,6 +6,7 @@
 // (copyAddressBookFile), so a failure at any step leaves the device's file as
 // it was. A damaged book is never taken for a short one: read, count and the
 // changes stop with the reader's error.
+#include "zepUtility.h"
 #include "zepAddressBook.h"
 
 #include "zepAbItem.h"
@@ -76,7 +77,7 @@ bool openNewBook(zepAbxReader &writer, const QString &newBook, QString &error)
 
 QString zepAddressBook::abxWorkFolder()
 {
-    const QString base = zepPnd::privateTempFolder();
+    const QString base = zepUtility::privateTempFolder();
     return base.isEmpty() ? QString() : base + QStringLiteral("/pnd");
 }
 

@@ -1,4 +1,5 @@
 // Mileage figures from SavedRoute rows or from a log book's trips.
+#include "zepUtility.h"
 #include "zepMilageReport.h"
 
 #include "zepAbAddress.h"
@@ -113,7 +114,7 @@ bool zepMilageReport::readSavedRoute(QString volumePath, QString layoutPath)
 bool zepMilageReport::readSavedRoute(QString logBookPath)
 {
     clear();
-    const QString folder = zepPnd::privateTempFolder();
+    const QString folder = zepUtility::privateTempFolder();
     if (folder.isEmpty())
         return false;
     const QString copy = folder + QStringLiteral("/pnd/logbook.abx");

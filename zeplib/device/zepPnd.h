@@ -97,9 +97,6 @@ public:
     // <temp>/Stashwell/pnd/zw2_<id>.bin with `id` reduced to safe characters.
     static QString profilePath(QString id);
     static QString profileId(QString id);
-    // <temp>/Stashwell made (when missing) owner-only; empty when it is a
-    // link or cannot be made so. Every private temporary file lives below it.
-    static QString privateTempFolder();
 
     // Getters; some tidy the stored value they read.
     QString getUnitDrive();

@@ -45,24 +45,7 @@ QString untilZero(const QString &text)
     return zero < 0 ? text : text.left(zero);
 }
 
-
 } // namespace
-
-// <temp>/Stashwell, private to this user; empty when it cannot be made so.
-QString zepPnd::privateTempFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Stashwell");
-    const QFileInfo info(folder);
-    if (info.isSymLink())
-        return QString();
-    if (!info.exists() && !QDir().mkpath(folder))
-        return QString();
-    if (!QFileInfo(folder).isDir())
-        return QString();
-    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return QString();
-    return folder;
-}
 
 QString zepPnd::profileId(QString id)
 {
@@ -256,7 +239,7 @@ bool zepPnd::saveProfile()
     const QString snPath = profilePath(m_SerialNumber);
     writeLog(QStringLiteral("USB-Profilename=%1\r\n SN-Profilename=%2").arg(usbPath, snPath));
 
-    if (privateTempFolder().isEmpty()) {
+    if (zepUtility::privateTempFolder().isEmpty()) {
         reportError(QStringLiteral("Usb Profile: %1").arg(QStringLiteral("no private temporary folder")), false, 0);
         traceReturn(QStringLiteral("false"));
         return false;
@@ -304,7 +287,7 @@ bool zepPnd::readProfile()
     const QString path = profilePath(usbInstance);
     writeLog(QStringLiteral("ProfileName=%1").arg(path));
     // A profile in a folder that is not ours could rewrite the unit's files.
-    if (privateTempFolder().isEmpty() || !readRestorePoint(path)) {
+    if (zepUtility::privateTempFolder().isEmpty() || !readRestorePoint(path)) {
         reportError(QStringLiteral("Couldn't read restore point file %1").arg(path), false, 0);
         traceReturn(QStringLiteral("false"));
         return false;
@@ -346,7 +329,7 @@ bool zepPnd::readProfile(QString id)
     traceEnter(QStringLiteral("readProfile"), id);
     const QString path = profilePath(id);
     writeLog(QStringLiteral("dbfilename=%1").arg(path));
-    const bool read = !privateTempFolder().isEmpty() && readRestorePoint(path);
+    const bool read = !zepUtility::privateTempFolder().isEmpty() && readRestorePoint(path);
     traceReturn(read ? QStringLiteral("1") : QStringLiteral("0"));
     return read;
 }

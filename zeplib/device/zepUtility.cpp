@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QXmlStreamReader>
 #include <QtDebug>
@@ -221,4 +223,19 @@ void zepUtility::testLogLoop()
         qDebug().noquote() << line;
         writeLog(line);
     }
+}
+
+QString zepUtility::privateTempFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Stashwell");
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return QString();
+    if (!info.exists() && !QDir().mkpath(folder))
+        return QString();
+    if (!QFileInfo(folder).isDir())
+        return QString();
+    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return QString();
+    return folder;
 }

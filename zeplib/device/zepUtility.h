@@ -51,6 +51,9 @@ public:
     static QString normalizePath(QString path);
     // Keeps only the characters below 128.
     static QString stripNonAscii(QString text);
+    // <temp>/Stashwell, made owner-only; empty when it is a link or cannot
+    // be made private to this user.
+    static QString privateTempFolder();
 
 private:
     enum class WalkMode { List, Size, Remove };
