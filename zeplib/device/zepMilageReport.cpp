@@ -1,5 +1,4 @@
 // Mileage figures from SavedRoute rows or from a log book's trips.
-#include "zepUtility.h"
 #include "zepMilageReport.h"
 
 #include "zepAbAddress.h"
@@ -9,6 +8,7 @@
 #include "zepCUdsContext.h"
 #include "zepCUdsSavedRoute.h"
 #include "zepPnd.h"
+#include "zepUtility.h"
 
 #include <QDir>
 #include <QFileInfo>
