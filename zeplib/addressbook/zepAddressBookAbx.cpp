@@ -6,13 +6,13 @@
 // (copyAddressBookFile), so a failure at any step leaves the device's file as
 // it was. A damaged book is never taken for a short one: read, count and the
 // changes stop with the reader's error.
-#include "zepUtility.h"
 #include "zepAddressBook.h"
 
 #include "zepAbItem.h"
 #include "zepAbxReader.h"
 #include "zepAddress.h"
 #include "zepPnd.h"
+#include "zepUtility.h"
 
 #include <QFile>
 #include <QMutex>
