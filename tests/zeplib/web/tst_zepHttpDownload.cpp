@@ -233,7 +233,10 @@ private slots:
         zepHttp http;
         QSignalSpy finished(&http, &zepHttp::httpfinished);
         QVERIFY(!http.getAmazonFile(url, path));
-        QCOMPARE(http.getErrorCode(), 1216);
+        // The network layer reports a cut transfer as an error (1216) or, when
+        // the close wins the race, as an early end (1222): a failure either way.
+        QVERIFY2(http.getErrorCode() == 1216 || http.getErrorCode() == 1222,
+                 qPrintable(QString::number(http.getErrorCode())));
         const qint64 partial = QFileInfo(path).size();
         QVERIFY2(partial > 0 && partial <= 100000, qPrintable(QString::number(partial)));
         QVERIFY(httptest::readFile(path) == m_sourceBytes.left(partial));
