@@ -11,6 +11,9 @@
 
 #include <QElapsedTimer>
 
+#include <sys/resource.h>
+#include <csignal>
+
 using cmdtest::DemoRig;
 
 namespace {
@@ -329,6 +332,29 @@ private slots:
         QCOMPARE(r.messages, (QStringList{fill(QStringLiteral("1089:  cmd_DELETEMAPTYPE Error: Could not Parse %U/MAP/MapLoad.xml"), rig), kDone}));
         QVERIFY(!r.lines.contains(QStringLiteral("---[status]---")));
         QCOMPARE(insttest::Fixture::read(file), content.isEmpty() ? QByteArray("<missing>") : content);
+    }
+
+    // A list that cannot be written (files here may not grow past 256
+    // bytes meanwhile) is reported with 1089 and ends the run; the old list
+    // stays.
+    void mapListNotWrittenEndsTheRun()
+    {
+        DemoRig rig;
+        const QString file = rig.unitRoot + QStringLiteral("/MAP/MapLoad.xml");
+        const QByteArray before = insttest::Fixture::read(file);
+        QVERIFY(before.size() > 256);
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit low = saved;
+        low.rlim_cur = 256;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
+        const Run r = run(rig, false, QStringLiteral("insertmapname|Demo Lakes|TNDB_DETAILED_MAP\nstatus"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(r.messages, (QStringList{fill(QStringLiteral("1089:  cmd_INSERTMAPNAME Error: Could not write %U/MAP/MapLoad.xml"), rig), kDone}));
+        QVERIFY(!r.lines.contains(QStringLiteral("---[status]---")));
+        QCOMPARE(insttest::Fixture::read(file), before);
     }
 };
 
