@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <unistd.h>
 
 using cmdtest::DemoRig;
@@ -300,6 +302,28 @@ private slots:
         QVERIFY(reader.pndConnect(rig.unitRoot));
         QCOMPARE(reader.getSerialNumber(), rig.pnd.getSerialNumber());
         QVERIFY(reader.readRestorePoint(old));
+    }
+
+    // A restore point that cannot be written whole (files may not grow past
+    // 256 bytes meanwhile) leaves the old one and clears the flag.
+    void failedRestorePointKeepsTheOldOne()
+    {
+        DemoRig rig;
+        const QString old = rig.unitRoot + QStringLiteral("/SYS/RestorePoint.txt");
+        QVERIFY(insttest::Fixture::write(old, "old restore point\r\n"));
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit low = saved;
+        low.rlim_cur = 256;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
+        const Run r = run(rig, QStringLiteral("createrestorepoint\nstatus"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(insttest::Fixture::read(old), QByteArray("old restore point\r\n"));
+        QVERIFY(!r.lines.contains(QStringLiteral("---[status]---")));
+        QVERIFY(r.lines.filter(QStringLiteral("restorepoint created")).isEmpty());
+        QCOMPARE(QDir(rig.unitRoot + QStringLiteral("/SYS")).entryList(QDir::Files).size(), 1);
     }
 
     void restorePointWithoutDevice()
