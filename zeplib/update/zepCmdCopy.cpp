@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
