@@ -15,6 +15,7 @@ Q_DECLARE_METATYPE(WebStandIn::Reply)
 class TestZepLib2Probe : public QObject
 {
     Q_OBJECT
+    webfacade::ProgramDirGuard m_programDir;
     QTemporaryDir m_dir;
     WebStandIn m_web;
     QString m_open;

@@ -66,6 +66,7 @@ Q_DECLARE_METATYPE(WebStandIn::Reply)
 class TestZepLib2Web : public QObject
 {
     Q_OBJECT
+    webfacade::ProgramDirGuard m_programDir;
     QTemporaryDir m_dir;
     WebStandIn m_web;
 

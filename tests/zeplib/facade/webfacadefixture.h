@@ -31,6 +31,27 @@ inline QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The program folder the test program was started with, put back when a
+// class is done (other classes of the program may rely on it).
+class ProgramDirGuard
+{
+public:
+    ProgramDirGuard() : m_saved(qgetenv("ZW_PROGRAM_DIR")), m_wasSet(qEnvironmentVariableIsSet("ZW_PROGRAM_DIR")) {}
+    ~ProgramDirGuard()
+    {
+        if (m_wasSet)
+            qputenv("ZW_PROGRAM_DIR", m_saved);
+        else
+            qunsetenv("ZW_PROGRAM_DIR");
+    }
+    ProgramDirGuard(const ProgramDirGuard &) = delete;
+    ProgramDirGuard &operator=(const ProgramDirGuard &) = delete;
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
 // Makes `dir` the program folder with the trace switch on.
 inline bool useProgramDir(const QTemporaryDir &dir)
 {
