@@ -31,14 +31,18 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include "zepAddressRecord.h"
 
 class zepBase;
 class zepCmdProcessor;
 class zepPnd;
+class zepWebInterface;
 
 class zepLib2 : public QObject
 {
@@ -170,6 +174,78 @@ public:
     // in zepLib2Web.cpp. They set m_LastErrorCode, m_ReplyValues and
     // m_ReplyDocument; every other operation leaves them alone.
     // >>> web-service operations and probes: declarations go here <<<
+    //
+    // Each operation makes one request at most, on the caller's thread, and
+    // leaves the flattened reply in m_ReplyValues, the reply document in
+    // m_ReplyDocument and the outcome in getLastErrorCode(): 0 a reply with
+    // fields was read (the result still depends on it), 0x1004 a required
+    // input was empty after trimming (nothing sent, m_ReplyDocument kept),
+    // 0x1002 a reply without fields, 0x1003 an exception, otherwise the web
+    // client's code (0x1000 time-out, 0x1001 HTTP status, 0x1003 transfer).
+    // No password, user token or device token is traced.
+
+    // Sign-in. True when the reply's "status" is "1", or when this reply
+    // brought a non-empty "usertoken"; a token the caller passed in never
+    // counts. `userToken` and `message` keep the caller's values where the
+    // reply has no such key; "errmsg" wins over "message".
+    bool wsLoginAuthorize(const QString &userName, const QString &password, QString &userToken, QString &message);
+    // The three checks empty both outs first; true with the reply's
+    // "downloadkey" (program: "download") in `downloadKey`. False with code
+    // 0 means the service offers nothing. `downloadName` stays empty.
+    bool wsCheckSoftwareUpdates(const QString &serialNumber, const QString &model, const QString &version,
+                                QString &downloadName, QString &downloadKey);
+    bool wsCheckZWUpdates(const QString &version, QString &downloadName, QString &downloadKey);
+    // True once "downloadkey" is not empty; a "download" of the reply then
+    // takes its place, even an empty one. The form without `firstFix` sends
+    // an empty one.
+    bool wsCheckContentPurchase(const QString &userToken, const QString &serialNumber, const QString &firstFix,
+                                const QString &mapVersion, QString &downloadName, QString &downloadKey);
+    bool wsCheckContentPurchase(const QString &userToken, const QString &serialNumber, const QString &mapVersion,
+                                QString &downloadName, QString &downloadKey);
+    bool wsSendAdsData(const QString &serialNumber, const QString &firstFix, const QString &adData);
+    // True for any reply with fields, whatever its "status" (the caller
+    // reads that from m_ReplyDocument); "pndtoken" and "message" go to the
+    // outs when present.
+    bool wsRegisterUnit(const QString &userToken, const QString &serialNumber, const QString &firstFix,
+                        const QString &softwareVersion, QString &pndToken, QString &message);
+    bool wsRegisterUnit(const QString &userToken, const QString &serialNumber, const QString &softwareVersion,
+                        QString &pndToken, QString &message);
+    // The content queries are true for any reply with fields; their out
+    // text is never written (the reply is in m_ReplyDocument).
+    bool wsGetWebContent(const QString &userToken, const QString &pndToken, const QString &firstFix, QString &text);
+    bool wsGetWebContent(const QString &userToken, const QString &pndToken, QString &text);
+    bool wsInstalledMaps(const QString &userToken, const QString &serialNumber, const QString &version,
+                         const QString &firstFix);
+    // `firstFix` is not sent.
+    bool wsContentAvailable(const QString &userToken, const QString &contentType, const QString &serialNumber,
+                            const QString &version, const QString &firstFix, QString &text);
+    bool wsContentAvailable(const QString &userToken, const QString &contentType, const QString &serialNumber,
+                            const QString &version);
+    bool wsGetPOI(const QString &userToken, const QString &serialNumber, const QString &firstFix);
+    // Sends nothing: false with 0x1002 once the user token is there.
+    bool wsPostPOI(const QString &userToken, const QString &first, const QString &second, const QString &poiData);
+    // Geocoding, without the web-service lock and without input test; the
+    // result is traced as 1 or 0 and the out text is never written.
+    bool wsGetAddressGeoCode(const QString &address, QString &text);
+    bool wsGetReverseGeoCode(double latitude, double longitude, QString &text);
+    // Aborts the SOAP request that holds the process-wide web-service lock,
+    // on whatever thread; that request fails with the client's code and
+    // frees the lock itself. Returns true at once; no request, no change.
+    bool releaseWebServiceLock();
+
+    // Reachability within `timeout` ms per test. Network: a TCP connection
+    // to the first public host, else to the second (settings
+    // "WebService/NetworkProbeHost" and "NetworkProbeHost2" of data/zw2.conf,
+    // "host[:port]"). Services: a GET of the geocoder's or the web service's
+    // address (scheme, host and port as configured) answered with a 2xx.
+    bool isConnectedToNetwork(int timeout);
+    bool isConnectedToGeoLocationService(int timeout);
+    bool isConnectedToWebService(int timeout);
+
+    // Test seam: when set, every web operation and probe calls it with its
+    // name just before its request; what it throws takes the operation's
+    // failure path. Set it only while no operation runs.
+    static void setWebFaultHook(std::function<void(const QString &operation)> hook);
 
     // ===================================================== end of web services
 
@@ -230,6 +306,22 @@ private:
     bool changeAddressBook(BookChange change, zepAddressRecord *record);
 
     // >>> web-service private helpers go here <<<
+    // Required inputs of a SOAP operation, in the order tested, each with
+    // its refusal text.
+    using RequiredInputs = QList<QPair<QString, const char *>>;
+    // The shared steps of the SOAP operations: client, entry trace, input
+    // test, request, reply test, then `read` for the result.
+    bool runSoapOperation(const QString &name, const QString &traceArgs, const RequiredInputs &required,
+                          const std::function<bool(zepWebInterface &)> &send, const std::function<bool()> &read);
+    bool runGeocoding(const QString &name, const QString &traceArgs,
+                      const std::function<bool(zepWebInterface &)> &send);
+    // A client of this call: a child of the facade, its trace joined.
+    zepWebInterface *makeWebClient();
+    // The reply's `key` into `downloadKey` when present; true (and the
+    // "found" trace line) when the key is then not empty.
+    bool readDownloadKey(const QString &key, QString &downloadKey);
+    bool probeService(const QString &name, int timeout, bool geocoder);
+    static void runWebFaultHook(const QString &operation);
 
     zepPnd *m_Pnd = nullptr;
     zepCmdProcessor *m_DownloadThread = nullptr;

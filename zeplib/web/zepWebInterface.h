@@ -100,6 +100,9 @@ public:
     // The URL of an operation's path on the service host text: "host[:port]"
     // means http, a text with "://" gives its scheme and authority.
     static QUrl serviceUrlFor(const QString &host, const QString &path);
+    // `path` on the geocoder: scheme, host and port of getWebGeoLocationIP
+    // (http when it names no scheme; no host when it is no URL).
+    QUrl geocoderUrl(const QString &path);
 
     struct GeoAddress {
         QString number;
@@ -116,7 +119,6 @@ private:
                        const QString &element, bool zephraneNamespace, const QString &documentTemplate,
                        const QHash<QString, QString> &fill, ReplyMap &values, QString &reply);
     QUrl serviceUrl(const QString &path);
-    QUrl geocoderUrl(const QString &path);
     bool geocoderRequest(const QString &name, const QUrl &url, ReplyMap &values, QString &reply);
 
     int m_errorCode = 0;
