@@ -77,6 +77,25 @@ QString timeText(const QDateTime &time)
 
 QDateTime parseTime(const QString &text)
 {
+    // The form every writer makes, "yyyy-MM-ddThh:mm:ss", taken apart here;
+    // anything else (other forms, out-of-range fields) as ISODate reads it.
+    if (text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u'T' && text.at(13) == u':'
+        && text.at(16) == u':') {
+        bool digits = true;
+        auto field = [&](int at, int size) {
+            int value = 0;
+            for (int i = at; i < at + size; ++i) {
+                const char16_t c = text.at(i).unicode();
+                digits = digits && c >= u'0' && c <= u'9';
+                value = value * 10 + int(c - u'0');
+            }
+            return value;
+        };
+        const QDate date(field(0, 4), field(5, 2), field(8, 2));
+        const QTime clock(field(11, 2), field(14, 2), field(17, 2));
+        if (digits && date.isValid() && clock.isValid())
+            return QDateTime(date, clock);
+    }
     return QDateTime::fromString(text, Qt::ISODate);
 }
 

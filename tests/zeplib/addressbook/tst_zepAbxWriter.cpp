@@ -1,6 +1,6 @@
 // The .abx element writer makes exactly the bytes QXmlStreamWriter (with
-// auto-formatting) made before it, for awkward texts too, and the time text
-// is what ISODate gives.
+// auto-formatting) made before it, for awkward texts too, and the time texts
+// are written and read as ISODate writes and reads them.
 #include "zwtest.h"
 
 #include "zepAbxXml.h"
@@ -120,6 +120,30 @@ private slots:
         QFETCH(QDateTime, time);
         const QString expected = time.isValid() ? time.toLocalTime().toString(Qt::ISODate) : QString();
         QCOMPARE(zepAbxXml::timeText(time), expected);
+    }
+
+    void parseTimeIsIsoDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"2026-12-17T08:05:09", "0001-01-01T00:00:00", "9999-12-31T23:59:59",
+                                 "2024-02-29T12:00:00", "2023-02-29T12:00:00", "2026-13-01T00:00:00",
+                                 "2026-12-17T24:00:00", "2026-12-17T23:60:00", "2026-12-17T08:05:09Z",
+                                 "2026-12-17T08:05:09.250", "2026-12-17T08:05:09+02:00", "2026-12-17 08:05:09",
+                                 "2026-12-17", "+026-12-17T08:05:09", "2026-1a-17T08:05:09", ""})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+
+    void parseTimeIsIsoDate()
+    {
+        QFETCH(QString, text);
+        const QDateTime expected = QDateTime::fromString(text, Qt::ISODate);
+        const QDateTime parsed = zepAbxXml::parseTime(text);
+        QCOMPARE(parsed.isValid(), expected.isValid());
+        if (expected.isValid()) {
+            QCOMPARE(parsed, expected);
+            QCOMPARE(parsed.timeSpec(), expected.timeSpec());
+            QCOMPARE(parsed.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
+        }
     }
 };
 
