@@ -52,6 +52,8 @@ int main(int argc, char **argv)
         QProcess::execute(QStringLiteral("sync"), {toolCopy});
         bestSynced = qMin(bestSynced, timer.nsecsElapsed() / 1e9);
 
+        // Onto no file, as cp: replacing a large file costs its removal.
+        QFile::remove(ourCopy);
         zepInstallAction action;
         timer.restart();
         ok = action.FileCopy(path, ourCopy, true) && ok;

@@ -58,8 +58,9 @@ public:
 
     // Size of the chunks FileCopy reports; one copyProgress per chunk.
     static constexpr qint64 CopyChunk = 0x7000;
-    // What FileCopy reads and writes at a time: whole chunks.
-    static constexpr qint64 CopyBlock = 32 * CopyChunk;
+    // What FileCopy reads and writes at a time: whole chunks, about what cp
+    // moves (a larger block no longer stays in the processor cache).
+    static constexpr qint64 CopyBlock = 4 * CopyChunk;
 
     zepInstallAction();
     zepInstallAction(int kind, QString source, QString destination);
