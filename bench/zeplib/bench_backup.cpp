@@ -4,6 +4,11 @@
 // archive against unzip -o of it, best of three each in this run (goals: at
 // most 1.5 times the tool's time). The tree is made in the folder given, or
 // in the temporary folder, and removed afterwards.
+// restoreBackup ends with one sync of the unit's file system, so that what
+// it reports restored is on the unit; unzip -o leaves that to the system.
+// Its ratio is printed against "unzip -o, then sync -f" (the same sync of
+// the same file system: like with like) and against unzip -o alone. On a
+// shared machine the sync also writes what other programs left unwritten.
 #include "pndfixture.h"
 #include "zepPnd.h"
 
@@ -80,7 +85,7 @@ int main(int argc, char **argv)
 
     const QString zipped = work + QStringLiteral("/zip.zip");
     const QString backup = work + QStringLiteral("/unit.mbk");
-    double zipTime = 1e300, backupTime = 1e300, unzipTime = 1e300, restoreTime = 1e300;
+    double zipTime = 1e300, backupTime = 1e300, unzipTime = 1e300, unzipSyncTime = 1e300, restoreTime = 1e300;
     for (int round = 0; round < 3; ++round) {
         QFile::remove(zipped);
         QElapsedTimer timer;
@@ -106,6 +111,8 @@ int main(int argc, char **argv)
             return 1;
         }
         unzipTime = qMin(unzipTime, timer.nsecsElapsed() / 1e9);
+        tool(unit, QStringLiteral("sync"), {QStringLiteral("-f"), unit});
+        unzipSyncTime = qMin(unzipSyncTime, timer.nsecsElapsed() / 1e9);
 
         timer.restart();
         if (!pnd.restoreBackup(backup)) {
@@ -119,8 +126,12 @@ int main(int argc, char **argv)
     out << "zip -r -6      " << QString::number(zipTime, 'f', 3) << " s\n";
     out << "saveBackup     " << QString::number(backupTime, 'f', 3) << " s\n";
     out << "unzip -o       " << QString::number(unzipTime, 'f', 3) << " s\n";
-    out << "restoreBackup  " << QString::number(restoreTime, 'f', 3) << " s\n";
+    out << "unzip -o+sync  " << QString::number(unzipSyncTime, 'f', 3) << " s\n";
+    out << "restoreBackup  " << QString::number(restoreTime, 'f', 3) << " s (synced)\n";
     out << "ratio saveBackup/zip " << QString::number(backupTime / zipTime, 'f', 2) << " (goal <= 1.50)\n";
-    out << "ratio restoreBackup/unzip " << QString::number(restoreTime / unzipTime, 'f', 2) << " (goal <= 1.50)\n";
+    out << "ratio restoreBackup/(unzip -o+sync) " << QString::number(restoreTime / unzipSyncTime, 'f', 2)
+        << " (goal <= 1.50)\n";
+    out << "ratio restoreBackup/unzip -o (sync not in unzip's figure) "
+        << QString::number(restoreTime / unzipTime, 'f', 2) << "\n";
     return 0;
 }

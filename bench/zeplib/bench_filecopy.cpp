@@ -1,9 +1,10 @@
 // bench_zeplib_filecopy [file]: zepInstallAction::FileCopy of a large file
 // against the cp tool, both run three times onto the same folder in this
 // run; prints the best time of each and their ratio (goal: at most 1.3).
-// FileCopy syncs the new file to disk before it renames it over the old
-// one, which cp does not, so the ratio against "cp, then sync of the copy"
-// (the same guarantee) is printed too.
+// Neither figure includes reaching the disk: FileCopy leaves the sync to the
+// end of the install (one sync of the device's volumes), as cp leaves it to
+// the system. The figures with a sync of the copy after each ("cp, then
+// sync" against "FileCopy, then sync") are printed too.
 // Without a file argument it writes a 1 GiB file to the temporary folder
 // and removes it (and the copies) afterwards.
 #include "zepInstallAction.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     double bestOurs = 1e300;
     double bestTool = 1e300;
     double bestSynced = 1e300;
+    double bestOursSynced = 1e300;
     bool ok = true;
     for (int round = 0; round < 3; ++round) {
         QFile::remove(toolCopy);
@@ -50,10 +52,14 @@ int main(int argc, char **argv)
         QProcess::execute(QStringLiteral("sync"), {toolCopy});
         bestSynced = qMin(bestSynced, timer.nsecsElapsed() / 1e9);
 
+        // Onto no file, as cp: replacing a large file costs its removal.
+        QFile::remove(ourCopy);
         zepInstallAction action;
         timer.restart();
         ok = action.FileCopy(path, ourCopy, true) && ok;
         bestOurs = qMin(bestOurs, timer.nsecsElapsed() / 1e9);
+        QProcess::execute(QStringLiteral("sync"), {ourCopy});
+        bestOursSynced = qMin(bestOursSynced, timer.nsecsElapsed() / 1e9);
     }
     const bool same = QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), path, ourCopy}) == 0;
     QFile::remove(toolCopy);
@@ -61,11 +67,14 @@ int main(int argc, char **argv)
     if (own)
         QFile::remove(path);
 
-    out << "cp        " << QString::number(bestTool, 'f', 3) << " s\n";
-    out << "cp+sync   " << QString::number(bestSynced, 'f', 3) << " s\n";
-    out << "FileCopy  " << QString::number(bestOurs, 'f', 3) << " s\n";
-    out << "ratio FileCopy/cp " << QString::number(bestOurs / bestTool, 'f', 2) << " (goal <= 1.30)\n";
-    out << "ratio FileCopy/(cp+sync) " << QString::number(bestOurs / bestSynced, 'f', 2) << "\n";
+    out << "cp             " << QString::number(bestTool, 'f', 3) << " s\n";
+    out << "FileCopy       " << QString::number(bestOurs, 'f', 3) << " s\n";
+    out << "cp+sync        " << QString::number(bestSynced, 'f', 3) << " s\n";
+    out << "FileCopy+sync  " << QString::number(bestOursSynced, 'f', 3) << " s\n";
+    out << "ratio FileCopy/cp (page cache, no sync) " << QString::number(bestOurs / bestTool, 'f', 2)
+        << " (goal <= 1.30)\n";
+    out << "ratio (FileCopy+sync)/(cp+sync) (on disk) " << QString::number(bestOursSynced / bestSynced, 'f', 2)
+        << "\n";
     if (!ok || !same) {
         out << "COPY FAILED OR DIFFERS\n";
         return 1;

@@ -4,7 +4,6 @@
 #include "zepAbxXml.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 using namespace zepAbxXml;
 
@@ -34,7 +33,7 @@ bool zepAbAddress::read(QXmlStreamReader &reader)
         if (reader.atEnd() || reader.hasError())
             break;
         if (reader.isStartElement()) {
-            const QString element = lowerName(reader);
+            const LowerName element = lowerName(reader);
             QString *text = nullptr;
             if (element == QLatin1String("name"))
                 text = &name;
@@ -78,11 +77,11 @@ bool zepAbAddress::read(QXmlStreamReader &reader)
     return true;
 }
 
-bool zepAbAddress::write(QXmlStreamWriter &writer) const
+bool zepAbAddress::write(Writer &writer) const
 {
-    writer.writeStartElement(QStringLiteral("AbAddress"));
+    writer.writeStartElement("AbAddress");
     writeAttribute(writer, "type", type);
-    writer.writeEmptyElement(QStringLiteral("pos"));
+    writer.writeEmptyElement("pos");
     writeAttribute(writer, "lat", latitude);
     writeAttribute(writer, "lon", longitude);
     writeText(writer, "name", name);

@@ -10,7 +10,9 @@
 #include <QString>
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+namespace zepAbxXml {
+class Writer;
+}
 
 class zepAbAddress : public QObject
 {
@@ -32,7 +34,7 @@ public:
     // Writes one AbAddress element: attribute type, the empty element pos
     // (lat, lon), then name, sym, time, Country ... Distance, each also when
     // empty. Always true.
-    bool write(QXmlStreamWriter &writer) const;
+    bool write(zepAbxXml::Writer &writer) const;
 
     QString name;
     QDateTime time;

@@ -5,7 +5,6 @@
 #include "zepAddress.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 using namespace zepAbxXml;
 
@@ -69,7 +68,7 @@ void zepAbItem::read(QXmlStreamReader &reader)
         if (reader.atEnd() || reader.hasError())
             break;
         if (reader.isStartElement()) {
-            const QString element = lowerName(reader);
+            const LowerName element = lowerName(reader);
             QString *text = nullptr;
             if (element == QLatin1String("name"))
                 text = &name;
@@ -108,9 +107,9 @@ void zepAbItem::read(QXmlStreamReader &reader)
     }
 }
 
-void zepAbItem::write(QXmlStreamWriter &writer) const
+void zepAbItem::write(Writer &writer) const
 {
-    writer.writeStartElement(QStringLiteral("AbItem"));
+    writer.writeStartElement("AbItem");
     writeAttribute(writer, "type", type);
     writeAttribute(writer, "active", active);
     writeText(writer, "name", name);
@@ -123,7 +122,7 @@ void zepAbItem::write(QXmlStreamWriter &writer) const
     writeText(writer, "MobilePhone", MobilePhone);
     writeText(writer, "Notes", Notes);
     writeText(writer, "RouteMethod", RouteMethod);
-    writer.writeEmptyElement(QStringLiteral("TourInfo"));
+    writer.writeEmptyElement("TourInfo");
     writeAttribute(writer, "image_id", imageId);
     writeAttribute(writer, "tour_id", tourId);
     writeText(writer, "Length", Length);

@@ -15,7 +15,9 @@
 #include "zepAbAddress.h"
 
 class QXmlStreamReader;
-class QXmlStreamWriter;
+namespace zepAbxXml {
+class Writer;
+}
 class zepAddress;
 
 class zepAbItem : public QObject
@@ -37,7 +39,7 @@ public:
     void read(QXmlStreamReader &reader);
     // Writes one AbItem element with every child, also the empty ones, and
     // its addresses in list order.
-    void write(QXmlStreamWriter &writer) const;
+    void write(zepAbxXml::Writer &writer) const;
 
     // Rebuilds the item from `entry`: type "POI" (addressType != 0) or
     // "Contact", one address "Work" or "Home" with the phone, state, city,

@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <new>
 
 namespace {
+// Bytes gathered before one write to the file.
+constexpr qsizetype kWriteBlock = 64 * 1024;
+
 const QString kNotOpenForRead = QStringLiteral("XML file is NOT open.  Can not read record.");
 const QString kNotOpenForWrite = QStringLiteral("XML file is NOT open.  Can not write record.");
 
@@ -33,12 +35,11 @@ bool isRoot(const QXmlStreamReader &reader)
            && reader.attributes().hasAttribute(QLatin1String("version"));
 }
 
-void startBook(QXmlStreamWriter &writer, const QString &version)
+void startBook(zepAbxXml::Writer &writer, const QString &version)
 {
-    writer.setAutoFormatting(true);
-    writer.writeStartDocument(QStringLiteral("1.0"));
-    writer.writeStartElement(QStringLiteral("zepAddressBook"));
-    writer.writeAttribute(QStringLiteral("version"), zepAbxXml::writable(version));
+    writer.writeStartDocument();
+    writer.writeStartElement("zepAddressBook");
+    writer.writeAttribute("version", version);
 }
 } // namespace
 
@@ -63,6 +64,7 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
     m_File = new QFile(fileName, this);
     m_Writing = forWriting;
     m_StartPending = false;
+    m_WriteFailed = false;
 
     if (!forWriting) {
         if (!m_File->open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -72,13 +74,24 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
         m_Reader = std::make_unique<QXmlStreamReader>(m_File.data());
         return true;
     }
-    if (!m_File->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+    if (!m_File->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate | QIODevice::Unbuffered)) {
         errorText = openError(fileName);
         return false;
     }
-    m_Writer = std::make_unique<QXmlStreamWriter>(m_File.data());
+    m_Writer = std::make_unique<zepAbxXml::Writer>();
     startBook(*m_Writer, QStringLiteral("1"));
+    drain(false);
     return true;
+}
+
+void zepAbxReader::drain(bool all)
+{
+    const qsizetype size = m_Writer->size();
+    if (size == 0 || (!all && size < kWriteBlock))
+        return;
+    if (!m_WriteFailed && m_File->write(m_Writer->data(), size) != size)
+        m_WriteFailed = true;
+    m_Writer->clearBytes();
 }
 
 bool zepAbxReader::readItem(QPointer<zepAbItem> item, QString &errorText)
@@ -138,7 +151,8 @@ bool zepAbxReader::writeItem(QPointer<zepAbItem> item, QString &errorText)
     if (!m_Writing || !m_Writer || !item)
         return true;
     item->write(*m_Writer);
-    if (m_Writer->hasError()) {
+    drain(false);
+    if (m_WriteFailed) {
         errorText = writeError(m_File->fileName());
         return false;
     }
@@ -153,7 +167,8 @@ bool zepAbxReader::close()
     bool written = true;
     if (m_Writing && m_File->isOpen() && m_Writer) {
         m_Writer->writeEndDocument();
-        written = !m_Writer->hasError();
+        drain(true);
+        written = !m_WriteFailed;
     }
     if (m_File->isOpen()) {
         written = m_File->flush() && written;
@@ -223,14 +238,23 @@ bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
         errorText = openError(fileName);
         return false;
     }
-    QXmlStreamWriter writer(&file);
+    zepAbxXml::Writer writer;
+    bool written = true;
+    auto pass = [&](qsizetype least) {
+        if (writer.size() < least)
+            return;
+        written = written && file.write(writer.data(), writer.size()) == writer.size();
+        writer.clearBytes();
+    };
     startBook(writer, m_Version);
     for (const QPointer<zepAbItem> &item : std::as_const(m_Items)) {
         if (item)
             item->write(writer);
+        pass(kWriteBlock);
     }
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit()) {
+    pass(1);
+    if (!written || !file.commit()) {
         errorText = writeError(fileName);
         return false;
     }

@@ -21,8 +21,10 @@
 
 class QFile;
 class QXmlStreamReader;
-class QXmlStreamWriter;
 class zepAbItem;
+namespace zepAbxXml {
+class Writer;
+}
 
 class zepAbxReader : public QObject
 {
@@ -93,11 +95,16 @@ public:
 
 private:
     bool normalise(const QString &fileName);
+    // Writes what the writer made once a block is full, or all of it.
+    void drain(bool all);
 
     QString m_Version;
     QList<QPointer<zepAbItem>> m_Items;
     std::unique_ptr<QXmlStreamReader> m_Reader;
-    std::unique_ptr<QXmlStreamWriter> m_Writer;
+    // What the writer makes goes to the file in blocks: one item at most
+    // beyond a block is held, whatever the size of the book.
+    std::unique_ptr<zepAbxXml::Writer> m_Writer;
+    bool m_WriteFailed = false;
     QPointer<QFile> m_File;
     bool m_Writing = false;
     bool m_StartPending = false;  // readItem stopped on a start tag it has not looked at

@@ -6,15 +6,33 @@
 // reader then refuses.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace zepAbxXml {
 
+// A lower-cased element name. The format's names are short and ASCII, and
+// are kept without an allocation; others are lower-cased as QString does.
+class LowerName
+{
+public:
+    explicit LowerName(QStringView name);
+    bool operator==(QLatin1String other) const;
+
+private:
+    static constexpr qsizetype kInline = 32;
+    char m_Ascii[kInline];
+    qsizetype m_Size = -1;  // -1: the name is in m_Other
+    QString m_Other;
+};
+
 // The lower-cased local name of the reader's current token.
-QString lowerName(const QXmlStreamReader &reader);
+LowerName lowerName(const QXmlStreamReader &reader);
 // The attribute `name` (exact spelling) of the current start tag into
 // `target`, only when the tag carries it.
 void takeAttribute(const QXmlStreamReader &reader, const char *name, QString &target);
@@ -28,5 +46,70 @@ QString writable(const QString &text);
 // <name>text</name>, also when the text is empty.
 void writeText(QXmlStreamWriter &writer, const char *name, const QString &text);
 void writeAttribute(QXmlStreamWriter &writer, const char *name, const QString &value);
+
+// Writes elements as QXmlStreamWriter does with auto-formatting (a line per
+// element, four spaces per level, a text element on one line, an element
+// without content closed with "/>"), straight into UTF-8 bytes that the
+// caller takes from bytes() and passes on. QXmlStreamWriter hands every
+// tag, name and escaped piece to its device one at a time, which cost more
+// than all the rest of a book change.
+// Texts are escaped as QXmlStreamWriter escapes them: < > & " always, tab,
+// line feed and carriage return in attribute values; characters XML 1.0
+// cannot carry are left out. Names are taken as they are and must outlive
+// the element (string literals).
+class Writer
+{
+public:
+    Writer() = default;
+
+    // <?xml version="1.0" encoding="UTF-8"?>
+    void writeStartDocument();
+    void writeStartElement(const char *name);
+    // An element that takes attributes but no content.
+    void writeEmptyElement(const char *name);
+    // On the element just started; empty values included.
+    void writeAttribute(const char *name, QStringView value);
+    // <name>text</name>, also when the text is empty.
+    void writeTextElement(const char *name, QStringView text);
+    void writeEndElement();
+    // Ends every open element and the last line.
+    void writeEndDocument();
+
+    // The bytes written since the last clearBytes().
+    const char *data() const { return m_Buffer.constData(); }
+    qsizetype size() const { return m_Used; }
+    void clearBytes() { m_Used = 0; }
+
+private:
+    // Closes a start tag still open; whether text was written since the
+    // last tag (then an end tag follows it on the same line).
+    bool finishStartElement(bool contents);
+    void indent(qsizetype level);
+    // Room for `bytes` more at the end of the output.
+    char *room(qsizetype bytes)
+    {
+        if (m_Buffer.size() - m_Used < bytes)
+            growBy(bytes);
+        return m_Data + m_Used;
+    }
+    void growBy(qsizetype bytes);
+    void append(const char *bytes, qsizetype size);
+    void append(const char *latin1);
+    void appendEscaped(QStringView text, bool attribute);
+    void appendUtf8(QStringView text);
+
+    QByteArray m_Buffer;
+    char *m_Data = nullptr;
+    qsizetype m_Used = 0;
+    QList<const char *> m_Tags;
+    QStringEncoder m_Encoder {QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    bool m_InStartElement = false;
+    bool m_InEmptyElement = false;
+    bool m_LastWasStartElement = false;
+    bool m_WroteSomething = false;
+};
+
+void writeText(Writer &writer, const char *name, const QString &text);
+void writeAttribute(Writer &writer, const char *name, const QString &value);
 
 } // namespace zepAbxXml

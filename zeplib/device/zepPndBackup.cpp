@@ -2,15 +2,17 @@
 // of the same product, and the shell-output helpers of the device object.
 #include "zepPnd.h"
 
+#include "zepArchiveFile.h"
 #include "zepDevicePath.h"
+#include "zepReplacingFile.h"
 #include "zepUnzip.h"
 #include "zepUtility.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -101,7 +103,11 @@ bool zepPnd::restoreBackup(QString path)
         }
         const QString drive = QFileInfo(getUnitDrive()).absoluteFilePath();
 
-        QuaZip zip(path);
+        // Read through a window: the walk below seeks and reads in small
+        // pieces for every entry.
+        zepArchiveFile archive(path);
+        archive.open(QIODevice::ReadOnly);
+        QuaZip zip(&archive);
         // Names without the UTF-8 flag are IBM866; flagged names, as the
         // backup writes them, are read as UTF-8 by the zip library.
         zip.setFileNameCodec("IBM866");
@@ -154,6 +160,9 @@ bool zepPnd::restoreBackup(QString path)
         checkWalk();
 
         QByteArray buffer(int(kRestoreBlock), Qt::Uninitialized);
+        // Folders already resolved, checked and made, by the folder wanted:
+        // the entries of one folder need that only once.
+        QHash<QString, QString> readyFolders;
         for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
             const QuaZipFileInfo64 info = entryInfo();
             if (skippedOnRestore(info.name)) {
@@ -170,14 +179,19 @@ bool zepPnd::restoreBackup(QString path)
             const QString parentWanted = folderEntry ? drive + QLatin1Char('/') + relative
                                          : cut < 0   ? drive
                                                      : drive + QLatin1Char('/') + relative.left(cut);
-            const QString parent = zepDevicePath::resolveOnDrive(drive, parentWanted);
-            // Links on the unit are neither followed nor written through.
-            if (parent.isEmpty() || zepDevicePath::hasLink(drive, parent)) {
-                writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(info.name));
-                continue;
+            QString parent = readyFolders.value(parentWanted);
+            if (parent.isEmpty()) {
+                parent = zepDevicePath::resolveOnDrive(drive, parentWanted);
+                // Links on the unit are neither followed nor written through.
+                if (parent.isEmpty() || zepDevicePath::hasLink(drive, parent)) {
+                    writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(info.name));
+                    continue;
+                }
+                if (!QDir().mkpath(parent))
+                    reportError(QStringLiteral("Couldn't create folder %1").arg(parent), true, 0);
+                // A real folder inside the unit now; the restore makes no links.
+                readyFolders.insert(parentWanted, parent);
             }
-            if (!QDir().mkpath(parent))
-                reportError(QStringLiteral("Couldn't create folder %1").arg(parent), true, 0);
             if (folderEntry)
                 continue;
             const QString target =
@@ -193,8 +207,9 @@ bool zepPnd::restoreBackup(QString path)
                 reportError(QStringLiteral("testRead(): file.open(): %1").arg(entry.getZipError()), true, 0);
             }
             // The old file stays until the new content is complete and checked.
-            QSaveFile out(target);
-            if (!out.open(QIODevice::WriteOnly))
+            // Not synced file by file: the unit is synced once at the end.
+            zepReplacingFile out(target);
+            if (!out.open())
                 reportError(QStringLiteral("Couldn't open %1: %2").arg(target, out.errorString()), true, 0);
             qint64 copied = 0;
             while (!entry.atEnd()) {
@@ -204,8 +219,8 @@ bool zepPnd::restoreBackup(QString path)
                                     .arg(info.name, got < 0 ? entry.errorString() : QStringLiteral("unexpected end of data")),
                                 true, 0);
                 }
-                if (out.write(buffer.constData(), got) != got)
-                    reportError(QStringLiteral("Couldn't write %1: %2").arg(target, out.errorString()), true, 0);
+                if (out.file().write(buffer.constData(), got) != got)
+                    reportError(QStringLiteral("Couldn't write %1: %2").arg(target, out.file().errorString()), true, 0);
                 copied += got;
             }
             entry.close();
@@ -217,6 +232,10 @@ bool zepPnd::restoreBackup(QString path)
                 reportError(QStringLiteral("Couldn't write %1: %2").arg(target, out.errorString()), true, 0);
         }
         checkWalk();
+        // Only what reached the unit counts as restored.
+        QString reason;
+        if (!zepUtility::syncVolume(drive, &reason))
+            reportError(QStringLiteral("Couldn't write %1: %2").arg(drive, reason), true, 0);
         traceReturn(QStringLiteral("true"));
         return true;
     } catch (const QString &) {

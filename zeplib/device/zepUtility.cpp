@@ -12,6 +12,10 @@
 #include <QXmlStreamReader>
 #include <QtDebug>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 zepUtility::zepUtility()
     : zepBase(nullptr)
 {
@@ -223,6 +227,23 @@ void zepUtility::testLogLoop()
         qDebug().noquote() << line;
         writeLog(line);
     }
+}
+
+bool zepUtility::syncVolume(const QString &path, QString *error)
+{
+    if (path.isEmpty())
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+    const bool synced = ::syncfs(fd) == 0;
+    if (!synced && error)
+        *error = qt_error_string(errno);
+    ::close(fd);
+    return synced;
 }
 
 QString zepUtility::privateTempFolder()

@@ -54,6 +54,10 @@ public:
     // <temp>/Stashwell, made owner-only; empty when it is a link or cannot
     // be made private to this user.
     static QString privateTempFolder();
+    // Writes everything cached for the volume holding `path` to the device
+    // (syncfs). False with the reason in `error` when the volume reports a
+    // failed write; an empty path is nothing to sync.
+    static bool syncVolume(const QString &path, QString *error = nullptr);
 
 private:
     enum class WalkMode { List, Size, Remove };

@@ -4,13 +4,13 @@
 
 #include "zepDevicePath.h"
 #include "zepMFCArchive.h"
+#include "zepReplacingFile.h"
 #include "zepUtility.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextCodec>
 
@@ -174,31 +174,50 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
 
         // The source first: a copy that cannot read creates nothing.
         QFile in(source);
-        // Unbuffered: each chunk is one read and one write system call, and
-        // a write that fails shows at once.
+        // Unbuffered: each block is one read and one write system call.
         if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return copyFailed(QStringLiteral("Could not open %1").arg(source));
         if (destinationExists)
             makeOwnerWritable(destination);
-        QSaveFile out(destination);
-        out.setDirectWriteFallback(false);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        // A link is written through, to the file it names.
+        const QFileInfo existing(destination);
+        // Not synced file by file: the install syncs the device once at its
+        // end (zepInstallWizard::execute).
+        zepReplacingFile out(existing.isSymLink() ? existing.symLinkTarget() : destination);
+        if (!out.open(QIODevice::Unbuffered))
             return copyFailed(QStringLiteral("Could not open %1").arg(destination));
 
-        std::vector<char> buffer(static_cast<size_t>(CopyChunk));
+        // Moved in blocks of many chunks (no more system calls than cp
+        // makes); progress is still told chunk by chunk.
+        std::vector<char> buffer(static_cast<size_t>(CopyBlock));
         const qint64 total = in.size();
-        qint64 copied = 0;
-        while (!in.atEnd()) {
-            const qint64 n = in.read(buffer.data(), CopyChunk);
+        qint64 written = 0;
+        qint64 reported = 0;
+        auto report = [&](bool all) {
+            while (written - reported >= CopyChunk || (all && written > reported)) {
+                const qint64 n = qMin(CopyChunk, written - reported);
+                reported += n;
+                emit copyProgress(n, reported, total);
+            }
+        };
+        for (;;) {
+            const qint64 n = in.read(buffer.data(), CopyBlock);
             if (n < 0)
                 return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(in.errorString()));
             if (n == 0)
                 break;
-            copied += n;
-            if (out.write(buffer.data(), n) != n)
-                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(out.errorString()));
-            emit copyProgress(n, copied, total);
+            for (qint64 done = 0; done < n;) {
+                const qint64 w = out.file().write(buffer.data() + done, n - done);
+                if (w <= 0) {
+                    return copyFailed(
+                        QStringLiteral("Action.FileCopy Write Error: %1").arg(out.file().errorString()));
+                }
+                done += w;
+                written += w;
+                report(false);
+            }
         }
+        report(true);
         in.close();
         if (!out.commit()) {
             if (QFileInfo::exists(destination))

@@ -13,8 +13,10 @@
 //
 // FileCopy writes a temporary file beside the destination and renames it
 // over the destination only when every byte was written, so a failed copy
-// leaves the old file in place. Files are made owner-writable before they
-// are replaced or removed, never world-writable.
+// leaves the old file in place. It does not sync each file: an install
+// syncs the device's volumes once at its end (zepInstallWizard::execute).
+// Files are made owner-writable before they are replaced or removed, never
+// world-writable.
 //
 // Every file operation is kept in getLogLines() and, while "msg.ini" is in
 // the program folder, appended to "<program folder>/zepInstallAction.log"
@@ -54,8 +56,11 @@ public:
         LAUNCH_EXE = 12,
     };
 
-    // Size of the chunks FileCopy moves; one copyProgress per chunk.
+    // Size of the chunks FileCopy reports; one copyProgress per chunk.
     static constexpr qint64 CopyChunk = 0x7000;
+    // What FileCopy reads and writes at a time: whole chunks, about what cp
+    // moves (a larger block no longer stays in the processor cache).
+    static constexpr qint64 CopyBlock = 4 * CopyChunk;
 
     zepInstallAction();
     zepInstallAction(int kind, QString source, QString destination);
@@ -77,12 +82,13 @@ public:
     // Bytes execute() will copy (Backup and Restore; 0 for other kinds).
     qint64 getCopySize();
 
-    // Copies one file in CopyChunk pieces, emitting copyProgress after
-    // each. False with the reason in getLastCopyError() (reported with code
-    // 1248): destination exists without overwrite, source missing, a file
-    // that does not open, a write that fails ("Action.FileCopy Write
-    // Error: ..."), a destination that cannot be replaced. Works with or
-    // without roots; the paths are taken as they are.
+    // Copies one file in CopyBlock pieces, emitting copyProgress for each
+    // CopyChunk written. False with the reason in getLastCopyError()
+    // (reported with code 1248): destination exists without overwrite,
+    // source missing, a file that does not open, a write that fails
+    // ("Action.FileCopy Write Error: ..."), a destination that cannot be
+    // replaced. Works with or without roots; the paths are taken as they
+    // are.
     bool FileCopy(QString source, QString destination, bool overwrite);
 
     // Resolves a package path: placeholders to their drive roots, else

@@ -354,6 +354,20 @@ bool zepInstallWizard::execute()
             break;
         }
     }
+    // Copies are not synced one by one: the device's volumes are, once,
+    // before the install counts as done and the unit may be unplugged.
+    if (result) {
+        for (const QString &drive : {device.unitDrive, device.sdDrive}) {
+            QString reason;
+            if (drive.isEmpty() || !QFileInfo(drive).isDir())
+                continue;
+            if (!zepUtility::syncVolume(drive, &reason)) {
+                reportError(QStringLiteral("Write Error: %1: %2").arg(drive, reason), false, 1261);
+                result = false;
+                break;
+            }
+        }
+    }
     if (result)
         emit TimeRemaining(QStringLiteral("zepInstallWizard"), 3, 0, 100);
     writeLog(QStringLiteral("Total Copy size is: %1 Bytes").arg(m_TotalCopySize));

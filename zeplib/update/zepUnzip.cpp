@@ -2,6 +2,7 @@
 // the contract is in zepUnzip.h.
 #include "zepUnzip.h"
 
+#include "zepArchiveFile.h"
 #include "zepUtility.h"
 
 #include <QDir>
@@ -67,6 +68,7 @@ zepUnzip::~zepUnzip()
     if (m_Zip)
         m_Zip->close();
     m_Zip.reset();
+    m_Device.reset();
     traceReturn(QStringLiteral("----~zepUnzip-----"));
 }
 
@@ -82,11 +84,18 @@ bool zepUnzip::setZipFile(QString path)
     if (m_Zip)
         m_Zip->close();
     m_Zip.reset();
+    m_Device.reset();
     m_Open = false;
     m_Entries.clear();
 
-    auto zip = std::make_unique<QuaZip>(path);
-    if (!zip->open(QuaZip::mdUnzip)) {
+    auto device = std::make_unique<zepArchiveFile>(path);
+    std::unique_ptr<QuaZip> zip;
+    if (device->open(QIODevice::ReadOnly)) {
+        zip = std::make_unique<QuaZip>(device.get());
+        if (!zip->open(QuaZip::mdUnzip))
+            zip.reset();
+    }
+    if (!zip) {
         if (isEmptyArchive(path)) {
             m_Open = true;
             return true;
@@ -94,6 +103,7 @@ bool zepUnzip::setZipFile(QString path)
         setError(QStringLiteral("Could not open %1").arg(path));
         return false;
     }
+    m_Device = std::move(device);
     m_Zip = std::move(zip);
     m_Open = true;
     if (getFileList())
@@ -101,6 +111,7 @@ bool zepUnzip::setZipFile(QString path)
     // A directory that cannot be read through is no archive to work on.
     m_Zip->close();
     m_Zip.reset();
+    m_Device.reset();
     m_Open = false;
     return false;
 }
@@ -209,8 +220,10 @@ bool zepUnzip::safeEntryPath(const QString &name, QString *relative)
     return true;
 }
 
-bool zepUnzip::insideDestination(const QString &folder, const QString &destination) const
+bool zepUnzip::insideDestination(const QString &folder, const QString &destination)
 {
+    if (m_ReadyFolders.contains(folder))
+        return true;
     // What will be made below the nearest existing folder lies where it does.
     QString existing = QDir::cleanPath(folder);
     while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
@@ -219,7 +232,9 @@ bool zepUnzip::insideDestination(const QString &folder, const QString &destinati
             break;
         existing = up;
     }
-    const QString root = QFileInfo(destination).canonicalFilePath();
+    if (m_RealDestination.isEmpty())
+        m_RealDestination = QFileInfo(destination).canonicalFilePath();
+    const QString &root = m_RealDestination;
     const QString real = QFileInfo(existing).canonicalFilePath();
     if (root.isEmpty() || real.isEmpty())
         return false;
@@ -257,6 +272,25 @@ bool zepUnzip::extractCurrent(const QString &entryName, const QString &destinati
     }
 }
 
+bool zepUnzip::prepareTarget(const QString &target, const QString &folder)
+{
+    // Asked link first: for a path that is not a link, that one look also
+    // tells whether anything is there.
+    const QFileInfo info(target);
+    if ((info.isSymLink() || info.exists()) && !QFile::remove(target)) {
+        setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
+                     .arg(QStringLiteral("Could not remove localfile %1").arg(target)));
+        return false;
+    }
+    if (!m_ReadyFolders.contains(folder)) {
+        QDir().mkpath(folder);
+        // Made by this extraction, or checked to lie inside: no link on the
+        // way, and no entry of the archive makes one.
+        m_ReadyFolders.insert(folder);
+    }
+    return true;
+}
+
 bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &destination)
 {
     QuaZipFile entry(m_Zip.get());
@@ -283,16 +317,19 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
         return false;
     };
 
-    QByteArray buffer(int(kExtractBlock), Qt::Uninitialized);
+    // One buffer for all entries of the archive.
+    if (m_Buffer.size() != kExtractBlock)
+        m_Buffer.resize(kExtractBlock);
+    char *buffer = m_Buffer.data();
     while (!entry.atEnd()) {
-        const qint64 got = entry.read(buffer.data(), kExtractBlock);
+        const qint64 got = entry.read(buffer, kExtractBlock);
         // No bytes before the entry's end is a damaged stream as well.
         if (got <= 0) {
             return fail(QStringLiteral("Unzipping %1 error: %2")
                             .arg(entryName, got < 0 ? entry.errorString()
                                                     : QStringLiteral("unexpected end of data")));
         }
-        if (out.write(buffer.constData(), got) != got)
+        if (out.write(buffer, got) != got)
             return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
         m_Written += quint64(got);
         if (m_ReportTimer.elapsed() > m_ProgressInterval) {
@@ -386,6 +423,8 @@ bool zepUnzip::unzip(QString destination)
 
     if (!m_Entries.isEmpty())
         QDir().mkpath(destination);
+    m_RealDestination.clear();
+    m_ReadyFolders.clear();
     bool more = m_Zip && m_Zip->goToFirstFile();
     for (qsizetype i = 0; i < m_Entries.size(); ++i, more = m_Zip->goToNextFile()) {
         const QuaZipFileInfo64 &info = m_Entries.at(i);
@@ -399,15 +438,17 @@ bool zepUnzip::unzip(QString destination)
         // Checked before anything is made: an existing link on the way
         // must not lead out of the destination.
         const bool folder = isFolderEntry(info);
-        if (!insideDestination(folder ? target : QFileInfo(target).absolutePath(), destination)) {
+        const QString parent = folder ? target : QFileInfo(target).absolutePath();
+        if (!insideDestination(parent, destination)) {
             setError(QStringLiteral("zepUnzip.unzip error: %1 lies outside the destination").arg(info.name));
             return false;
         }
         if (folder) {
             QDir().mkpath(target);
+            m_ReadyFolders.insert(target);
             continue;
         }
-        if (!directoryExist(target, true))
+        if (!prepareTarget(target, parent))
             return false;
         if (!extractCurrent(info.name, target))
             return false;

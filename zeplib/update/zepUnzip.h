@@ -27,8 +27,10 @@
 
 #include "zepBase.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,7 @@
 #include <memory>
 
 class QuaZip;
+class zepArchiveFile;
 
 class zepUnzip : public zepBase
 {
@@ -123,10 +126,14 @@ private:
     bool extractCurrent(const QString &entryName, const QString &destination);
     bool extractCurrentEntry(const QString &entryName, const QString &destination);
     void report(int reg);
-    bool insideDestination(const QString &folder, const QString &destination) const;
+    bool insideDestination(const QString &folder, const QString &destination);
+    // Readies the path of a file entry of unzip(): removes what is there
+    // (as directoryExist does) and makes its folder, once per folder.
+    bool prepareTarget(const QString &target, const QString &folder);
 
     QString m_ZipPath;
     QList<QuaZipFileInfo64> m_Entries;
+    std::unique_ptr<zepArchiveFile> m_Device; // what m_Zip reads
     std::unique_ptr<QuaZip> m_Zip; // none for an archive without entries
     bool m_Open = false;
     QString m_Error;
@@ -134,4 +141,10 @@ private:
     quint64 m_Total = 0;
     QElapsedTimer m_ReportTimer;
     QElapsedTimer m_RateTimer;
+    // Within one unzip(): the destination's real path and the folders
+    // already found inside it (or made there), so that entries of one
+    // folder do not each resolve and create it again.
+    QString m_RealDestination;
+    QSet<QString> m_ReadyFolders;
+    QByteArray m_Buffer;
 };
