@@ -10,15 +10,10 @@
 #include <QThread>
 #include <QTime>
 
-#include <atomic>
-
 namespace {
 
 const QString kStarRule = QStringLiteral("***************************************");
 const QString kCaretRule = QStringLiteral("^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^");
-
-// -1 unread, 0 off, 1 on.
-std::atomic<int> g_traceSwitch{-1};
 
 } // namespace
 
@@ -26,24 +21,18 @@ zepBase::zepBase(QObject *parent)
     : QObject(parent)
     , m_InstanceId(int(QRandomGenerator::global()->bounded(1000u)))
 {
-    traceEnabled();
 }
 
 zepBase::~zepBase() = default;
 
 bool zepBase::traceEnabled()
 {
-    const int state = g_traceSwitch.load(std::memory_order_relaxed);
-    if (state >= 0)
-        return state == 1;
-    return reloadTraceSwitch();
+    return QFileInfo::exists(zepUtility::getAppDir() + QStringLiteral("/msg.ini"));
 }
 
 bool zepBase::reloadTraceSwitch()
 {
-    const bool on = QFileInfo::exists(zepUtility::getAppDir() + QStringLiteral("/msg.ini"));
-    g_traceSwitch.store(on ? 1 : 0, std::memory_order_relaxed);
-    return on;
+    return traceEnabled();
 }
 
 QString zepBase::redactSecrets(const QString &text)
@@ -102,8 +91,6 @@ void zepBase::writeLog(QString text)
 {
     if (m_CurrentMethod.isEmpty())
         m_CurrentMethod = QStringLiteral("-not initialized-");
-    if (!traceEnabled())
-        return;
     text.remove(QLatin1Char('\r'));
     const QString pre = prefix();
     const QStringList parts = text.split(QLatin1Char('\n'));
@@ -116,8 +103,6 @@ void zepBase::traceEnter(QString name, QString args)
 {
     m_MethodStack.push(m_CurrentMethod);
     m_CurrentMethod = name;
-    if (!traceEnabled())
-        return;
     const QString pre = prefix();
     const QString rule = QStringLiteral("%1>%2-%3").arg(pre, name, kStarRule);
     appendLine(rule);
@@ -128,12 +113,10 @@ void zepBase::traceEnter(QString name, QString args)
 
 void zepBase::traceReturn(QString value)
 {
-    if (traceEnabled()) {
-        const QString pre = prefix();
-        appendLine(QStringLiteral("%1>%3-Return=%2").arg(pre, value, m_CurrentMethod));
-        appendLine(QStringLiteral("%1>%2").arg(pre, kCaretRule));
-        flush();
-    }
+    const QString pre = prefix();
+    appendLine(QStringLiteral("%1>%3-Return=%2").arg(pre, value, m_CurrentMethod));
+    appendLine(QStringLiteral("%1>%2").arg(pre, kCaretRule));
+    flush();
     if (!m_MethodStack.isEmpty())
         m_CurrentMethod = m_MethodStack.pop();
 }
@@ -176,20 +159,37 @@ QByteArray zepBase::makeErrorRecord(qint32 code, const QString &text)
     return record;
 }
 
-void zepBase::onError(QByteArray error)
+void zepBase::readErrorRecord(const QByteArray &record, qint32 &code, QString &text)
 {
-    QDataStream in(error);
+    QDataStream in(record);
     in.setVersion(QDataStream::Qt_4_8);
-    qint32 code = 0;
-    QString text;
+    code = 0;
+    text.clear();
     QString detail;
     qint32 count = 0;
-    in >> code >> text >> detail >> count;
+    in >> code;
+    if (in.status() != QDataStream::Ok) {
+        code = 0;
+        return;
+    }
+    in >> text;
+    if (in.status() != QDataStream::Ok) {
+        text.clear();
+        return;
+    }
+    in >> detail >> count;
     // The trailing texts are unused; stop at the first one the record lacks.
     for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QString unused;
         in >> unused;
     }
+}
+
+void zepBase::onError(QByteArray error)
+{
+    qint32 code = 0;
+    QString text;
+    readErrorRecord(error, code, text);
     const quint32 ucode = quint32(code);
     writeLog(QStringLiteral("ERROR:(%1) - %2").arg(QString::number(ucode, 16), text));
     emit sysmessage(ucode, text);

@@ -7,10 +7,10 @@
 // on request a thrown QString "text|code"), an `abort` slot and the progress
 // and life-cycle signals that long operations use.
 //
-// The class writes no file. Trace blocks are built and emitted only while
-// the trace switch is on: the switch is read once, when the first library
-// object is made, from the presence of "msg.ini" in the program folder.
-// Secrets (passwords, tokens) are masked in every traced text.
+// The class writes no file and emits its trace blocks whether or not the
+// trace switch ("msg.ini" in the program folder) is there: whoever writes
+// them to a file (the facade) tests the switch at each entry. Secrets
+// (passwords, tokens) are masked in every traced text.
 //
 // A library object is used by one thread at a time; nothing here is locked.
 #pragma once
@@ -44,9 +44,9 @@ public:
     quint32 lastErrorCode() const { return m_LastErrorCode; }
     int instanceId() const { return m_InstanceId; }
 
-    // The trace switch: whether "msg.ini" existed in the program folder when
-    // it was last read. reloadTraceSwitch() reads it again (at start-up of a
-    // program that changes its program folder, and in tests).
+    // The trace switch: whether "msg.ini" is in the program folder now
+    // (tested at each call, nothing cached). reloadTraceSwitch() is the same
+    // test, kept for callers that re-read it after changing the folder.
     static bool traceEnabled();
     static bool reloadTraceSwitch();
 
@@ -57,6 +57,8 @@ public:
     // Serialised error record read by onError: code, text, a second text and
     // a list of texts (the last two are read and not used).
     static QByteArray makeErrorRecord(qint32 code, const QString &text);
+    // Reads such a record as far as it goes: what it lacks is 0 or empty.
+    static void readErrorRecord(const QByteArray &record, qint32 &code, QString &text);
 
 signals:
     void log(QString entry);

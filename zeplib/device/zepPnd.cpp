@@ -693,25 +693,43 @@ int zepPnd::getProductID()
     return id;
 }
 
+int zepPnd::addressBookFiles(const QString &unitDrive, QString *file, QString *layout)
+{
+    if (file)
+        file->clear();
+    if (layout)
+        layout->clear();
+    // Without a unit drive the templates would name folders of the
+    // computer's own root.
+    if (zepUtility::normalizePath(unitDrive).isEmpty())
+        return 0;
+    const QString root = unitDrive + QLatin1Char('/');
+    const QString database = zepDevicePath::resolve(root + QStringLiteral("uds\\UDS-Test32.edb"));
+    if (QFileInfo::exists(database)) {
+        if (file)
+            *file = database;
+        // From its own template, so its letter case is resolved on its own.
+        if (layout)
+            *layout = zepDevicePath::resolve(root + QStringLiteral("uds\\uds-test.bin"));
+        return 1;
+    }
+    if (fileExists(root + QStringLiteral("usr\\UGDS.BIN"))) {
+        const QString folder = zepDevicePath::resolve(root + QStringLiteral("AddressBook"));
+        if (file)
+            *file = QFileInfo(folder).isDir() ? zepDevicePath::resolve(root + QStringLiteral("AddressBook\\AddrBook.abx"))
+                                              : zepDevicePath::resolve(root + QStringLiteral("usr\\AddrBook.abx"));
+        return 2;
+    }
+    return 0;
+}
+
 int zepPnd::determineAddressBookName(QString &path)
 {
     traceEnter(QStringLiteral("determineAddressBookName"), QString());
-    path.clear();
-    const QString root = getUnitDrive() + QLatin1Char('/');
-    int kind = 0;
-    const QString database = zepDevicePath::resolve(root + QStringLiteral("uds\\UDS-Test32.edb"));
-    if (QFileInfo::exists(database)) {
-        path = database;
-        kind = 1;
-    } else if (fileExists(root + QStringLiteral("usr\\UGDS.BIN"))) {
-        const QString folder = zepDevicePath::resolve(root + QStringLiteral("AddressBook"));
-        path = QFileInfo(folder).isDir() ? zepDevicePath::resolve(root + QStringLiteral("AddressBook\\AddrBook.abx"))
-                                         : zepDevicePath::resolve(root + QStringLiteral("usr\\AddrBook.abx"));
-        kind = 2;
-    } else {
+    const int kind = addressBookFiles(getUnitDrive(), &path, nullptr);
+    if (kind == 0)
         reportError(QStringLiteral("No Database Name Found!"), false, 0);
-    }
-    if (kind != 0)
+    else
         writeLog(path);
     traceReturn(QString::number(kind));
     return kind;

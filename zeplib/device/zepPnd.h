@@ -111,6 +111,11 @@ public:
     int getProductID();
     // 1 object-store database, 2 .abx file, 0 none (path then empty).
     int determineAddressBookName(QString &path);
+    // The same choice for the unit drive `unitDrive`, without traces: the
+    // kind, and in `file` the database or .abx file, in `layout` the layout
+    // file of a database (each resolved without regard to letter case;
+    // empty where the kind has none). An empty drive has none (0).
+    static int addressBookFiles(const QString &unitDrive, QString *file, QString *layout);
     bool validMACPnd();
 
     // --- Device-info document, mileage and ad statistics (zepPndDeviceInfo.cpp) ---

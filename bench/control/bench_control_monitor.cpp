@@ -1,0 +1,86 @@
+// The longest gap between the ticks of a 10 ms timer on the GUI thread while
+// a demo unit arrives and is re-read (the manager's own waits), against the
+// same loop with nothing to do. Goal: under 3x.
+//
+//   bench_control_monitor          prints both gaps and the ratio
+#include "DevMonitorThread.h"
+#include "USBMonitor.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDemoDevice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+constexpr int kRounds = 3;
+
+// Runs the event loop with a 10 ms timer until done() holds (or 60 s), and
+// returns the longest gap between two ticks, in ms.
+qint64 longestGap(const std::function<bool()> &done, int minimumMs)
+{
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    while ((!done() || clock.elapsed() < minimumMs) && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return longest;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir program;
+    QTemporaryDir units;
+    qputenv("ZW_PROGRAM_DIR", program.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program.path() + QStringLiteral("/libplugscout.so"));
+    const QString unit = units.path() + QStringLiteral("/UNIT");
+    const QString aside = units.path() + QStringLiteral("/aside");
+    ZWDemoDevice::writeUnit(unit);
+    QDir().rename(unit, aside);
+    qputenv("ZW_DEVICE_ROOTS", unit.toUtf8());
+
+    ZWCtrlMgr::Options options;
+    options.watcherMode = zwDeviceWatcher::Mode::Manual;
+    ZWCtrlMgr mgr(options);
+    int changes = 0;
+    QObject::connect(&mgr, &ZWCtrlMgr::BroardcastDevChange, [&changes] { ++changes; });
+
+    qint64 busy = 0, idle = 0, took = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        idle = qMax(idle, longestGap([] { return true; }, 3000));
+
+        QElapsedTimer clock;
+        clock.start();
+        QDir().rename(aside, unit);
+        mgr.pUSBMonitor->watcher()->poll();
+        const int wanted = changes + 1;
+        busy = qMax(busy, longestGap([&] { return changes >= wanted; }, 0));
+        took = qMax(took, clock.elapsed());
+
+        QDir().rename(unit, aside);
+        mgr.pUSBMonitor->watcher()->poll();
+        const int gone = changes + 1;
+        longestGap([&] { return changes >= gone; }, 0);
+    }
+    std::printf("longest tick gap, idle:              %lld ms\n", static_cast<long long>(idle));
+    std::printf("longest tick gap, unit arriving:     %lld ms (arrival to broadcast up to %lld ms)\n",
+                static_cast<long long>(busy), static_cast<long long>(took));
+    std::printf("ratio: %.2fx (goal under 3x)\n", idle > 0 ? double(busy) / double(idle) : 0.0);
+    return 0;
+}

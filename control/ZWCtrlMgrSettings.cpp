@@ -1,0 +1,206 @@
+// The control manager's settings, language and autostart operations. Every
+// call opens its INI file anew and reads or writes one key; nothing is
+// cached, so a change made anywhere is seen by the next call.
+#include "ZWCtrlMgr.h"
+
+#include "WriteLog.h"
+#include "ZWConfigureMgr.h"
+#include "zwAutostart.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <QTranslator>
+
+namespace {
+struct Language
+{
+    const char *code;
+    const char *folder;
+    const char *file;
+};
+
+// Index order is the user interface's: French before Spanish.
+constexpr Language kLanguages[] = {
+    {"en-US", "/en-US", "zw2_en"},
+    {"fr-CA", "/fr-CA", "zw2_fr"},
+    {"es-MX", "/es-MX", "zw2_es"},
+    {"pt-BR", "/pt-BR", "zw2_pt"},
+};
+constexpr int kLanguageCount = int(sizeof kLanguages / sizeof kLanguages[0]);
+
+QString readText(const QString &file, const QString &key, const QString &fallback = QString())
+{
+    QSettings ini(file, QSettings::IniFormat);
+    return ini.value(key, fallback).toString();
+}
+
+bool readFlag(const QString &file, const QString &key)
+{
+    return readText(file, key) == QLatin1String("true");
+}
+
+void store(const QString &file, const QString &key, const QString &value)
+{
+    QSettings ini(file, QSettings::IniFormat);
+    ini.setValue(key, value);
+}
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A key whose empty value counts as missing.
+QString readNonEmpty(const QString &file, const QString &key, const QString &fallback)
+{
+    const QString text = readText(file, key, fallback);
+    return text.isEmpty() ? fallback : text;
+}
+
+QString versionConf()
+{
+    return ZWConfigureMgr::programDir() + QStringLiteral("/version.conf");
+}
+} // namespace
+
+int ZWCtrlMgr::GetBubbleType()
+{
+    return readText(m_profilesConf, QStringLiteral("bubbleType")).toInt();
+}
+
+QString ZWCtrlMgr::GetActiveLogin()
+{
+    return readText(m_profilesConf, QStringLiteral("activeLogin"));
+}
+
+bool ZWCtrlMgr::IsAutoValidate()
+{
+    return readFlag(m_appSettings, QStringLiteral("AutoValidate"));
+}
+
+bool ZWCtrlMgr::IsRunStartUp()
+{
+    return readFlag(m_appSettings, QStringLiteral("RunStartUp"));
+}
+
+bool ZWCtrlMgr::IsAutoBackup()
+{
+    return readFlag(m_appSettings, QStringLiteral("AutoBackup"));
+}
+
+bool ZWCtrlMgr::IsUnitKilo()
+{
+    return readText(m_appSettings, QStringLiteral("units")) == QLatin1String("un-kilo");
+}
+
+bool ZWCtrlMgr::IsCheckUpdateOn()
+{
+    return readText(m_appSettings, QStringLiteral("UpdateOption")) != QLatin1String("op-never");
+}
+
+void ZWCtrlMgr::SetUpdateTime()
+{
+    store(m_appSettings, QStringLiteral("UpdateTime"),
+          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+void ZWCtrlMgr::SetAutoValidate(bool on)
+{
+    store(m_appSettings, QStringLiteral("AutoValidate"), flagText(on));
+}
+
+void ZWCtrlMgr::SetAutoBackup(bool on)
+{
+    store(m_appSettings, QStringLiteral("AutoBackup"), flagText(on));
+}
+
+void ZWCtrlMgr::SetUnits(int nOpt)
+{
+    if (nOpt == 0)
+        store(m_appSettings, QStringLiteral("units"), QStringLiteral("un-mile"));
+    else if (nOpt == 1)
+        store(m_appSettings, QStringLiteral("units"), QStringLiteral("un-kilo"));
+    emit BroadcastUnitChange(nOpt);
+}
+
+void ZWCtrlMgr::SetUpdateOption(int nOpt)
+{
+    if (nOpt == 1)
+        store(m_appSettings, QStringLiteral("UpdateOption"), QStringLiteral("op-24h"));
+    else if (nOpt == 0 || nOpt == 2)
+        store(m_appSettings, QStringLiteral("UpdateOption"), QStringLiteral("op-never"));
+    emit BroardcastCheckUpdateChange(nOpt);
+}
+
+int ZWCtrlMgr::GetLanguageIndex()
+{
+    const QString code = readText(m_appSettings, QStringLiteral("Language"));
+    for (int i = 0; i < kLanguageCount; ++i)
+        if (code == QLatin1String(kLanguages[i].code))
+            return i;
+    return 0;
+}
+
+int ZWCtrlMgr::GetLanguageID()
+{
+    QSettings ini(m_appSettings, QSettings::IniFormat);
+    const QString code = ini.value(QStringLiteral("Language")).toString();
+    int id = 0;
+    if (!code.isEmpty()) {
+        ini.beginGroup(QStringLiteral("Language"));
+        id = ini.value(code, 0).toInt();
+        ini.endGroup();
+    }
+    WriteLog(1, "[ZWCtrlMgr][GetLanguageID] the %s ID is %d", code.toUtf8().constData(), id);
+    return id;
+}
+
+QString ZWCtrlMgr::GetVersion()
+{
+    return readText(versionConf(), QStringLiteral("Version"), QStringLiteral("2.5"));
+}
+
+QString ZWCtrlMgr::GetSKU()
+{
+    return readNonEmpty(versionConf(), QStringLiteral("SKU"), QStringLiteral("NA"));
+}
+
+QString ZWCtrlMgr::IsShowMileageReport()
+{
+    return readNonEmpty(versionConf(), QStringLiteral("ShowMileageReport"), QStringLiteral("true"));
+}
+
+void ZWCtrlMgr::SetRunStartUp(bool on)
+{
+    // The launcher starts ZwTray of the same folder in its tray-only mode.
+    zwAutostart::set(on, m_appDir + QStringLiteral("/launchZW"));
+    store(m_appSettings, QStringLiteral("RunStartUp"), flagText(on));
+}
+
+void ZWCtrlMgr::ChangeLanguage(int index)
+{
+    const bool known = index >= 0 && index < kLanguageCount;
+    if (known) {
+        const Language &language = kLanguages[index];
+        // A file that cannot be loaded leaves the translator empty: English.
+        appTranslator()->load(QLatin1String(language.file),
+                              ZWConfigureMgr::programDir() + QLatin1String(language.folder));
+        store(m_appSettings, QStringLiteral("Language"), QLatin1String(language.code));
+    }
+    renameStartMenuShortcut(QLatin1String(known ? kLanguages[index].code : kLanguages[0].code));
+    emit BroardcastLangChange(index);
+    emit BroadcastUnitChange(0);
+}
+
+bool ZWCtrlMgr::renameStartMenuShortcut(const QString &code)
+{
+    WriteLog(1, "[ZWCtrlMgr][renameStartMenuShortcut] %s", code.toUtf8().constData());
+    WriteLog(1, "[ZWCtrlMgr][renameStartMenuShortcut]end");
+    return true;
+}
+
+QTranslator *ZWCtrlMgr::appTranslator()
+{
+    static QTranslator *translator = new QTranslator;
+    return translator;
+}

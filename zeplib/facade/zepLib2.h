@@ -1,0 +1,246 @@
+// zepLib2: the library facade, the one object through which the control
+// manager, the synchronisation and the dialogs reach an attached device, the
+// device address book, the web services and the update pipeline.
+//
+// A caller makes an instance for a task, names it, calls its operations and
+// deletes it. Each instance owns a device object and two update-script
+// threads (download-only and install runs) and turns every event of its
+// library objects into its own Qt signals: trace blocks (`logUpdate`, and
+// the library trace file), library messages (`LibraryMessages`, then the
+// thread's own `DownloadLibraryMessages` or `InstallLibraryMessages`) and
+// progress (the codes 704..707, 720..723, 736..739 and the four progress
+// signals).
+//
+// Every operation traces its entry and result through the facade's tracer,
+// catches every failure of the library below it and answers false, an empty
+// text or 0; nothing is thrown to the caller.
+//
+// The library trace file is <program folder>/zepPND.log, written (append,
+// Windows-1252, one open per entry) only while <program folder>/msg.ini
+// exists; the switch is tested at every entry, so creating or removing
+// msg.ini takes effect at once. Signals are emitted either way.
+//
+// Threads: an instance lives in the thread that made it and is used only
+// there; what its command threads report arrives queued on that thread.
+// Deleting an instance never blocks on a running script: the running thread
+// is asked to stop, keeps running until it has, and then deletes itself; it
+// is unwired first, so nothing it reports reaches the deleted facade.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "zepAddressRecord.h"
+
+class zepBase;
+class zepCmdProcessor;
+class zepPnd;
+
+class zepLib2 : public QObject
+{
+    Q_OBJECT
+public:
+    // The version the banners show.
+    static constexpr const char *kVersion = "0.66";
+
+    // Builds the members, wires their twelve connections and writes the
+    // start banner to the trace file.
+    explicit zepLib2(QObject *parent = nullptr, const QString &name = QString());
+    // Writes the end banner, unwires and lets go of the members (a running
+    // command thread is released, never freed under its run).
+    ~zepLib2() override;
+
+    // Flattened reply of the last web call: lower-case element name to
+    // text. Written by the web-service operations, read by callers.
+    QHash<QString, QString> m_ReplyValues;
+    // Text of the reply document of the last web call (null until one).
+    QString m_ReplyDocument;
+
+    // ---------------------------------------------------------------- object
+    // The code the last web operation left (0 on a new instance); traced as
+    // "0x%1".
+    int getLastErrorCode();
+    // Asks each running command thread to abort and waits (bounded) for it.
+    // Nothing calls it.
+    void closeEvent();
+    // Traces an error entry and changes nothing: the facade runs without a
+    // proxy. The password is never traced.
+    void setInternetProxy(QString host, int port, QString user, QString password);
+
+    // Trace operations of all facade operations, forwarded to the tracer
+    // ("zepLib2"). reportError writes the error entry "ERROR:(0) - text"
+    // and raises no library message and no exception.
+    void traceEnter(QString name, QString args = QString());
+    void traceReturn(QString value = QString());
+    void writeLog(QString text);
+    void reportError(QString text);
+    // Appends "text\r\n" to the trace file while msg.ini exists; best
+    // effort, silent on failure.
+    void writeLogFile(QString text);
+    // The library id: the tracer's instance id (0..999).
+    int libraryId() const;
+
+    // ------------------------------------------------------------- device
+    // Unit drive roots of the attached supported devices, in the USB device
+    // library's order (clears the device object first).
+    QStringList findUnit();
+    // Connects the device object to the unit on `drive` ("drive" or
+    // "drive|usb instance"); result traced as 1 or 0.
+    bool pndConnect(QString drive);
+    // Empties the device object; `drive` is only traced.
+    void pndDisconnect(QString drive);
+    // The device-info document ("PndContent"); false when the unit does not
+    // answer.
+    bool getDeviceXml(QString &xml);
+    // The contents document; on success it is traced before the result.
+    bool getContentsXml(QString &xml);
+    // Backup of the connected unit into the zip archive `path` (false with
+    // library message 1056 when no unit answers).
+    bool saveBackup(QString path);
+    // Restores such an archive onto the connected unit; the (empty) result
+    // is traced before the work.
+    bool restoreBackup(QString path);
+    // Getters of the connected device object; empty, 0 or false on failure.
+    // getMapVersion and getPhantomVersion raise 1168 when there is none.
+    QString getSoftwareVersion();
+    QString getPndVolume();
+    QString getMapVersion();
+    QString getPhantomVersion();
+    QString getSerialNumber();
+    QString getPndModel();
+    int getProductID();
+    bool isConnected();
+    QString getAdsData();
+
+    // ------------------------------------------------------------- updates
+    // Opens the download key and starts the download thread on it in
+    // download-only mode. False for an empty key, a key whose envelope does
+    // not open, a key whose script yields no download link ("No links found
+    // to download") and while the download thread still runs (nothing is
+    // changed then). Without a connected device the device values come from
+    // the key (serialnumber; mapversion, version, unitversion: the last
+    // present wins). A "ZW-Update" key first removes the installer files of
+    // this program from the private temporary folder.
+    bool DownloadUpdates(QString key);
+    // Opens the download key and starts the install thread on it. A
+    // "ZW-Update" key installs with the fixed device values and needs no
+    // device; any other connects the device object to the first listed unit
+    // that connects. False for an empty key, a key that does not open, no
+    // unit that connects, and while the install thread still runs.
+    bool InstallUpdates(QString key);
+    // Ask a running download or install run to stop and wait for it at most
+    // 3000 ms.
+    void abortDownload();
+    void abortInstall();
+    // Extracts every entry of the zip archive `zipPath` under `destination`;
+    // result traced as 1 or 0.
+    bool unZipFile(QString zipPath, QString destination);
+    // open: the text of the envelope `text`, up to its first zero byte;
+    // otherwise the envelope around `text`. Empty on failure ("unknown" for
+    // a digest that does not match). No entry or result trace.
+    QString encrypt(QString text, bool open);
+
+    // -------------------------------------------------------- address book
+    // Address-book time stamp: FILETIME of now (UTC) less eight hours; needs
+    // no device; 0 on failure.
+    quint64 getAddressBookTimestamp();
+    // Whether the connected unit keeps an .abx address book (kind 2).
+    bool addressBookAvailable();
+    // Kind of the connected unit's address book: 1 device database
+    // (uds/UDS-Test32.edb), 2 .abx file (AddressBook/AddrBook.abx when that
+    // folder exists, else usr/AddrBook.abx; the file need not exist), 0 none
+    // ("No Database Name Found!"). `path` gets the file, resolved without
+    // regard to letter case; empty for kind 0.
+    int determineAddressBookName(QString &path);
+    // Appends one new record per entry of the unit's address book; the
+    // caller owns them. A missing .abx file is created empty first.
+    bool readAddressBook(QList<zepAddressRecord *> &records);
+    // Add, change or remove one entry (the caller's record) in the unit's
+    // address book.
+    bool insertAddressBook(zepAddressRecord *record);
+    bool updateAddressBook(zepAddressRecord *record);
+    bool deleteAddressBook(zepAddressRecord *record);
+
+    // ===================================================== web services
+    // Web-service operations and reachability probes: declared here, built
+    // in zepLib2Web.cpp. They set m_LastErrorCode, m_ReplyValues and
+    // m_ReplyDocument; every other operation leaves them alone.
+    // >>> web-service operations and probes: declarations go here <<<
+
+    // ===================================================== end of web services
+
+    // The command threads as they stand (tests; null never).
+    zepCmdProcessor *downloadThread() const { return m_DownloadThread; }
+    zepCmdProcessor *installThread() const { return m_InstallThread; }
+
+signals:
+    void logUpdate(QString strLog);
+    void LibraryMessages(QString CodeDescription, quint32 LibCode);
+    void TimeRemaining(int reg, int seconds, int percent);
+    void DownloadTimeRemaining(int reg, int seconds, int percent);
+    void UnzipTimeRemaining(int reg, int seconds, int percent);
+    void InstallTimeRemaining(int reg, int seconds, int percent);
+    void DownloadLibraryMessages(QString CodeDescription, quint32 LibCode);
+    void InstallLibraryMessages(QString CodeDescription, quint32 LibCode);
+
+public slots:
+    // A library error record (code, text, second text, count, texts; a short
+    // record reads as 0 and empty): LibraryMessages, then the trace line
+    // "Library message (<decimal code>) - text".
+    void onError(QByteArray error);
+    // Every ">" becomes ">" and four blanks; then logUpdate and the trace
+    // file.
+    void onLog(QString strLog);
+    // LibraryMessages, then "Library message (<hex code>) - desc".
+    void onSysMsg(quint32 cmd, QString desc);
+    // Progress of the objects of a run: traced, turned into the library
+    // messages of the stage for "zepAmazon", "zepUnzip", "zepInstallWizard"
+    // and "zepCopy" (exact names) and the row's progress signal; any other
+    // class name gives only TimeRemaining.
+    void OnTimeRemain(QString classname, int reg, int seconds, int percent);
+    // As onError / onSysMsg, then the thread's own signal.
+    void onDownloadError(QByteArray error);
+    void onDownloadSysMsg(quint32 cmd, QString desc);
+    void onInstallError(QByteArray error);
+    void onInstallSysMsg(quint32 cmd, QString desc);
+
+private:
+    enum class Run { Download, Install };
+    // The text of the exception being handled: a thrown QString as it is,
+    // anything else "unknown". Call only inside a catch block.
+    static QString exceptionText();
+    // Connects or disconnects the four links of one command thread.
+    void wireThread(Run run);
+    void unwireThread(Run run);
+    // A fresh command thread in place of an idle one; a running one stays.
+    void renewThread(Run run);
+    void abortRun(Run run);
+    // The opened key's values; false (thread not started) when the
+    // envelope does not open.
+    bool openKeyValues(const QString &key, QHash<QString, QString> &values);
+    // The common part of insert, update and delete: connected test, kind,
+    // the address book's call, traces.
+    enum class BookChange { Insert, Update, Delete };
+    bool changeAddressBook(BookChange change, zepAddressRecord *record);
+
+    // >>> web-service private helpers go here <<<
+
+    zepPnd *m_Pnd = nullptr;
+    zepCmdProcessor *m_DownloadThread = nullptr;
+    zepCmdProcessor *m_InstallThread = nullptr;
+    zepBase *m_Tracer = nullptr;
+    // Given to every web and HTTP object; never changed (no proxy).
+    QString m_ProxyHost;
+    int m_ProxyPort = 0;
+    QString m_ProxyUser;
+    QString m_ProxyPassword;
+    int m_LastErrorCode = 0;
+
+    QList<QMetaObject::Connection> m_OwnLinks;
+    QList<QMetaObject::Connection> m_DownloadLinks;
+    QList<QMetaObject::Connection> m_InstallLinks;
+};

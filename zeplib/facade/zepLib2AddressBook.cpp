@@ -1,0 +1,192 @@
+// Address-book operations of the facade: which address book the connected
+// unit keeps (its device database or an .abx file) and the reading and
+// changing of its entries, each through a short-lived zepAddressBook.
+//
+// The kind and the files are found anew for every call, so a unit changed
+// or exchanged between calls is handled by its current files.
+#include "zepLib2.h"
+
+#include "zepAddressBook.h"
+#include "zepPnd.h"
+
+int zepLib2::determineAddressBookName(QString &path)
+{
+    traceEnter(QStringLiteral("determineAddressBookName"), QString());
+    path.clear();
+    int kind = 0;
+    try {
+        kind = zepPnd::addressBookFiles(m_Pnd->getUnitDrive(), &path, nullptr);
+    } catch (...) {
+        writeLog(QStringLiteral("determineAddressBookName().Exception : %1").arg(exceptionText()));
+        path.clear();
+        kind = 0;
+    }
+    if (kind == 0)
+        reportError(QStringLiteral("No Database Name Found!"));
+    else
+        writeLog(path);
+    traceReturn(QString::number(kind));
+    return kind;
+}
+
+bool zepLib2::addressBookAvailable()
+{
+    traceEnter(QStringLiteral("addressBookAvailable"), QString());
+    QString path;
+    const int kind = determineAddressBookName(path);
+    if (kind == 2) {
+        traceReturn(QStringLiteral("true"));
+        return true;
+    }
+    writeLog(QStringLiteral("retcode=%1").arg(kind));
+    traceReturn(QStringLiteral("false"));
+    return false;
+}
+
+bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
+{
+    traceEnter(QStringLiteral("readAddressBook"), QString());
+    // The readers fill a list of their own (the database reader empties the
+    // list it is given), so the caller's records are only ever appended to.
+    QList<zepAddressRecord *> found;
+    try {
+        if (!m_Pnd->isConnected()) {
+            reportError(QStringLiteral("PND is not connected!"));
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        zepAddressBook book;
+        QString path;
+        const int kind = determineAddressBookName(path);
+        if (kind == 0) {
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
+        connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
+        bool ok = false;
+        if (kind == 1) {
+            QString layout;
+            zepPnd::addressBookFiles(m_Pnd->getUnitDrive(), nullptr, &layout);
+            ok = book.readUDSAddressBook(path, layout, found);
+        } else {
+            ok = book.createEmptyXMLAddressBook(path) && book.readXMLAddresBook(path, found);
+        }
+        records += found;
+        found.clear();
+        traceReturn(QString::number(int(ok)));
+        return ok;
+    } catch (...) {
+        // Records read before the failure go with it.
+        qDeleteAll(found);
+        reportError(QStringLiteral("readAddressBook().Exception : %1").arg(exceptionText()));
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+}
+
+bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
+{
+    static const struct
+    {
+        const char *name;
+        const char *noKind;
+        const char *noKindResult;
+    } texts[] = {
+        {"insertAddressBook", "No AddrType found!", "0"},
+        {"updateAddressBook", "Could not find Address Type!", "false"},
+        {"deleteAddressBook", "No AddrType found!", "0"},
+    };
+    const auto &t = texts[int(change)];
+    const QString name = QString::fromLatin1(t.name);
+    traceEnter(name, QString());
+    try {
+        if (!m_Pnd->isConnected()) {
+            reportError(QStringLiteral("PND is not connected!"));
+            traceReturn(QStringLiteral("false"));
+            return false;
+        }
+        zepAddressBook book;
+        QString path;
+        const int kind = determineAddressBookName(path);
+        if (kind == 0) {
+            reportError(QString::fromLatin1(t.noKind));
+            traceReturn(QString::fromLatin1(t.noKindResult));
+            return false;
+        }
+        if (!record) {
+            // Nothing to write: refused before the address book is touched.
+            reportError(QStringLiteral("%1() - no record given").arg(name));
+            traceReturn(QStringLiteral("0"));
+            return false;
+        }
+        const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
+        const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
+        bool ok = false;
+        if (kind == 1) {
+            QString layout;
+            zepPnd::addressBookFiles(m_Pnd->getUnitDrive(), nullptr, &layout);
+            switch (change) {
+            case BookChange::Insert:
+                ok = book.insertUDSAddress(path, layout, record);
+                break;
+            case BookChange::Update:
+                ok = book.updateUDSAddress(path, layout, record);
+                break;
+            case BookChange::Delete:
+                ok = book.deleteUDSAddress(path, layout, record);
+                break;
+            }
+        } else {
+            switch (change) {
+            case BookChange::Insert:
+                ok = book.insertXMLAddress(path, record);
+                break;
+            case BookChange::Update:
+                ok = book.updateXMLAddress(path, *record);
+                break;
+            case BookChange::Delete:
+                ok = book.deleteXMLAddress(path, *record);
+                break;
+            }
+        }
+        disconnect(logLink);
+        disconnect(errorLink);
+        traceReturn(QString::number(int(ok)));
+        return ok;
+    } catch (...) {
+        reportError(QStringLiteral("%1().Exception : %2").arg(name, exceptionText()));
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
+}
+
+bool zepLib2::insertAddressBook(zepAddressRecord *record)
+{
+    return changeAddressBook(BookChange::Insert, record);
+}
+
+bool zepLib2::updateAddressBook(zepAddressRecord *record)
+{
+    return changeAddressBook(BookChange::Update, record);
+}
+
+bool zepLib2::deleteAddressBook(zepAddressRecord *record)
+{
+    return changeAddressBook(BookChange::Delete, record);
+}
+
+quint64 zepLib2::getAddressBookTimestamp()
+{
+    traceEnter(QStringLiteral("getAddressBookTimestamp"), QString());
+    try {
+        zepAddressBook book;
+        const quint64 stamp = book.getTimestamp();
+        traceReturn(QString::number(stamp));
+        return stamp;
+    } catch (...) {
+        writeLog(QStringLiteral("getAddressBookTimestamp().Exception : %1").arg(exceptionText()));
+        traceReturn(QString());
+        return 0;
+    }
+}
