@@ -17,13 +17,15 @@ ZWPicDialog::ZWPicDialog(QWidget *parent, const QString &text) : ZWDialogBase(pa
     ui->btnOK->setObjectName(QStringLiteral("btnRegister"));
     setFixedSize(600, 640);
 
-    connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_pCtrlMgr, &ZWCtrlMgr::BroardcastDevChange, this, &ZWPicDialog::BroardcastDevChange);
+    m_okClicked = connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_devChange = connect(m_pCtrlMgr, &ZWCtrlMgr::BroardcastDevChange, this, &ZWPicDialog::BroardcastDevChange);
 }
 
 ZWPicDialog::~ZWPicDialog()
 {
-    disconnect(m_pCtrlMgr, nullptr, this, nullptr);
+    // By handle: safe even when the manager has gone first.
+    disconnect(m_devChange);
+    disconnect(m_okClicked);
     delete ui;
 }
 

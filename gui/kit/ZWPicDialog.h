@@ -25,4 +25,6 @@ private slots:
 private:
     Ui::ZWPicDialog *ui = nullptr;
     ZWCtrlMgr *m_pCtrlMgr = nullptr;
+    QMetaObject::Connection m_okClicked;
+    QMetaObject::Connection m_devChange;
 };
