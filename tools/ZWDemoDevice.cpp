@@ -108,7 +108,8 @@ bool ZWDemoDevice::writeUnit(const QString &folder, QString *error)
                           false),
                   error)
            && put(root + QStringLiteral("/SDMMC/MAP/P_PA/Alerts.poi"),
-                  mapFile(description("Premium Alerts", "3.1", "POI_MAP", "US", "48000"), false), error);
+                  mapFile(description("Premium Alerts", "3.1", "POI_MAP", "US", "48000"), false), error)
+           && put(root + QStringLiteral("/MAP/MapLoad.xml"), kUnitMapLoad, error);
 }
 
 bool ZWDemoDevice::writeUnitUserFiles(const QString &folder, QString *error)

@@ -2,9 +2,9 @@
 // for the run command, where no real device exists.
 //
 // A demo car unit: identity file (Windows-1252, CR LF), Unit.xml with its
-// power reading, navigation settings naming the map folders, and map
+// power reading, navigation settings naming the map folders, map
 // containers on the unit and on its memory card (the "SDMMC" folder of the
-// unit). A demo phone: the navigation app's profile files and a map. A
+// unit) and the map list MAP/MapLoad.xml. A demo phone: the navigation app's profile files and a map. A
 // log book of trips, stored scrambled as a device stores it. Every file is
 // written to a temporary name and renamed into place.
 #pragma once
@@ -42,6 +42,17 @@ public:
     static constexpr const char *kUnitFirmware = "5.10.2";
     static constexpr const char *kUnitMapVersion = "2013.20";
     static constexpr const char *kPhoneSerial = "0795PH0NE001";
+    // The unit's map list (MAP/MapLoad.xml) as written, LF line ends.
+    static constexpr const char *kUnitMapLoad =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mapload>\n"
+        "    <version>2</version>\n"
+        "    <mapfilelist>\n"
+        "        <mapfile name=\"NorthAmerica\" type=\"TNDB_DETAILED_MAP\"/>\n"
+        "        <mapfile name=\"NamedPlaces\" type=\"TNDB_DETAILED_MAP\"/>\n"
+        "        <mapfile name=\"Alerts\" type=\"POI_MAP\"/>\n"
+        "    </mapfilelist>\n"
+        "</mapload>\n";
 
     // Writes the demo unit into `folder` (created when missing). False with
     // `error` set when a file cannot be written.

@@ -123,6 +123,58 @@ private slots:
         QCOMPARE(sqlite3(file, "select count(*) from Mileage where sn = 'SN8';"), QByteArray("0"));
     }
 
+    // UpdateDB refreshes the first entry of the serial in every profile and
+    // nothing else; without a facade or a connection it changes nothing.
+    void updateDbProfileEntries_data()
+    {
+        QTest::addColumn<QString>("lib");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("connected") << "own" << true;
+        QTest::newRow("no facade") << "none" << false;
+        QTest::newRow("unit gone") << "gone" << false;
+    }
+
+    void updateDbProfileEntries()
+    {
+        QFETCH(QString, lib);
+        QFETCH(bool, changes);
+        Rig rig;
+        const QString unit = rig.addUnit(QStringLiteral("A"), QStringLiteral("0783AAAA0001"));
+        auto mgr = Rig::manager();
+        const ZWUserProfile::DEVINFO dev = mgr->GetDevList().value(0);
+        QCOMPARE(dev.sSn, QStringLiteral("0783AAAA0001"));
+        QCOMPARE(sqlite3(rig.deviceDb(), "delete from PNDs; select changes();"), QByteArray("1"));
+
+        // Profiles as registrations at run time can leave them: the same
+        // serial twice in one profile.
+        auto *one = new ZWUserProfile;
+        one->sUser = QStringLiteral("one");
+        ZWUserProfile::DEVINFO entry;
+        entry.sSn = dev.sSn;
+        entry.sName = QStringLiteral("Named");
+        entry.sPndToken = QStringLiteral("tok");
+        one->vDevices << entry << entry;
+        auto *two = new ZWUserProfile;
+        two->sUser = QStringLiteral("two");
+        two->vDevices << entry;
+        mgr->vProfiles << one << two;
+
+        zepLib2 own(nullptr, QStringLiteral("test"));
+        if (lib == QLatin1String("gone"))
+            rig.unplug(QStringLiteral("A"));
+        mgr->UpdateDB(dev, lib == QLatin1String("none") ? nullptr : &own);
+
+        const QString drv = changes ? unit : QString();
+        QCOMPARE(one->vDevices.at(0).sDrv, drv);
+        QCOMPARE(one->vDevices.at(0).sModel, changes ? dev.sModel : QString());
+        QCOMPARE(one->vDevices.at(0).sSwVersion, changes ? dev.sSwVersion : QString());
+        QCOMPARE(one->vDevices.at(0).sName, QStringLiteral("Named"));
+        QCOMPARE(one->vDevices.at(0).sPndToken, QStringLiteral("tok"));
+        QVERIFY(one->vDevices.at(1).sDrv.isEmpty());
+        QCOMPARE(two->vDevices.at(0).sDrv, drv);
+        QCOMPARE(sqlite3(rig.deviceDb(), "select count(*) from PNDs;"), changes ? QByteArray("1") : QByteArray("0"));
+    }
+
     void poiNumber_data()
     {
         QTest::addColumn<QString>("sn");

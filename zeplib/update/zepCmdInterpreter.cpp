@@ -4,8 +4,9 @@
 // the download-only mode treats it), its handler and what the download list
 // does with it. Both walks share the line rules, the run flag and the skip
 // to a block's end marker, so the list names what a download-only run
-// fetches. A command whose handler is not part of this build fails with
-// 1248 and ends the run rather than passing for done.
+// fetches. A command without a handler would fail with 1248 and end the
+// run rather than pass for done. The size tests, restore points and copies
+// are in zepCmdCopy.cpp, the other actions in zepCmdActions.cpp.
 #include "zepCmdProcessor.h"
 
 #include "zepDevicePath.h"
@@ -39,27 +40,27 @@ const Z::Command Z::kCommands[] = {
     {"#end", Kind::BlockEnd, &Z::cmdBlockEnd, Listing::Evaluate},
     {"#endif", Kind::BlockEnd, &Z::cmdBlockEnd, Listing::Evaluate},
     {"#ifnrestorepoint", Kind::InstallTest, &Z::cmdIfNRestorePoint, Listing::Evaluate},
-    {"#ifcopysizeover", Kind::InstallTest, nullptr, Listing::Evaluate},
-    {"#ifdrivesizeover", Kind::InstallTest, nullptr, Listing::Evaluate},
-    {"#ifcheckmapdrivesize", Kind::InstallTest, nullptr, Listing::Evaluate},
-    {"http", Kind::Both, nullptr, Listing::Collect},
-    {"sleep", Kind::Both, nullptr, Listing::SleepFlag},
-    {"delay", Kind::Both, nullptr, Listing::SleepFlag},
+    {"#ifcopysizeover", Kind::InstallTest, &Z::cmdCopySizeOver, Listing::Evaluate},
+    {"#ifdrivesizeover", Kind::InstallTest, &Z::cmdCopySizeOver, Listing::Evaluate},
+    {"#ifcheckmapdrivesize", Kind::InstallTest, &Z::cmdCheckMapDriveSize, Listing::Evaluate},
+    {"http", Kind::Both, &Z::cmdHttp, Listing::Collect},
+    {"sleep", Kind::Both, &Z::cmdSleep, Listing::SleepFlag},
+    {"delay", Kind::Both, &Z::cmdSleep, Listing::SleepFlag},
     {"abortthread", Kind::Both, &Z::cmdAbortThread, Listing::Stop},
-    {"buffsize", Kind::Both, nullptr, Listing::BuffsizeFlag},
-    {"winmessage", Kind::Both, nullptr, Listing::WinmessageFlag},
-    {"install", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"unzip", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"delete", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"rmdir", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"eject", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"insertmapname", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"deletemapname", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"deletemaptype", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"copy", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"copywprogress", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"createrestorepoint", Kind::InstallAction, nullptr, Listing::Ignore},
-    {"deleterestorepoint", Kind::InstallAction, nullptr, Listing::Ignore},
+    {"buffsize", Kind::Both, &Z::cmdBuffsize, Listing::BuffsizeFlag},
+    {"winmessage", Kind::Both, &Z::cmdWinmessage, Listing::WinmessageFlag},
+    {"install", Kind::InstallAction, &Z::cmdInstall, Listing::Ignore},
+    {"unzip", Kind::InstallAction, &Z::cmdUnzip, Listing::Ignore},
+    {"delete", Kind::InstallAction, &Z::cmdDelete, Listing::Ignore},
+    {"rmdir", Kind::InstallAction, &Z::cmdRmdir, Listing::Ignore},
+    {"eject", Kind::InstallAction, &Z::cmdEject, Listing::Ignore},
+    {"insertmapname", Kind::InstallAction, &Z::cmdMapList, Listing::Ignore},
+    {"deletemapname", Kind::InstallAction, &Z::cmdMapList, Listing::Ignore},
+    {"deletemaptype", Kind::InstallAction, &Z::cmdMapList, Listing::Ignore},
+    {"copy", Kind::InstallAction, &Z::cmdCopy, Listing::Ignore},
+    {"copywprogress", Kind::InstallAction, &Z::cmdCopyWProgress, Listing::Ignore},
+    {"createrestorepoint", Kind::InstallAction, &Z::cmdCreateRestorePoint, Listing::Ignore},
+    {"deleterestorepoint", Kind::InstallAction, &Z::cmdDeleteRestorePoint, Listing::Ignore},
     {"httpex", Kind::NoAction, &Z::cmdNoAction, Listing::Ignore},
     {"dialogbox", Kind::NoAction, &Z::cmdNoAction, Listing::Ignore},
     {"status", Kind::NoAction, &Z::cmdNoAction, Listing::Ignore},

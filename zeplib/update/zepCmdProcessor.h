@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 class zepBase;
 class zepHttp;
@@ -88,6 +89,42 @@ public:
     // "eject" has no effect on the device.
     void ejectDevice(QString path);
 
+    // --- sizes, restore points and copies ------------------------------------
+    // Size tests. checkMapDriveSize: 1 `size` bytes do not fit into the free
+    // space of the path's volume, 0 they fit, -1 error (path missing or
+    // volume not answering), -2 path not readable; a negative size counts
+    // the map files (*.imi, *.mgi, *.poi) below the path as free.
+    // copySizeOver: 1 the files with a dot in their name below `source` do
+    // not fit into the free space of `destination`'s volume, 0 they fit, -1
+    // a path is missing. driveSizeOver: the same for the used space of the
+    // source's volume. A missing path also reports a missing unit (1056) or
+    // card (1091).
+    int checkMapDriveSize(QString path, double size);
+    int copySizeOver(QString source, QString destination);
+    int driveSizeOver(QString source, QString destination);
+    // <unit>/SYS/RestorePoint.txt: the device copy's enveloped restore point
+    // as one Windows-1252 line, written to a temporary name and renamed over
+    // the old file. False with 1056 when the device copy is not connected,
+    // false when it cannot be written (the old file then stays).
+    bool createRestorePointFile();
+    // Removes the restore point; true also when there was none, false with
+    // 1056 when not connected or when the file stays.
+    bool deleteRestorePointFile();
+    bool restorePointExists();
+    // One file copied through a temporary file renamed over `destination`,
+    // missing folders made; a failed copy leaves the old destination. Paths
+    // off the unit, the card and the private temporary folder are refused.
+    bool copyFile(QString source, QString destination);
+    // A file or folder tree copied through a Restore install action with
+    // "zepCopy" progress: stage 1 at the start, stage 2 at most every 2 s
+    // (OnCopyProgress), stage 3 at the end.
+    void copyWithProgress(QString source, QString destination);
+    // Milliseconds of a monotonic clock for the copy progress (tests set
+    // their own; by default the process's steady clock). Idle only.
+    void setCopyClock(std::function<qint64()> clock);
+    qint64 copiedBytes() const { return m_CopiedBytes.load(); }
+    qint64 totalCopySize() const { return m_TotalCopySize.load(); }
+
     bool downloadOnly() const { return m_DownloadOnly; }
     QStringList commands() const { return m_Commands; }
     QString script() const { return m_Script; }
@@ -112,6 +149,10 @@ public slots:
     // Library error record (code, text, second text, count, texts); missing
     // fields read as 0 or empty.
     void ErrorHandler(QByteArray error);
+    // Progress of the running copy with progress: `size` bytes more were
+    // written. Reports (trace and TimeRemaining stage 2) need more than
+    // 2000 ms since the copy began or since the last report.
+    void OnCopyProgress(qint64 size, qint64 current, qint64 totalsize);
 
 protected:
     void run() override;
@@ -174,6 +215,39 @@ private:
     bool cmdBlockEnd(const QStringList &f);
     bool cmdAbortThread(const QStringList &f);
     bool cmdNoAction(const QStringList &f);
+    // Size tests, restore points and copies (zepCmdCopy.cpp).
+    bool cmdCheckMapDriveSize(const QStringList &f);
+    bool cmdCopySizeOver(const QStringList &f);
+    bool cmdCreateRestorePoint(const QStringList &f);
+    bool cmdDeleteRestorePoint(const QStringList &f);
+    bool cmdCopy(const QStringList &f);
+    bool cmdCopyWProgress(const QStringList &f);
+    // Action commands (zepCmdActions.cpp).
+    bool cmdHttp(const QStringList &f);
+    bool cmdSleep(const QStringList &f);
+    bool cmdBuffsize(const QStringList &f);
+    bool cmdWinmessage(const QStringList &f);
+    bool cmdInstall(const QStringList &f);
+    bool cmdUnzip(const QStringList &f);
+    bool cmdDelete(const QStringList &f);
+    bool cmdRmdir(const QStringList &f);
+    bool cmdEject(const QStringList &f);
+    bool cmdMapList(const QStringList &f);
+
+    // Device check of the size tests: 1056 without the unit, 1091 without
+    // the card.
+    void checkDevice();
+    // The unit and card roots of this run: the device copy's when it is
+    // connected, else the run parameters (as the macros take them).
+    QString unitRoot();
+    QString cardRoot();
+    // `path` resolved case-insensitively when it lies on the unit, the card
+    // or the private temporary folder (links on the way not leading off
+    // it); empty otherwise. With `tempOnly` only the temporary folder holds.
+    QString confined(const QString &path, bool tempOnly = false);
+    QString outsideText(const QString &path, bool tempOnly = false);
+    QString restorePointPath();
+    qint64 copyClock();
 
     static const Command kCommands[];
 
@@ -195,4 +269,14 @@ private:
     QMutex m_HttpLock;
     zepHttp *m_Amazon2 = nullptr;
     QPointer<zepInstallWizard> m_Wizard;
+
+    // Copy with progress: set on the processor's thread before the copy,
+    // read and counted by OnCopyProgress on the owner's thread. Reports of
+    // a copy whose generation has passed are dropped.
+    std::function<qint64()> m_CopyClock;
+    std::atomic<qint64> m_TotalCopySize{0};
+    std::atomic<qint64> m_CopiedBytes{0};
+    std::atomic<qint64> m_CopyStarted{0};
+    std::atomic<qint64> m_LastCopyReport{0};
+    std::atomic<quint64> m_CopyGeneration{0};
 };

@@ -104,6 +104,9 @@ public:
 
     // Whether the program folder's settings allow package programs to run.
     static bool packageProgramsAllowed();
+    // Adds read and write for the owner (never for others) before a file is
+    // replaced or removed; FAT volumes refuse and need none.
+    static void makeOwnerWritable(const QString &path);
 
     int kind() const { return m_Kind; }
     QString source() const { return m_Source; }
@@ -130,7 +133,6 @@ private:
     // Output of the program (ended after 30 s), also written to the log.
     QString runProgram(const QString &program, const QStringList &args);
     static QString permissionText(const QString &path);
-    static void makeOwnerWritable(const QString &path);
     bool copyFailed(const QString &text);
 
     int m_Kind = NOTHING;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static char *qtArgv[] = {name, nullptr};
     g_app = new QCoreApplication(qtArgc, qtArgv);
     g_dir = new QTemporaryDir;
-    // No msg.ini in the program folder: no traces to build.
+    // No msg.ini in the program folder: no log file is written.
     qputenv("ZW_PROGRAM_DIR", g_dir->path().toUtf8());
     qputenv("TMPDIR", g_dir->path().toUtf8());
     // The demo unit's identity, as a device copy that is not connected.

@@ -213,7 +213,9 @@ private slots:
         QCOMPARE(devtest::bodies(spy).at(1), QStringLiteral(">login-**** login(%1)").arg(masked));
     }
 
-    void noTraceWithoutMsgIni()
+    // Objects trace whatever the switch says; the switch itself is tested
+    // anew at each call, so msg.ini created while running counts at once.
+    void tracesWithoutMsgIni()
     {
         devtest::useProgramDir(m_dir, false);
         QVERIFY(!zepBase::traceEnabled());
@@ -223,11 +225,37 @@ private slots:
         b.traceEnter(QStringLiteral("op"), QString());
         b.reportError(QStringLiteral("e"), false, 1168);
         b.traceReturn(QStringLiteral("x"));
-        QCOMPARE(spy.size(), 0);
+        QCOMPARE(spy.size(), 3);
+        QVERIFY(devtest::bodies(spy).contains(QStringLiteral(">op-ERROR:(490) - e")));
         QCOMPARE(msg.size(), 1);
         QCOMPARE(b.lastError(), QStringLiteral("e"));
-        devtest::useProgramDir(m_dir, true);
+        QFile ini(m_dir.filePath(QStringLiteral("msg.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.close();
         QVERIFY(zepBase::traceEnabled());
+    }
+
+    void errorRecordReadsAsFarAsItGoes_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        const QByteArray full = zepBase::makeErrorRecord(705, QStringLiteral("forty"));
+        QTest::newRow("whole") << full << 705 << "forty";
+        QTest::newRow("empty") << QByteArray() << 0 << "";
+        QTest::newRow("code cut") << full.left(2) << 0 << "";
+        QTest::newRow("text cut") << full.left(7) << 705 << "";
+    }
+    void errorRecordReadsAsFarAsItGoes()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        qint32 gotCode = -1;
+        QString gotText = QStringLiteral("x");
+        zepBase::readErrorRecord(record, gotCode, gotText);
+        QCOMPARE(gotCode, code);
+        QCOMPARE(gotText, text);
     }
 };
 

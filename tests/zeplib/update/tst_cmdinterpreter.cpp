@@ -156,12 +156,12 @@ private slots:
             << QStringList{QStringLiteral("---[install | %U/x.bin]---"), QStringLiteral("  ##### In Download MODE!! #########"),
                            QStringLiteral("---[status]---")}
             << QStringList() << QStringList{done};
-        QTest::newRow("action not in this build fails and ends the run")
-            << false << QStringLiteral("install|<unit>x.bin\nstatus") << QStringList()
-            << QStringList{QStringLiteral("ERROR:(4e0) -   cmd_INSTALL Error: this command is not available in this version"),
+        QTest::newRow("install off the device fails and ends the run")
+            << false << QStringLiteral("install|/etc/x.bin\nstatus") << QStringList()
+            << QStringList{QStringLiteral("ERROR:(4e0) -   cmd_INSTALL Error: /etc/x.bin is outside the unit, the card and the temporary folder"),
                            QStringLiteral("Return=true")}
             << QStringList{QStringLiteral("---[status]---")}
-            << QStringList{QStringLiteral("1248:  cmd_INSTALL Error: this command is not available in this version"), done};
+            << QStringList{QStringLiteral("1248:  cmd_INSTALL Error: /etc/x.bin is outside the unit, the card and the temporary folder"), done};
         QTest::newRow("abortthread ends the run")
             << true << QStringLiteral("status\nabortthread\nhttpex") << QStringList()
             << QStringList{QStringLiteral("---[abortthread]---"), QStringLiteral("   Cmd-abortthread succeeded!")}

@@ -1,0 +1,157 @@
+// The facade with runs under way: a start while its thread runs, the
+// bounded aborts, and deleting the facade while a run downloads from a
+// stalled stand-in or sleeps (the thread is never freed under its run and
+// nothing it reports reaches the deleted facade; the sanitizers watch).
+#include "facadetest.h"
+#include "zwtest.h"
+
+#include "WebStandIn.h"
+#include "zepCmdProcessor.h"
+#include "zepLib2.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+using facadetest::envelope;
+using facadetest::Recorder;
+using facadetest::Rig;
+using Reply = WebStandIn::Reply;
+
+class TestZepLib2Runs : public QObject
+{
+    Q_OBJECT
+    WebStandIn m_web;
+    QTemporaryDir m_files;
+    QString m_source;
+
+    void serveStalled()
+    {
+        Reply stalled = Reply::fileStore(m_source);
+        stalled.stallAfter = 4096;
+        stalled.stallMs = 20000;
+        QVERIFY(m_web.reset());
+        QVERIFY(m_web.setRoute(QStringLiteral("/f"), Reply::fileStore(m_source), QStringLiteral("HEAD")));
+        QVERIFY(m_web.setRoute(QStringLiteral("/f"), stalled, QStringLiteral("GET")));
+    }
+
+    QString downloadKey(const QString &serial) const
+    {
+        return envelope(QStringLiteral("downloadname=Maps\nserialnumber=%1\nversion=1.00\nhttp|%2|<wintemp>/f.bin\n")
+                            .arg(serial, m_web.url(QStringLiteral("/f")).toString()));
+    }
+
+    static bool downloadUnderWay(const Recorder &rec)
+    {
+        return QTest::qWaitFor([&rec] { return rec.codes().contains(704); }, 15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_source = m_files.filePath(QStringLiteral("source.bin"));
+        QByteArray bytes(96 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7 + i / 251) & 0xff);
+        QVERIFY(Rig::write(m_source, bytes));
+        QVERIFY2(m_web.start(), qPrintable(m_web.errorString()));
+    }
+
+    void downloadStartWhileRunningIsRefused()
+    {
+        Rig rig;
+        serveStalled();
+        zepLib2 lib;
+        Recorder rec(&lib);
+        QVERIFY(lib.DownloadUpdates(downloadKey(QStringLiteral("0783K"))));
+        QVERIFY(downloadUnderWay(rec));
+        QPointer<zepCmdProcessor> running = lib.downloadThread();
+        QVERIFY(running->isRunning());
+
+        rec.clear();
+        QVERIFY(!lib.DownloadUpdates(downloadKey(QStringLiteral("0999Z"))));
+        QCOMPARE(lib.downloadThread(), running.data());
+        QCOMPARE(lib.getSerialNumber(), QStringLiteral("0783K"));
+        QVERIFY(facadetest::inOrder(rec.lines(), {">DownloadUpdates-Download Thread is running....start refused",
+                                                  ">DownloadUpdates-Return=false"}));
+
+        rec.clear();
+        QElapsedTimer clock;
+        clock.start();
+        lib.abortDownload();
+        QVERIFY2(clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(facadetest::inOrder(rec.lines(), {">abortDownload-Download Thread is running....shutting down",
+                                                  ">abortDownload-----Abort Download Complete!!!",
+                                                  ">abortDownload-Return="}));
+        QVERIFY(QTest::qWaitFor([&] { return rec.codes().contains(767); }, 15000));
+        QVERIFY(rec.codes().contains(1220));
+        QVERIFY(running->wait(5000));
+    }
+
+    // The install thread sleeps through the abort: the facade waits 3000 ms
+    // and returns all the same; a second start meanwhile changes nothing.
+    void installAbortIsBounded()
+    {
+        Rig rig;
+        zepLib2 lib;
+        Recorder rec(&lib);
+        QVERIFY(lib.InstallUpdates(envelope(QStringLiteral("downloadname=ZW-Update\nsleep|5\nstatus\n"))));
+        QPointer<zepCmdProcessor> running = lib.installThread();
+        QVERIFY(QTest::qWaitFor([&] { return !rec.lines().filter(QStringLiteral("sleep")).isEmpty(); }, 10000));
+
+        rig.addUnit(QStringLiteral("UNIT"));
+        QVERIFY(!lib.InstallUpdates(envelope(QStringLiteral("downloadname=Maps\nstatus\n"))));
+        QCOMPARE(lib.installThread(), running.data());
+        // The refusal came before the device listing, which would clear it.
+        QCOMPARE(lib.getSerialNumber(), QStringLiteral("1111111111111"));
+        QVERIFY(rec.lines().contains(QStringLiteral(">InstallUpdates-Install Thread is running....start refused")));
+
+        rec.clear();
+        QElapsedTimer clock;
+        clock.start();
+        lib.abortInstall();
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= 2900 && waited < 4500, qPrintable(QString::number(waited)));
+        QVERIFY(running->isRunning());
+        QVERIFY(facadetest::inOrder(rec.lines(), {">abortInstall-Install Thread is running....shutting down",
+                                                  ">abortInstall-----Abort Install Complete!!!",
+                                                  ">abortInstall-Return="}));
+        QVERIFY(running->wait(10000));
+    }
+
+    void deleteWhileDownloading()
+    {
+        Rig rig;
+        serveStalled();
+        auto *lib = new zepLib2;
+        Recorder rec(lib);
+        QVERIFY(lib->DownloadUpdates(downloadKey(QStringLiteral("0783K"))));
+        QVERIFY(downloadUnderWay(rec));
+        QPointer<zepCmdProcessor> thread = lib->downloadThread();
+        QVERIFY(thread->isRunning());
+        QElapsedTimer clock;
+        clock.start();
+        delete lib;
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // The run is aborted and the thread deletes itself once it has ended.
+        QVERIFY(QTest::qWaitFor([&] { return thread.isNull(); }, 15000));
+        QTest::qWait(200);
+    }
+
+    void deleteWhileSleeping()
+    {
+        Rig rig;
+        auto *lib = new zepLib2;
+        Recorder rec(lib);
+        QVERIFY(lib->InstallUpdates(envelope(QStringLiteral("downloadname=ZW-Update\nsleep|2\nstatus\n"))));
+        QPointer<zepCmdProcessor> thread = lib->installThread();
+        QVERIFY(QTest::qWaitFor([&] { return !rec.lines().filter(QStringLiteral("sleep")).isEmpty(); }, 10000));
+        delete lib;
+        QVERIFY(!thread.isNull());
+        QVERIFY(thread->isRunning());
+        QVERIFY(QTest::qWaitFor([&] { return thread.isNull(); }, 15000));
+        QTest::qWait(200);
+    }
+};
+
+ZW_TEST(TestZepLib2Runs)
+#include "tst_zepLib2Runs.moc"

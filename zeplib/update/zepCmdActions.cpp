@@ -1,0 +1,304 @@
+// The action commands of zepCmdProcessor: download, wait, library
+// messages, install, unzip, delete, rmdir, eject and the map list, and the
+// confinement every path of an action passes.
+//
+// Scripts are outside input, so every path an action reads, writes or
+// removes must lie on the unit, the card or the private temporary folder
+// (<temp>/Stashwell), resolved case-insensitively, with no link on the way
+// leading off it; downloads land in the temporary folder only. A refused
+// path fails as its command fails, with the command's own text and code.
+#include "zepCmdProcessor.h"
+
+#include "zepDevicePath.h"
+#include "zepInstallAction.h"
+#include "zepMapLoad.h"
+#include "zepPnd.h"
+#include "zepUnzip.h"
+#include "zepUtility.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+// --- confinement ---------------------------------------------------------------------
+
+namespace {
+QString rootOf(const QString &root)
+{
+    QString clean = zepUtility::normalizePath(root.trimmed());
+    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
+        clean.chop(1);
+    return clean;
+}
+} // namespace
+
+QString zepCmdProcessor::unitRoot()
+{
+    if (m_Pnd && m_Pnd->isConnected())
+        return rootOf(m_Pnd->getUnitDrive());
+    return rootOf(m_Params[1]);
+}
+
+QString zepCmdProcessor::cardRoot()
+{
+    if (m_Pnd && m_Pnd->isConnected())
+        return rootOf(m_Pnd->getSDDrive());
+    return rootOf(m_Params[2]);
+}
+
+QString zepCmdProcessor::confined(const QString &path, bool tempOnly)
+{
+    QStringList roots;
+    if (!tempOnly)
+        roots << unitRoot() << cardRoot();
+    roots << zepUtility::privateTempFolder();
+    const QString clean = zepUtility::normalizePath(path);
+    for (const QString &root : std::as_const(roots)) {
+        // "/" would hold everything.
+        if (root.isEmpty() || root == QLatin1String("/"))
+            continue;
+        const QString resolved = zepDevicePath::resolveOnDrive(root, clean);
+        if (!resolved.isEmpty())
+            return resolved;
+    }
+    return QString();
+}
+
+QString zepCmdProcessor::outsideText(const QString &path, bool tempOnly)
+{
+    return tempOnly ? QStringLiteral("%1 is outside the temporary folder").arg(path)
+                    : QStringLiteral("%1 is outside the unit, the card and the temporary folder").arg(path);
+}
+
+// --- download and control -----------------------------------------------------------
+
+bool zepCmdProcessor::cmdHttp(const QStringList &f)
+{
+    if (f.size() != 3) {
+        reportError(QStringLiteral("  cmd_HTTP Error: incorrect number of parameters"), false, 1216);
+        m_RunFlag = false;
+        return true;
+    }
+    const QString local = QDir::cleanPath(f.at(2));
+    const QString target = confined(local, true);
+    const QString scheme = QUrl(f.at(1)).scheme().toLower();
+    QString failure;
+    if (target.isEmpty())
+        failure = outsideText(local, true);
+    else if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        // Another scheme (file:, ...) would read this computer's files.
+        failure = QStringLiteral("%1 is no http or https address").arg(f.at(1));
+    if (!failure.isEmpty()) {
+        reportError(QStringLiteral("  cmd_HTTP Error: %1").arg(failure), false, 1216);
+        m_RunFlag = false;
+        return false;
+    }
+    QString errorText;
+    int errorCode = 0;
+    if (downloadFile(f.at(1), target, errorText, errorCode))
+        return true;
+    // An abort that meets the header request ends it as a failed header;
+    // it is still the user's abort.
+    if (errorCode == 1218 && m_Abort.load())
+        errorCode = 1220;
+    reportError(QStringLiteral("  cmd_HTTP Error: %1").arg(errorText), false, errorCode == 1220 ? 1220 : 1216);
+    m_RunFlag = false;
+    return false;
+}
+
+bool zepCmdProcessor::cmdSleep(const QStringList &f)
+{
+    if (f.size() != 2) {
+        setLog(QStringLiteral("  cmd_%1 Error: incorrect number of parameters").arg(f.at(0).toUpper()));
+        return true;
+    }
+    // No number (or a negative one) waits not at all.
+    const int seconds = f.at(1).toInt();
+    if (seconds > 0)
+        QThread::sleep(unsigned(seconds));
+    m_RunFlag = true;
+    return true;
+}
+
+bool zepCmdProcessor::cmdBuffsize(const QStringList &f)
+{
+    if (f.size() != 2) {
+        setLog(QStringLiteral("  cmd_BUFFSIZE Error: incorrect number of parameters"));
+        return true;
+    }
+    m_RunFlag = true;
+    return true;
+}
+
+bool zepCmdProcessor::cmdWinmessage(const QStringList &f)
+{
+    if (f.size() < 3) {
+        m_RunFlag = false;
+        return true;
+    }
+    const QString field = f.at(1).toLower();
+    const int hex = int(field.indexOf(QLatin1String("0x")));
+    // A text that is no number gives 0, which only makes a trace entry.
+    const quint32 code = hex >= 0 ? field.mid(hex + 2).toUInt(nullptr, 16) : field.toUInt(nullptr, 10);
+    if (f.size() == 4) {
+        if (m_DownloadOnly && code == 740)
+            reportError(QStringLiteral("Download Complete!"), false, 706);
+        else
+            reportError(f.at(3), false, int(code));
+    } else {
+        reportError(QStringLiteral("WinMessage"), false, int(code));
+    }
+    m_RunFlag = true;
+    return true;
+}
+
+// --- install and unzip --------------------------------------------------------------
+
+bool zepCmdProcessor::cmdInstall(const QStringList &f)
+{
+    if (f.size() != 2) {
+        reportError(QStringLiteral("  cmd_INSTALL Error: incorrect number of parameters"), false, 1248);
+        m_RunFlag = false;
+        return true;
+    }
+    const QString archive = QDir::cleanPath(f.at(1));
+    const QString target = confined(archive);
+    if (target.isEmpty()) {
+        reportError(QStringLiteral("  cmd_INSTALL Error: %1").arg(outsideText(archive)), false, 1248);
+        m_RunFlag = false;
+        return false;
+    }
+    if (installPackage(target))
+        return true;
+    m_RunFlag = false;
+    return false;
+}
+
+bool zepCmdProcessor::cmdUnzip(const QStringList &f)
+{
+    if (f.size() != 3) {
+        reportError(QStringLiteral("  cmd_UNZIP Error: incorrect number of parameters"), false, 1232);
+        m_RunFlag = false;
+        return true;
+    }
+    const QString archive = QDir::cleanPath(f.at(1));
+    const QString destination = QDir::cleanPath(f.at(2));
+    const QString from = confined(archive);
+    const QString to = confined(destination);
+    if (from.isEmpty() || to.isEmpty()) {
+        reportError(QStringLiteral("  cmd_UNZIP Error: %1").arg(outsideText(from.isEmpty() ? archive : destination)),
+                    false, 1232);
+        m_RunFlag = false;
+        return true;
+    }
+    zepUnzip unzip;
+    connect(&unzip, &zepBase::LogChanged, this, &zepCmdProcessor::setLog);
+    connect(&unzip, &zepUnzip::TimeRemaining, this, &zepCmdProcessor::OnTimeRemain);
+    if (!unzip.setZipFile(from)) {
+        reportError(QStringLiteral("  cmd_UNZIP Error: could not open %1").arg(archive), false, 1232);
+        m_RunFlag = false;
+    } else if (!unzip.unzip(to)) {
+        reportError(QStringLiteral("  cmd_UNZIP Error: %1").arg(unzip.errorString()), false, 1232);
+        m_RunFlag = false;
+    }
+    // A failed unzip does not end the run.
+    return true;
+}
+
+// --- files and folders --------------------------------------------------------------
+
+bool zepCmdProcessor::cmdDelete(const QStringList &f)
+{
+    if (f.size() != 2) {
+        setLog(QStringLiteral("  cmd_DELETE Error: incorrect number of parameters"));
+        return true;
+    }
+    const QString path = QDir::cleanPath(f.at(1));
+    const QString target = confined(path);
+    if (target.isEmpty()) {
+        setLog(QStringLiteral("  cmd_DELETE Error: %1").arg(outsideText(path)));
+        return true;
+    }
+    QStringList files;
+    const QFileInfo info(target);
+    if (info.isDir()) {
+        zepUtility utility;
+        for (const QFileInfo &file : utility.listFiles(target))
+            files << file.filePath();
+    } else if (info.isFile()) {
+        files << target;
+    }
+    // Folders stay; a file that cannot be removed is passed over.
+    for (const QString &file : std::as_const(files)) {
+        setLog(QStringLiteral("    Deleting %1...").arg(file));
+        zepInstallAction::makeOwnerWritable(file);
+        QFile::remove(file);
+    }
+    return true;
+}
+
+bool zepCmdProcessor::cmdRmdir(const QStringList &f)
+{
+    if (f.size() != 2) {
+        reportError(QStringLiteral("  cmd_RMDIR Error: incorrect number of parameters"), false, 0);
+        return true;
+    }
+    const QString path = QDir::cleanPath(f.at(1));
+    const QString target = confined(path);
+    if (target.isEmpty()) {
+        reportError(QStringLiteral("  cmd_RMDIR Error: %1").arg(outsideText(path)), false, 0);
+        return true;
+    }
+    zepUtility utility;
+    connect(&utility, &zepBase::LogChanged, this, &zepCmdProcessor::setLog);
+    utility.rmdir(target);
+    m_RunFlag = true;
+    return true;
+}
+
+bool zepCmdProcessor::cmdEject(const QStringList &f)
+{
+    if (f.size() != 2) {
+        setLog(QStringLiteral("  cmd_EJECT Error: incorrect number of parameters"));
+        return true;
+    }
+    ejectDevice(QDir::cleanPath(f.at(1)));
+    return true;
+}
+
+// --- map list -----------------------------------------------------------------------
+
+bool zepCmdProcessor::cmdMapList(const QStringList &f)
+{
+    const QString command = f.at(0).toLower();
+    const QString name = command.toUpper();
+    const bool insert = command == QLatin1String("insertmapname");
+    if (f.size() != (insert ? 3 : 2)) {
+        reportError(QStringLiteral("  cmd_%1 Error: incorrect number of parameters").arg(name), false, 1089);
+        m_RunFlag = false;
+        return true;
+    }
+    const QString unit = unitRoot();
+    const QString file = zepDevicePath::resolve(QDir::cleanPath(unit + QStringLiteral("/MAP/MapLoad.xml")));
+    zepMapLoad list;
+    QString error;
+    // Without a unit root the name would point at this computer's /MAP.
+    if (unit.isEmpty() || !list.readMapList(file, error)) {
+        reportError(QStringLiteral("  cmd_%1 Error: Could not Parse %2").arg(name, file), false, 1089);
+        m_RunFlag = false;
+        return false;
+    }
+    bool written = false;
+    if (insert)
+        written = list.insertMapName(f.at(1), f.at(2));
+    else if (command == QLatin1String("deletemapname"))
+        written = list.deleteMapName(f.at(1));
+    else
+        written = list.deleteMapType(f.at(1));
+    if (!written) {
+        reportError(QStringLiteral("  cmd_%1 Error: Could not write %2").arg(name, file), false, 1089);
+        m_RunFlag = false;
+        return false;
+    }
+    return true;
+}
