@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -87,10 +88,19 @@ void zepBase::flush()
     emit LogChanged(block);
 }
 
+bool zepBase::traceListened() const
+{
+    static const QMetaMethod logSignal = QMetaMethod::fromSignal(&zepBase::log);
+    static const QMetaMethod changedSignal = QMetaMethod::fromSignal(&zepBase::LogChanged);
+    return isSignalConnected(logSignal) || isSignalConnected(changedSignal);
+}
+
 void zepBase::writeLog(QString text)
 {
     if (m_CurrentMethod.isEmpty())
         m_CurrentMethod = QStringLiteral("-not initialized-");
+    if (!traceListened())
+        return;
     text.remove(QLatin1Char('\r'));
     const QString pre = prefix();
     const QStringList parts = text.split(QLatin1Char('\n'));
@@ -103,6 +113,8 @@ void zepBase::traceEnter(QString name, QString args)
 {
     m_MethodStack.push(m_CurrentMethod);
     m_CurrentMethod = name;
+    if (!traceListened())
+        return;
     const QString pre = prefix();
     const QString rule = QStringLiteral("%1>%2-%3").arg(pre, name, kStarRule);
     appendLine(rule);
@@ -113,10 +125,12 @@ void zepBase::traceEnter(QString name, QString args)
 
 void zepBase::traceReturn(QString value)
 {
-    const QString pre = prefix();
-    appendLine(QStringLiteral("%1>%3-Return=%2").arg(pre, value, m_CurrentMethod));
-    appendLine(QStringLiteral("%1>%2").arg(pre, kCaretRule));
-    flush();
+    if (traceListened()) {
+        const QString pre = prefix();
+        appendLine(QStringLiteral("%1>%3-Return=%2").arg(pre, value, m_CurrentMethod));
+        appendLine(QStringLiteral("%1>%2").arg(pre, kCaretRule));
+        flush();
+    }
     if (!m_MethodStack.isEmpty())
         m_CurrentMethod = m_MethodStack.pop();
 }

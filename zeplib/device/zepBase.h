@@ -9,8 +9,9 @@
 //
 // The class writes no file and emits its trace blocks whether or not the
 // trace switch ("msg.ini" in the program folder) is there: whoever writes
-// them to a file (the facade) tests the switch at each entry. Secrets
-// (passwords, tokens) are masked in every traced text.
+// them to a file (the facade) tests the switch at each entry. A block that
+// no one is connected to receive is not built at all. Secrets (passwords,
+// tokens) are masked in every traced text.
 //
 // A library object is used by one thread at a time; nothing here is locked.
 #pragma once
@@ -81,6 +82,8 @@ protected:
     int m_ProgressInterval = 2000;
 
 private:
+    // Whether anything is connected to log or LogChanged.
+    bool traceListened() const;
     QString prefix() const;
     void appendLine(const QString &line);
     void flush();

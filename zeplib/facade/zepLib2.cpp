@@ -190,14 +190,23 @@ void zepLib2::onSysMsg(quint32 cmd, QString desc)
     writeLog(QStringLiteral("Library message (%1) - %2").arg(QString::number(cmd, 16), desc));
 }
 
+namespace {
+const quint32 kRunEnded = 767;
+}
+
 void zepLib2::onDownloadSysMsg(quint32 cmd, QString desc)
 {
+    // Noted first: a listener may start the next run from LibraryMessages.
+    if (cmd == kRunEnded && sender() == m_DownloadThread)
+        m_DownloadEnded = true;
     onSysMsg(cmd, desc);
     emit DownloadLibraryMessages(desc, cmd);
 }
 
 void zepLib2::onInstallSysMsg(quint32 cmd, QString desc)
 {
+    if (cmd == kRunEnded && sender() == m_InstallThread)
+        m_InstallEnded = true;
     onSysMsg(cmd, desc);
     emit InstallLibraryMessages(desc, cmd);
 }

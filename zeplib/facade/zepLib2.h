@@ -216,7 +216,9 @@ private:
     // Connects or disconnects the four links of one command thread.
     void wireThread(Run run);
     void unwireThread(Run run);
-    // A fresh command thread in place of an idle one; a running one stays.
+    // A fresh command thread in place of an idle one; a running one stays
+    // (one that already sent its end message is given up to 3000 ms to
+    // return first).
     void renewThread(Run run);
     void abortRun(Run run);
     // The opened key's values; false (thread not started) when the
@@ -239,6 +241,9 @@ private:
     QString m_ProxyUser;
     QString m_ProxyPassword;
     int m_LastErrorCode = 0;
+    // Whether the current thread's run sent its end message (767).
+    bool m_DownloadEnded = false;
+    bool m_InstallEnded = false;
 
     QList<QMetaObject::Connection> m_OwnLinks;
     QList<QMetaObject::Connection> m_DownloadLinks;

@@ -37,11 +37,17 @@ QString openedText(const QByteArray &plain)
 void zepLib2::renewThread(Run run)
 {
     zepCmdProcessor *&thread = run == Run::Download ? m_DownloadThread : m_InstallThread;
+    bool &ended = run == Run::Download ? m_DownloadEnded : m_InstallEnded;
+    // The end message is the run's last act; a caller that starts the next
+    // run on hearing it must not be refused while the thread returns.
+    if (thread->isRunning() && ended)
+        thread->wait(3000);
     if (thread->isRunning())
         return;
     unwireThread(run);
     thread->release();
     thread = new zepCmdProcessor();
+    ended = false;
     wireThread(run);
 }
 

@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -187,7 +188,9 @@ bool zepCmdProcessor::createRestorePointFile()
     // replaced once the new one is whole.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    // Unbuffered: a short write must show in write()'s count, or a buffered
+    // QSaveFile may commit a cut-off file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = QTextCodec::codecForName("Windows-1252")->fromUnicode(text);
     if (file.write(bytes) != bytes.size() || !file.commit())

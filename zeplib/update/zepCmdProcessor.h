@@ -11,7 +11,10 @@
 //
 // Scripts are outside input: the envelope authenticates nothing. Macro
 // values (drive roots, the private temporary folder) are put into a line
-// after it was split, so a folder name never adds fields or lines.
+// after it was split, so a folder name never adds fields or lines. Action
+// commands read, write and remove only on the unit, the card and the
+// private temporary folder (downloads: the temporary folder only); a path
+// elsewhere fails as its command fails.
 //
 // Threads: the object lives on its creator's thread; run() and the commands
 // run on the processor's thread. abortCmdProcess() may be called from any

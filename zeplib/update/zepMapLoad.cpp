@@ -186,7 +186,9 @@ bool zepMapLoad::writeMapList(QString path, QString &error)
     text.remove(QStringLiteral("\n") + kEightSpaces + QStringLiteral("\n") + kEightSpaces);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a short write shows in write()'s count: a buffered
+    // QSaveFile can commit a file cut short by a full volume.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = QStringLiteral("Error opening file: %1").arg(path);
         return false;
     }

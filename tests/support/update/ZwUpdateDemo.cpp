@@ -96,7 +96,7 @@ void restoreEnv(const char *name, const QByteArray &saved, bool had)
 
 } // namespace
 
-ZwUpdateDemo::ZwUpdateDemo()
+ZwUpdateDemo::ZwUpdateDemo(const QString &unitFolder)
 {
     saveEnv("TMPDIR", m_SavedTmp, m_HadTmp);
     saveEnv("ZW_DEVICE_ROOTS", m_SavedRoots, m_HadRoots);
@@ -104,7 +104,7 @@ ZwUpdateDemo::ZwUpdateDemo()
 
     m_Program = m_Root.filePath(QStringLiteral("program"));
     m_Tmp = m_Root.filePath(QStringLiteral("tmp"));
-    m_Unit = m_Root.filePath(QStringLiteral("UNIT"));
+    m_Unit = unitFolder.isEmpty() ? m_Root.filePath(QStringLiteral("UNIT")) : QDir::cleanPath(unitFolder);
     m_Card = m_Unit + QStringLiteral("/SDMMC");
     m_Staging = m_Root.filePath(QStringLiteral("package/DemoMaps"));
     m_Zip = m_Root.filePath(QStringLiteral("package/DemoMaps.zip"));

@@ -39,7 +39,9 @@ class zepPnd;
 class ZwUpdateDemo
 {
 public:
-    ZwUpdateDemo();
+    // `unitFolder`: where the demo unit goes (a mounted FAT volume, say);
+    // by default the folder "UNIT" of the demo's own temporary folder.
+    explicit ZwUpdateDemo(const QString &unitFolder = QString());
     ~ZwUpdateDemo();
     ZwUpdateDemo(const ZwUpdateDemo &) = delete;
     ZwUpdateDemo &operator=(const ZwUpdateDemo &) = delete;

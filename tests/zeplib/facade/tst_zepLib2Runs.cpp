@@ -118,6 +118,39 @@ private slots:
         QVERIFY(running->wait(10000));
     }
 
+    // A listener that starts the next run when it hears the end message is
+    // not refused while the ended run's thread returns.
+    void nextRunFromTheEndMessage()
+    {
+        Rig rig;
+        zepLib2 lib;
+        Recorder rec(&lib);
+        const QString key = envelope(QStringLiteral("downloadname=ZW-Update\nsleep|1\nstatus\n"));
+        QVERIFY(lib.InstallUpdates(key));
+        QPointer<zepCmdProcessor> first = lib.installThread();
+        // The end message as the run sends it (here a little early, so the
+        // thread is certainly still running when the listener acts).
+        bool second = false;
+        QObject::connect(&lib, &zepLib2::LibraryMessages, &lib, [&](QString, quint32 code) {
+            if (code == 767 && !second)
+                second = lib.InstallUpdates(key);
+        });
+        QVERIFY(first->isRunning());
+        emit first->sysmessage(767, QStringLiteral("Install Thread Complete!"));
+        QVERIFY(second);
+        QVERIFY(first.isNull());
+        QVERIFY(lib.installThread()->wait(10000));
+
+        // A message of 767 from nobody's run changes nothing for the next.
+        QVERIFY(lib.InstallUpdates(envelope(QStringLiteral("downloadname=ZW-Update\nsleep|2\nstatus\n"))));
+        lib.onInstallSysMsg(767, QStringLiteral("Install Thread Complete!"));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!lib.InstallUpdates(key));
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(lib.installThread()->wait(10000));
+    }
+
     void deleteWhileDownloading()
     {
         Rig rig;

@@ -8,9 +8,12 @@
 
 #include "ZwUpdateDemo.h"
 #include "zepCmdProcessor.h"
+#include "zepKeyContainer.h"
 #include "zepPnd.h"
+#include "zwfatvolume.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -95,6 +98,46 @@ private slots:
         QVERIFY(!QFileInfo::exists(demo.tempFolder() + QStringLiteral("/DemoMaps")));
         QVERIFY(QFileInfo::exists(zip));
         QVERIFY(!log.isEmpty());
+    }
+
+    // The install run once more on a real FAT volume, as a unit is: names
+    // case-blind, no chmod, files replaced by rename.
+    void installOnFat()
+    {
+        QString reason;
+        bool missingTools = false;
+        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
+            if (!missingTools)
+                QSKIP(qPrintable(reason));
+            QFAIL(qPrintable(reason));
+        }
+        QTemporaryDir images;
+        zwtest::FatVolume fat;
+        QVERIFY(fat.mount(images.filePath(QStringLiteral("unit.img")), images.filePath(QStringLiteral("fat")), 16 << 20));
+        ZwUpdateDemo demo(fat.path());
+        QVERIFY2(demo.start(), qPrintable(demo.errorString()));
+        zepPnd pnd;
+        QVERIFY(pnd.pndConnect(demo.unitRoot()));
+        // A restore point left from before, in other letters: replaced.
+        QFile old(demo.unitRoot() + QStringLiteral("/sys/restorepoint.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\r\n") == 5);
+        old.close();
+
+        zepCmdProcessor proc;
+        ZwUpdateEvents events;
+        events.attach(&proc);
+        proc.setPnd(&pnd);
+        // Found: no new restore point would be made, so make one anyway.
+        proc.startInstall(zepKeyContainer().encode(
+            ZwUpdateDemo::script(demo.packageUrl()).replace(QStringLiteral("#ifnrestorepoint\n"), QString())));
+        QVERIFY(ZwUpdateDemo::waitForEnd(&proc));
+        QCOMPARE(events.list(), ZwUpdateDemo::installEvents());
+        QFile list(demo.unitRoot() + QStringLiteral("/MAP/MapLoad.xml"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll(), ZwUpdateDemo::mapLoadAfterInstall());
+        QCOMPARE(ZwUpdateDemo::treeDifference(demo.unitTree(), demo.unitTreeAfterInstall()), QString());
+        QString why;
+        QVERIFY2(demo.restorePointMatches(pnd, &why), qPrintable(why));
     }
 
     void packageFailsItsChecksum()
