@@ -243,9 +243,13 @@ private slots:
 
         QVERIFY2(http.getAmazonFile(url, path), qPrintable(http.lastError()));
         QCOMPARE(httptest::md5sum(path), m_sourceMd5);
+        // Qt's network layer may send the cut GET once more on a new
+        // connection before it reports the drop; the resume is the last GET.
         const auto sent = gets();
-        QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.at(1).header("Range"), QStringLiteral("bytes=%1-").arg(partial).toLatin1());
+        QVERIFY2(sent.size() == 2 || sent.size() == 3, qPrintable(QString::number(sent.size())));
+        for (int i = 0; i + 1 < sent.size(); ++i)
+            QCOMPARE(sent.at(i).header("Range"), QByteArray("bytes=0-"));
+        QCOMPARE(sent.last().header("Range"), QStringLiteral("bytes=%1-").arg(partial).toLatin1());
         QCOMPARE(finished.size(), 2);
     }
 
@@ -485,9 +489,13 @@ private slots:
         disconnect(&http, &zepHttp::TimeRemaining, this, nullptr);
         QVERIFY2(http.getAmazonFile(url.toString(), path), qPrintable(http.lastError()));
         QCOMPARE(httptest::md5sum(path), m_sourceMd5);
+        // Qt's network layer may send the cut GET once more on a new
+        // connection before it reports the drop; the resume is the last GET.
         const auto sent = gets();
-        QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.at(1).header("Range"), QStringLiteral("bytes=%1-").arg(partial).toLatin1());
+        QVERIFY2(sent.size() == 2 || sent.size() == 3, qPrintable(QString::number(sent.size())));
+        for (int i = 0; i + 1 < sent.size(); ++i)
+            QCOMPARE(sent.at(i).header("Range"), QByteArray("bytes=0-"));
+        QCOMPARE(sent.last().header("Range"), QStringLiteral("bytes=%1-").arg(partial).toLatin1());
         QCOMPARE(finished.size(), 2);
     }
 
