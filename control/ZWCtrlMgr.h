@@ -162,6 +162,8 @@ public:
     SELFUPDATEINFO selfUpdateInfo;
     zepLib2 *pLib = nullptr;
     ZWDialogOpenCount bDialogOpen;
+    // True while any dialog of the program exists (the dialog base counts them).
+    bool GetSubWidgetStatus() const { return bDialogOpen; }
     QString sSKU;
     zepLib2 *pCheckLib = nullptr;
 

@@ -35,22 +35,23 @@ def write_png(path, width, height, pixels):
         f.write(png)
 
 
-def render(width, height, shade):
+def render(width, height, shade, ss=SS):
     """shade(x, y) -> (r, g, b, a) floats 0..1 (premultiplied is not needed:
-    colour is averaged weighted by alpha)."""
+    colour is averaged weighted by alpha). The large pictures pass a smaller
+    ss to keep the run short."""
     rows = []
     for py in range(height):
         row = []
         for px in range(width):
             acc_a = acc_r = acc_g = acc_b = 0.0
-            for sy in range(SS):
-                for sx in range(SS):
-                    r, g, b, a = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS)
+            for sy in range(ss):
+                for sx in range(ss):
+                    r, g, b, a = shade(px + (sx + 0.5) / ss, py + (sy + 0.5) / ss)
                     acc_a += a
                     acc_r += r * a
                     acc_g += g * a
                     acc_b += b * a
-            n = SS * SS
+            n = ss * ss
             if acc_a > 0:
                 col = (acc_r / acc_a, acc_g / acc_a, acc_b / acc_a)
             else:
@@ -136,6 +137,84 @@ def u6_row(y):
     return (170, 170, 169)
 
 
+def dialog_frame(width, height, radius, band):
+    # The dialogs' frame: a dark rounded panel inset by a soft shadow, a
+    # lighter rim and a blue band along the top; transparent outside, which
+    # gives the frameless dialogs their outline. It is stretched to every
+    # dialog size, so it holds no detail that would look wrong when squeezed.
+    inset = 5.0
+    body = (inset, inset, width - inset, height - inset)
+
+    def shade(x, y):
+        d = rounded_rect_distance(x, y, *body, radius=radius)
+        if d > 0:
+            if d < inset:
+                return (0.0, 0.0, 0.0, 0.35 * (1 - d / inset) ** 2)
+            return (0.0, 0.0, 0.0, 0.0)
+        if d > -2.0:
+            return (0.42, 0.45, 0.49, 1.0)
+        t = (y - inset) / (height - 2 * inset)
+        if y < inset + band and d < -2.0:
+            return (0.16, 0.63, 0.86, 0.97)
+        top = (0.22, 0.235, 0.26)
+        bottom = (0.12, 0.125, 0.14)
+        return tuple(top[i] + (bottom[i] - top[i]) * t for i in range(3)) + (0.96,)
+    return shade
+
+
+def back_of_unit(x, y):
+    # 594 x 358: the back of a navigation unit, with the speaker grille at
+    # the left, the mount in the middle and the RESET pinhole at the lower
+    # right, ringed in red with an arrow pointing at it.
+    body = (8, 8, 586, 350)
+    d = rounded_rect_distance(x, y, *body, radius=34)
+    if d > 0:
+        if d < 6:
+            return (0.0, 0.0, 0.0, 0.30 * (1 - d / 6))
+        return (0.0, 0.0, 0.0, 0.0)
+    hole = (520.0, 292.0)
+    rh = math.hypot(x - hole[0], y - hole[1])
+    if rh <= 5.0:
+        return (0.02, 0.02, 0.02, 1.0)
+    if 13.0 <= rh <= 17.0:
+        return (0.86, 0.16, 0.14, 1.0)
+    # arrow from the upper left towards the ring
+    ax, ay = 430.0, 200.0
+    vx, vy = hole[0] - 22 - ax, hole[1] - 22 - ay
+    length = math.hypot(vx, vy)
+    ux, uy = vx / length, vy / length
+    along = (x - ax) * ux + (y - ay) * uy
+    across = -(x - ax) * uy + (y - ay) * ux
+    if 0 <= along <= length - 16 and abs(across) <= 2.5:
+        return (0.86, 0.16, 0.14, 1.0)
+    tip = (hole[0] - 22, hole[1] - 22)
+    base = (ax + ux * (length - 18), ay + uy * (length - 18))
+    left = (base[0] - uy * 9, base[1] + ux * 9)
+    right = (base[0] + uy * 9, base[1] - ux * 9)
+    if in_triangle(x, y, tip, left, right):
+        return (0.86, 0.16, 0.14, 1.0)
+    if d > -3:
+        return (0.50, 0.52, 0.55, 1.0)
+    # speaker grille: a round field of holes
+    gx, gy = 130.0, 179.0
+    if math.hypot(x - gx, y - gy) <= 80:
+        cx = round((x - gx) / 14.0) * 14.0 + gx
+        cy = round((y - gy) / 14.0) * 14.0 + gy
+        if math.hypot(x - cx, y - cy) <= 3.6:
+            return (0.05, 0.05, 0.06, 1.0)
+    # mount: a rounded square with four screws
+    mount = (247, 129, 347, 229)
+    dm = rounded_rect_distance(x, y, *mount, radius=14)
+    if dm <= 0:
+        for sx, sy in ((262, 144), (332, 144), (262, 214), (332, 214)):
+            if math.hypot(x - sx, y - sy) <= 5:
+                return (0.62, 0.63, 0.66, 1.0)
+        return (0.18, 0.19, 0.21, 1.0) if dm > -3 else (0.27, 0.28, 0.30, 1.0)
+    t = y / 358.0
+    grey = 0.33 - 0.10 * t
+    return (grey, grey + 0.005, grey + 0.015, 1.0)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "gui", "kit", "Resources")
@@ -146,6 +225,9 @@ def main():
     write_png(os.path.join(out, "logo_black.png"), 32, 32, render(32, 32, logo_black))
     rows = [[u6_row(y) + (255,) for _ in range(400)] for y in range(28)]
     write_png(os.path.join(out, "u6.png"), 400, 28, rows)
+    write_png(os.path.join(out, "u34.png"), 800, 394, render(800, 394, dialog_frame(800, 394, 20, 6), ss=2))
+    write_png(os.path.join(out, "u29.png"), 404, 244, render(404, 244, dialog_frame(404, 244, 12, 4), ss=2))
+    write_png(os.path.join(out, "Back of Plinthor.png"), 594, 358, render(594, 358, back_of_unit, ss=2))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,50 @@
+// The base of every dialog window of the program.
+//
+// Makes the dialog a frameless, translucent window of fixed size (520 x 400
+// until a subclass sets its own), paints one of two frame pictures stretched
+// over the whole window, opens the links its labels report, and tells the
+// control manager while it exists: every dialog counts itself into the
+// manager's dialog mark from construction to destruction, so the mark stays
+// set while any dialog lives, nested ones included. GUI thread only.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class ZWCtrlMgr;
+
+class ZWDialogBase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Frame pictures, chosen by m_nFrameStyle.
+    enum FrameStyle {
+        LargeFrame = 0, // ":/Resources/u34.png", the default
+        SmallFrame = 1, // ":/Resources/u29.png"
+        // any other value paints no picture
+    };
+
+    // Creates the control manager when it does not exist yet.
+    explicit ZWDialogBase(QWidget *parent = nullptr);
+    ~ZWDialogBase() override;
+
+    int frameStyle() const { return m_nFrameStyle; }
+
+protected:
+    // The frame picture stretched to the dialog's size; nothing else.
+    void paintEvent(QPaintEvent *event) override;
+
+    // A subclass that wants the small frame sets 1 in its constructor.
+    int m_nFrameStyle = LargeFrame;
+
+protected slots:
+    // Opens url in the desktop's browser. Only http and https addresses with
+    // a host are handed on; anything else is logged and dropped. Nothing is
+    // reported to the user either way.
+    void onLinkClicked(const QString &url);
+
+private:
+    // The manager the dialog counted itself into; it may go first.
+    QPointer<ZWCtrlMgr> m_counted;
+};

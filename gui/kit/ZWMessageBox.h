@@ -1,0 +1,85 @@
+// The program's one typed message and choice box.
+//
+// A caller builds it with a parent, a translated rich text and a type code,
+// runs exec() and reads the result: 1 accepted, 0 rejected (Escape too). The
+// type fixes the size, the buttons and what they do; a code without a layout
+// gives the bare 520 x 400 box that only Escape closes.
+//
+// BACKUP_RESTORE_TYPE starts the backup or restore of the connected devices
+// through the runner that the backup dialog installs (setBackupRunner);
+// RETRY_CONNECT_TYPE and DISCONNECT_DEVICE_TYPE call the parent's slots
+// CheckPNDConnect() and CheckPNDDisonnect(); WAIT_DEVICE_TYPE enables OK on
+// the first device change reported for the active device; AUTOCLOSEUI_TYPE
+// accepts itself after 3 s. GUI thread only.
+#pragma once
+
+#include "ZWDialogBase.h"
+#include "ZWUserProfile.h"
+
+#include <QVector>
+
+#include <functional>
+
+class QPushButton;
+class QTimer;
+namespace Ui {
+class msgDialog;
+}
+
+class ZWMessageBox : public ZWDialogBase
+{
+    Q_OBJECT
+
+public:
+    enum MsgType {
+        INFO_TYPE = 0,
+        RESULT_LIST_TYPE = 2,
+        HELP_TYPE = 3,
+        NOTICE_TYPE = 4,
+        DEVICE_HELP_TYPE = 5,
+        RETRY_CONNECT_TYPE = 8,
+        CONFIRM_TYPE = 9,
+        SHORT_NOTICE_TYPE = 13,
+        YES_NO_TYPE = 14,
+        BACKUP_RESTORE_TYPE = 15,
+        RETRY_TYPE = 16,
+        UPDATE_REQUIRED_TYPE = 18,
+        WELCOME_TYPE = 19,
+        WAIT_DEVICE_TYPE = 21,
+        AUTOCLOSEUI_TYPE = 23,
+        DISCONNECT_DEVICE_TYPE = 24,
+    };
+
+    // Runs the backup (mode 0) or restore (mode 1) dialog modally over
+    // parent for its own copy of devices and returns when it has ended.
+    using BackupRunner =
+        std::function<void(const QVector<ZWUserProfile::DEVINFO> &devices, int mode, QWidget *parent)>;
+    // The backup dialog installs itself here; an empty runner (the default)
+    // makes the backup and restore buttons log and accept the box.
+    static void setBackupRunner(BackupRunner runner);
+
+    ZWMessageBox(QWidget *parent, const QString &text, int type);
+    ~ZWMessageBox() override;
+
+    int type() const { return m_nType; }
+
+private slots:
+    void slotsBackUp();
+    void slotsRestore();
+    void BroardcastDevChange(int nStyle, const QString &sSn);
+
+private:
+    void applyLayout(QFont font);
+    QPushButton *makeButton(const QString &text, const char *name, const QFont &font);
+    // A row of the form's button layout: spacing, buttons, spacing.
+    void fillRow(int spacing, const QList<QPushButton *> &buttons);
+    // The column of the backup layouts (types 7, 15 and 20).
+    void buildBackupColumn(QPushButton *backup, QPushButton *restore, QPushButton *cancel);
+    bool backupExists(const QString &baseName) const;
+    bool anyRegisteredBackup() const;
+    void runBackup(const QVector<ZWUserProfile::DEVINFO> &devices, int mode);
+
+    Ui::msgDialog *ui = nullptr;
+    int m_nType = 0;
+    ZWCtrlMgr *m_pCtrlMgr = nullptr;
+};

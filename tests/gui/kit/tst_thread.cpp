@@ -1,0 +1,136 @@
+// The callback thread: stop before start, stop from inside the callback,
+// a stop that ends the pause, restart after the end, the pause per mode and
+// a destructor that waits for its worker.
+#include "kittest.h"
+
+#include "ZWThread.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+// What the callback sees: how often it ran, and whether it stops its thread.
+struct Work
+{
+    std::atomic<int> calls{0};
+    std::atomic<bool> stopInside{false};
+    ZWThread *thread = nullptr;
+};
+
+void cycle(void *data)
+{
+    auto *work = static_cast<Work *>(data);
+    ++work->calls;
+    if (work->stopInside)
+        work->thread->stop();
+}
+} // namespace
+
+class ThreadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pausePerMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("mode 1") << 1 << 120000;
+        QTest::newRow("mode 0") << 0 << 5000;
+        QTest::newRow("mode 2") << 2 << 5000;
+        QTest::newRow("mode -1") << -1 << 5000;
+    }
+    void pausePerMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, pauseMs);
+        QCOMPARE(ZWThread::pauseMs(mode), pauseMs);
+    }
+
+    void stopBeforeStartRunsNoCycle()
+    {
+        Work work;
+        ZWThread thread(cycle, &work, 0);
+        work.thread = &thread;
+        thread.stop();
+        thread.start();
+        QVERIFY(thread.wait(5000));
+        QCOMPARE(work.calls.load(), 0);
+    }
+
+    // In the program the backup dialog stops its thread from inside its one
+    // cycle; the pause after it is skipped, so the thread ends at once.
+    void stopInsideTheCallbackEndsAfterOneCycle()
+    {
+        Work work;
+        work.stopInside = true;
+        ZWThread thread(cycle, &work, 0);
+        work.thread = &thread;
+        QElapsedTimer clock;
+        clock.start();
+        thread.start();
+        QVERIFY(thread.wait(10000));
+        QCOMPARE(work.calls.load(), 1);
+        QVERIFY2(clock.elapsed() < ZWThread::pauseMs(0), "the pause after a stop must not be slept");
+    }
+
+    void stopEndsAPauseInProgress_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("5 s pause") << 0;
+        QTest::newRow("120 s pause") << 1;
+    }
+    void stopEndsAPauseInProgress()
+    {
+        QFETCH(int, mode);
+        Work work;
+        ZWThread thread(cycle, &work, mode);
+        work.thread = &thread;
+        thread.start();
+        QTRY_COMPARE(work.calls.load(), 1);
+        // Now in its pause: still running, no second cycle.
+        QTest::qWait(200);
+        QVERIFY(thread.isRunning());
+        QCOMPARE(work.calls.load(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        thread.stop();
+        QVERIFY(thread.wait(10000));
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(work.calls.load(), 1);
+    }
+
+    void startsAgainAfterTheEnd()
+    {
+        Work work;
+        work.stopInside = true;
+        ZWThread thread(cycle, &work, 0);
+        work.thread = &thread;
+        thread.start();
+        QVERIFY(thread.wait(10000));
+        QCOMPARE(work.calls.load(), 1);
+        // The flag was cleared on the way out: the next run cycles again.
+        thread.start();
+        QVERIFY(thread.wait(10000));
+        QCOMPARE(work.calls.load(), 2);
+    }
+
+    void destroyingARunningThreadWaitsForIt()
+    {
+        Work work;
+        auto thread = std::make_unique<ZWThread>(cycle, &work, 1);
+        work.thread = thread.get();
+        thread->start();
+        QTRY_COMPARE(work.calls.load(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        thread.reset(); // would abort the process if the worker still ran
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(work.calls.load(), 1);
+    }
+};
+
+ZW_TEST(ThreadTest)
+#include "tst_thread.moc"
