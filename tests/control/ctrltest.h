@@ -12,6 +12,7 @@
 #include "ZWDBProxy.h"
 #include "ZWDBSetup.h"
 #include "ZWDemoDevice.h"
+#include "zwtestfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,15 +33,12 @@ inline QString programDir()
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    return zwWriteFile(path, bytes);
 }
 
 inline QByteArray readFile(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return zwReadFile(path, QByteArray("<missing>"));
 }
 
 // Output of the sqlite3 shell for input on db ("<error> ..." on failure).

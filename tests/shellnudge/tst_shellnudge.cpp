@@ -1,6 +1,7 @@
 // Shellnudge: which tool runs on which folder, once per run, as one argument
 // each, with recording stand-ins on PATH; and once with the real tools.
 #include "zwtest.h"
+#include "zwtestfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,15 @@ namespace {
 
 bool writeFile(const QString &path, const QByteArray &text, bool executable = false)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    if (!zwWriteFile(path, text))
         return false;
-    file.close();
     return !executable
         || QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return zwReadFile(path);
 }
 
 struct Run

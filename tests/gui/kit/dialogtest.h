@@ -7,6 +7,7 @@
 
 #include "ZWCtrlMgr.h"
 #include "ZWUserProfile.h"
+#include "zwtestfiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -30,9 +31,7 @@ inline QString programDir()
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    return zwWriteFile(path, bytes);
 }
 
 // Removes what the dialog tests put into the program folder, so each test

@@ -2,6 +2,7 @@
 // sysfs tree and mount table, the device-roots folders, and the three entry
 // points of the built library loaded by file name.
 #include "zwtest.h"
+#include "zwtestfiles.h"
 
 #include "PlugScanner.h"
 
@@ -17,9 +18,7 @@ namespace {
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    return zwWriteFile(path, content);
 }
 
 QString text(const char *field)

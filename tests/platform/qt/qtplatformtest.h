@@ -1,6 +1,7 @@
 // Shared bits of the Qt stand-in tests: a private XDG folder set per test.
 #pragma once
 
+#include "zwtestfiles.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -47,9 +48,7 @@ inline QByteArray readAll(const QString &path)
 
 inline bool writeAll(const QString &path, const QByteArray &data)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+    return zwWriteFile(path, data);
 }
 
 // Replaces the file at once, so a reader never sees half of it.

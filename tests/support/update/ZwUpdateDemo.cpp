@@ -7,6 +7,7 @@
 #include "zepCmdProcessor.h"
 #include "zepKeyContainer.h"
 #include "zepPnd.h"
+#include "zwtestfiles.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -22,15 +23,12 @@ namespace {
 
 bool put(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return zwWriteFile(path, bytes);
 }
 
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return zwReadFile(path);
 }
 
 QString md5(const QByteArray &bytes)

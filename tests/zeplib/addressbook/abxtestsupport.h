@@ -2,6 +2,7 @@
 // a pinned time zone.
 #pragma once
 
+#include "zwtestfiles.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -15,15 +16,12 @@ namespace abxtest {
 
 inline bool put(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return zwWriteFile(path, bytes);
 }
 
 inline QByteArray get(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return zwReadFile(path, QByteArray("<missing>"));
 }
 
 // Exit code and output of a tool; -1 when it cannot run.

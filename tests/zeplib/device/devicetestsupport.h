@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zepBase.h"
+#include "zwtestfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,11 +53,7 @@ inline QStringList bodies(const QSignalSpy &spy)
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    return f.write(bytes) == bytes.size();
+    return zwWriteFile(path, bytes);
 }
 
 } // namespace devtest

@@ -8,6 +8,7 @@
 #include "zepKeyContainer.h"
 #include "zepLib2.h"
 #include "ZWDemoDevice.h"
+#include "zwtestfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,14 +80,11 @@ struct Rig
 
     static bool write(const QString &file, const QByteArray &bytes)
     {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        return zwWriteFile(file, bytes);
     }
     static QByteArray read(const QString &file)
     {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return zwReadFile(file);
     }
 
 private:

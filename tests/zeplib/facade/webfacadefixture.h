@@ -7,6 +7,7 @@
 #include "WebStandIn.h"
 #include "zepBase.h"
 #include "zepWebInterface.h"
+#include "zwtestfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,15 +21,12 @@ namespace webfacade {
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    return zwWriteFile(path, bytes);
 }
 
 inline QByteArray readFile(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return zwReadFile(path);
 }
 
 // The program folder the test program was started with, put back when a

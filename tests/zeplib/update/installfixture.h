@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zepBase.h"
+#include "zwtestfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,15 +50,12 @@ struct Fixture
 
     static bool write(const QString &file, const QByteArray &bytes)
     {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        return zwWriteFile(file, bytes);
     }
 
     static QByteArray read(const QString &file)
     {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        return zwReadFile(file, QByteArray("<missing>"));
     }
 
     // Bytes 0, 1, 2, ... of the given length, so misplaced chunks show.

@@ -2,6 +2,7 @@
 // python3 for crafted archives) and small file utilities.
 #pragma once
 
+#include "zwtestfiles.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -135,15 +136,12 @@ inline void removeTree(const QString &dir)
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return zwWriteFile(path, bytes);
 }
 
 inline QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    return zwReadFile(path, QByteArray("<unreadable>"));
 }
 
 // Every path below `dir`, relative, sorted.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zepBase.h"
+#include "zwtestfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -37,15 +38,12 @@ inline QString trace(const QSignalSpy &spy)
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    return zwWriteFile(path, bytes);
 }
 
 inline QByteArray readFile(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return zwReadFile(path);
 }
 
 // Reproducible bytes that do not repeat within a file.

@@ -1,0 +1,25 @@
+#pragma once
+
+// File helpers every test program uses to set up fixtures and read results.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+// Writes the bytes to the file, making its folder first; true when all landed.
+inline bool zwWriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The file's bytes, or `missing` when it cannot be read (tests that compare
+// contents pass a marker, so a missing file never equals an empty one).
+inline QByteArray zwReadFile(const QString &path, const QByteArray &missing = QByteArray())
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
+}
