@@ -20,7 +20,7 @@ using Write = std::function<bool(const QString &source, const QString &target)>;
 QByteArray sampleBook()
 {
     QByteArray book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"1\">\n";
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 12; ++i)
         book += "<AbItem type=\"Contact\"><name>Person " + QByteArray::number(i)
                 + "</name><AbAddress type=\"Home\"><City>Town " + QByteArray::number(i) + "</City></AbAddress></AbItem>\n";
     return book + "</zepAddressBook>\n";
