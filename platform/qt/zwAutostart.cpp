@@ -52,7 +52,9 @@ bool zwAutostart::set(bool on, const QString &launcherPath)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write shows in write()'s count: a buffered
+    // QSaveFile can commit a file cut short by a full volume.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
@@ -60,7 +62,11 @@ bool zwAutostart::set(bool on, const QString &launcherPath)
                                          "Exec=%1\n"
                                          "Terminal=false\n")
                               .arg(execValue(launcherPath));
-    file.write(entry.toUtf8());
+    const QByteArray bytes = entry.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

@@ -3,6 +3,7 @@
 
 #include "zepAbItem.h"
 #include "zepAbxXml.h"
+#include "zepUtility.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,7 +201,7 @@ bool zepAbxReader::normalise(const QString &fileName)
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    return out.write(bytes) == bytes.size() && out.commit();
+    return out.write(bytes) == bytes.size() && zepUtility::commitSaveFile(out);
 }
 
 bool zepAbxReader::readFile(const QString &fileName, QString &errorText)
@@ -254,7 +255,7 @@ bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
     }
     writer.writeEndDocument();
     pass(1);
-    if (!written || !file.commit()) {
+    if (!written || !zepUtility::commitSaveFile(file)) {
         errorText = writeError(fileName);
         return false;
     }
@@ -292,7 +293,7 @@ bool zepAbxReader::makePlainCopy(const QString &source, const QString &target)
             if (out.write(block) != block.size())
                 return false;
         }
-        return out.commit();
+        return zepUtility::commitSaveFile(out);
     } catch (const std::bad_alloc &) {
         return false;
     }

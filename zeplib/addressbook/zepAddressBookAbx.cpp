@@ -194,7 +194,7 @@ bool zepAddressBook::copyAddressBookFile(const QString &source, const QString &t
             break;
     }
     if (copied)
-        copied = out.commit();
+        copied = zepUtility::commitSaveFile(out);
     else
         out.cancelWriting();
     writeLog(copied ? QStringLiteral("   Copy succeeded!") : QStringLiteral("   Copy failed!"));

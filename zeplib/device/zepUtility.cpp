@@ -229,6 +229,19 @@ void zepUtility::testLogLoop()
     }
 }
 
+bool zepUtility::commitSaveFile(QSaveFile &file)
+{
+    if (!file.isOpen())
+        return false;
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        // Closes the file; the temporary one is removed, nothing renamed.
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
 bool zepUtility::syncVolume(const QString &path, QString *error)
 {
     if (path.isEmpty())

@@ -15,6 +15,7 @@
 
 #include <QFileInfoList>
 #include <QMap>
+#include <QSaveFile>
 #include <QStringList>
 
 class zepUtility : public zepBase
@@ -58,6 +59,11 @@ public:
     // (syncfs). False with the reason in `error` when the volume reports a
     // failed write; an empty path is nothing to sync.
     static bool syncVolume(const QString &path, QString *error = nullptr);
+    // Flushes `file` and commits it; on any write error the temporary file
+    // is dropped and the old file stays. Needed because QSaveFile::commit()
+    // can report success when its last buffered block fails to reach the
+    // disk (full volume, size limit), leaving the target cut short.
+    static bool commitSaveFile(QSaveFile &file);
 
 private:
     enum class WalkMode { List, Size, Remove };

@@ -564,7 +564,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     }
 
     zip.close();
-    if (zip.getZipError() != UNZ_OK || !file.commit()) {
+    if (zip.getZipError() != UNZ_OK || !zepUtility::commitSaveFile(file)) {
         qWarning("testCreate(): zip.close(): %d", zip.getZipError());
         traceReturn(QStringLiteral("false"));
         return false;

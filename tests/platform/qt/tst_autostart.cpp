@@ -4,6 +4,7 @@
 
 #include "qtplatformtest.h"
 #include "zwAutostart.h"
+#include "zwfilelimit.h"
 
 class TestAutostart : public QObject
 {
@@ -57,6 +58,39 @@ private slots:
         QVERIFY(zwAutostart::set(false, QStringLiteral("/opt/zw/launchZW")));
         QVERIFY(!QFile::exists(entry));
         QVERIFY(!zwAutostart::isSet());
+    }
+
+    // An entry that cannot be written whole (a full volume, here a file size
+    // limit) is reported and leaves the old entry as it was.
+    void cutShortEntryKeepsTheOld_data()
+    {
+        // The limit is `part` of the new entry's size less `less` bytes.
+        QTest::addColumn<double>("part");
+        QTest::addColumn<qint64>("less");
+        QTest::newRow("nothing fits") << 0.0 << qint64(0);
+        QTest::newRow("half") << 0.5 << qint64(0);
+        QTest::newRow("all but the last byte") << 1.0 << qint64(1);
+    }
+    void cutShortEntryKeepsTheOld()
+    {
+        QFETCH(double, part);
+        QFETCH(qint64, less);
+        const QString entry = zwAutostart::entryPath();
+        const QString launcher = QStringLiteral("/opt/a much longer folder name/zw/launchZW");
+        QVERIFY(zwAutostart::set(true, launcher));
+        const qint64 size = QFileInfo(entry).size();
+        QVERIFY(zwAutostart::set(true, QStringLiteral("/opt/old/launchZW")));
+        const QByteArray before = zwtest::md5(entry);
+        bool written = true;
+        {
+            zwtest::FileLimit limit(rlim_t(qint64(size * part) - less));
+            QVERIFY(limit.isSet());
+            written = zwAutostart::set(true, launcher);
+        }
+        QVERIFY(!written);
+        QCOMPARE(zwtest::md5(entry), before);
+        QCOMPARE(QDir(QFileInfo(entry).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("ZwTray.desktop")});
     }
 
     void validatorAccepts_data()

@@ -6,6 +6,7 @@
 
 #include "zepUnzip.h"
 #include "ziptestsupport.h"
+#include "zwfilelimit.h"
 
 #include <QTemporaryDir>
 
@@ -181,6 +182,44 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("testCreate\\(\\): zip.open\\(\\): "));
         QVERIFY(!zip.zipDirList(m_dir->filePath("blocker/a.zip"), {m_root + "/APP|*.set"}, QString()));
         QVERIFY(QFileInfo(m_dir->filePath("blocker")).isFile());
+    }
+
+    // A backup cut short by a full volume (here a file size limit) is
+    // reported and the previous backup stays as it was.
+    void cutShortArchiveKeepsTheOld_data()
+    {
+        // The limit is `part` of the new archive's size less `less` bytes.
+        QTest::addColumn<double>("part");
+        QTest::addColumn<qint64>("less");
+        QTest::newRow("one byte fits") << 0.0 << qint64(-1);
+        QTest::newRow("half") << 0.5 << qint64(0);
+        QTest::newRow("all but the last byte") << 1.0 << qint64(1);
+    }
+    void cutShortArchiveKeepsTheOld()
+    {
+        QFETCH(double, part);
+        QFETCH(qint64, less);
+        const QStringList sets{m_root + "/APP|*.set|*.tmp", m_root + "/USR|*.*"};
+        const QString probe = m_dir->filePath("probe.zip");
+        const QString archive = m_dir->filePath("backup.zip");
+        zepUnzip zip;
+        QVERIFY(zip.zipDirList(probe, sets, m_root + "/"));
+        const qint64 size = QFileInfo(probe).size();
+        QVERIFY(zip.zipDirList(archive, {m_root + "/USR|*.dat"}, m_root + "/"));
+        const QByteArray before = zwtest::md5(archive);
+        // Where the failing write shows depends on when the buffer is flushed.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("testCreate\\(\\): "));
+        bool written = true;
+        {
+            zwtest::FileLimit limit(rlim_t(qint64(size * part) - less));
+            QVERIFY(limit.isSet());
+            written = zip.zipDirList(archive, sets, m_root + "/");
+        }
+        QVERIFY(!written);
+        QCOMPARE(zwtest::md5(archive), before);
+        const ToolResult test = run(QStringLiteral("unzip"), {"-t", "-q", archive});
+        QVERIFY2(test.exitCode == 0, (test.out + test.err).constData());
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"backup.zip", "probe.zip"}));
     }
 
 private:
