@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 
 #include <sodium.h>
@@ -97,6 +98,10 @@ Key createKey(const QString &path)
 
 Key userKey(bool create)
 {
+    // Threads of one process share the pid-named temporary key file: one at
+    // a time, or a thread could link another's half-written key into place.
+    static QMutex lock;
+    QMutexLocker locker(&lock);
     const QString path = protectKeyPath();
     Key key = readKey(QFile::encodeName(path));
     if (key.isEmpty() && create && !QFile::exists(path))
