@@ -7,7 +7,7 @@
 
 #include "CheckContentPurchaseUpdatesXML.h"
 #include "CheckSWUpdatesXML.h"
-#include "CheckSpecifiedContentUpdatesXML.h"
+#include "ContentAvailableXML.h"
 #include "CheckWebContentUpdatesXML.h"
 #include "CheckZWUpdatesXML.h"
 
@@ -209,13 +209,13 @@ private slots:
         QCOMPARE(describeAll(reader), QStringList{QStringLiteral("8|Maps 2025|map|77| K8 |m.zip|R|25|2|paid|Install soon")});
     }
 
-    // Software and specified content: true only for "True". Purchase: false
+    // Software and available content: true only for "True". Purchase: false
     // only for a trimmed "False".
     void freeFlags_data()
     {
         QTest::addColumn<QString>("free");
         QTest::addColumn<bool>("software");
-        QTest::addColumn<bool>("specified");
+        QTest::addColumn<bool>("available");
         QTest::addColumn<bool>("purchase");
         QTest::newRow("True") << QStringLiteral("<Free>True</Free>") << true << true << true;
         QTest::newRow("true") << QStringLiteral("<Free>true</Free>") << false << false << true;
@@ -232,7 +232,7 @@ private slots:
     {
         QFETCH(QString, free);
         QFETCH(bool, software);
-        QFETCH(bool, specified);
+        QFETCH(bool, available);
         QFETCH(bool, purchase);
         const QString item = QStringLiteral("<Item><UID>1</UID>%1</Item>").arg(free);
 
@@ -240,9 +240,9 @@ private slots:
         QVERIFY(sw.Open(updatesReply(item)));
         QCOMPARE(sw.InfoList.value(0).Free, software);
 
-        CheckSpecifiedContentUpdatesXML spec;
-        QVERIFY(spec.Open(QStringLiteral("<r><Usertoken>t</Usertoken>%1</r>").arg(free)));
-        QCOMPARE(spec.Free, specified);
+        CheckSpecifiedContentUpdatesXML single;
+        QVERIFY(single.Open(QStringLiteral("<r><Usertoken>t</Usertoken>%1</r>").arg(free)));
+        QCOMPARE(single.Free, available);
 
         CheckContentPurchaseUpdatesXML purchased;
         QVERIFY(purchased.Open(updatesReply(item)));
@@ -326,7 +326,7 @@ private slots:
         QCOMPARE(log.messages(), logged);
     }
 
-    void specifiedContent()
+    void contentAvailable()
     {
         CheckSpecifiedContentUpdatesXML reader;
         QVERIFY(reader.Open(QStringLiteral(
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(reader.Name, QString());
     }
 
-    void specifiedContentNeedsUsertoken_data()
+    void contentAvailableNeedsUsertoken_data()
     {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<bool>("ok");
@@ -358,7 +358,7 @@ private slots:
         QTest::newRow("Usertoken one level down") << QStringLiteral("<r><User><Usertoken>t</Usertoken></User><SN>S</SN></r>") << false;
         QTest::newRow("not XML") << QStringLiteral("<r><Usertoken/><SN>S</SN>") << false;
     }
-    void specifiedContentNeedsUsertoken()
+    void contentAvailableNeedsUsertoken()
     {
         QFETCH(QString, reply);
         QFETCH(bool, ok);

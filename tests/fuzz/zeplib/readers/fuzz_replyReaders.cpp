@@ -13,7 +13,7 @@
 #include "CheckContentPurchaseUpdatesXML.h"
 #include "CheckDeviceInfoXml.h"
 #include "CheckSWUpdatesXML.h"
-#include "CheckSpecifiedContentUpdatesXML.h"
+#include "ContentAvailableXML.h"
 #include "CheckWebContentUpdatesXML.h"
 #include "CheckZWUpdatesXML.h"
 #include "GeoConverAddressXML.h"

@@ -1,5 +1,5 @@
 // The content availability reply: twelve fields straight under the root.
-#include "CheckSpecifiedContentUpdatesXML.h"
+#include "ContentAvailableXML.h"
 
 #include <QDomDocument>
 
