@@ -7,7 +7,6 @@
 #include "ui_aboutDialog.h"
 #include "zwUrlOpener.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QUrl>
 
@@ -58,22 +57,9 @@ ZWAbout::~ZWAbout()
 bool ZWAbout::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->label_link) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
+        if (event->type() == QEvent::MouseButtonPress)
             zwDesktopUrlOpener().openUrl(QUrl(GetWebAddr(QStringLiteral("About"))));
-            break;
-        case QEvent::MouseMove:
-        case QEvent::Enter:
-            // Restore first, so that many moves leave one hand on the stack.
-            QApplication::restoreOverrideCursor();
-            QApplication::setOverrideCursor(Qt::PointingHandCursor);
-            break;
-        case QEvent::Leave:
-            QApplication::restoreOverrideCursor();
-            break;
-        default:
-            break;
-        }
+        trackLinkCursor(event);
     }
     return ZWDialogBase::eventFilter(watched, event);
 }

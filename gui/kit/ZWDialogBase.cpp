@@ -7,6 +7,8 @@
 #include "ZWKitResources.h"
 #include "zwUrlOpener.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QUrl>
@@ -53,4 +55,20 @@ void ZWDialogBase::onLinkClicked(const QString &url)
         return;
     }
     zwDesktopUrlOpener().openUrl(address);
+}
+
+void ZWDialogBase::trackLinkCursor(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        QApplication::restoreOverrideCursor();
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+        break;
+    case QEvent::Leave:
+        QApplication::restoreOverrideCursor();
+        break;
+    default:
+        break;
+    }
 }

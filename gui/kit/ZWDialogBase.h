@@ -35,6 +35,11 @@ protected:
     // The frame picture stretched to the dialog's size; nothing else.
     void paintEvent(QPaintEvent *event) override;
 
+    // For a link label's event filter: the pointing hand while the mouse is
+    // over it, restored before each set so that many moves leave one
+    // override cursor on the stack, gone on leaving.
+    static void trackLinkCursor(const QEvent *event);
+
     // A subclass that wants the small frame sets 1 in its constructor.
     int m_nFrameStyle = LargeFrame;
 

@@ -5,7 +5,6 @@
 #include "ZWWebAddr.h"
 #include "ui_msgScrollDialog.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPushButton>
@@ -92,19 +91,7 @@ ZWMessageScrollBox::~ZWMessageScrollBox()
 
 bool ZWMessageScrollBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->link) {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::Enter:
-            QApplication::restoreOverrideCursor();
-            QApplication::setOverrideCursor(Qt::PointingHandCursor);
-            break;
-        case QEvent::Leave:
-            QApplication::restoreOverrideCursor();
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == ui->link)
+        trackLinkCursor(event);
     return ZWDialogBase::eventFilter(watched, event);
 }
