@@ -9,6 +9,7 @@
 // Its ratio is printed against "unzip -o, then sync -f" (the same sync of
 // the same file system: like with like) and against unzip -o alone. On a
 // shared machine the sync also writes what other programs left unwritten.
+#include "BenchFiles.h"
 #include "pndfixture.h"
 #include "zepPnd.h"
 
@@ -17,30 +18,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
-
-QByteArray block(int size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    const int half = size / 2;
-    gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), half / 4);
-    const QByteArray text("poi 1234 Main Street Springfield category fuel ");
-    for (int i = half; i < size; ++i)
-        bytes[i] = text.at(i % text.size());
-    return bytes;
-}
-
-bool writeFile(const QString &path, int size, quint32 seed)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(block(size, seed)) == size;
-}
 
 bool tool(const QString &folder, const QString &program, const QStringList &args)
 {
@@ -63,16 +44,7 @@ int main(int argc, char **argv)
     const QString unit = work + QStringLiteral("/UNIT");
     QDir(work).removeRecursively();
 
-    bool ok = true;
-    quint32 seed = 1;
-    for (int i = 0; i < 6; ++i)
-        ok = ok && writeFile(unit + QStringLiteral("/UDS/db%1.edb").arg(i), 24 << 20, seed++);
-    for (int i = 0; i < 2500; ++i)
-        ok = ok && writeFile(unit + QStringLiteral("/USR/d%1/u%2.dat").arg(i % 40).arg(i), 60 << 10, seed++);
-    for (int i = 0; i < 500; ++i)
-        ok = ok && writeFile(unit + QStringLiteral("/APP/s%1.set").arg(i), 2048 + i, seed++);
-    ok = ok && writeFile(unit + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat"), 300, seed++);
-    if (!ok) {
+    if (!makeUnitTree(unit, 2500, 60 << 10, 40, 500)) {
         out << "cannot write the tree in " << work << "\n";
         return 1;
     }

@@ -3,6 +3,7 @@
 // 300 MiB in 1,500 files) against zip -r -6 of the same tree, best of three
 // each in this run (goal: at most 1.5 times zip's time). The tree is made
 // in the folder given, or in the temporary folder, and removed afterwards.
+#include "BenchFiles.h"
 #include "zepUnzip.h"
 
 #include <QCoreApplication>
@@ -10,32 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextStream>
-
-namespace {
-
-QByteArray block(int size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    const int half = size / 2;
-    gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), half / 4);
-    const QByteArray text("poi 1234 Main Street Springfield category fuel ");
-    for (int i = half; i < size; ++i)
-        bytes[i] = text.at(i % text.size());
-    return bytes;
-}
-
-bool writeFile(const QString &path, int size, quint32 seed)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(block(size, seed)) == size;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -48,17 +25,8 @@ int main(int argc, char **argv)
     const QString unit = work + QStringLiteral("/UNIT");
     QDir(work).removeRecursively();
 
-    bool ok = true;
-    quint32 seed = 1;
     // A few large databases, many mid-sized user files, small settings.
-    for (int i = 0; i < 6; ++i)
-        ok = ok && writeFile(unit + QStringLiteral("/UDS/db%1.edb").arg(i), 24 << 20, seed++);
-    for (int i = 0; i < 1200; ++i)
-        ok = ok && writeFile(unit + QStringLiteral("/USR/d%1/u%2.dat").arg(i % 30).arg(i), 100 << 10, seed++);
-    for (int i = 0; i < 300; ++i)
-        ok = ok && writeFile(unit + QStringLiteral("/APP/s%1.set").arg(i), 2048 + i, seed++);
-    ok = ok && writeFile(unit + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat"), 300, seed++);
-    if (!ok) {
+    if (!makeUnitTree(unit, 1200, 100 << 10, 30, 300)) {
         out << "cannot write the tree in " << work << "\n";
         return 1;
     }
