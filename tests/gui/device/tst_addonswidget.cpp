@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -149,6 +150,14 @@ private slots:
         QCOMPARE(list->minimumHeight(), list->maximumHeight());
         QVERIFY(list->maximumHeight() > 180);
         QVERIFY(qobject_cast<ZWAddOnsDel *>(list->itemDelegate()));
+
+        auto *splitter = f.child<QSplitter>("splitter");
+        QCOMPARE(splitter->handleWidth(), 20);
+        QCOMPARE(f.child<QFrame>("leftFrame")->findChild<QFrame *>(QStringLiteral("frame_2"))->styleSheet(),
+                 QStringLiteral("QFrame#frame_2 {background-color:white;border:1px solid gray;"
+                                "background-color:rgb(138,138,138);}"));
+        QCOMPARE(f.child<QLabel>("label")->styleSheet(),
+                 QStringLiteral("QLabel {background-image: url(:/Resources/new_footer.png);}"));
 
         auto *stack = f.child<QStackedWidget>("stackedWidget");
         QCOMPARE(stack->count(), 1);
@@ -507,6 +516,10 @@ private slots:
         QCOMPARE(labels[0]->pos(), QPoint(0, 0));
         QVERIFY(labels[0]->isVisible());
         QVERIFY(labels[0]->text().isEmpty());
+        // The scroll bar starts below the header and keeps its bottom edge.
+        const QRect bar = f.list()->verticalScrollBar()->geometry();
+        QCOMPARE(bar.top(), f.list()->horizontalHeader()->height());
+        QCOMPARE(bar.bottom(), container->height() - 1);
     }
 
     // After a language change the pane shows its placeholder and the detail
