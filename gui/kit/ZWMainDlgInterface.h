@@ -5,6 +5,10 @@
 // stand-in. Every call comes on the GUI thread and none reports a failure.
 #pragma once
 
+#include "ZWUserProfile.h"
+
+#include <QString>
+
 class ZWMainDlgInterface
 {
 public:
@@ -20,4 +24,19 @@ public:
     // device whose tool box is current; nothing when another widget is
     // current. The tool box calls it when the address-book page opens.
     virtual void UnselectAllPOIcheck() = 0;
+
+    // The manual update check of the signed-in user's devices, with its
+    // update list and messages; devinfo is not used. Results come back as
+    // the control manager's BroadcastUpdate. A device page's "Check for
+    // Updates" request.
+    virtual void slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO devinfo) = 0;
+
+    // The same check without update list and error messages (quiet mode);
+    // devinfo is not used. The content page's refresh request.
+    virtual void slotsManualRefreshPurchase(ZWUserProfile::DEVINFO devinfo) = 0;
+
+    // The web address of a fixed link key such as "Shop" (the shell's table
+    // of web links, GetWebAddr); the empty text for an unknown key. The
+    // caller opens it through its link opener.
+    virtual QString webLink(const QString &key) = 0;
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QHash>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -27,6 +28,21 @@ public:
                      .arg(int(selectAll));
     }
     void UnselectAllPOIcheck() override { calls << QStringLiteral("UnselectAllPOIcheck"); }
+    void slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO devinfo) override
+    {
+        calls << QStringLiteral("slotsManualCheckCurUpdate(%1)").arg(devinfo.sSn);
+    }
+    void slotsManualRefreshPurchase(ZWUserProfile::DEVINFO devinfo) override
+    {
+        calls << QStringLiteral("slotsManualRefreshPurchase(%1)").arg(devinfo.sSn);
+    }
+    QString webLink(const QString &key) override
+    {
+        calls << QStringLiteral("webLink(%1)").arg(key);
+        return links.value(key);
+    }
+
+    QHash<QString, QString> links; // what webLink answers per key
 
     QStringList calls;
 };

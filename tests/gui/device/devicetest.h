@@ -1,0 +1,119 @@
+// Helpers of the device page tests: the control manager over the test's
+// program folder, the content rows written by the sqlite3 shell, a profile
+// lent to the manager, the recording stand-ins and the screenshot folder.
+#pragma once
+
+#include "kittest.h"
+
+#include "ZWCtrlMgr.h"
+#include "ZWUserProfile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QStringList>
+#include <QVector>
+#include <QtTest>
+
+namespace devicetest {
+
+inline ZWCtrlMgr *mgr()
+{
+    return ZWCtrlMgr::getInstance();
+}
+
+inline QString deviceDbPath()
+{
+    return mgr()->appDir() + QStringLiteral("/data/device.db");
+}
+
+// Runs sql through the sqlite3 shell on data/device.db and returns its
+// output; *ok tells whether the shell ran and succeeded. Writes need that
+// no page holds the database.
+inline QString sqlite(const QString &sql, bool *ok = nullptr)
+{
+    bool dummy = false;
+    bool &done = ok ? *ok : dummy;
+    done = false;
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), deviceDbPath()});
+    if (!shell.waitForStarted(10000))
+        return QString();
+    shell.write(sql.toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(30000) || shell.exitCode() != 0) {
+        qWarning("sqlite3: %s", shell.readAllStandardError().constData());
+        return QString();
+    }
+    done = true;
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+// The rows of content.sql, put back as they were.
+inline bool loadContent()
+{
+    QFile script(QStringLiteral(ZW_CONTENT_SQL));
+    if (!script.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    sqlite(QString::fromUtf8(script.readAll()), &ok);
+    return ok;
+}
+
+inline void setSiteHost(const QString &host)
+{
+    QSettings settings(mgr()->appSettingsPath(), QSettings::IniFormat);
+    if (host.isEmpty())
+        settings.remove(QStringLiteral("WebLinks/SiteHost"));
+    else
+        settings.setValue(QStringLiteral("WebLinks/SiteHost"), host);
+}
+
+inline ZWUserProfile::DEVINFO device(const QString &sn)
+{
+    ZWUserProfile::DEVINFO dev;
+    dev.sSn = sn;
+    dev.sName = QStringLiteral("Unit ") + sn;
+    dev.sModel = QStringLiteral("Plinthor 5");
+    return dev;
+}
+
+// A profile in the manager's list for the life of the object.
+class LentProfile
+{
+public:
+    LentProfile(const QString &user, const QVector<ZWUserProfile::DEVINFO> &devices)
+    {
+        m_profile.sUser = user;
+        m_profile.vDevices = devices;
+        mgr()->vProfiles.append(&m_profile);
+    }
+    ~LentProfile() { mgr()->vProfiles.removeAll(&m_profile); }
+    LentProfile(const LentProfile &) = delete;
+    LentProfile &operator=(const LentProfile &) = delete;
+
+private:
+    ZWUserProfile m_profile;
+};
+
+// What the page asked to show in message boxes, answering each with answer.
+struct BoxRecorder
+{
+    struct Box
+    {
+        QString text;
+        int type = -1;
+        QWidget *parent = nullptr;
+    };
+    QList<Box> boxes;
+    int answer = 0;
+};
+
+inline QString screenshotDir()
+{
+    const QString dir = QStringLiteral(ZW_BINARY_DIR "/screenshots/device");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace devicetest
