@@ -298,6 +298,38 @@ private slots:
         QVERIFY(log.text().contains("[deletePNDAddressBook]******deletePNDAddressBook success*********"));
     }
 
+    // The synchronisation's worker reads, completes and writes through the
+    // manager's instance, which lives on the GUI thread.
+    void workerThread()
+    {
+        ABRig ab;
+        pointAtStandIn(ab);
+        QVERIFY(m_web.setRoute(kReversePath, Reply::text(addressReply("Pine Street", "Newtown", "NV", "1", "2"))));
+        QVERIFY(!connectUnit(ab, {entry(QStringLiteral("Bare"), QString(), QString(), 33.1)}).isEmpty());
+        Row r;
+        r.id = 9;
+        r.sn = kSerial;
+        QVERIFY(ab.add({r}));
+        Records got;
+        bool read = false;
+        bool inserted = false;
+        zepAddressRecord e = entry(QStringLiteral("From worker"), QStringLiteral("CA"), QStringLiteral("Irvine"), 33.7);
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            bool busy = false;
+            read = ab.mgr->readAddressBook(got.list, &busy, true);
+            e.timestamp = ab.mgr->timestampViaDll().toULongLong();
+            inserted = ab.mgr->insertPNDAddressBook(&e, 9, kSerial, kConnection);
+        }));
+        worker->start();
+        QVERIFY(worker->wait(60000));
+        worker.reset();
+        QVERIFY(read);
+        QCOMPARE(got.list.size(), 1);
+        QCOMPARE(got.list.at(0)->city, QStringLiteral("Newtown"));
+        QVERIFY(inserted);
+        QCOMPARE(ab.run("select timestamp from addressbooks;"), QByteArray::number(e.timestamp));
+    }
+
     void writesRefused()
     {
         ABRig ab;
