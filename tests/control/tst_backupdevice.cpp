@@ -2,6 +2,7 @@
 // archive in Backups, checked by unzip; a failed backup keeps the previous
 // archive; a restore brings back what changed on the unit (diff -r).
 #include "ctrltest.h"
+#include "zwfatvolume.h"
 #include "zwtest.h"
 
 using namespace ctrltest;
@@ -121,6 +122,48 @@ private slots:
         QVERIFY(mgr->RestoreDevice(d, mgr->backupPath(d)));
         const Run diff = run(QStringLiteral("diff"), {QStringLiteral("-r"), pristine, unit});
         QVERIFY2(diff.code == 0, diff.out.constData());
+    }
+
+    // The same on a real FAT volume, where names are case-blind.
+    void backupAndRestoreOnFat()
+    {
+        QString reason;
+        bool missingTools = false;
+        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
+            if (missingTools)
+                QFAIL(qPrintable(reason));
+            QSKIP(qPrintable(reason));
+        }
+        Rig rig;
+        zwtest::FatVolume fat;
+        const QString unit = rig.units.filePath(QStringLiteral("FAT"));
+        QVERIFY(fat.mount(rig.units.filePath(QStringLiteral("fat.img")), unit, 16 * 1024 * 1024));
+        // fusefat refuses names outside its code page: the unit is made
+        // beside it, without its Cyrillic name, and copied over.
+        const QString scratch = rig.units.filePath(QStringLiteral("scratch"));
+        QVERIFY(ZWDemoDevice::writeUnit(scratch));
+        QVERIFY(ZWDemoDevice::writeUnitUserFiles(scratch));
+        QVERIFY(QFile::remove(scratch + QStringLiteral("/USR/Zo\u00eb \u0414\u043e\u0440\u043e\u0433\u0430.txt")));
+        QCOMPARE(run(QStringLiteral("cp"), {QStringLiteral("-r"), scratch + QStringLiteral("/."), unit}).code, 0);
+        rig.roots << unit;
+        qputenv("ZW_DEVICE_ROOTS", rig.roots.join(QLatin1Char(':')).toUtf8());
+        auto mgr = Rig::manager();
+        const ZWUserProfile::DEVINFO d = connected(*mgr, QString::fromLatin1(ZWDemoDevice::kUnitSerial));
+        QCOMPARE(d.sDrv, unit);
+        QVERIFY(mgr->BackupDevice(d));
+        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), mgr->backupPath(d)}).code, 0);
+
+        const QString pristine = rig.units.filePath(QStringLiteral("pristine"));
+        QCOMPARE(run(QStringLiteral("cp"), {QStringLiteral("-r"), unit, pristine}).code, 0);
+        QVERIFY(writeFile(unit + QStringLiteral("/APP/Display.set"), "edited"));
+        QVERIFY(QFile::remove(unit + QStringLiteral("/USR/Favourites.dat")));
+        QVERIFY(QDir(unit + QStringLiteral("/UDS/Index")).removeRecursively());
+        QVERIFY(run(QStringLiteral("diff"), {QStringLiteral("-r"), pristine, unit}).code != 0);
+        QVERIFY(mgr->RestoreDevice(d, mgr->backupPath(d)));
+        const Run diff = run(QStringLiteral("diff"), {QStringLiteral("-r"), pristine, unit});
+        QVERIFY2(diff.code == 0, diff.out.constData());
+        mgr.reset();
+        qunsetenv("ZW_DEVICE_ROOTS");
     }
 
     void restoreFailures_data()
