@@ -19,10 +19,13 @@
 #include "ZWUserProfile.h"
 #include "zwDeviceWatcher.h"
 
+#include <QDate>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -32,6 +35,8 @@ class QTranslator;
 class USBMonitor;
 class UpdateMonitorThread;
 class zepLib2;
+class zwUrlOpener;
+struct LogItemInfo;
 struct DEVICEXMLINFO;
 struct GEOCODEINFO;
 struct REVERSEGEOINFO;
@@ -233,6 +238,46 @@ private:
 
 public:
     // ----------------------------------------------------- end address book
+    // ---- Backup, restore and mileage reports (ZWCtrlMgrBackup.cpp,
+    // ZWCtrlMgrMileage.cpp). Safe on a worker thread: BackupDevice and
+    // RestoreDevice use facade instances of their own; the mileage
+    // operations run on the GUI thread and keep no state.
+
+    // Backs device up into backupPath(device), creating Backups when
+    // missing. The archive is written under a temporary name and renamed
+    // over the old one only when complete; true on success.
+    bool BackupDevice(ZWUserProfile::DEVINFO device);
+    // Unpacks the backup at path onto device; false when there is no such
+    // file, the unit does not answer or the unpacking fails.
+    bool RestoreDevice(ZWUserProfile::DEVINFO device, QString path);
+    // "<program folder>/Backups/<product id>.mbk".
+    QString backupPath(const ZWUserProfile::DEVINFO &device) const;
+
+    // Results of UnEncryptLoogbook.
+    enum MileageResult {
+        MileageWritten = 0,    // a report for every driver of the range
+        MileageNoData = 1,     // no event of the log book lies in the range
+        MileageNoLogBook = 2,  // the log book does not open or is no log book
+        MileageNotWritten = 3, // a report could not be written
+    };
+    // The whole export: unscrambles the log book at sLogBookPath (a plain
+    // copy LogBook.xml goes to the program folder while msg.ini exists),
+    // keeps the items dated from..to and writes the reports.
+    int UnEncryptLoogbook(const QString &sLogBookPath, QDate from, QDate to);
+    // One "<driver>.csv" per driver in mileageReportFolder() (UTF-8 with a
+    // byte-order mark, LF); false when any of them could not be written.
+    bool CreateMileageReportCSSfile(QList<LogItemInfo> items, QStringList drivers);
+    // Distance sums of one driver per event code and per state, as %g text
+    // with six digits in the C locale.
+    QString GetDriverModelMileage(QList<LogItemInfo> items, QString sDriver, QString sModel);
+    QString GetDriverStateMileage(QList<LogItemInfo> items, QString sDriver, QString sState);
+    // Opens the report folder through the URL opener.
+    void OpenMielageReportFolder();
+    // "<documents>/MileageReport", created when missing; the documents
+    // folder itself when it cannot be made.
+    static QString mileageReportFolder();
+    // The opener of folders (not owned; null: the desktop's). Tests record.
+    void setUrlOpener(zwUrlOpener *opener);
 
     // The application-wide translator: main installs it once, the language
     // switch loads into it.
@@ -293,4 +338,5 @@ private:
     QString m_appDir;
     QString m_profilesConf;
     QString m_appSettings;
+    zwUrlOpener *m_pUrlOpener = nullptr; // backup and mileage block
 };

@@ -1,0 +1,167 @@
+// The backup and restore progress dialog and its worker.
+#include "BackupProgressbar.h"
+
+#include "WriteLog.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDialogBoxRunner.h"
+#include "ZWMessageBox.h"
+#include "ZWThread.h"
+#include "ui_backingupPNDDialog.h"
+
+#include <QDeadlineTimer>
+#include <QPushButton>
+
+namespace {
+std::atomic<int> g_pauseMs{1000};
+
+QString wrapped(const QString &text)
+{
+    return QStringLiteral("<br><br>") + text + QStringLiteral("<br><br>");
+}
+} // namespace
+
+BackupProgressbar::BackupProgressbar(QVector<ZWUserProfile::DEVINFO> devices, int mode, QWidget *parent)
+    : ZWDialogBase(parent), ui(new Ui::backingupPNDDialog), m_devices(std::move(devices)), m_nMode(mode),
+      m_pCtrlMgr(ZWCtrlMgr::getInstance())
+{
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(500, 230);
+    setModal(false);
+    ui->setupUi(this);
+    ui->btnCancel->setText(tr("Cancel"));
+    ui->btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    ui->progressBar->setRange(0, int(m_devices.size()));
+    ui->progressBar->setValue(0);
+    ui->label_3->setText(m_nMode == RestoreMode ? tr("Restoring data.") : tr("Backing up data. "));
+
+    connect(ui->btnCancel, &QPushButton::clicked, this, &BackupProgressbar::onCancel);
+    connect(this, &BackupProgressbar::ShowMsg, this, &BackupProgressbar::slotShowMsg);
+
+    m_pThread = new ZWThread(&BackupProgressbar::worker, this, 0, nullptr);
+    m_pThread->start(QThread::InheritPriority);
+}
+
+BackupProgressbar::~BackupProgressbar()
+{
+    if (m_pThread->isRunning()) {
+        m_bCancel.store(true);
+        {
+            QMutexLocker lock(&m_pauseLock);
+            m_wake.wakeAll();
+        }
+        m_pThread->stop();
+        m_pThread->wait();
+    }
+    delete m_pThread;
+    delete ui;
+}
+
+void BackupProgressbar::runModal(const QVector<ZWUserProfile::DEVINFO> &devices, int mode, QWidget *parent)
+{
+    auto *dialog = new BackupProgressbar(devices, mode, parent);
+    dialog->exec();
+    dialog->release();
+}
+
+void BackupProgressbar::installAsBackupRunner()
+{
+    ZWMessageBox::setBackupRunner(&BackupProgressbar::runModal);
+}
+
+void BackupProgressbar::release()
+{
+    // Connected before the check, so an end in between is not missed; a
+    // second deleteLater is harmless.
+    connect(m_pThread, &QThread::finished, this, &QObject::deleteLater);
+    if (m_pThread->isFinished() || !m_pThread->isRunning()) {
+        deleteLater();
+        return;
+    }
+    // The owner may go before the worker returns; the dialog must not.
+    hide();
+    setParent(nullptr, windowFlags());
+}
+
+void BackupProgressbar::setPauseMs(int ms)
+{
+    g_pauseMs.store(ms);
+}
+
+QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok)
+{
+    QString result;
+    if (mode == RestoreMode)
+        result = ok ? tr("Restore has been completed.") : tr("Restore error.");
+    else
+        result = ok ? tr("backup has been completed.") : tr("backup error.");
+    // The model comes from the unit: shown as text, never as markup.
+    return QStringLiteral("%1 %2").arg(model.toHtmlEscaped(), wrapped(result));
+}
+
+void BackupProgressbar::worker(void *self)
+{
+    static_cast<BackupProgressbar *>(self)->work();
+}
+
+void BackupProgressbar::pause()
+{
+    const QDeadlineTimer deadline(g_pauseMs.load());
+    QMutexLocker lock(&m_pauseLock);
+    while (!m_bCancel.load() && !deadline.hasExpired())
+        m_wake.wait(&m_pauseLock, deadline);
+}
+
+void BackupProgressbar::work()
+{
+    pause();
+    const qsizetype count = m_devices.size();
+    if (count == 1)
+        QMetaObject::invokeMethod(this, [this] { ui->btnCancel->setEnabled(false); }, Qt::QueuedConnection);
+
+    QString text;
+    for (qsizetype i = 0;; ++i) {
+        if (i == count || m_bCancel.load()) {
+            m_pThread->stop();
+            QMetaObject::invokeMethod(this, [this] { setWindowOpacity(0); }, Qt::QueuedConnection);
+            emit ShowMsg(text);
+            return;
+        }
+        const ZWUserProfile::DEVINFO &device = m_devices.at(i);
+        if (m_nMode == RestoreMode) {
+            const bool ok = m_pCtrlMgr->RestoreDevice(device, m_pCtrlMgr->backupPath(device));
+            text += resultLine(m_nMode, device.sModel, ok);
+        } else {
+            const bool ok = m_pCtrlMgr->BackupDevice(device);
+            text = QStringLiteral("<p align=center><font size=4><br><br><br>") + text
+                   + resultLine(m_nMode, device.sModel, ok);
+        }
+        const int value = int(i + 1);
+        QMetaObject::invokeMethod(this, [this, value] { ui->progressBar->setValue(value); }, Qt::QueuedConnection);
+        pause();
+    }
+}
+
+void BackupProgressbar::onCancel()
+{
+    m_bCancel.store(true);
+    {
+        QMutexLocker lock(&m_pauseLock);
+        m_wake.wakeAll();
+    }
+    if (m_devices.size() == 1)
+        emit ShowMsg(resultLine(m_nMode, m_devices.at(0).sModel, false));
+}
+
+void BackupProgressbar::slotShowMsg(QString sMsg)
+{
+    // One report per run: the worker's after a one-unit cancel is dropped.
+    if (m_bReported) {
+        WriteLog(1, "[BackupProgressbar][slotShowMsg]a later report is not shown");
+        return;
+    }
+    m_bReported = true;
+    ZWMessageBox box(this, sMsg, ZWMessageBox::SHORT_NOTICE_TYPE);
+    box.setAttribute(Qt::WA_QuitOnClose, false);
+    ZWDialogBoxRunner::run(box);
+    accept();
+}

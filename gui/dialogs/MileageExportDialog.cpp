@@ -1,0 +1,103 @@
+// The mileage export dialog.
+#include "MileageExportDialog.h"
+
+#include "WriteLog.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDialogBoxRunner.h"
+#include "ZWMessageBox.h"
+#include "ui_MileageExportDialog.h"
+
+#include <QApplication>
+
+MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *parent)
+    : ZWDialogBase(parent), m_pUi(new Ui_MileageExportDialog), m_pCtrlMgr(ZWCtrlMgr::getInstance()),
+      m_sLogBookPath(sLogBookPath)
+{
+    // Closing the dialog must never end the tray program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    m_pUi->setupUi(this);
+    WriteLog(1, "[MileageExportDialog][MileageExportDialog]LogBookPath = %s", sLogBookPath.toUtf8().constData());
+
+    for (QCalendarWidget *calendar : {m_pUi->calendarWidget, m_pUi->calendarWidget_2}) {
+        calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+        calendar->setLocale(QLocale(QLocale::English, QLocale::AnyTerritory));
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    }
+    const auto follow = [](QDateEdit *edit, QCalendarWidget *calendar) {
+        edit->setDate(calendar->selectedDate());
+        edit->setDateRange(calendar->minimumDate(), calendar->maximumDate());
+    };
+    follow(m_pUi->dateEdit, m_pUi->calendarWidget);
+    follow(m_pUi->dateEdit_2, m_pUi->calendarWidget_2);
+
+    connect(m_pUi->dateEdit, &QDateEdit::dateChanged, m_pUi->calendarWidget, &QCalendarWidget::setSelectedDate);
+    connect(m_pUi->calendarWidget, &QCalendarWidget::selectionChanged, this,
+            &MileageExportDialog::selectedDateChangedFrom);
+    connect(m_pUi->calendarWidget, &QCalendarWidget::currentPageChanged, this,
+            &MileageExportDialog::selectedPageChangedTo);
+    connect(m_pUi->dateEdit_2, &QDateEdit::dateChanged, m_pUi->calendarWidget_2, &QCalendarWidget::setSelectedDate);
+    connect(m_pUi->calendarWidget_2, &QCalendarWidget::selectionChanged, this,
+            &MileageExportDialog::selectedDateChangedTo);
+    connect(m_pUi->calendarWidget_2, &QCalendarWidget::currentPageChanged, this,
+            &MileageExportDialog::selectedPageChangedTo);
+    connect(m_pUi->btnCancel, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pUi->btnExport, &QPushButton::clicked, this, &MileageExportDialog::ExportMileageReport);
+}
+
+MileageExportDialog::~MileageExportDialog()
+{
+    delete m_pUi;
+}
+
+QString MileageExportDialog::resultMessage(int result)
+{
+    QString text;
+    switch (result) {
+    case ZWCtrlMgr::MileageWritten:
+        text = tr("Your mileage report has been successfully created.");
+        break;
+    case ZWCtrlMgr::MileageNoData:
+        text = tr("The dates you selected did not contain any mileage data.");
+        break;
+    case ZWCtrlMgr::MileageNoLogBook:
+        text = tr("There doesn't appear to be any mileage data on this device.");
+        break;
+    default:
+        text = tr("Your mileage report could not be written.");
+        break;
+    }
+    return QStringLiteral("<p align=center><font size=4>%1<br><br>").arg(text);
+}
+
+void MileageExportDialog::ExportMileageReport()
+{
+    WriteLog(1, "[MileageExportDialog][ExportMileageReport]");
+    setWindowOpacity(0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result =
+        m_pCtrlMgr->UnEncryptLoogbook(m_sLogBookPath, m_pUi->dateEdit->date(), m_pUi->dateEdit_2->date());
+    QApplication::restoreOverrideCursor();
+
+    ZWMessageBox box(this, resultMessage(result), ZWMessageBox::INFO_TYPE);
+    ZWDialogBoxRunner::run(box);
+    if (result == ZWCtrlMgr::MileageWritten)
+        m_pCtrlMgr->OpenMielageReportFolder();
+    accept();
+}
+
+void MileageExportDialog::selectedDateChangedFrom()
+{
+    m_pUi->dateEdit->setDate(m_pUi->calendarWidget->selectedDate());
+}
+
+void MileageExportDialog::selectedDateChangedTo()
+{
+    m_pUi->dateEdit_2->setDate(m_pUi->calendarWidget_2->selectedDate());
+}
+
+void MileageExportDialog::selectedPageChangedTo()
+{
+    WriteLog(1, "[MileageExportDialog][selectedPageChangedTo]");
+    WriteLog(1, "[MileageExportDialog][selectedPageChangedTo]date = %s ",
+             m_pUi->calendarWidget->selectedDate().toString(QStringLiteral("dd.MM.yyyy")).toUtf8().constData());
+}

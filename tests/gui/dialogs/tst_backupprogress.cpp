@@ -1,0 +1,243 @@
+// The backup and restore progress dialog over demo units: the report text
+// per mode and unit, widget changes arriving on the GUI thread, Cancel in
+// the first second, the dialog outliving its worker, the message box's
+// backup button, and the pictures in en-US and fr-CA.
+#include "BackupProgressbar.h"
+#include "dialogstest.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+using namespace dialogstest;
+
+namespace {
+const QString kPrefix = QStringLiteral("<p align=center><font size=4><br><br><br>");
+
+QString line(const QString &model, const char *result)
+{
+    return model + QStringLiteral(" <br><br>") + QLatin1String(result) + QStringLiteral("<br><br>");
+}
+
+// What one run of the dialog showed.
+struct Seen
+{
+    QList<int> values;
+    bool allOnGuiThread = true;
+    bool cancelEnabledAtReport = true;
+};
+
+// Runs a dialog the way the message box does and waits until it is gone.
+Seen runDialog(const QVector<ZWUserProfile::DEVINFO> &devices, int mode, Boxes *&boxesOut,
+               std::function<void(BackupProgressbar *, int)> onValue = {})
+{
+    Seen seen;
+    QPointer<BackupProgressbar> dialog;
+    auto *boxes = new Boxes([&](ZWMessageBox &) {
+        seen.cancelEnabledAtReport = dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->isEnabled();
+    });
+    boxesOut = boxes;
+    dialog = new BackupProgressbar(devices, mode, nullptr);
+    auto *bar = dialog->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&, d = dialog.data()](int value) {
+        seen.values << value;
+        seen.allOnGuiThread = seen.allOnGuiThread && QThread::currentThread() == qApp->thread();
+        if (onValue)
+            onValue(d, value);
+    });
+    dialog->exec();
+    dialog->release();
+    if (!QTest::qWaitFor([&] { return dialog.isNull(); }, 20000))
+        qWarning("the dialog was not released");
+    return seen;
+}
+} // namespace
+
+class TestBackupProgress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { BackupProgressbar::setPauseMs(10); }
+    void cleanup() { BackupProgressbar::setPauseMs(1000); }
+
+    void reports_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("units"); // model|ok ("gone" for a unit that is not there)
+        QTest::addColumn<bool>("backupFirst");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("cancelEnabled");
+
+        QTest::newRow("one unit backed up")
+            << 0 << QStringList{"Road<b>ster</b> & Co|ok"} << false
+            << kPrefix + line(QStringLiteral("Road&lt;b&gt;ster&lt;/b&gt; &amp; Co"), "backup has been completed.")
+            << false;
+        QTest::newRow("two units, one gone")
+            << 0 << QStringList{"Alpha|ok", "Beta|gone"} << false
+            << kPrefix + kPrefix + line(QStringLiteral("Alpha"), "backup has been completed.")
+                   + line(QStringLiteral("Beta"), "backup error.")
+            << true;
+        QTest::newRow("restore two, one without a backup")
+            << 1 << QStringList{"Alpha|ok", "Beta|gone"} << true
+            << line(QStringLiteral("Alpha"), "Restore has been completed.") + line(QStringLiteral("Beta"), "Restore error.")
+            << true;
+        QTest::newRow("restore one without a backup")
+            << 1 << QStringList{"Alpha|ok"} << false << line(QStringLiteral("Alpha"), "Restore error.") << false;
+    }
+
+    void reports()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, units);
+        QFETCH(bool, backupFirst);
+        Units rig;
+        QVector<ZWUserProfile::DEVINFO> devices;
+        int n = 0;
+        for (const QString &unit : units) {
+            const QStringList f = unit.split(QLatin1Char('|'));
+            devices << (f.at(1) == QLatin1String("ok")
+                            ? rig.add(QStringLiteral("U%1").arg(n), QStringLiteral("0783AAAA000%1").arg(n), f.at(0))
+                            : rig.missing(f.at(0), 700 + n));
+            ++n;
+        }
+        if (backupFirst)
+            QVERIFY(mgr()->BackupDevice(devices.at(0)));
+
+        Boxes *boxes = nullptr;
+        const Seen seen = runDialog(devices, mode, boxes);
+        std::unique_ptr<Boxes> owned(boxes);
+        QCOMPARE(boxes->texts.size(), 1);
+        QTEST(boxes->texts.value(0), "report");
+        QCOMPARE(boxes->types.value(0), int(ZWMessageBox::SHORT_NOTICE_TYPE));
+        QTEST(seen.cancelEnabledAtReport, "cancelEnabled");
+        QList<int> values;
+        for (int i = 1; i <= devices.size(); ++i)
+            values << i;
+        QCOMPARE(seen.values, values);
+        QVERIFY(seen.allOnGuiThread);
+        if (mode == 0)
+            QVERIFY(QFileInfo(mgr()->backupPath(devices.at(0))).isFile());
+    }
+
+    // Cancel in the first second with one unit: the error line at once, no
+    // backup, and the dialog freed only after its worker returned.
+    void cancelInTheFirstSecond()
+    {
+        BackupProgressbar::setPauseMs(1000);
+        Units rig;
+        const ZWUserProfile::DEVINFO dev = rig.add(QStringLiteral("U"), QStringLiteral("0783AAAA0001"), "Alpha");
+        QPointer<BackupProgressbar> dialog = new BackupProgressbar({dev}, 0, nullptr);
+        Boxes boxes;
+        QTimer::singleShot(50, dialog, [&] {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        });
+        dialog->exec();
+        dialog->release();
+        QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }, 10000));
+        QCOMPARE(boxes.texts, QStringList{line(QStringLiteral("Alpha"), "backup error.")});
+        QVERIFY(!QFileInfo::exists(mgr()->backupPath(dev)));
+    }
+
+    // With several units Cancel takes effect between units; the report
+    // lists what was done.
+    void cancelBetweenUnits()
+    {
+        Units rig;
+        const QVector<ZWUserProfile::DEVINFO> devices{
+            rig.add(QStringLiteral("A"), QStringLiteral("0783AAAA0001"), "Alpha"),
+            rig.add(QStringLiteral("B"), QStringLiteral("0790BBBB0002"), "Beta")};
+        Boxes *boxes = nullptr;
+        const Seen seen = runDialog(devices, 0, boxes, [](BackupProgressbar *d, int value) {
+            if (value == 1)
+                QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        });
+        std::unique_ptr<Boxes> owned(boxes);
+        QCOMPARE(boxes->texts, QStringList{kPrefix + line(QStringLiteral("Alpha"), "backup has been completed.")});
+        QCOMPARE(seen.values, QList<int>{1});
+        QVERIFY(!QFileInfo::exists(mgr()->backupPath(devices.at(1))));
+    }
+
+    // Destroyed with its parent while the worker waits: it waits for it.
+    void destroyedWithItsParent()
+    {
+        BackupProgressbar::setPauseMs(1000);
+        Units rig;
+        Boxes boxes;
+        auto *parent = new QWidget;
+        QPointer<BackupProgressbar> dialog =
+            new BackupProgressbar({rig.add(QStringLiteral("U"), QStringLiteral("0783AAAA0001"), "Alpha")}, 0, parent);
+        QTest::qWait(20);
+        delete parent;
+        QVERIFY(dialog.isNull());
+        QCoreApplication::processEvents();
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    // The message box's "Backup Data" button runs the dialog for the
+    // connected units.
+    void messageBoxRunsTheBackup()
+    {
+        Units rig;
+        const ZWUserProfile::DEVINFO dev = rig.add(QStringLiteral("U"), QStringLiteral("0783AAAA0001"), "Alpha");
+        const QVector<ZWUserProfile::DEVINFO> before = mgr()->GetDevList();
+        mgr()->SetDevList({dev});
+        BackupProgressbar::installAsBackupRunner();
+        Boxes boxes;
+        ZWMessageBox box(nullptr, QStringLiteral("Backup?"), ZWMessageBox::BACKUP_RESTORE_TYPE);
+        QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("btnBackup")), Qt::LeftButton);
+        ZWMessageBox::setBackupRunner({});
+        mgr()->SetDevList(before);
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+        QCOMPARE(boxes.texts, QStringList{kPrefix + line(QStringLiteral("Alpha"), "backup has been completed.")});
+        QVERIFY(QFileInfo(mgr()->backupPath(dev)).isFile());
+        QTest::qWait(50); // the released dialog goes
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<bool>("french");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en-US") << false << "Backing up data. ";
+        QTest::newRow("fr-CA") << true << QString::fromUtf8("Sauvegarde des données. ");
+    }
+
+    // Mid-run (one of two done) and the report.
+    void pictures()
+    {
+        QFETCH(bool, french);
+        std::unique_ptr<French> fr(french ? new French : nullptr);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        BackupProgressbar::setPauseMs(300);
+        Units rig;
+        const QVector<ZWUserProfile::DEVINFO> devices{
+            rig.add(QStringLiteral("A"), QStringLiteral("0783AAAA0001"), "Roadster R500"),
+            rig.add(QStringLiteral("B"), QStringLiteral("0790BBBB0002"), "Roadster R700")};
+        QString title;
+        QImage midRun;
+        QImage report;
+        QPointer<BackupProgressbar> dialog = new BackupProgressbar(devices, 0, nullptr);
+        Boxes boxes([&](ZWMessageBox &box) {
+            box.show();
+            report = QImage(screenshot(&box, QStringLiteral("backup-report-%1.png").arg(tag)));
+        });
+        connect(dialog->findChild<QProgressBar *>(QStringLiteral("progressBar")), &QProgressBar::valueChanged, this,
+                [&](int value) {
+                    if (value != 1)
+                        return;
+                    title = dialog->findChild<QLabel *>(QStringLiteral("label_3"))->text();
+                    midRun = QImage(screenshot(dialog, QStringLiteral("backup-progress-%1.png").arg(tag)));
+                });
+        dialog->exec();
+        dialog->release();
+        QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }, 20000));
+        QTEST(title, "title");
+        QCOMPARE(midRun.size(), QSize(500, 230));
+        QVERIFY(!report.isNull());
+        QVERIFY(boxes.texts.value(0).contains(QLatin1String("Roadster R700")));
+    }
+};
+
+ZW_TEST(TestBackupProgress)
+#include "tst_backupprogress.moc"
