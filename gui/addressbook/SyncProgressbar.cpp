@@ -16,6 +16,8 @@ SyncProgressbar::SyncProgressbar(int total, const QString &title, QWidget *paren
     // Fixed before the form's own resize, so the dialog keeps 550 x 300.
     setFixedSize(550, 300);
     setModal(true);
+    // Closing it while the main window is hidden must not end the tray program.
+    setAttribute(Qt::WA_QuitOnClose, false);
     ui = new Ui::updatingPOIDialog;
     ui->setupUi(this);
 

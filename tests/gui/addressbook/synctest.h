@@ -133,6 +133,9 @@ public:
         m_root = root;
         if (!ZWDemoDevice::writeUnit(root))
             return false;
+        // The device scan looks at the listed folders only.
+        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), programDir() + QStringLiteral("/libplugscout.so"));
+        qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(root));
         if (kind == DatabaseBook)
             return QDir().mkpath(root + QStringLiteral("/uds"))
                    && ZWDemoAddressBook::writeUnitBook(QFile::encodeName(root).toStdString(), 0) == 0;
@@ -424,7 +427,12 @@ struct Scene
     {
         const QString out = QString::fromUtf8(sqlite3(localBook(), "select id, SN, name, phone, sync, needValidate, "
                                                                    "lat, lon from addressbooks order by id, SN;"));
-        return out.isEmpty() ? QStringList() : QString(out).replace(serial(), QStringLiteral("@")).split('\n');
+        if (out.isEmpty())
+            return {};
+        // Sorted with the serial shown as "@": master, this unit, others.
+        QStringList rows = QString(out).replace(serial(), QStringLiteral("@")).split('\n');
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
 
     QStringList deletionRows() const

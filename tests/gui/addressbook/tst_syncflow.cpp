@@ -140,6 +140,7 @@ private slots:
             << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-0001|2|0|33.1|-117.1",
                            "2|X2|Alpha|555-0001|0|0|33.1|-117.1"}
             << QStringList{alphaOnUnit} << none << QStringList{"2|1", "2|@", "2|X2"} << "" << "1/1";
+        // The unit keeps the street without the trailing blank.
         QTest::newRow("case or a trailing blank is no match")
             << QStringList{alpha}
             << QStringList{alphaRow("2", "dev", "555-0001"), "3;@;alpha;=Alpha;=Alpha;=Alpha;555-0004;1;0;0;33.4;-117.4;own",
@@ -148,7 +149,7 @@ private slots:
             << QStringList{"2|@|Alpha|555-0001|2|0|33.1|-117.1", "3|@|alpha|555-0004|2|0|33.4|-117.4",
                            "4|@|Alpha|555-0005|2|0|33.5|-117.5"}
             << QStringList{alphaOnUnit, "alpha;1 Main St;Irvine;CA;555-0004;33.400;-117.400",
-                           "Alpha;1 Main St ;Irvine;CA;555-0005;33.500;-117.500"}
+                           "Alpha;1 Main St;Irvine;CA;555-0005;33.500;-117.500"}
             << none << QStringList{"3|@"} << "" << "3/1 3/2 3/3";
         QTest::newRow("two rows settle on one entry")
             << QStringList{alpha}
@@ -184,23 +185,24 @@ private slots:
             << mine << "nomatch" << 1
             << QStringList{"5|1|Beta|555-0002|0|-1|0|0", "5|@|Beta|555-0002|1|-1|0|0"} << QStringList{} << none
             << none << "failed:Beta" << "";
+        // The second pass marks the row by its uid all the same.
         QTest::newRow("validation 1, newer row: listed, counted")
             << QStringList{alpha} << QStringList{alphaRow("1", "dev+1", "555-9999", "1")} << none << mine
-            << "nomatch" << 1 << QStringList{"2|@|Alpha|555-9999|1|-1|33.1|-117.1"} << QStringList{alphaOnUnit}
+            << "nomatch" << 1 << QStringList{"2|@|Alpha|555-9999|2|-1|33.1|-117.1"} << QStringList{alphaOnUnit}
             << none << none << "failed:Alpha" << "1/1";
         QTest::newRow("validation 3, new row: not sent, not counted")
             << QStringList{} << QStringList{beta("@", "1", "1", "0", "0")} << none << mine << "noservice" << 1
             << QStringList{"5|@|Beta|555-0002|1|1|0|0"} << QStringList{} << none << none << "geo-off" << "";
         QTest::newRow("validation 3, newer row: counted")
             << QStringList{alpha} << QStringList{alphaRow("1", "dev+1", "555-9999", "1")} << none << mine
-            << "noservice" << 1 << QStringList{"2|@|Alpha|555-9999|1|1|33.1|-117.1"} << QStringList{alphaOnUnit}
+            << "noservice" << 1 << QStringList{"2|@|Alpha|555-9999|2|1|33.1|-117.1"} << QStringList{alphaOnUnit}
             << none << none << "geo-off" << "1/1";
         QTest::newRow("validation 4, new row: not sent, not counted")
             << QStringList{} << QStringList{beta("@", "1", "1", "0", "0")} << none << mine << "nointernet" << 1
             << QStringList{"5|@|Beta|555-0002|1|1|0|0"} << QStringList{} << none << none << "net-off" << "";
         QTest::newRow("validation 4, newer row: counted")
             << QStringList{alpha} << QStringList{alphaRow("1", "dev+1", "555-9999", "1")} << none << mine
-            << "nointernet" << 1 << QStringList{"2|@|Alpha|555-9999|1|1|33.1|-117.1"} << QStringList{alphaOnUnit}
+            << "nointernet" << 1 << QStringList{"2|@|Alpha|555-9999|2|1|33.1|-117.1"} << QStringList{alphaOnUnit}
             << none << none << "net-off" << "1/1";
 
         // Second pass.

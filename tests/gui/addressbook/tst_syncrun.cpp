@@ -44,11 +44,15 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return out;
         file.seek(m_start);
-        static const QRegularExpression entry(QStringLiteral("^\\s*(\\d+)\\(\\d+\\)-[^-]+-\\s*zepLib2-Object#1.*>\\s*(\\w+)\\("));
+        // "<thread>(<instance>)-<time>-   zepLib2>    <operation>-**** <operation>(...)"
+        // opens each call of a facade operation.
+        static const QRegularExpression entry(
+            QStringLiteral("^\\s*(\\d+)\\((\\d+)\\)-[^-]+-\\s*zepLib2>\\s+(\\w+)-\\*\\*\\*\\* "));
+        const QString instance = QString::number(mgr()->pLib->libraryId());
         for (const QByteArray &raw : file.readAll().split('\n')) {
             const QRegularExpressionMatch m = entry.match(QString::fromLatin1(raw));
-            if (m.hasMatch() && operations.contains(m.captured(2)))
-                out.append(qMakePair(m.captured(1).toULongLong(), m.captured(2)));
+            if (m.hasMatch() && m.captured(2) == instance && operations.contains(m.captured(3)))
+                out.append(qMakePair(m.captured(1).toULongLong(), m.captured(3)));
         }
         return out;
     }
@@ -380,13 +384,23 @@ private slots:
                      .startsWith("<error>"));
         mgr()->pLib->pndDisconnect(QString());
         QCOMPARE(zwtest::FatVolume::run(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount}), 0);
-        QCOMPARE(zwtest::FatVolume::run(QStandardPaths::findExecutable(QStringLiteral("fusefat")), {image, mount}), 0);
+        QCOMPARE(zwtest::FatVolume::run(QStandardPaths::findExecutable(QStringLiteral("fusefat")),
+                                                  {QStringLiteral("-o"), QStringLiteral("ro"), image, mount}),
+                 0);
         QVERIFY(mgr()->pLib->pndConnect(mount));
+        const LogTail log;
         {
             Run run;
             QVERIFY(run.go());
             QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
         }
+        QString missing;
+        QVERIFY2(log.inOrder({"[SyncFlow][CheckExistInPNDandSync]the Alpha uid = " + scene.device.value("Alpha").uid,
+                              "[deletePNDAddressBook]*******faile*********",
+                              "[SyncFlow][CheckExistInPNDandSync]delete addressbook fail via PND",
+                              "[SyncFlow][StopSyncMsg]complete return true;"},
+                             &missing),
+                 qPrintable(missing));
         QCOMPARE(scene.deletionRows(), QStringList({"Alpha|@|0"}));
         QCOMPARE(scene.unit.described(&read).size(), 2);
         mgr()->pLib->pndDisconnect(QString());
