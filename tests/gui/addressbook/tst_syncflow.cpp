@@ -132,6 +132,14 @@ private slots:
             << QStringList{alpha} << QStringList{alphaRow("1", "dev", "555-9999")} << none << mine << match << 1
             << QStringList{"2|@|Alpha|555-9999|2|0|33.1|-117.1"} << QStringList{alphaOnUnit} << none
             << QStringList{"2|@"} << "" << "1/1";
+        QTest::newRow("B: equal stamps, synchronised row")
+            << QStringList{alpha} << QStringList{alphaRow("2", "dev", "555-9999")} << none << mine << match << 1
+            << QStringList{"2|@|Alpha|555-9999|2|0|33.1|-117.1"} << QStringList{alphaOnUnit} << none
+            << QStringList{"2|@"} << "" << "1/1";
+        QTest::newRow("C: unit newer, synchronised row pulled")
+            << QStringList{alpha} << QStringList{alphaRow("2", "dev-1", "555-9999")} << none << mine << match << 1
+            << QStringList{"2|@|Alpha|555-0001|2|0|33.1|-117.1"} << QStringList{alphaOnUnit} << none
+            << QStringList{"2|@"} << "" << "1/1";
         QTest::newRow("C: unit newer, every row of the POI pulled")
             << QStringList{alpha}
             << QStringList{"2;1;Alpha;=;=;=;555-7777;1;1;0;33.0;-117.0;dev", alphaRow("1", "dev-1", "555-9999", "1"),

@@ -121,8 +121,14 @@ private slots:
     void workerDoesTheWork()
     {
         Scene scene;
-        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
-        QVERIFY2(scene.makeLocal({"5;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;1;0;0;0;", "6;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"}, {}),
+        // Epsilon has no state: the passes' reads geocode its position (an
+        // .abx book keeps an empty state as it is).
+        QVERIFY2(scene.makeUnit(AbxBook,
+                                {QString::fromLatin1(kAlpha), QStringLiteral("Epsilon;5 Bay St;;;555-0005;33.5;-117.5")}),
+                 scene.error.constData());
+        QVERIFY2(scene.makeLocal({"5;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;1;0;0;0;",
+                                  "6;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"},
+                                 {}),
                  scene.error.constData());
         ActiveUser user({QStringLiteral("@")});
         QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
@@ -166,14 +172,29 @@ private slots:
         for (const QString &call : seen.mid(1))
             QVERIFY2(call.endsWith(QLatin1String("@worker")), qPrintable(seen.join(' ')));
         QVERIFY2(seen.contains(QStringLiteral("wsGetAddressGeoCode@worker")), qPrintable(seen.join(' ')));
+        QVERIFY2(seen.contains(QStringLiteral("wsGetReverseGeoCode@worker")), qPrintable(seen.join(' ')));
+        // Each geocoding line carries the reply of its own request.
+        int forward = 0;
+        int reverse = 0;
+        for (const QString &line : log.text().split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("[GetAddressGeoCode]----true xmlreturn:"))) {
+                ++forward;
+                QVERIFY2(line.contains(QLatin1String("<Street>Main St</Street>")), qPrintable(line));
+            } else if (line.contains(QLatin1String("[GetReverseGeoCode]----true xmlreturn:"))) {
+                ++reverse;
+                QVERIFY2(line.contains(QLatin1String("<Street>Reverse Rd</Street>")), qPrintable(line));
+            }
+        }
+        QCOMPARE(forward, 1);
+        QVERIFY(reverse >= 2);
         QCOMPARE(seen.count(QStringLiteral("insertAddressBook@worker")), 2);
 
         QString missing;
-        QVERIFY2(log.inOrder({"[SyncFlow][SyncProgress]entry", "[SyncProgressbar][SyncProgressbar]m_total = 1",
+        QVERIFY2(log.inOrder({"[SyncFlow][SyncProgress]entry", "[SyncProgressbar][SyncProgressbar]m_total = 2",
                               "[ProgressThread][ProgressThread]", "[ProgressThread][run]",
                               "[ProgressThread][run]FindPOIbetweenZWandPND()",
                               "[SyncFlow][FindPOIbetweenZWandPND]current SN:" + serial()
-                                  + " and need sync DB total=2 and PND total=1",
+                                  + " and need sync DB total=2 and PND total=2",
                               "[SyncFlow][FindPOIbetweenZWandPND]the Beta need Validate first *****",
                               "[SyncFlow][FindPOIbetweenZWandPND]--****insert the Beta *****",
                               "[SyncFlow][FindPOIbetweenZWandPND]--****insertPNDAddressBook successfully*****",
