@@ -151,7 +151,8 @@ private slots:
         // The unit keeps the street without the trailing blank.
         QTest::newRow("case or a trailing blank is no match")
             << QStringList{alpha}
-            << QStringList{alphaRow("2", "dev", "555-0001"), "3;@;alpha;=Alpha;=Alpha;=Alpha;555-0004;1;0;0;33.4;-117.4;own",
+            << QStringList{alphaRow("2", "dev", "555-0001"),
+                           "3;@;alpha;=Alpha;=Alpha;=Alpha;555-0004;1;0;0;33.4;-117.4;own",
                            "4;@;Alpha;=Alpha_;=Alpha;=Alpha;555-0005;1;0;0;33.5;-117.5;own"}
             << none << mine << match << 1
             << QStringList{"2|@|Alpha|555-0001|2|0|33.1|-117.1", "3|@|alpha|555-0004|2|0|33.4|-117.4",

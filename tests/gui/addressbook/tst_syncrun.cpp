@@ -124,7 +124,8 @@ private slots:
         // Epsilon has no state: the passes' reads geocode its position (an
         // .abx book keeps an empty state as it is).
         QVERIFY2(scene.makeUnit(AbxBook,
-                                {QString::fromLatin1(kAlpha), QStringLiteral("Epsilon;5 Bay St;;;555-0005;33.5;-117.5")}),
+                                {QString::fromLatin1(kAlpha),
+                                 QStringLiteral("Epsilon;5 Bay St;;;555-0005;33.5;-117.5")}),
                  scene.error.constData());
         QVERIFY2(scene.makeLocal({"5;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;1;0;0;0;",
                                   "6;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"},
@@ -166,7 +167,10 @@ private slots:
                          "isConnectedToGeoLocationService"});
         QStringList seen;
         for (const auto &c : calls)
-            seen << c.second + (c.first == threadId() ? QStringLiteral("@gui") : c.first == worker ? QStringLiteral("@worker") : QStringLiteral("@other"));
+            seen << c.second
+                        + (c.first == threadId() ? QStringLiteral("@gui")
+                           : c.first == worker   ? QStringLiteral("@worker")
+                                                 : QStringLiteral("@other"));
         QVERIFY2(seen.size() >= 6, qPrintable(seen.join(' ')));
         QCOMPARE(seen.first(), QStringLiteral("readAddressBook@gui"));
         for (const QString &call : seen.mid(1))
@@ -276,7 +280,8 @@ private slots:
         QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("stopped"));
         QCOMPARE(progressText(*run.progress), QStringLiteral("3/1"));
         // Beta went over; Gamma and Delta did not; Alpha was not copied.
-        QCOMPARE(scene.localRows(), QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3",
+        QCOMPARE(scene.localRows(), QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2",
+                                                 "4|@|Gamma|555-0003|1|0|33.3|-117.3",
                                                  "6|@|Delta|555-0006|1|0|33.6|-117.6"}));
         bool read = false;
         QCOMPARE(scene.unit.described(&read),
@@ -342,7 +347,8 @@ private slots:
 
         QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
         QCOMPARE(progressText(*run.progress), QStringLiteral("2/1"));
-        QCOMPARE(scene.localRows(), QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}));
+        QCOMPARE(scene.localRows(),
+                 QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}));
         bool read = false;
         const QList<zepAddressRecord> now = scene.unit.read(&read);
         QVERIFY(read);
