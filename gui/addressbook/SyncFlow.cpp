@@ -1,0 +1,418 @@
+// The synchronisation run: its start on the GUI thread, the end of its
+// dialog and worker, and the first pass over the local rows. The second
+// pass over the device-only entries is in SyncFlowDeviceOnly.cpp.
+#include "SyncFlow.h"
+
+#include "AddressGeoCodeInfoXML.h"
+#include "ProgressThread.h"
+#include "SyncProgressbar.h"
+#include "WriteLog.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDBProxy.h"
+#include "ZWSyncStatus.h"
+#include "zepAddressRecord.h"
+
+#include <QPushButton>
+#include <QThread>
+#include <QWidget>
+
+
+namespace {
+
+const char *const kFirstPass = "[SyncFlow][FindPOIbetweenZWandPND]";
+
+QByteArray utf8(const QVariant &value)
+{
+    return value.toString().toUtf8();
+}
+
+// The "timestamp" column as the unsigned FILETIME it holds. SQLite keeps
+// integers signed, so a stamp above 2^63 comes back negative and is taken
+// bit for bit; a text is read as a decimal number (0 when it is none).
+quint64 stampOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        const QString text = value.toString().trimmed();
+        const quint64 unsignedValue = text.toULongLong(&ok);
+        if (ok)
+            return unsignedValue;
+        const qint64 signedValue = text.toLongLong(&ok);
+        return ok ? quint64(signedValue) : 0;
+    }
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (!(d >= 0) || d >= 18446744073709551616.0)
+            return 0;
+        return quint64(d);
+    }
+    default:
+        return quint64(value.toLongLong());
+    }
+}
+
+// Owns the entries a device read hands out, on every path.
+struct Entries
+{
+    QList<zepAddressRecord *> list;
+    Entries() = default;
+    Entries(const Entries &) = delete;
+    Entries &operator=(const Entries &) = delete;
+    ~Entries() { qDeleteAll(list); }
+};
+
+} // namespace
+
+SyncFlow::SyncFlow(QWidget *parent, ZWSyncStatus *status, const QString &profile)
+    : m_parent(parent), m_status(status), m_ctrlMgr(ZWCtrlMgr::getInstance()), m_profile(profile)
+{
+    WriteLog(1, "[SyncFlow][SyncFlow]");
+    WriteLog(1, "[SyncFlow][SyncFlow]profile = %s", m_profile.toUtf8().constData());
+}
+
+SyncFlow::~SyncFlow()
+{
+    // SyncProgress never returns with a worker alive; this is only a guard.
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+    delete m_progressBar;
+}
+
+bool SyncFlow::SyncProgress()
+{
+    WriteLog(1, "[SyncFlow][SyncProgress]entry");
+    int entryCount = 0;
+    {
+        Entries entries;
+        bool busy = false;
+        const bool read = m_ctrlMgr->readAddressBook(entries.list, &busy, false);
+        entryCount = int(entries.list.size());
+        if (!read) {
+            StopSyncMsg(tr("Read addressbook failed"));
+            WriteLog(1, "[SyncFlow][SyncProgress]StopSyncMsg(Read addressbook failed;***");
+            return false;
+        }
+    }
+
+    m_progressBar = new SyncProgressbar(entryCount, tr("Syncing."), m_parent);
+    m_thread = new ProgressThread(this);
+
+    connect(this, &SyncFlow::Processing, m_progressBar, &SyncProgressbar::OnProgressRemain);
+    if (!connect(m_thread, &ProgressThread::ProcessingFinish, this, &SyncFlow::CloseProgressBar))
+        WriteLog(1, "[SyncFlow][SyncProgress] finish progressbar connect fail******");
+    auto *cancel = m_progressBar->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+    if (!cancel || !connect(cancel, &QPushButton::clicked, this, &SyncFlow::OnStopSync))
+        WriteLog(1, "[SyncFlow][SyncProgress]connect OnStopSync failed***");
+
+    m_thread->start(QThread::InheritPriority);
+    m_progressBar->exec();
+
+    // The dialog ends only through CloseProgressBar. Should its loop end in
+    // any other way, the run is still not over until the worker is.
+    if (m_thread || m_progressBar) {
+        if (m_thread)
+            m_thread->wait();
+        CloseProgressBar();
+    }
+    WriteLog(1, "[SyncFlow][SyncProgress]end");
+    return true;
+}
+
+void SyncFlow::CloseProgressBar()
+{
+    if (!m_progressBar && !m_thread)
+        return;
+    WriteLog(1, "[SyncFlow][CloseProgressBar]");
+    delete m_progressBar;
+    m_progressBar = nullptr;
+    if (m_thread) {
+        // ProcessingFinish comes from inside run(): wait for its return.
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    WriteLog(1, "[SyncFlow][CloseProgressBar] finished");
+}
+
+void SyncFlow::OnStopSync()
+{
+    WriteLog(1, "[SyncFlow][OnPressCancleBtn]");
+    m_bStop = true;
+}
+
+bool SyncFlow::StopSyncMsg(const QString &reason)
+{
+    Q_UNUSED(reason);
+    WriteLog(1, "[SyncFlow][StopSyncMsg]");
+    m_bStop = true;
+    m_status->m_pndDisconnected = true;
+    WriteLog(1, "[SyncFlow][StopSyncMsg]complete return true;");
+    return true;
+}
+
+bool SyncFlow::stopSeen(const char *tag)
+{
+    if (!m_bStop)
+        return false;
+    WriteLog(1, "%s user press cnacle botton!! ", tag);
+    return true;
+}
+
+void SyncFlow::FindPOIbetweenZWandPND()
+{
+    WriteLog(1, "%s", kFirstPass);
+    Entries entries;
+    if (!m_ctrlMgr->readAddressBook(entries.list, &m_status->m_serverBusy, true)) {
+        if (m_status->m_serverBusy) {
+            WriteLog(1, "%sserver busy must stop", kFirstPass);
+        } else {
+            WriteLog(1, "%sread addressbook fail via PND", kFirstPass);
+            StopSyncMsg(tr("Read addressbook failed"));
+        }
+        return;
+    }
+
+    const QString serial = m_ctrlMgr->GetCurSN();
+    {
+        ZWDBProxy rows(m_profile);
+        rows.SelectNotEqual(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial, QStringLiteral("sync"), 0);
+        // The rows are all fetched (and cached by the query) before the first
+        // write of the pass, so the pass's own updates cannot move them.
+        int total = 0;
+        while (rows.m_query.next())
+            ++total;
+        WriteLog(1, "%scurrent SN:%s and need sync DB total=%d and PND total=%d", kFirstPass,
+                 serial.toUtf8().constData(), total, int(entries.list.size()));
+
+        int n = 1;
+        for (bool row = rows.m_query.first(); row; row = rows.m_query.next()) {
+            if (stopSeen(kFirstPass))
+                return;
+            const RowEnd end = settleRow(rows, entries.list, serial, total, n);
+            if (end == RowEnd::StopPass)
+                return;
+            if (end == RowEnd::Next)
+                continue;
+            emit Processing(total, n);
+            ++n;
+            QThread::msleep(100);
+            if (stopSeen(kFirstPass))
+                return;
+        }
+    }
+    CheckExistInPNDandSync();
+}
+
+SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const QList<zepAddressRecord *> &entries, const QString &serial,
+                                     int total, int &n)
+{
+    const QString name = row.value(QStringLiteral("name")).toString();
+    const QString address1 = row.value(QStringLiteral("address1")).toString();
+    const QString city = row.value(QStringLiteral("city")).toString();
+    const QString state = row.value(QStringLiteral("state")).toString();
+    WriteLog(1, "%sname = %s address1 = %s", kFirstPass, name.toUtf8().constData(), address1.toUtf8().constData());
+
+    // The first entry equal in all four texts, exactly; nothing is consumed.
+    const zepAddressRecord *match = nullptr;
+    for (const zepAddressRecord *entry : entries) {
+        if (entry->name == name && entry->address1 == address1 && entry->city == city && entry->state == state) {
+            match = entry;
+            break;
+        }
+    }
+
+    if (!match) {
+        WriteLog(1, "%sthe %s just exist on ZW only*****", kFirstPass, name.toUtf8().constData());
+        return sendMissing(row, serial);
+    }
+
+    WriteLog(1, "%sname = %s exist both", kFirstPass, name.toUtf8().constData());
+    WriteLog(1, "%sthe %s exist both on ZW and PND****", kFirstPass, name.toUtf8().constData());
+    const quint64 local = stampOf(row.value(QStringLiteral("timestamp")));
+    const quint64 device = match->timestamp;
+    if (local > device) {
+        WriteLog(1, "%stimestampZW > timestampPN", kFirstPass);
+        return sendNewer(row, serial, total, n);
+    }
+    if (local == device) {
+        WriteLog(1, "%stimestampZW == timestampPN", kFirstPass);
+        UpdateSynToTwodotInSN(row.value(QStringLiteral("id")), serial);
+        return RowEnd::Done;
+    }
+    WriteLog(1, "%stimestampZW < timestampPN", kFirstPass);
+    return pullEntry(row, *match, serial);
+}
+
+// Branch A: the computer's row is newer.
+SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n)
+{
+    // Only a row ticked for synchronisation is written; a synchronised one
+    // (2) stays as it is, unmarked.
+    if (row.value(QStringLiteral("sync")).toInt() != 1)
+        return RowEnd::Done;
+    WriteLog(1, "%sthe sync is Checked icon ", kFirstPass);
+
+    double lat = 0;
+    double lon = 0;
+    switch (validateRow(row, true, total, n, lat, lon)) {
+    case Validation::Stop:
+        return RowEnd::StopPass;
+    case Validation::Skip:
+        return RowEnd::Next;
+    case Validation::Valid:
+        break;
+    }
+
+    const QVariant id = row.value(QStringLiteral("id"));
+    zepAddressRecord record = recordOf(row, lat, lon);
+    if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile)) {
+        WriteLog(1, "%supdatePNDAddressBook fail via PND", kFirstPass);
+        StopSyncMsg(tr("Update AddressBook failed"));
+        WriteLog(1, "%sUpdate AddressBook stop accept", kFirstPass);
+        return RowEnd::StopPass;
+    }
+    WriteLog(1, "%s--****updatePNDAddressBook successfully*****", kFirstPass);
+    UpdateSynToTwodotInSN(id, serial);
+    return RowEnd::Done;
+}
+
+// Branch C: the device entry is newer; its values go into every row of the
+// POI (master and every device's copy), only this device's row is marked.
+SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, const QString &serial)
+{
+    const QVariant id = row.value(QStringLiteral("id"));
+    if (row.value(QStringLiteral("sync")).toInt() != 0) {
+        ZWDBProxy update(m_profile);
+        update.UpdateAllDataOfPOI(
+            QStringLiteral("poitype"), entry.iconId, QStringLiteral("sync"), 0, QStringLiteral("address1"),
+            entry.address1, QStringLiteral("address2"), entry.address2, QStringLiteral("city"), entry.city,
+            QStringLiteral("state"), entry.state, QStringLiteral("zipCode"), entry.zip, QStringLiteral("phone"),
+            entry.phone, QStringLiteral("timestamp"), qint64(entry.timestamp), QStringLiteral("poicategory"),
+            row.value(QStringLiteral("poicategory")), QStringLiteral("type"), entry.addressType,
+            QStringLiteral("lat"), entry.latitude, QStringLiteral("lon"), entry.longitude,
+            QStringLiteral("needValidate"), 0, QStringLiteral("id"), id);
+    }
+    UpdateSynToTwodotInSN(id, serial);
+    return RowEnd::Done;
+}
+
+// Branch D: the row is only on the computer; rows with sync 1 and 2 are
+// both sent, so an entry removed on the device is written again.
+SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const QString &serial)
+{
+    if (row.value(QStringLiteral("sync")).toInt() == 0)
+        return RowEnd::Done;
+    const QByteArray name = utf8(row.value(QStringLiteral("name")));
+    WriteLog(1, "%sthe %s can sync to PND*****", kFirstPass, name.constData());
+
+    double lat = 0;
+    double lon = 0;
+    int unused = 0;
+    switch (validateRow(row, false, 0, unused, lat, lon)) {
+    case Validation::Stop:
+        return RowEnd::StopPass;
+    case Validation::Skip:
+        return RowEnd::Next;
+    case Validation::Valid:
+        break;
+    }
+
+    const QVariant id = row.value(QStringLiteral("id"));
+    zepAddressRecord record = recordOf(row, lat, lon);
+    WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
+    if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile)) {
+        StopSyncMsg(tr("Insert AddressBook failed"));
+        return RowEnd::StopPass;
+    }
+    WriteLog(1, "%s--****insertPNDAddressBook successfully*****", kFirstPass);
+    UpdateSynToTwodotInSN(id, serial);
+    return RowEnd::Done;
+}
+
+SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat,
+                                           double &lon)
+{
+    lat = row.value(QStringLiteral("lat")).toDouble();
+    lon = row.value(QStringLiteral("lon")).toDouble();
+    if (row.value(QStringLiteral("needValidate")).toInt() == 0)
+        return Validation::Valid;
+
+    const QString name = row.value(QStringLiteral("name")).toString();
+    const QByteArray name8 = name.toUtf8();
+    WriteLog(1, "%sthe %s need Validate first *****", kFirstPass, name8.constData());
+    AddressGeoCodeInfo found;
+    const int result = m_ctrlMgr->VaildateItem(&row, &found, m_profile);
+    const auto counted = [&](const char *line) {
+        if (!withProgress)
+            return;
+        WriteLog(1, "%s%s", kFirstPass, line);
+        emit Processing(total, n);
+        ++n;
+    };
+    switch (result) {
+    case 0:
+        lat = found.Latitude;
+        lon = found.Longitude;
+        return Validation::Valid;
+    case 1:
+        WriteLog(1, "%sthe %s  Validate fail *****", kFirstPass, name8.constData());
+        m_status->m_syncFailedNames << name;
+        counted("validate fail==progress+1 ");
+        return Validation::Skip;
+    case 2:
+        WriteLog(1, "%sserver timeout during syncing*****", kFirstPass);
+        m_status->m_serverBusy = true;
+        m_bStop = true;
+        return Validation::Stop;
+    case 3:
+        WriteLog(1, "%sservice not avaliable*****", kFirstPass);
+        m_status->m_geoServiceAvailable = false;
+        counted("service not avaliable==progress+1 ");
+        return Validation::Skip;
+    case 4:
+        WriteLog(1, "%sinternet not avaliable*****", kFirstPass);
+        m_status->m_internetAvailable = false;
+        counted("internet not avaliable==progress+1 ");
+        return Validation::Skip;
+    default:
+        // No such code exists; a row that cannot be validated is not sent.
+        return Validation::Skip;
+    }
+}
+
+zepAddressRecord SyncFlow::recordOf(ZWDBProxy &row, double lat, double lon)
+{
+    zepAddressRecord record;
+    record.name = row.value(QStringLiteral("name")).toString();
+    record.address1 = row.value(QStringLiteral("address1")).toString();
+    record.address2 = row.value(QStringLiteral("address2")).toString();
+    record.city = row.value(QStringLiteral("city")).toString();
+    record.state = row.value(QStringLiteral("state")).toString();
+    record.zip = row.value(QStringLiteral("zipCode")).toString();
+    record.phone = row.value(QStringLiteral("phone")).toString();
+    record.iconId = row.value(QStringLiteral("poitype")).toInt();
+    record.addressType = row.value(QStringLiteral("type")).toInt();
+    record.latitude = lat;
+    record.longitude = lon;
+    bool ok = false;
+    const quint64 now = m_ctrlMgr->timestampViaDll().toULongLong(&ok);
+    record.timestamp = ok ? now : 0;
+    // The uid stays empty: the device address book derives it itself.
+    return record;
+}
+
+void SyncFlow::UpdateSynToTwodotInSN(const QVariant &id, const QString &serial)
+{
+    try {
+        ZWDBProxy proxy(m_profile);
+        proxy.m_strTable = QStringLiteral("addressbooks");
+        proxy.UpdateSN(QStringLiteral("sync"), 2, QStringLiteral("id"), id, QStringLiteral("SN"), serial);
+        WriteLog(1, "[SyncFlow][UpdateSynToTwodotInSN]id = %d finish***", id.toInt());
+    } catch (...) {
+        WriteLog(1, "[SyncFlow][UpdateSynToTwodotInSN] catch *********");
+    }
+}

@@ -1,0 +1,27 @@
+// ZWSyncStatus: what a synchronisation run leaves for the address-book page
+// that started it, one record the page holds and hands to SyncFlow.
+//
+// The page sets the start values before a run (reset()); the run's worker
+// writes the fields while the GUI thread waits in the modal progress
+// dialog; the page reads them after SyncFlow::SyncProgress has returned,
+// which is after the worker has ended, so no lock is needed.
+#pragma once
+
+#include <QStringList>
+
+struct ZWSyncStatus
+{
+    // The geocoding server was busy (a validation answered 2); the device
+    // reads of the passes stop at a failed reverse geocoding while it is set.
+    bool m_serverBusy = false;
+    // Cleared when validation found the geocoding service silent (3).
+    bool m_geoServiceAvailable = true;
+    // Cleared when validation found no internet (4).
+    bool m_internetAvailable = true;
+    // Set when the run stopped because a device read or write failed.
+    bool m_pndDisconnected = false;
+    // Names of the rows whose address the geocoder did not find (1).
+    QStringList m_syncFailedNames;
+
+    void reset() { *this = ZWSyncStatus(); }
+};

@@ -1,0 +1,438 @@
+// How a synchronisation run is carried out: which thread does the work,
+// Cancel after the first progress, refused Escape and close requests, the
+// thread object's end, a failed first read, a failed device write in the
+// middle of a run, and a run on a real FAT volume with a unit that refuses
+// a deletion.
+#include "zwtest.h"
+
+#include "synctest.h"
+#include "zwfatvolume.h"
+
+#include "ProgressThread.h"
+#include "SyncProgressbar.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace synctest;
+
+namespace {
+
+quint64 threadId()
+{
+    return quint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+// The facade trace of the control manager's instance written since the
+// object was made: (thread id, operation) of each operation entered.
+class FacadeTrace
+{
+public:
+    FacadeTrace() : m_start(QFileInfo(path()).size()) {}
+    static QString path() { return programDir() + QStringLiteral("/zepPND.log"); }
+
+    QList<QPair<quint64, QString>> calls(const QStringList &operations) const
+    {
+        QFile file(path());
+        QList<QPair<quint64, QString>> out;
+        if (!file.open(QIODevice::ReadOnly))
+            return out;
+        file.seek(m_start);
+        // "<thread>(<instance>)-<time>-   zepLib2>    <operation>-**** <operation>(...)"
+        // opens each call of a facade operation.
+        static const QRegularExpression entry(
+            QStringLiteral("^\\s*(\\d+)\\((\\d+)\\)-[^-]+-\\s*zepLib2>\\s+(\\w+)-\\*\\*\\*\\* "));
+        const QString instance = QString::number(mgr()->pLib->libraryId());
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            const QRegularExpressionMatch m = entry.match(QString::fromLatin1(raw));
+            if (m.hasMatch() && m.captured(2) == instance && operations.contains(m.captured(3)))
+                out.append(qMakePair(m.captured(1).toULongLong(), m.captured(3)));
+        }
+        return out;
+    }
+
+private:
+    qint64 m_start;
+};
+
+// Lines the program log gained since the object was made.
+class LogTail
+{
+public:
+    LogTail() : m_start(QFileInfo(path()).size()) {}
+    static QString path() { return programDir() + QStringLiteral("/Stashwell.log"); }
+    QString text() const
+    {
+        QFile f(path());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        f.seek(m_start);
+        return QString::fromUtf8(f.readAll());
+    }
+    bool inOrder(const QStringList &pieces, QString *missing) const
+    {
+        const QString all = text();
+        qsizetype at = 0;
+        for (const QString &piece : pieces) {
+            at = all.indexOf(piece, at);
+            if (at < 0) {
+                *missing = piece;
+                return false;
+            }
+            at += piece.size();
+        }
+        return true;
+    }
+
+private:
+    qint64 m_start;
+};
+
+} // namespace
+
+class SyncRunTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    Geocoder m_geo;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_geo.start(), qPrintable(m_geo.errorString()));
+        QVERIFY(m_geo.use(QStringLiteral("match")));
+    }
+
+    void cleanup()
+    {
+        mgr()->pLib->pndDisconnect(QString());
+        ZWDBProxy::removeDatabase(kConnection);
+    }
+
+    // After the first read every device, geocoder and database call runs
+    // on the worker; the GUI thread keeps handling events meanwhile.
+    void workerDoesTheWork()
+    {
+        Scene scene;
+        // Epsilon has no state: the passes' reads geocode its position (an
+        // .abx book keeps an empty state as it is).
+        QVERIFY2(scene.makeUnit(AbxBook,
+                                {QString::fromLatin1(kAlpha),
+                                 QStringLiteral("Epsilon;5 Bay St;;;555-0005;33.5;-117.5")}),
+                 scene.error.constData());
+        QVERIFY2(scene.makeLocal({"5;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;1;0;0;0;",
+                                  "6;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        Run run;
+        std::atomic<quint64> worker{0};
+        std::atomic<bool> clonedConnection{false};
+        QObject::connect(
+            run.flow.get(), &SyncFlow::Processing, run.flow.get(),
+            [&](int, int) {
+                worker = threadId();
+                clonedConnection = QSqlDatabase::contains(
+                    QStringLiteral("%1#thread-%2").arg(kConnection).arg(quintptr(QThread::currentThreadId()), 0, 16));
+            },
+            Qt::DirectConnection);
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(20);
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start();
+
+        const FacadeTrace trace;
+        const LogTail log;
+        QVERIFY(run.go());
+        ticker.stop();
+
+        QVERIFY(worker != 0);
+        QVERIFY(worker != threadId());
+        QVERIFY(clonedConnection);
+        QVERIFY2(ticks >= 3, qPrintable(QStringLiteral("%1 ticks").arg(ticks)));
+
+        const QList<QPair<quint64, QString>> calls =
+            trace.calls({"readAddressBook", "insertAddressBook", "updateAddressBook", "deleteAddressBook",
+                         "wsGetAddressGeoCode", "wsGetReverseGeoCode", "isConnectedToNetwork",
+                         "isConnectedToGeoLocationService"});
+        QStringList seen;
+        for (const auto &c : calls)
+            seen << c.second
+                        + (c.first == threadId() ? QStringLiteral("@gui")
+                           : c.first == worker   ? QStringLiteral("@worker")
+                                                 : QStringLiteral("@other"));
+        QVERIFY2(seen.size() >= 6, qPrintable(seen.join(' ')));
+        QCOMPARE(seen.first(), QStringLiteral("readAddressBook@gui"));
+        for (const QString &call : seen.mid(1))
+            QVERIFY2(call.endsWith(QLatin1String("@worker")), qPrintable(seen.join(' ')));
+        QVERIFY2(seen.contains(QStringLiteral("wsGetAddressGeoCode@worker")), qPrintable(seen.join(' ')));
+        QVERIFY2(seen.contains(QStringLiteral("wsGetReverseGeoCode@worker")), qPrintable(seen.join(' ')));
+        // Each geocoding line carries the reply of its own request.
+        int forward = 0;
+        int reverse = 0;
+        for (const QString &line : log.text().split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("[GetAddressGeoCode]----true xmlreturn:"))) {
+                ++forward;
+                QVERIFY2(line.contains(QLatin1String("<Street>Main St</Street>")), qPrintable(line));
+            } else if (line.contains(QLatin1String("[GetReverseGeoCode]----true xmlreturn:"))) {
+                ++reverse;
+                QVERIFY2(line.contains(QLatin1String("<Street>Reverse Rd</Street>")), qPrintable(line));
+            }
+        }
+        QCOMPARE(forward, 1);
+        QVERIFY(reverse >= 2);
+        QCOMPARE(seen.count(QStringLiteral("insertAddressBook@worker")), 2);
+
+        QString missing;
+        QVERIFY2(log.inOrder({"[SyncFlow][SyncProgress]entry", "[SyncProgressbar][SyncProgressbar]m_total = 2",
+                              "[ProgressThread][ProgressThread]", "[ProgressThread][run]",
+                              "[ProgressThread][run]FindPOIbetweenZWandPND()",
+                              "[SyncFlow][FindPOIbetweenZWandPND]current SN:" + serial()
+                                  + " and need sync DB total=2 and PND total=2",
+                              "[SyncFlow][FindPOIbetweenZWandPND]the Beta need Validate first *****",
+                              "[SyncFlow][FindPOIbetweenZWandPND]--****insert the Beta *****",
+                              "[SyncFlow][FindPOIbetweenZWandPND]--****insertPNDAddressBook successfully*****",
+                              "[SyncFlow][UpdateSynToTwodotInSN]id = 5 finish***",
+                              "[SyncFlow][CheckExistInPNDandSync]",
+                              "[SyncFlow][CheckExistInPNDandSync]the Alpha uid = " + scene.device.value("Alpha").uid
+                                  + " just exist in PND ",
+                              "[SyncFlow][CheckExistInPNDandSync]the Alpha insert to ZW successfully ",
+                              "[SyncFlow][CloseProgressBar]", "[SyncProgressbar][~SyncProgressbar()]",
+                              "[ProgressThread][~ProgressThread]", "[SyncFlow][CloseProgressBar] finished",
+                              "[SyncFlow][SyncProgress]end"},
+                             &missing),
+                 qPrintable(missing));
+    }
+
+    // Cancel pressed after the first progress signal: the current row is
+    // finished, the rest and the second pass are not done; Escape and close
+    // requests before it change nothing; SyncProgress returns after the
+    // worker's run has returned and its thread object is gone.
+    void cancelAfterFirstProgress()
+    {
+        Scene scene;
+        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;0;33.2;-117.2;own",
+                                  "4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own",
+                                  "6;@;Delta;4 Pine Ct;Irvine;CA;555-0006;1;0;0;33.6;-117.6;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        Run run;
+        QSemaphore pressed;
+        std::atomic<bool> runReturned{false};
+        bool deletedAfterRun = false;
+        bool shownAfterEscape = false;
+        bool shownAfterClose = false;
+        bool threadGone = false;
+        // The worker holds after its first progress until Cancel is down.
+        QObject::connect(
+            run.flow.get(), &SyncFlow::Processing, run.flow.get(),
+            [&](int, int n) {
+                if (n == 1)
+                    pressed.tryAcquire(1, 20000);
+            },
+            Qt::DirectConnection);
+        QObject gui;
+        QObject::connect(
+            run.flow.get(), &SyncFlow::Processing, &gui,
+            [&](int, int n) {
+                if (n != 1)
+                    return;
+                SyncProgressbar *dialog = run.flow->progressDialog();
+                ProgressThread *thread = run.flow->workerThread();
+                QObject::connect(thread, &QThread::finished, thread, [&] { runReturned = true; }, Qt::DirectConnection);
+                QObject::connect(thread, &QObject::destroyed, &gui, [&] {
+                    deletedAfterRun = runReturned;
+                    threadGone = true;
+                });
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                shownAfterEscape = dialog->isVisible();
+                dialog->close();
+                QCoreApplication::processEvents();
+                shownAfterClose = dialog->isVisible();
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+                pressed.release();
+            },
+            Qt::QueuedConnection);
+
+        QVERIFY(run.go());
+        QVERIFY(shownAfterEscape);
+        QVERIFY(shownAfterClose);
+        QVERIFY(threadGone);
+        QVERIFY(deletedAfterRun);
+        QVERIFY(!run.flow->workerThread());
+        QVERIFY(!run.flow->progressDialog());
+        QVERIFY(run.page.findChildren<SyncProgressbar *>().isEmpty());
+
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("stopped"));
+        QCOMPARE(progressText(*run.progress), QStringLiteral("3/1"));
+        // Beta went over; Gamma and Delta did not; Alpha was not copied.
+        QCOMPARE(scene.localRows(), QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2",
+                                                 "4|@|Gamma|555-0003|1|0|33.3|-117.3",
+                                                 "6|@|Delta|555-0006|1|0|33.6|-117.6"}));
+        bool read = false;
+        QCOMPARE(scene.unit.described(&read),
+                 QStringList({"Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100",
+                              "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"}));
+        QVERIFY(read);
+    }
+
+    // The first read fails: no dialog, no worker, the page learns of it.
+    void firstReadFails()
+    {
+        QByteArray error;
+        QVERIFY2(makeLocalBook("insert into addressbooks(id, name, sync, SN) values(1, 'Beta', 1, '"
+                                   + serial().toUtf8() + "');\n",
+                               &error),
+                 error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        Run run;
+        bool dialogSeen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] { dialogSeen |= run.flow->progressDialog() != nullptr; });
+        poll.start(1);
+        QVERIFY(!run.go());
+        QVERIFY(!dialogSeen);
+        QVERIFY(run.page.findChildren<SyncProgressbar *>().isEmpty());
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+        QCOMPARE(run.progress->count(), 0);
+        QVERIFY(!mgr()->GetSubWidgetStatus());
+    }
+
+    // The unit goes away after the first row was written: the next write
+    // fails and stops the run; what was written stays on both sides.
+    void failedWriteStops_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("database") << int(DatabaseBook);
+        QTest::newRow("abx") << int(AbxBook);
+    }
+    void failedWriteStops()
+    {
+        QFETCH(int, kind);
+        Scene scene;
+        QVERIFY2(scene.makeUnit(BookKind(kind), {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;0;33.2;-117.2;own",
+                                  "4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        const QString root = scene.unit.root();
+        const QString aside = root + QStringLiteral(".out");
+        Run run;
+        QObject::connect(
+            run.flow.get(), &SyncFlow::Processing, run.flow.get(),
+            [&](int, int n) {
+                if (n == 1)
+                    QDir().rename(root, aside);
+            },
+            Qt::DirectConnection);
+        QVERIFY(run.go());
+        QVERIFY(QDir().rename(aside, root));
+
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+        QCOMPARE(progressText(*run.progress), QStringLiteral("2/1"));
+        QCOMPARE(scene.localRows(),
+                 QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}));
+        bool read = false;
+        const QList<zepAddressRecord> now = scene.unit.read(&read);
+        QVERIFY(read);
+        QString mismatch = scene.stampMismatch(QStringLiteral("3|@"), now);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(scene.unit.described(&read),
+                 QStringList({"Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100",
+                              "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"}));
+    }
+
+    // On a real FAT volume: a run that writes to the unit and copies an
+    // entry back; then, with the volume read-only, a pending deletion the
+    // unit refuses stops the run and stays pending.
+    void fatVolume()
+    {
+        QString reason;
+        bool missingTools = false;
+        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
+            if (missingTools)
+                QFAIL(qPrintable(reason));
+            QSKIP(qPrintable(reason));
+        }
+        QTemporaryDir dir;
+        zwtest::FatVolume fat;
+        const QString image = dir.filePath(QStringLiteral("unit.img"));
+        const QString mount = dir.filePath(QStringLiteral("mnt"));
+        QVERIFY(fat.mount(image, mount, 8 * 1024 * 1024));
+
+        Scene scene;
+        QVERIFY(scene.unit.make(mount, AbxBook));
+        QVERIFY(scene.unit.add({QString::fromLatin1(kAlpha)}, kBaseStamp));
+        bool read = false;
+        for (const zepAddressRecord &r : scene.unit.read(&read))
+            scene.device.insert(r.name, r);
+        QVERIFY(read);
+        QVERIFY2(scene.makeLocal({"3;1;Beta;2 Oak Ave;Tustin;CA;555-0002;0;0;0;33.2;-117.2;own",
+                                  "3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;0;33.2;-117.2;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(mount));
+        {
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        }
+        QCOMPARE(scene.localRows(),
+                 QStringList({"3|1|Beta|555-0002|0|0|33.2|-117.2", "3|@|Beta|555-0002|2|0|33.2|-117.2",
+                              "4|1|Alpha|555-0001|0|0|33.1|-117.1", "4|@|Alpha|555-0001|2|0|33.1|-117.1"}));
+        QCOMPARE(scene.unit.described(&read),
+                 QStringList({"Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100",
+                              "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"}));
+
+        // The user deletes Alpha on the computer; the volume turns read-only.
+        QVERIFY(QSqlDatabase::contains(kConnection));
+        QVERIFY(!sqlite3(localBook(), "delete from addressbooks where id = 4;\ninsert into deletemust(id, name, pnd, "
+                                      "deleted, uid) values(4, 'Alpha', '"
+                                          + serial().toUtf8() + "', 0, '" + scene.device.value("Alpha").uid.toUtf8()
+                                          + "');\n")
+                     .startsWith("<error>"));
+        mgr()->pLib->pndDisconnect(QString());
+        QCOMPARE(zwtest::FatVolume::run(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount}), 0);
+        QCOMPARE(zwtest::FatVolume::run(QStandardPaths::findExecutable(QStringLiteral("fusefat")),
+                                                  {QStringLiteral("-o"), QStringLiteral("ro"), image, mount}),
+                 0);
+        QVERIFY(mgr()->pLib->pndConnect(mount));
+        const LogTail log;
+        {
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+        }
+        QString missing;
+        QVERIFY2(log.inOrder({"[SyncFlow][CheckExistInPNDandSync]the Alpha uid = " + scene.device.value("Alpha").uid,
+                              "[deletePNDAddressBook]*******faile*********",
+                              "[SyncFlow][CheckExistInPNDandSync]delete addressbook fail via PND",
+                              "[SyncFlow][StopSyncMsg]complete return true;"},
+                             &missing),
+                 qPrintable(missing));
+        QCOMPARE(scene.deletionRows(), QStringList({"Alpha|@|0"}));
+        QCOMPARE(scene.unit.described(&read).size(), 2);
+        mgr()->pLib->pndDisconnect(QString());
+    }
+};
+
+ZW_TEST(SyncRunTest)
+#include "tst_syncrun.moc"
