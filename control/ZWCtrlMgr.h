@@ -23,12 +23,14 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
 #include <optional>
 
 class DevMonitorThread;
+class QPixmap;
 class QTranslator;
 class USBMonitor;
 class UpdateMonitorThread;
@@ -36,6 +38,10 @@ class zepLib2;
 struct DEVICEXMLINFO;
 struct WebContentUpdateInfo;
 class CheckSpecifiedContentUpdatesXML;
+struct GEOCODEINFO;
+struct REVERSEGEOINFO;
+struct zepAddressRecord;
+class ZWDBProxy;
 
 // Kinds of a device change.
 enum { DEV_IN = 1, DEV_OFF = 2 };
@@ -57,6 +63,10 @@ public:
 private:
     int m_count = 0;
 };
+
+// The geocoder's match records under the names the address-book code uses.
+using GeoConverAddressInfo = REVERSEGEOINFO;
+using AddressGeoCodeInfo = GEOCODEINFO;
 
 class ZWCtrlMgr : public QObject
 {
@@ -150,7 +160,7 @@ public:
     bool renameStartMenuShortcut(const QString &code);
 
     // ---- Sign-in, device registration, update checks, purchased content ----
-    // Built in ZWCtrlMgrLogin.cpp, ZWCtrlMgrUpdate.cpp, ZWCtrlMgrWebCheck.cpp
+    // Built in ZWCtrlMgrAccount.cpp, ZWCtrlMgrUpdate.cpp, ZWCtrlMgrWebCheck.cpp
     // and ZWCtrlMgrPurchase.cpp; the thread is UpdateMonitorThread.
     //
     // The account operations run on the GUI thread. The web checks run on
@@ -263,9 +273,92 @@ private:
     // when announce, emits BroadcastUpdate(1, "") there.
     void applySelfUpdate(const SELFUPDATEINFO &info, bool announce);
     void startUpdateThread(bool checkAtStart);
+    // Makes dev the profile's active device and its entry of that serial
+    // (appended when there is none), under the lock.
+    void upsertDevice(ZWUserProfile *profile, const ZWUserProfile::DEVINFO &dev);
     int m_updateDelays[3] = {1000, 240000, 20000};
 
 public:
+
+    // ------------------------------------------------------- address book
+    // The device address book through pLib, geocoding and validation, the
+    // user's local address book (<user>_AB.db: master rows with SN "1" and
+    // one copy per registered device), deletion records and the state to
+    // country table. Sources: ZWCtrlMgrAddressBook.cpp (device, web),
+    // ZWCtrlMgrABStore.cpp (local rows). None of them throws; each runs on
+    // its caller's thread (GUI or the synchronisation's worker) and reads
+    // the active profile there under the lock when not on the GUI thread.
+    // A geocoding request on pLib and the read of its reply document happen
+    // under m_geoLock, so a request of another thread cannot come between.
+
+    // Device entries, appended to list (the caller deletes them, also after
+    // a failure). With needCheckCity an entry without a state gets state,
+    // city and first line from the reverse geocoder; a failure there ends
+    // the read with false when *serverBusy is set.
+    bool readAddressBook(QList<zepAddressRecord *> &list, bool *serverBusy, bool needCheckCity);
+    bool GetReverseGeoCode(double latitude, double longitude, GeoConverAddressInfo *out);
+    // Write one entry; on success the time stamp the device kept goes into
+    // the local row (id, sn) of connection.
+    bool insertPNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
+                              const QString &connection);
+    bool updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
+                              const QString &connection);
+    bool deletePNDAddressBook(zepAddressRecord *record);
+    bool UpdateCurrentSNtimestampFormDB(const QVariant &id, const QVariant &timestamp, const QVariant &sn,
+                                        const QString &connection);
+    // The library's address-book time stamp in decimal; empty on failure.
+    QString timestampViaDll();
+    // Entry identity: md5 of "name.lat.lon" (two decimals, C locale).
+    QString getMD5(const QString &name, double latitude, double longitude);
+    bool isConnectedToNetwork(int timeout);
+    bool isConnectedToGeoLocationService(int timeout);
+
+    // "address1[ address2],city,state" of the proxy's current row.
+    QString getAddressText(ZWDBProxy *proxy);
+    // Geocodes address into *info (uid: getMD5 of name at the match). Clears
+    // *internet or *service when that probe fails; raises *serverBusy when
+    // the geocoder did not answer in time.
+    bool GetAddressGeoCode(const QString &name, const QString &address, AddressGeoCodeInfo *info, bool *serverBusy,
+                           bool *service, bool *internet);
+    // Validates the proxy's current row: 0 geocoded, 1 no match, 2 server
+    // busy, 3 service silent, 4 no internet.
+    int VaildateItem(ZWDBProxy *proxy, AddressGeoCodeInfo *info, const QString &connection);
+
+    // The active device's serial, "1" without one.
+    QString GetCurSN();
+    // MAX(id) + 1 of addressbooks (flag 1) or poicategories (flag 0).
+    int getMaxid(const QString &connection, int flag);
+    bool createNewABIncludeSN(int id, const QString &connection, int sync);
+    // Copies every master row for a newly registered device sn of profile.
+    bool createAllABIncludeSN(const QString &sn, const QString &profile);
+    bool insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection);
+    bool UpdateSyncCloumnFormDB(int mode, int value, const QString &connection);
+    bool UpdateTimestampCloumnFormDBviaID(const QVariant &id, const QVariant &timestamp, const QString &connection);
+    bool haveValidateItme(const QString &connection);
+    bool CheckEmptyInDB(const QString &connection);
+    QVariant transferPOIidformPOItype(const QVariant &typeId, const QString &connection);
+    QVariant transferToIDformPOIid(const QVariant &poiId, const QVariant &type, const QString &connection);
+    // One default icon per POI type; the caller owns the list.
+    QList<QPixmap> *GetPOIiconPath(const QString &connection);
+
+    // Deletion records in deletemust, one per registered device.
+    bool adddeletePOI(const QVariant &id, const QString &connection);
+    bool deletePOICategory(const QVariant &category, const QString &connection);
+    bool deleteAllPOIBaseSN(const QString &sn, const QString &profile);
+
+    // "Canada", "Mexico" or "United States" for a state code.
+    QString transferCountryformState(const QString &state) const;
+
+private:
+    // The active profile's registered serials and active serial: read
+    // directly on the GUI thread, under m_lock on any other.
+    QStringList registeredSerials() const;
+    QString activeSerial() const;
+    // Held across a geocoding request on pLib and the read of its reply.
+    QMutex m_geoLock;
+
+public:
+    // ----------------------------------------------------- end address book
 
     // The application-wide translator: main installs it once, the language
     // switch loads into it.

@@ -30,6 +30,35 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
+// The device type a registration reply names between "<PNDtype>" and
+// "</PNDtype>"; found is false when the reply has no such pair of parts
+// (then the device database is left alone).
+QString deviceType(const QString &document, bool *found)
+{
+    *found = false;
+    if (!document.contains(QLatin1String("PNDtype")))
+        return QString();
+    const QStringList parts = document.split(QStringLiteral("<PNDtype>"), Qt::KeepEmptyParts);
+    if (parts.size() < 2)
+        return QString();
+    *found = true;
+    return parts.at(1).split(QStringLiteral("</PNDtype>"), Qt::KeepEmptyParts).value(0);
+}
+
+// Writes sn's serial row of the account database on connection: a serial
+// registered before keeps its one row and takes the new name and token.
+void storeSerialRow(const QString &connection, const ZWUserProfile::DEVINFO &dev, const QString &pndToken)
+{
+    ZWDBProxy account(connection);
+    const QString table = QStringLiteral("serial");
+    if (account.CountRecord(table, {QStringLiteral("sn")}, {dev.sSn}) > 0)
+        account.UpdateRecord(table, {QStringLiteral("name"), QStringLiteral("pndtoken")}, {dev.sName, pndToken},
+                             {QStringLiteral("sn")}, {dev.sSn});
+    else
+        account.InsertRecord(table, {QStringLiteral("sn"), QStringLiteral("name"), QStringLiteral("pndtoken")},
+                             {dev.sSn, dev.sName, pndToken});
+}
+
 } // namespace
 
 void ZWCtrlMgr::SetWaitCursor(bool on)
@@ -218,4 +247,91 @@ void ZWCtrlMgr::RemoveDev(const QString &user, const ZWUserProfile::DEVINFO &dev
         }
     }
     emit SyncStatusUpdate();
+}
+
+void ZWCtrlMgr::upsertDevice(ZWUserProfile *profile, const ZWUserProfile::DEVINFO &dev)
+{
+    QMutexLocker lock(&m_lock);
+    profile->sActSn = dev.sSn;
+    for (ZWUserProfile::DEVINFO &entry : profile->vDevices) {
+        if (entry.sSn == dev.sSn) {
+            entry = dev;
+            return;
+        }
+    }
+    profile->vDevices.append(dev);
+}
+
+bool ZWCtrlMgr::RegDev(const QString &user, const ZWUserProfile::DEVINFO &dev)
+{
+    Q_ASSERT(onGuiThread());
+    SetWaitCursor(true);
+    ZWUserProfile *profile = GetUserProfile(user);
+    if (!profile) {
+        SetWaitCursor(false);
+        return false;
+    }
+
+    if (user == QLatin1String("default")) {
+        // The offline profile: nothing goes to the service.
+        storeSerialRow(user, dev, QString(QLatin1String("")));
+        ZWUserProfile::DEVINFO entry = dev;
+        entry.bConnected = true;
+        entry.sPndToken.clear();
+        upsertDevice(profile, entry);
+        createAllABIncludeSN(dev.sSn, user);
+        SetWaitCursor(false);
+        return true;
+    }
+
+    WriteLog(1, "[ZWCtrlMgr][RegDev]%s, %s, %s", utf8(user).constData(), dev.sSn.toLatin1().constData(),
+             dev.sSwVersion.toLatin1().constData());
+    QString pndToken;
+    QString message;
+    QString document;
+    bool ok = false;
+    if (pLib) {
+        // The facade takes any reply as a registration; the status decides.
+        ok = pLib->wsRegisterUnit(profile->sToken, dev.sSn, dev.sSwVersion, pndToken, message)
+             && !pndToken.isEmpty();
+        const QString status = pLib->m_ReplyValues.value(QStringLiteral("status"));
+        ok = ok && (status == QLatin1String("SUCCESS") || status == QLatin1String("REGISTERED"));
+        document = pLib->m_ReplyDocument;
+    }
+    if (!ok) {
+        // The token itself never goes to the log.
+        WriteLog(1, "[ZWCtrlMgr][RegDev] pndtoken:%s", pndToken.isEmpty() ? "" : "********");
+        SetWaitCursor(false);
+        return false;
+    }
+
+    storeSerialRow(user, dev, pndToken);
+    ZWUserProfile::DEVINFO entry = dev;
+    entry.bConnected = false;
+    for (const ZWUserProfile::DEVINFO &connected : GetDevList()) {
+        if (connected.sSn == dev.sSn) {
+            entry.bConnected = true;
+            break;
+        }
+    }
+    entry.sPndToken = pndToken;
+    // The web call ran GUI events while it waited: look the profile up again.
+    if (ZWUserProfile *again = GetUserProfile(user))
+        upsertDevice(again, entry);
+    createAllABIncludeSN(dev.sSn, user);
+
+    bool named = false;
+    const QString type = deviceType(document, &named);
+    if (named) {
+        WriteLog(1, "[ZWCtrlMgr][RegDev]PNDtype = %s", utf8(type).constData());
+        const QString module = type.isEmpty() ? dev.sModel : dev.sModel + QLatin1Char('-') + type;
+        ZWDBProxy devices(QStringLiteral("device"));
+        if (devices.CountRecord(QStringLiteral("PNDs"), {QStringLiteral("sn")}, {dev.sSn}) > 0) {
+            WriteLog(1, "[ZWCtrlMgr][RegDev]sModuleName = %s", utf8(module).constData());
+            devices.UpdateRecord(QStringLiteral("PNDs"), {QStringLiteral("model")}, {module},
+                                 {QStringLiteral("sn")}, {dev.sSn});
+        }
+    }
+    SetWaitCursor(false);
+    return true;
 }

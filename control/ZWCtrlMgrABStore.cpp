@@ -1,0 +1,313 @@
+// ZWCtrlMgr: the user's local address book. Master rows carry SN "1"; every
+// registered device holds a copy of each with its own serial, sync flag and
+// time stamp. Each statement runs through a short-lived ZWDBProxy in a
+// transaction of its own, so a failure part-way leaves what went before.
+#include "ZWCtrlMgr.h"
+
+#include "WriteLog.h"
+#include "ZWDBProxy.h"
+#include "zepAddressRecord.h"
+
+#include <QMutexLocker>
+#include <QPixmap>
+#include <QThread>
+
+namespace {
+
+const QString kMasterSn = QStringLiteral("1");
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+// One deletion record for device sn from the master row the select stands
+// on; deletemust's columns in table order.
+bool insertDeletionRecord(ZWDBProxy &master, const QString &sn, const QString &connection)
+{
+    const auto v = [&master](const char *column) { return master.value(QString::fromLatin1(column)); };
+    ZWDBProxy records(connection);
+    records.m_strTable = QStringLiteral("deletemust");
+    return records.Insert({v("id"), v("poitype"), v("name"), v("sync"), v("address1"), v("address2"), v("city"),
+                           v("state"), v("zipCode"), v("phone"), v("poicategory"), v("type"), v("lon"), v("lat"),
+                           v("timestamp"), sn, 0, v("uid")},
+                          false);
+}
+
+} // namespace
+
+// The layer is a static library: its resources are registered by hand.
+static void initControlResources()
+{
+    Q_INIT_RESOURCE(control);
+}
+
+QStringList ZWCtrlMgr::registeredSerials() const
+{
+    const auto collect = [this] {
+        QStringList serials;
+        if (pActProfile) {
+            for (const ZWUserProfile::DEVINFO &dev : pActProfile->vDevices)
+                serials << dev.sSn;
+        }
+        return serials;
+    };
+    // Only the GUI thread changes the profiles; others read under the lock.
+    if (onGuiThread())
+        return collect();
+    QMutexLocker lock(&m_lock);
+    return collect();
+}
+
+QString ZWCtrlMgr::activeSerial() const
+{
+    if (onGuiThread())
+        return pActProfile ? pActProfile->sActSn : QString();
+    QMutexLocker lock(&m_lock);
+    return pActProfile ? pActProfile->sActSn : QString();
+}
+
+QString ZWCtrlMgr::GetCurSN()
+{
+    const QString sn = activeSerial();
+    return sn.isEmpty() ? kMasterSn : sn;
+}
+
+int ZWCtrlMgr::getMaxid(const QString &connection, int flag)
+{
+    ZWDBProxy proxy(connection);
+    int max = 0;
+    if (proxy.getMaxIDFormSQL(flag) && proxy.m_query.next())
+        max = proxy.m_query.value(0).toInt();
+    return max + 1;
+}
+
+bool ZWCtrlMgr::createNewABIncludeSN(int id, const QString &connection, int sync)
+{
+    WriteLog(1, "[ZWCtrlMgr][createNewABIncludeSN] create the POI id = %d and sync= %d and userProfile= %s", id, sync,
+             utf8(connection).constData());
+    const QStringList serials = registeredSerials();
+    if (serials.isEmpty()) {
+        WriteLog(1, "[ZWCtrlMgr][createNewABIncludeSN]****current no devcie history in ZW2.0**** ");
+        return false;
+    }
+    for (const QString &sn : serials) {
+        // A failed copy is logged by the proxy; the other devices still get
+        // theirs.
+        ZWDBProxy proxy(connection);
+        proxy.AddNewPOIFillSN(sn, id, sync);
+    }
+    return true;
+}
+
+bool ZWCtrlMgr::createAllABIncludeSN(const QString &sn, const QString &profile)
+{
+    const QString connection =
+        profile.isEmpty() ? QStringLiteral("default_AB") : profile + QStringLiteral("_AB");
+    WriteLog(1, "[ZWCtrlMgr][createAllABIncludeSN]connectionName = %s", utf8(connection).constData());
+    // An existing database answers "already exists"; either way it is open.
+    ZWDBProxy::initAddresDBEX(connection);
+
+    ZWDBProxy proxy(connection);
+    if (proxy.CountRecord(QStringLiteral("addressbooks"), {QStringLiteral("SN")}, {sn}) > 0) {
+        WriteLog(1, "[ZWCtrlMgr][createAllABIncludeSN]the devcie %s have exist in DB", utf8(sn).constData());
+        return false;
+    }
+    WriteLog(1, "[ZWCtrlMgr][createAllABIncludeSN] create all addressbook include SN-- sn = %s",
+             utf8(sn).constData());
+    return proxy.AddPOIsOfPND(sn);
+}
+
+bool ZWCtrlMgr::insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection)
+{
+    if (!record)
+        return false;
+    try {
+        WriteLog(1, "[insertPOItoDBformPND]insert the %s to DB form PND", utf8(record->name).constData());
+        const int id = getMaxid(connection, 1);
+        bool inserted = false;
+        {
+            ZWDBProxy proxy(connection);
+            proxy.m_strTable = QStringLiteral("addressbooks");
+            inserted = proxy.Insert({id, record->iconId, record->name, sync, record->address1, record->address2,
+                                     record->city, record->state, transferCountryformState(record->state),
+                                     record->zip, record->phone, 0, record->addressType, record->longitude,
+                                     record->latitude, QVariant::fromValue<quint64>(record->timestamp), 0, 0,
+                                     kMasterSn, record->uid},
+                                    false);
+        }
+        if (!inserted) {
+            WriteLog(1, "[insertPOItoDBformPND]Insert addressbook faile****");
+            return false;
+        }
+        createNewABIncludeSN(id, connection, sync);
+        return true;
+    } catch (...) {
+        WriteLog(1, "[insertPOItoDBformPND]catch****");
+        return false;
+    }
+}
+
+bool ZWCtrlMgr::UpdateSyncCloumnFormDB(int mode, int value, const QString &connection)
+{
+    struct Mode
+    {
+        const char *line;
+        int sync;
+        const char *key;
+    };
+    static const Mode modes[] = {
+        {"[ZWCtrlMgr][UpdateSyncCloumnFormDB]set sync to 1 by category", 1, "poicategory"},
+        {"[ZWCtrlMgr][UpdateSyncCloumnFormDB]set sync to 1 by id", 1, "id"},
+        {"[ZWCtrlMgr][UpdateSyncCloumnFormDB]set sync to 0 by category", 0, "poicategory"},
+        {"[ZWCtrlMgr][UpdateSyncCloumnFormDB]set sync to 0 by id", 0, "id"},
+    };
+    if (mode < 1 || mode > 4)
+        return true;
+    const Mode &m = modes[mode - 1];
+    const QString sn = GetCurSN();
+    WriteLog(1, "%s", m.line);
+    ZWDBProxy proxy(connection);
+    proxy.m_strTable = QStringLiteral("addressbooks");
+    proxy.UpdateSN(QStringLiteral("sync"), m.sync, QString::fromLatin1(m.key), value, QStringLiteral("SN"), sn);
+    return true;
+}
+
+bool ZWCtrlMgr::UpdateTimestampCloumnFormDBviaID(const QVariant &id, const QVariant &timestamp,
+                                                 const QString &connection)
+{
+    WriteLog(1, "[ZWCtrlMgr][UpdateTimestampCloumnFormDBviaID]id = %d and timestamp = %s", id.toInt(),
+             utf8(timestamp.toString()).constData());
+    ZWDBProxy proxy(connection);
+    proxy.m_strTable = QStringLiteral("addressbooks");
+    if (!proxy.Update(QStringLiteral("timestamp"), timestamp, QStringLiteral("id"), id))
+        return false;
+    WriteLog(1, "[ZWCtrlMgr][UpdateTimestampCloumnFormDBviaID]--the poi--update stimestampe sueecssfully for DB");
+    return true;
+}
+
+bool ZWCtrlMgr::haveValidateItme(const QString &connection)
+{
+    ZWDBProxy proxy(connection);
+    const int count = proxy.CountRecord(QStringLiteral("addressbooks"),
+                                        {QStringLiteral("needValidate"), QStringLiteral("SN")}, {1, kMasterSn});
+    WriteLog(1, "[haveValidateItme] need validate = %d", count);
+    return count >= 1;
+}
+
+bool ZWCtrlMgr::CheckEmptyInDB(const QString &connection)
+{
+    WriteLog(1, "[CheckEmptyInDB]entry");
+    ZWDBProxy proxy(connection);
+    QVariant max;
+    if (proxy.getMaxIDFormSQL(1) && proxy.m_query.next())
+        max = proxy.m_query.value(0);
+    if (max.isNull() || max.toString().isEmpty() || max.toInt() == 0) {
+        WriteLog(1, "[CheckEmptyInDB] the DB is empty");
+        return true;
+    }
+    return false;
+}
+
+QVariant ZWCtrlMgr::transferPOIidformPOItype(const QVariant &typeId, const QString &connection)
+{
+    WriteLog(1, "[transferPOIidformPOItype] poitype = %d userProfile = %s ", typeId.toInt(),
+             utf8(connection).constData());
+    ZWDBProxy proxy(connection);
+    proxy.Select(QStringLiteral("poitypes"), QStringLiteral("id"), typeId);
+    if (proxy.m_query.next())
+        return proxy.value(QStringLiteral("poiID"));
+    return QVariant(0);
+}
+
+QVariant ZWCtrlMgr::transferToIDformPOIid(const QVariant &poiId, const QVariant &type, const QString &connection)
+{
+    if (poiId.toInt() == 0 && type.toInt() == 0)
+        return QVariant(1);
+    if (poiId.toInt() == 0 && type.toInt() == 1)
+        return QVariant(2);
+    ZWDBProxy proxy(connection);
+    proxy.Select(QStringLiteral("poitypes"), QStringLiteral("poiID"), poiId);
+    if (proxy.m_query.next())
+        return proxy.value(QStringLiteral("id"));
+    WriteLog(1, "[transferToIDformPOIid]  can not find poiID = %d on db set to 31", poiId.toInt());
+    return QVariant(31);
+}
+
+QList<QPixmap> *ZWCtrlMgr::GetPOIiconPath(const QString &connection)
+{
+    static const bool registered = (initControlResources(), true);
+    Q_UNUSED(registered);
+    WriteLog(1, "[GetPOIiconPath]");
+    auto *icons = new QList<QPixmap>;
+    ZWDBProxy proxy(connection);
+    proxy.SelectAll(QStringLiteral("poitypes"));
+    while (proxy.m_query.next())
+        icons->append(QPixmap(QStringLiteral(":/Resources/ipoi/ipoi_unknow.png")));
+    WriteLog(1, "[GetPOIiconPath]ends");
+    return icons;
+}
+
+bool ZWCtrlMgr::adddeletePOI(const QVariant &id, const QString &connection)
+{
+    WriteLog(1, "[ZWCtrlMgr][adddeletePOI]indexPoi: %d", id.toInt());
+    {
+        ZWDBProxy proxy(connection);
+        proxy.m_strTable = QStringLiteral("addressbooks");
+        if (!proxy.Update(QStringLiteral("needDelete"), 1, QStringLiteral("id"), id))
+            return false;
+    }
+    WriteLog(1, "[ZWCtrlMgr][adddeletePOI][needDeleteset to 1]");
+
+    const QStringList serials = registeredSerials();
+    if (serials.isEmpty()) {
+        WriteLog(1, "[ZWCtrlMgr][adddeletePOI]****current no devcie history in ZW2.0**** ");
+        return true;
+    }
+    for (const QString &sn : serials) {
+        ZWDBProxy master(connection);
+        master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), id, QStringLiteral("SN"), kMasterSn);
+        while (master.m_query.next()) {
+            WriteLog(1, "[ZepDLLInterface][adddeletePOI]delete Address Name %s",
+                     utf8(master.value(QStringLiteral("name")).toString()).constData());
+            if (!insertDeletionRecord(master, sn, connection))
+                return false;
+            WriteLog(1, "[ZWCtrlMgr][adddeletePOI][insert successful]");
+        }
+    }
+    return true;
+}
+
+bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &connection)
+{
+    WriteLog(1, "[ZWCtrlMgr][deletePOICategory]indexCategory: %d", category.toInt());
+    const QStringList serials = registeredSerials();
+    if (serials.isEmpty()) {
+        WriteLog(1, "[ZWCtrlMgr][deletePOICategory]****current no devcie history in ZW2.0**** ");
+        return true;
+    }
+    for (const QString &sn : serials) {
+        ZWDBProxy master(connection);
+        master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("poicategory"), category,
+                             QStringLiteral("SN"), kMasterSn);
+        while (master.m_query.next()) {
+            WriteLog(1, "[ZWCtrlMgr][deletePOICategory]Address Name-- %s",
+                     utf8(master.value(QStringLiteral("name")).toString()).constData());
+            if (!insertDeletionRecord(master, sn, connection))
+                return false;
+            WriteLog(1, "[ZWCtrlMgr][deletePOICategory][insert successful]");
+        }
+    }
+    return true;
+}
+
+bool ZWCtrlMgr::deleteAllPOIBaseSN(const QString &sn, const QString &profile)
+{
+    WriteLog(1, "[ZWCtrlMgr][deleteAllPOIBaseSN] profile: %s and SN: %s", utf8(profile).constData(),
+             utf8(sn).constData());
+    const QString connection = profile + QStringLiteral("_AB");
+    ZWDBProxy proxy(connection);
+    proxy.DeleteRecord(QStringLiteral("addressbooks"), {QStringLiteral("SN")}, {sn});
+    proxy.DeleteRecord(QStringLiteral("deletemust"), {QStringLiteral("pnd")}, {sn});
+    return true;
+}
