@@ -315,6 +315,125 @@ private slots:
         mgr->RemoveDev(QStringLiteral("carl"), twice);
         QCOMPARE(changed.size(), 2);
     }
+    void registerOffline()
+    {
+        Rig rig;
+        rig.addProfile(QStringLiteral("default"), {});
+        pointAt(m_web);
+        QDir().mkpath(rig.path(QStringLiteral("data")));
+        // A local address book with two master rows to copy.
+        QVERIFY(!sqlite3(rig.path(QStringLiteral("data/default_AB.db")),
+                         addressDBStatements().join(QStringLiteral(";\n")).toUtf8()
+                             + ";\ninsert into addressbooks(id, name, SN) values(1, 'Home', '1');"
+                               "insert into addressbooks(id, name, SN) values(2, 'Work', '1');")
+                     .startsWith("<error>"));
+        auto mgr = Rig::manager();
+        ZWUserProfile::DEVINFO dev;
+        dev.sSn = QStringLiteral("0783AAAA0001");
+        dev.sName = QStringLiteral("Car");
+        dev.sPndToken = QStringLiteral("ignored");
+        QVERIFY(mgr->RegDev(QStringLiteral("default"), dev));
+        dev.sName = QStringLiteral("Van");
+        QVERIFY(mgr->RegDev(QStringLiteral("default"), dev)); // again: one row, one entry
+        QVERIFY(requestsTo(m_web, kRegister).isEmpty());
+        const ZWUserProfile *p = mgr->GetUserProfile(QStringLiteral("default"));
+        QCOMPARE(serials(p->vDevices), QStringList({"0783AAAA0001"}));
+        QCOMPARE(p->vDevices.first().sName, QStringLiteral("Van"));
+        QVERIFY(p->vDevices.first().bConnected);
+        QVERIFY(p->vDevices.first().sPndToken.isEmpty());
+        QCOMPARE(p->sActSn, QStringLiteral("0783AAAA0001"));
+        QCOMPARE(sqlite3(rig.path(QStringLiteral("profiles/default/AccountSN.db")),
+                         "select sn || '|' || name || '|' || quote(pndtoken) from serial;"),
+                 QByteArray("0783AAAA0001|Van|''"));
+        const QString ab = rig.path(QStringLiteral("data/default_AB.db"));
+        QCOMPARE(sqlite3(ab, "select group_concat(name) from addressbooks where SN = '0783AAAA0001';"),
+                 QByteArray("Home,Work"));
+    }
+
+    void registerOnline_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("type") << "SUCCESS" << "PT" << "<PNDtype>XL</PNDtype>" << true << "Z5-XL";
+        QTest::newRow("registered, empty type") << "REGISTERED" << "PT" << "<PNDtype></PNDtype>" << true << "Z5";
+        QTest::newRow("no type") << "SUCCESS" << "PT" << "" << true << "stored";
+        QTest::newRow("word only") << "SUCCESS" << "PT" << "<Note>PNDtype</Note>" << true << "stored";
+        QTest::newRow("other status") << "FAILED" << "PT" << "<PNDtype>XL</PNDtype>" << false << "stored";
+        QTest::newRow("no token") << "SUCCESS" << "" << "<PNDtype>XL</PNDtype>" << false << "stored";
+    }
+
+    void registerOnline()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, token);
+        QFETCH(QString, extra);
+        QFETCH(bool, ok);
+        QFETCH(QString, model);
+        Rig rig;
+        rig.addUnit(QStringLiteral("U"), QStringLiteral("0783BBBB0002"));
+        rig.addProfile(QStringLiteral("alice"), {});
+        pointAt(m_web);
+        m_web.setRoute(kRegister,
+                       soap(QStringLiteral("<ZephraneGPS><User><Status>%1</Status></User><Products><Item>"
+                                           "<PNDtoken>%2</PNDtoken>%3</Item></Products></ZephraneGPS>")
+                                .arg(status, token, extra)));
+        auto mgr = Rig::manager();
+        sqlite3(rig.deviceDb(), "insert or replace into PNDs(sn, model) values('0783AAAA0001', 'stored');"
+                                "update PNDs set model = 'stored';");
+        ZWUserProfile *alice = mgr->GetUserProfile(QStringLiteral("alice"));
+        alice->sToken = QStringLiteral("UT");
+        const QString account = rig.path(QStringLiteral("profiles/alice/AccountSN.db"));
+        for (const QString sn : {QStringLiteral("0783AAAA0001"), QStringLiteral("0783BBBB0002")}) {
+            ZWUserProfile::DEVINFO dev;
+            dev.sSn = sn;
+            dev.sName = QStringLiteral("Car");
+            dev.sModel = QStringLiteral("Z5");
+            dev.sSwVersion = QStringLiteral("5.10");
+            QCOMPARE(mgr->RegDev(QStringLiteral("alice"), dev), ok);
+            QCOMPARE(field(requestsTo(m_web, kRegister).last(), QStringLiteral("SN")), sn);
+        }
+        QCOMPARE(sqlite3(rig.deviceDb(), "select model from PNDs where sn = '0783AAAA0001';"), model.toUtf8());
+        if (!ok) {
+            QVERIFY(alice->vDevices.isEmpty());
+            QCOMPARE(sqlite3(account, "select count(*) from serial;"), QByteArray("0"));
+            QVERIFY(!QFileInfo::exists(rig.path(QStringLiteral("data/alice_AB.db"))));
+            return;
+        }
+        // Only the plugged unit is connected.
+        QCOMPARE(serials(alice->vDevices), QStringList({"0783AAAA0001", "0783BBBB0002"}));
+        QVERIFY(!alice->vDevices.at(0).bConnected);
+        QVERIFY(alice->vDevices.at(1).bConnected);
+        QCOMPARE(alice->vDevices.at(1).sPndToken, token);
+        QCOMPARE(alice->sActSn, QStringLiteral("0783BBBB0002"));
+        QCOMPARE(sqlite3(account, "select sn || '|' || name || '|' || pndtoken from serial order by sn;"),
+                 QByteArray("0783AAAA0001|Car|PT\n0783BBBB0002|Car|PT"));
+
+        // Registering a serial again updates its row and its entry.
+        ZWUserProfile::DEVINFO again = alice->vDevices.at(0);
+        again.sName = QStringLiteral("Truck");
+        QVERIFY(mgr->RegDev(QStringLiteral("alice"), again));
+        QCOMPARE(serials(alice->vDevices), QStringList({"0783AAAA0001", "0783BBBB0002"}));
+        QCOMPARE(alice->vDevices.at(0).sName, QStringLiteral("Truck"));
+        QCOMPARE(alice->sActSn, QStringLiteral("0783AAAA0001"));
+        QCOMPARE(sqlite3(account, "select name from serial where sn = '0783AAAA0001';"), QByteArray("Truck"));
+        const QString ab = rig.path(QStringLiteral("data/alice_AB.db"));
+        QCOMPARE(sqlite3(ab, "select count(*) from addressbooks where SN = '0783AAAA0001';"),
+                 sqlite3(ab, "select count(*) from addressbooks where SN = '1';"));
+    }
+
+    void registerWithoutProfile()
+    {
+        Rig rig;
+        pointAt(m_web);
+        auto mgr = Rig::manager();
+        ZWUserProfile::DEVINFO dev;
+        dev.sSn = QStringLiteral("0783AAAA0001");
+        QVERIFY(!mgr->RegDev(QStringLiteral("nobody"), dev));
+        QVERIFY(requestsTo(m_web, kRegister).isEmpty());
+    }
 };
 
 ZW_TEST(TestCtrlAccount)
