@@ -32,13 +32,27 @@ UpdateMonitorThread::~UpdateMonitorThread()
     // last guard against freeing a running thread.
     requestStop();
     while (!wait(1000))
-        quit();
+        requestStop();
 }
 
 void UpdateMonitorThread::requestStop()
 {
     m_stopped.store(true);
-    quit();
+    // quit() would also end the local event loop a running web call waits
+    // in, cutting the check short. The update thread itself ends its loop:
+    // at once when idle, else when the running check returns.
+    QMutexLocker lock(&m_contextLock);
+    if (!m_context) {
+        quit(); // not in its loop yet (run() then sees the stop) or done
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            if (!m_inCheck)
+                quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void UpdateMonitorThread::run()
@@ -115,6 +129,19 @@ bool UpdateMonitorThread::AppointTime(bool bCheckAppoint)
 }
 
 void UpdateMonitorThread::CheckUpdate(bool bCheckAppoint)
+{
+    // A timer that fires while a web call of the sequence waits in its
+    // local event loop would start a second sequence inside the first.
+    if (m_inCheck)
+        return;
+    m_inCheck = true;
+    runSequence(bCheckAppoint);
+    m_inCheck = false;
+    if (isStopped() && QThread::currentThread() == this)
+        quit();
+}
+
+void UpdateMonitorThread::runSequence(bool bCheckAppoint)
 {
     ZWCtrlMgr *manager = m_manager;
     if (!manager->IsCheckUpdateOn())

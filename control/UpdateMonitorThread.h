@@ -59,12 +59,16 @@ public slots:
     // Runs the sequence once on the calling thread (the update thread's
     // timers call it there): only when checks are switched on, a profile
     // other than "default" is active, and (bCheckAppoint) a check is due.
+    // A call while a sequence runs (a timer firing during one of its web
+    // calls) does nothing.
     void CheckUpdate(bool bCheckAppoint = true);
 
 protected:
     void run() override;
 
 private:
+    void runSequence(bool bCheckAppoint);
+
     ZWCtrlMgr *m_manager;
     const bool m_checkAtStart;
     const int m_startMs;
@@ -75,4 +79,6 @@ private:
     // what the GUI thread posts to it runs on the update thread.
     QMutex m_contextLock;
     QObject *m_context = nullptr;
+    // A sequence runs (update thread only): a stop then waits for its end.
+    bool m_inCheck = false;
 };
