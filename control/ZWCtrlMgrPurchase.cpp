@@ -101,7 +101,9 @@ bool ZWCtrlMgr::UpdateUnlocks(const QString &user, const ZWUserProfile::DEVINFO 
             WriteLog(1, "[ZWCtrlMgr][UpdateUnlocks]Update Unlocks table");
             any = true; // already listed: the row keeps its identity
         }
-        // A count that failed (-1) leaves this item out.
+        else
+            WriteLog(1, "[ZWCtrlMgr][UpdateUnlocks]count failed: %s",
+                     db.m_query.lastError().text().toUtf8().constData());
     }
     return any;
 }
