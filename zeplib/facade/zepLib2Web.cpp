@@ -17,6 +17,8 @@
 
 #include "zepWebInterface.h"
 
+#include <QThread>
+
 #include <memory>
 
 namespace {
@@ -73,7 +75,10 @@ void zepLib2::runWebFaultHook(const QString &operation)
 
 zepWebInterface *zepLib2::makeWebClient()
 {
-    auto *client = new zepWebInterface(this);
+    // A parent only on the facade's own thread: the control manager's
+    // instance also serves the synchronisation's worker, and Qt refuses a
+    // child across threads. The caller owns the client either way.
+    auto *client = new zepWebInterface(QThread::currentThread() == thread() ? this : nullptr);
     connect(client, &zepBase::log, this, &zepLib2::onLog);
     return client;
 }
