@@ -85,6 +85,7 @@ void ZWCtrlMgr::construct()
 ZWCtrlMgr::~ZWCtrlMgr()
 {
     WriteLog(1, "[ZWCtrlMgr][~ZWCtrlMgr]");
+    exitUpdateThread(); // it reads the profiles freed below
     // The watcher first, so no notification asks for a re-read while the
     // monitor stops; both wait for their threads.
     delete pUSBMonitor;

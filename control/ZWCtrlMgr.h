@@ -29,6 +29,9 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+#include <optional>
+
 class DevMonitorThread;
 class QPixmap;
 class QTranslator;
@@ -38,6 +41,8 @@ class zepLib2;
 class zwUrlOpener;
 struct LogItemInfo;
 struct DEVICEXMLINFO;
+struct WebContentUpdateInfo;
+class CheckSpecifiedContentUpdatesXML;
 struct GEOCODEINFO;
 struct REVERSEGEOINFO;
 struct zepAddressRecord;
@@ -158,6 +163,127 @@ public:
     // emits BroardcastLangChange(index) and BroadcastUnitChange(0).
     void ChangeLanguage(int index);
     bool renameStartMenuShortcut(const QString &code);
+
+    // ---- Sign-in, device registration, update checks, purchased content ----
+    // Built in ZWCtrlMgrAccount.cpp, ZWCtrlMgrUpdate.cpp, ZWCtrlMgrWebCheck.cpp
+    // and ZWCtrlMgrPurchase.cpp; the thread is UpdateMonitorThread.
+    //
+    // The account operations run on the GUI thread. The web checks run on
+    // the thread of their caller (the update thread or a dialog on the GUI
+    // thread): they read profiles only as copies taken under the lock, and
+    // what they find is written into the profile entries (and
+    // selfUpdateInfo) on the GUI thread, at once when called there, else
+    // queued ahead of any signal their thread emits afterwards.
+
+    // Wait cursor around long work. on: the application's override cursor
+    // becomes the wait cursor; off: it is restored 1 s later by a timer.
+    // Every on is followed by one off. Nothing happens without a GUI
+    // application.
+    void SetWaitCursor(bool on);
+    // Makes user the active profile and stores "activeLogin"; a user without
+    // profile folder gets the folder, "FirstUsed", the account database and
+    // a profile record. A name ZWLocalNames refuses, or a folder that exists
+    // without a profile record, changes nothing.
+    void SetActUser(const QString &user);
+    // Signs user in through pLib. True only when the service answered with
+    // status "1"; message gets the service's message. remember: the
+    // password is kept (protected) for automatic login; activate: user
+    // becomes the active, logged-in profile, and the login fails when that
+    // profile cannot be made active. A failed login changes nothing.
+    bool UserLogin(const QString &user, const QString &password, QString &message, bool remember, bool activate);
+    // Makes sn user's active device, connects pLib to it when connected;
+    // check: restarts the update thread with a check one second later.
+    void SetActDev(const QString &user, const QString &sn, bool check);
+    // Registers the connected device dev (sName: the name the user gave) to
+    // user: "default" without a web call, any other user at the service
+    // (accepted only on status "SUCCESS" or "REGISTERED" with a device
+    // token). A serial registered before has its row and entry updated.
+    bool RegDev(const QString &user, const ZWUserProfile::DEVINFO &dev);
+    // Stops the update thread, deletes dev's serial row and user's Unlocks
+    // rows of it, drops the first entry of it; emits SyncStatusUpdate.
+    void RemoveDev(const QString &user, const ZWUserProfile::DEVINFO &dev);
+
+    // The update thread (pUpdateThread). exitUpdateThread sets its stop
+    // first (a running sequence ends after its current check, a pending
+    // arrival check is dropped), waits for it and deletes it; nothing
+    // happens without one. restratUpdateThread replaces it by one that
+    // checks only on its timer and after arrivals.
+    void exitUpdateThread();
+    void restratUpdateThread();
+    // For the update-check dialog: emits the signal BroadcastTrayUpdate
+    // with nStyle and the empty serial.
+    void BroadcastTrayUpdate(int nStyle);
+    // The manual check of one registered device, on the caller's thread:
+    // the device's flags (2, 4, 16, 32 OR-ed), or 128 alone when the
+    // software or purchase check failed (then no signal); otherwise emits
+    // BroadcastUpdate(flags, sn).
+    int CheckDevUpdate(const QString &user, const QString &sn);
+    // Pass-throughs to pLib; false (or nothing) without it.
+    bool DownloadUpdates(const QString &key);
+    bool InstallUpdates(const QString &key);
+    void abortDownload();
+    void abortInstall();
+    bool unZipFile(const QString &zipPath, const QString &destination);
+
+    // Web checks, any thread; each makes one call through a facade of its
+    // own ("zepLib2-CheckUpdate", held in pCheckLib while a check runs on
+    // the GUI thread) and returns its flag, 0 or 128 (a failed call with a
+    // non-zero error code). The out texts are left empty.
+    // A newer version of this program than `version`: 1; fills
+    // selfUpdateInfo and emits BroadcastUpdate(1, "").
+    int CheckZWUpdate(const QString &user, const QString &version, QString &out);
+    // Device software (2), map and content purchases (4), the named alert
+    // content (32, never 128) for the profile entry with dev's serial.
+    int CheckDevSoftwareUpdate(const QString &user, const ZWUserProfile::DEVINFO &dev, QString &out);
+    int CheckContentPurhase(const QString &user, const ZWUserProfile::DEVINFO &dev, QString &out);
+    int CheckSpecifiedContentUpdate(const QString &user, const ZWUserProfile::DEVINFO &dev, QString &out);
+    // Purchased web content into table Unlocks: 16 when at least one is
+    // stored, 128 for a failed call, else 0.
+    int CheckWebContetnt(const QString &user, const ZWUserProfile::DEVINFO &dev);
+    // Rows of Unlocks (connection "device", on the calling thread's own
+    // connection). failed reports a failed write. UpdateUnlocks: true when
+    // at least one item is in the table afterwards; the other: true when a
+    // row was inserted.
+    bool UpdateUnlocks(const QString &user, const ZWUserProfile::DEVINFO &dev,
+                       const QList<WebContentUpdateInfo> &items, bool &failed);
+    bool UpdateUnlocks_SpecifiedContent(const QString &user, const ZWUserProfile::DEVINFO &dev,
+                                        const CheckSpecifiedContentUpdatesXML &reply, bool &failed);
+
+    // Copies taken under the lock, for any thread: the profile of user, the
+    // active profile (nothing when none), the own-program update record.
+    std::optional<ZWUserProfile> CopyUserProfile(const QString &user) const;
+    std::optional<ZWUserProfile> CopyActiveProfile() const;
+    SELFUPDATEINFO GetSelfUpdateInfo() const;
+
+    // Test seam: the update thread's waits (start, timer period, after an
+    // arrival), taken by threads started afterwards.
+    void setUpdateDelays(int startMs, int periodMs, int arrivalMs);
+    int updateStartDelay() const { return m_updateDelays[0]; }
+    int updatePeriod() const { return m_updateDelays[1]; }
+    int updateArrivalDelay() const { return m_updateDelays[2]; }
+
+public slots:
+    // From the update thread (queued): stores "UpdateTime", then emits
+    // BroadcastUpdate; the tray's summary goes on as BroadcastTrayUpdate
+    // with the empty serial.
+    void slotsCheckUpdate(int nUpdate, QString sSn);
+    void slotsTaryUpdate(int nUpdate, QString sSn);
+
+private:
+    // Runs fn on the first entry with sn of user's profile, on the GUI
+    // thread under the lock: now when called there, else queued.
+    void applyToDevice(const QString &user, const QString &sn,
+                       const std::function<void(ZWUserProfile::DEVINFO &)> &fn);
+    // Stores info as selfUpdateInfo on the GUI thread (as above), then,
+    // when announce, emits BroadcastUpdate(1, "") there.
+    void applySelfUpdate(const SELFUPDATEINFO &info, bool announce);
+    void startUpdateThread(bool checkAtStart);
+    // Makes dev the profile's active device and its entry of that serial
+    // (appended when there is none), under the lock.
+    void upsertDevice(ZWUserProfile *profile, const ZWUserProfile::DEVINFO &dev);
+    int m_updateDelays[3] = {1000, 240000, 20000};
+
+public:
 
     // ------------------------------------------------------- address book
     // The device address book through pLib, geocoding and validation, the

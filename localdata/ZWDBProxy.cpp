@@ -295,6 +295,10 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, const Binder &b
     if (!m_db.isValid()) {
         error = QSqlError(QStringLiteral("No such connection"), QString(), QSqlError::ConnectionError);
     } else {
+        // A select of this proxy still open would hold its read lock into
+        // the transaction; the write then cannot wait for another
+        // connection's write (SQLite answers "locked" at once) and is lost.
+        m_query.finish();
         if (!m_db.transaction() && qstrcmp(tag, "UpdateRecord") == 0)
             WriteLog(1, "Failed to transaction!");
         if (m_query.prepare(statement)) {

@@ -1,0 +1,198 @@
+// The control manager's side of the update checks: starting and stopping
+// the update thread, its results on the GUI thread, the manual check of one
+// device, the pass-throughs of the update dialogs, and the hand-over of what
+// a check found into the records the GUI thread owns.
+#include "ZWCtrlMgr.h"
+
+#include "UpdateMonitorThread.h"
+#include "WriteLog.h"
+#include "zepLib2.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+void ZWCtrlMgr::setUpdateDelays(int startMs, int periodMs, int arrivalMs)
+{
+    m_updateDelays[0] = startMs;
+    m_updateDelays[1] = periodMs;
+    m_updateDelays[2] = arrivalMs;
+}
+
+void ZWCtrlMgr::startUpdateThread(bool checkAtStart)
+{
+    Q_ASSERT(onGuiThread());
+    pUpdateThread = new UpdateMonitorThread(this, checkAtStart);
+    connect(this, &ZWCtrlMgr::BroardcastDevChange, pUpdateThread, &UpdateMonitorThread::BroardcastDevChange,
+            Qt::QueuedConnection);
+    connect(pUpdateThread, &UpdateMonitorThread::InvokeCheckUpdate, this, &ZWCtrlMgr::slotsCheckUpdate);
+    connect(pUpdateThread, &UpdateMonitorThread::InvokeTrayCheckUpdate, this, &ZWCtrlMgr::slotsTaryUpdate);
+    pUpdateThread->start(QThread::InheritPriority);
+}
+
+void ZWCtrlMgr::exitUpdateThread()
+{
+    Q_ASSERT(onGuiThread());
+    UpdateMonitorThread *thread = pUpdateThread;
+    if (!thread)
+        return;
+    // The stop first: a running sequence ends after its current check. A
+    // request that came before the event loop started is lost, so it is
+    // repeated after every wait.
+    thread->requestStop();
+    while (!thread->wait(1000))
+        thread->requestStop();
+    disconnect(this, &ZWCtrlMgr::BroardcastDevChange, thread, nullptr);
+    delete thread;
+    pUpdateThread = nullptr;
+    WriteLog(1, "[ZWCtrlMgr][exitUpdateThread]");
+}
+
+void ZWCtrlMgr::restratUpdateThread()
+{
+    exitUpdateThread();
+    startUpdateThread(false);
+    WriteLog(1, "[ZWCtrlMgr][restratUpdateThread]");
+}
+
+void ZWCtrlMgr::slotsCheckUpdate(int nUpdate, QString sSn)
+{
+    SetUpdateTime();
+    emit BroadcastUpdate(nUpdate, sSn);
+}
+
+void ZWCtrlMgr::slotsTaryUpdate(int nUpdate, QString sSn)
+{
+    Q_UNUSED(sSn) // the tray's summary carries no serial
+    WriteLog(1, "[ZWCtrlMgr][slotsTaryUpdate] nUpdate = %d", nUpdate);
+    emit BroadcastTrayUpdate(nUpdate, QString());
+}
+
+void ZWCtrlMgr::BroadcastTrayUpdate(int nStyle)
+{
+    WriteLog(1, "[ZWCtrlMgr][BroadcastTrayUpdate] nStyle = %d", nStyle);
+    emit BroadcastTrayUpdate(nStyle, QString());
+}
+
+int ZWCtrlMgr::CheckDevUpdate(const QString &user, const QString &sn)
+{
+    WriteLog(1, "[ZWCtrlMgr][CheckDevUpdate] sUser:%s and SN:%s", user.toLatin1().constData(),
+             sn.toLatin1().constData());
+    int flags = 0;
+    const std::optional<ZWUserProfile> profile = CopyUserProfile(user);
+    if (profile) {
+        for (const ZWUserProfile::DEVINFO &dev : profile->vDevices) {
+            if (dev.sSn != sn)
+                continue;
+            QString out;
+            const int software = CheckDevSoftwareUpdate(user, dev, out);
+            if (software == 128)
+                return 128;
+            flags = software == 2 ? 2 : 0;
+            const int purchase = CheckContentPurhase(user, dev, out);
+            if (purchase == 128)
+                return 128;
+            if (purchase == 4)
+                flags |= 4;
+            if (CheckWebContetnt(user, dev) == 16)
+                flags |= 16;
+            if (CheckSpecifiedContentUpdate(user, dev, out) == 32)
+                flags |= 32;
+            break;
+        }
+    }
+    emit BroadcastUpdate(flags, sn);
+    return flags;
+}
+
+bool ZWCtrlMgr::DownloadUpdates(const QString &key)
+{
+    return pLib ? pLib->DownloadUpdates(key) : false;
+}
+
+bool ZWCtrlMgr::InstallUpdates(const QString &key)
+{
+    return pLib ? pLib->InstallUpdates(key) : false;
+}
+
+void ZWCtrlMgr::abortDownload()
+{
+    if (pLib)
+        pLib->abortDownload();
+}
+
+void ZWCtrlMgr::abortInstall()
+{
+    if (pLib)
+        pLib->abortInstall();
+}
+
+bool ZWCtrlMgr::unZipFile(const QString &zipPath, const QString &destination)
+{
+    if (!pLib) {
+        WriteLog(1, "[ZWCtrlMgr][unZipFile] ***fail***");
+        return false;
+    }
+    return pLib->unZipFile(zipPath, destination);
+}
+
+std::optional<ZWUserProfile> ZWCtrlMgr::CopyUserProfile(const QString &user) const
+{
+    QMutexLocker lock(&m_lock);
+    if (user.isEmpty())
+        return std::nullopt;
+    for (const ZWUserProfile *profile : vProfiles)
+        if (profile->sUser == user)
+            return *profile;
+    return std::nullopt;
+}
+
+std::optional<ZWUserProfile> ZWCtrlMgr::CopyActiveProfile() const
+{
+    QMutexLocker lock(&m_lock);
+    if (!pActProfile)
+        return std::nullopt;
+    return *pActProfile;
+}
+
+SELFUPDATEINFO ZWCtrlMgr::GetSelfUpdateInfo() const
+{
+    QMutexLocker lock(&m_lock);
+    return selfUpdateInfo;
+}
+
+void ZWCtrlMgr::applyToDevice(const QString &user, const QString &sn,
+                              const std::function<void(ZWUserProfile::DEVINFO &)> &fn)
+{
+    auto apply = [this, user, sn, fn] {
+        QMutexLocker lock(&m_lock);
+        ZWUserProfile *profile = GetUserProfile(user);
+        if (!profile)
+            return;
+        for (ZWUserProfile::DEVINFO &entry : profile->vDevices) {
+            if (entry.sSn == sn) {
+                fn(entry);
+                return;
+            }
+        }
+    };
+    if (onGuiThread())
+        apply();
+    else
+        QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+}
+
+void ZWCtrlMgr::applySelfUpdate(const SELFUPDATEINFO &info, bool announce)
+{
+    auto apply = [this, info, announce] {
+        {
+            QMutexLocker lock(&m_lock);
+            selfUpdateInfo = info;
+        }
+        if (announce)
+            emit BroadcastUpdate(1, QString());
+    };
+    if (onGuiThread())
+        apply();
+    else
+        QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+}
