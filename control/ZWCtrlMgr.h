@@ -105,6 +105,21 @@ public:
     // Copies of the profiles, taken under the lock: for worker threads.
     QVector<ZWUserProfile> CopyProfiles() const;
 
+    // Who is active. GUI thread.
+    // Makes user's profile the active one and stores "activeLogin"; a user
+    // without a folder first gets one, with "FirstUsed", a profile record
+    // and its account database. A name ZWLocalNames refuses, or a folder
+    // without a profile record, changes nothing.
+    void SetActUser(const QString &user);
+    // Makes sn user's active device and connects the manager's facade to it
+    // when it is attached; nothing when no profile has that name.
+    void SetActDev(const QString &user, const QString &sn, bool check);
+    // Registers dev (a connected unit, sName the name chosen) to user. The
+    // offline profile "default" needs no web call: its serial row is stored
+    // and the device appended and made active. False for a user without a
+    // profile, and for signed-in users until the web registration is here.
+    bool RegDev(const QString &user, ZWUserProfile::DEVINFO &dev);
+
     // Device rows (device.db). GUI thread.
     // Connects lib again to dev's unit; when that works, refreshes the first
     // entry with dev's serial in every profile and writes the unit's rows.
