@@ -90,6 +90,9 @@ int ZwTrayMain(int argc, char **argv)
     auto window = std::make_unique<ZW2MainDlg>();
     QObject::disconnect(early);
     QObject::connect(instance.get(), &zwSingleInstance::messageReceived, window.get(), &ZW2MainDlg::winEvent);
+    // The window exists on the desktop from start-up on, hidden in
+    // tray-only mode, as the window a later start brings up.
+    window->winId();
     if (!trayOnly)
         window->show();
     if (showRequested)
