@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -170,18 +171,31 @@ private slots:
         const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
         const QRect docked(screenRect.right() - 95, screenRect.bottom() - 39, 96, 40);
 
-        emit window.trayShow(TRAY_LOGIN_SUCCESS);
-        QWidget *balloon = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (QByteArray(w->metaObject()->className()) == "QBalloonTip" && w->isVisible())
-                    balloon = w;
-            return balloon != nullptr;
-        }(), 10000);
-        QTest::qWait(500);
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QTest::qWait(300); // the tray host settles the icon's place
+        // Qt's own balloon window; Qt drops it when the icon is re-docked,
+        // so a balloon that went before the grab is asked for again.
+        QPointer<QWidget> balloon;
+        QRect balloonRect;
+        QImage screen;
+        for (int attempt = 0; attempt < 5 && screen.isNull(); ++attempt) {
+            emit window.trayShow(TRAY_LOGIN_SUCCESS);
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (QByteArray(w->metaObject()->className()) == "QBalloonTip" && w->isVisible())
+                        balloon = w;
+                return !balloon.isNull();
+            }(), 10000);
+            QTest::qWait(300);
+            if (!balloon)
+                continue;
+            balloonRect = balloon->geometry();
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            if (!balloon)
+                screen = QImage();
+        }
+        QVERIFY(!screen.isNull());
         screen.save(screenshotDir() + QStringLiteral("/tray_balloon.png"));
-        QVERIFY(inked(screen, balloon->geometry(), qRgb(0, 0, 0)) > 500);
+        QVERIFY(inked(screen, balloonRect, qRgb(0, 0, 0)) > 500);
         // The icon's blue disc stands in the tray host's strip.
         int blue = 0;
         const QRect iconArea = docked.intersected(screen.rect());
@@ -193,7 +207,7 @@ private slots:
         QVERIFY2(blue > 40, qPrintable(QString::number(blue)));
 
         window.hide();
-        delete balloon;
+        delete balloon.data();
         trayer.terminate();
         trayer.waitForFinished(5000);
     }
