@@ -18,6 +18,9 @@ packages=(
   curl
   dosfstools
   fusefat
+  # The tray host and the window lister of the screenshot program.
+  trayer
+  x11-utils
 )
 if [ -n "${ZW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$ZW_EXTRA_PACKAGES"

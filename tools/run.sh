@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on its default local data: a program folder
-# under build/run/program holding a demo device, which is listed in
-# $ZW_DEVICE_ROOTS so the program finds it as if it were plugged in (with a
-# demo phone beside it).
+# Builds the program and starts ZwTray on its default local data: a program
+# folder under build/run/program holding the translations, the style sheet
+# and the USB device library, and a demo device (with a demo phone beside
+# it) listed in $ZW_DEVICE_ROOTS so the program finds it as if it were
+# plugged in. Arguments go to ZwTray ("-Lite" starts it in the tray only).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/deps.sh"
@@ -13,9 +14,17 @@ cmake --build "$build" -j "$(nproc)"
 
 export ZW_PROGRAM_DIR="${ZW_PROGRAM_DIR:-$build/program}"
 mkdir -p "$ZW_PROGRAM_DIR"
-# The USB device library is loaded from the program folder.
-[ -f "$build/app/libplugscout.so" ] && cp -f "$build/app/libplugscout.so" "$ZW_PROGRAM_DIR/"
-if [ -x "$build/tools/zwdemodevice" ] && [ ! -d "$build/demo-device" ]; then
+# What the program folder holds beside the program: the USB device library
+# (loaded from there at each scan), the language folders and skins/.
+cp -f "$build/app/libplugscout.so" "$ZW_PROGRAM_DIR/"
+for lang in en-US fr-CA es-MX pt-BR; do
+  mkdir -p "$ZW_PROGRAM_DIR/$lang"
+  cp -f "$build/app/$lang"/*.qm "$ZW_PROGRAM_DIR/$lang/"
+done
+mkdir -p "$ZW_PROGRAM_DIR/skins"
+cp -f "$build/app/skins/stylesheet.css" "$ZW_PROGRAM_DIR/skins/"
+
+if [ ! -d "$build/demo-device" ]; then
   "$build/tools/zwdemodevice" --entries 25 "$build/demo-device" "$build/demo-phone" >/dev/null
 fi
 roots=""
@@ -24,8 +33,4 @@ for dev in "$build/demo-device" "$build/demo-phone"; do
 done
 [ -n "$roots" ] && export ZW_DEVICE_ROOTS="${ZW_DEVICE_ROOTS:-$roots}"
 
-if [ ! -x "$build/app/ZwTray" ]; then
-  echo "ZwTray is not built yet: the libraries and tests stand, the main program does not." >&2
-  exit 1
-fi
 exec "$build/app/ZwTray" "$@"

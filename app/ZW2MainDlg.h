@@ -1,0 +1,159 @@
+// ZW2MainDlg: the program's one main window.
+//
+// A frameless, self-painted dialog: the title bar, the menu row and below
+// them the column of the active user's registered devices, the name band
+// of the selected device and the page stack with that device's tool box
+// ("Address Book", "Additional Content", "Device Information"). It owns the
+// tray icon and its balloons, follows the control manager's device
+// broadcasts, and shows itself when a second start asks for it.
+//
+// Built once by the main function and destroyed after the event loop. The
+// title bar's close hides it (the program lives on in the tray); close()
+// ends the program when it was the last primary window. GUI thread only.
+//
+// The sources are split by concern: ZW2MainDlg.cpp (construction, frame,
+// events), ZW2MainDlgDevices.cpp (column and pages), ZW2MainDlgTray.cpp
+// (tray icon and balloons).
+#pragma once
+
+#include "ZWDynamicTranslatort.h"
+#include "ZWMainDlgInterface.h"
+#include "ZWUserProfile.h"
+#include "ZepDLLInterface.h"
+
+#include <QMetaObject>
+#include <QMetaType>
+#include <QSystemTrayIcon>
+#include <QVector>
+
+class QMenuBar;
+class QStackedWidget;
+class QToolBoxEx;
+class ZWConfigureMgr;
+class ZWCtrlMgr;
+class ZWListWidget;
+class ZWTitleBar;
+class ZWToolButton;
+class ZWTrayIcon;
+class ZWUserProfile;
+class zepLib2;
+
+// Kinds of tray balloon; 2 and 3 show nothing.
+enum eTrayMsgType {
+    TRAY_DEV_UP_TO_DATE = 0,
+    TRAY_SW_UPDATE = 1,
+    TRAY_MAP_UPDATE = 4,
+    TRAY_DEV_DISCONNECTED = 5,
+    TRAY_DEV_CONNECTED = 6,
+    TRAY_LOGIN_SUCCESS = 7,
+    TRAY_NOBODY_SIGNED_IN = 8,
+};
+Q_DECLARE_METATYPE(eTrayMsgType)
+
+// The window's own start-up events, posted to itself.
+enum { FIRST_RUN_EVENT = 1001, AUTO_LOGIN_EVENT = 1002 };
+
+class ZW2MainDlg : public ZWDynamicTranslatort, private ZepDLLInterface, public ZWMainDlgInterface
+{
+    Q_OBJECT
+
+public:
+    // The main function passes no parent and no flags. tray, when given, is
+    // taken over as the window's tray icon (tests pass a recording one);
+    // otherwise the window makes a ZWSystemTrayIcon. Creates the control
+    // manager when it does not exist yet.
+    explicit ZW2MainDlg(QWidget *parent = nullptr, Qt::WindowFlags flags = {}, ZWTrayIcon *tray = nullptr);
+    ~ZW2MainDlg() override;
+
+    // A message of a later start (zwSingleInstance). The show-window
+    // message shows a hidden window, or brings a visible one back to normal
+    // and to the front; true when the message was handled.
+    bool winEvent(int message);
+
+    // Device column (rebuilt from the active profile) and its items.
+    void AddDev2List();
+    void addDevice(const ZWUserProfile::DEVINFO &dev);
+    // Empties the page stack and deletes the current pages.
+    void clearWidget();
+
+    // ZWMainDlgInterface.
+    void setEditActionsEnabled(bool copy, bool paste, bool cut, bool selectAll) override;
+    void UnselectAllPOIcheck() override;
+
+    // Read-only access for tests and the screenshot program.
+    ZWTitleBar *titleBar() const { return m_titleBar; }
+    QMenuBar *menuBar() const { return m_menuBar; }
+    QMenuBar *userMenuBar() const { return m_userMenuBar; }
+    ZWListWidget *deviceColumn() const { return m_devList; }
+    QStackedWidget *sideStack() const { return m_sideStack; }
+    QStackedWidget *pageStack() const { return m_pageStack; }
+    ZWToolButton *nameBand() const { return m_nameBand; }
+    ZWTrayIcon *trayIcon() const { return m_trayIcon; }
+    QToolBoxEx *toolBox() const { return m_toolBox; }
+    int currentDeviceIndex() const { return m_nCurDev; }
+
+signals:
+    void RemoveDevComplete();
+    void trayShow(eTrayMsgType indType);
+    void LoginChange(bool islogin);
+
+public slots:
+    void SetCurDev(int nIndex);
+    void BroardcastDevChange(int nStyle, QString sSn);
+    void trayMessageClicked();
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
+    void ontrayShow(eTrayMsgType indType);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void connectColumn();
+    void disconnectColumn();
+    void showDeviceBalloon(const QString &text);
+
+    ZWCtrlMgr *m_ctrl = nullptr;
+    QVector<ZWUserProfile *> m_profiles; // the manager's list at construction
+    ZWConfigureMgr *m_settings = nullptr;
+
+    ZWTitleBar *m_titleBar = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QMenuBar *m_userMenuBar = nullptr;
+    ZWListWidget *m_devList = nullptr;
+    QStackedWidget *m_sideStack = nullptr;
+    QStackedWidget *m_pageStack = nullptr;
+    ZWToolButton *m_nameBand = nullptr;
+    QToolBoxEx *m_toolBox = nullptr;
+    QWidget *m_addressBookPage = nullptr;
+    QWidget *m_addOnsPage = nullptr;
+    QWidget *m_devicePage = nullptr;
+    int m_nCurDev = -1;
+    QMetaObject::Connection m_columnConnection;
+
+    ZWTrayIcon *m_trayIcon = nullptr;
+    zepLib2 *m_lib = nullptr;
+
+    // Frameless resizing by the 5-pixel edge bands.
+    int m_pressX = 0;
+    int m_pressY = 0;
+    bool m_dragging = false;
+    bool m_left = false;
+    bool m_right = false;
+    bool m_bottom = false;
+    bool m_top = false;
+
+    bool m_contextMenu = false;
+
+    // The Edit actions' states, as the pages last asked.
+    bool m_editCopy = false;
+    bool m_editPaste = false;
+    bool m_editCut = false;
+    bool m_editSelectAll = false;
+};

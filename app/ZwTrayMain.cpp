@@ -1,0 +1,113 @@
+// ZwTray's start-up, event loop and teardown.
+#include "ZwTrayMain.h"
+
+#include "WriteLog.h"
+#include "ZW2MainDlg.h"
+#include "ZWAppResources.h"
+#include "ZWConfigureMgr.h"
+#include "ZWCtrlMgr.h"
+#include "zwSingleInstance.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSqlDatabase>
+
+#include <memory>
+
+bool isTrayOnlyStart(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments.at(1) == QLatin1String("-Lite");
+}
+
+void prepareApplication(QApplication &app)
+{
+    ZWConfigureMgr *settings = ZWConfigureMgr::getInstance();
+    app.installTranslator(ZWCtrlMgr::appTranslator());
+    // Plug-ins live in the program folder like everything the program keeps.
+    QCoreApplication::addLibraryPath(ZWConfigureMgr::programDir() + QStringLiteral("/Plugins"));
+    app.setStyleSheet(settings->GetStyleSheet());
+    // Translations and C strings are UTF-8 in Qt 6 already.
+
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::PreferAntialias));
+    QApplication::setFont(font);
+
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {
+        QMessageBox::critical(nullptr, QStringLiteral("Unable to load database"),
+                              QStringLiteral("This demo needs the SQLITE driver"), QMessageBox::Ok);
+    }
+}
+
+QLabel *makeSplash()
+{
+    initAppResources();
+    auto *splash = new QLabel(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash->setObjectName(QStringLiteral("splash"));
+    splash->setAttribute(Qt::WA_TranslucentBackground);
+    splash->setAttribute(Qt::WA_QuitOnClose, false);
+    splash->setPixmap(QPixmap(QStringLiteral(":/Resources/splashbox.png")));
+    return splash;
+}
+
+int ZwTrayMain(int argc, char **argv)
+{
+    WriteLog(1, "[main]");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    const bool trayOnly = isTrayOnlyStart(QCoreApplication::arguments());
+    if (trayOnly)
+        WriteLog(1, "[main]execute ZW Lite");
+
+    auto instance = std::make_unique<zwSingleInstance>();
+    if (!instance->acquire()) {
+        // Another instance runs (or the lock cannot be had): a normal start
+        // asks it to show its window, a tray-only start leaves it alone.
+        if (!trayOnly)
+            zwSingleInstance::notifyRunning(zwSingleInstance::ShowMainWindowMsg);
+        instance.reset();
+        app.reset();
+        return 0;
+    }
+
+    // A later start may ask for the window while it is still being built
+    // (the splash processes events): the request waits for the window.
+    bool showRequested = false;
+    QMetaObject::Connection early =
+        QObject::connect(instance.get(), &zwSingleInstance::messageReceived, [&showRequested](int message) {
+            showRequested = showRequested || message == zwSingleInstance::ShowMainWindowMsg;
+        });
+
+    prepareApplication(*app);
+
+    std::unique_ptr<QLabel> splash(makeSplash());
+    splash->show();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+    auto window = std::make_unique<ZW2MainDlg>();
+    QObject::disconnect(early);
+    QObject::connect(instance.get(), &zwSingleInstance::messageReceived, window.get(), &ZW2MainDlg::winEvent);
+    // The window exists on the desktop from start-up on, hidden in
+    // tray-only mode, as the window a later start brings up.
+    window->winId();
+    if (!trayOnly)
+        window->show();
+    if (showRequested)
+        window->winEvent(zwSingleInstance::ShowMainWindowMsg);
+    splash->close();
+    splash.reset();
+
+    QApplication::exec();
+
+    WriteLog(1, "[main]check isAttached");
+    instance->release();
+    instance.reset();
+    window.reset();
+    // The manager's watcher and monitor threads stop before the application goes.
+    delete ZWCtrlMgr::getInstance();
+    app.reset();
+    return 0;
+}

@@ -1,0 +1,163 @@
+// Helpers of the tray program's tests: the program folder reset between
+// tests, a profile made active on the control manager, the translations the
+// build made, the program log, and the real binary's environment.
+#pragma once
+
+#include "ZWCtrlMgr.h"
+#include "ZWDBProxy.h"
+#include "ZWDBSetup.h"
+#include "ZWUserProfile.h"
+#include "zwtest.h"
+#include "zwtestfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace apptest {
+
+inline ZWCtrlMgr *mgr()
+{
+    return ZWCtrlMgr::getInstance();
+}
+
+inline QString programDir()
+{
+    return mgr()->appDir();
+}
+
+// The program folder as delivered: no profiles file, no ScreenSize.ini, the
+// language back to English.
+inline void freshProgramFolder()
+{
+    const QString dir = programDir();
+    QFile::remove(dir + QStringLiteral("/profiles/conf.conf"));
+    QFile::remove(dir + QStringLiteral("/ScreenSize.ini"));
+    QSettings settings(mgr()->appSettingsPath(), QSettings::IniFormat);
+    settings.remove(QStringLiteral("Language"));
+}
+
+// Copies the .qm files the build made into the program folder's language
+// folders, where the language switch loads them.
+inline bool installTranslations(const QString &dir)
+{
+    const QStringList files = {QStringLiteral("en-US/zw2_en.qm"), QStringLiteral("fr-CA/zw2_fr.qm"),
+                               QStringLiteral("es-MX/zw2_es.qm"), QStringLiteral("pt-BR/zw2_pt.qm")};
+    for (const QString &file : files) {
+        const QString target = dir + QLatin1Char('/') + file;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!QFile::copy(QStringLiteral(ZW_TRAY_DIR "/") + file, target))
+            return false;
+    }
+    return true;
+}
+
+inline ZWUserProfile::DEVINFO device(const QString &sn, int pid, const QString &model, bool connected = false)
+{
+    ZWUserProfile::DEVINFO dev;
+    dev.sSn = sn;
+    dev.nPid = pid;
+    dev.sModel = model;
+    dev.sName = QStringLiteral("Unit ") + sn;
+    dev.bConnected = connected;
+    return dev;
+}
+
+// A user made the manager's active profile for the life of the object, with
+// its account database open (connection named after the user); the
+// manager's list and active profile are put back after.
+class ActiveProfile
+{
+public:
+    ActiveProfile(const QString &user, const QVector<ZWUserProfile::DEVINFO> &devices)
+    {
+        m_profile.sUser = user;
+        m_profile.vDevices = devices;
+        const QString folder = programDir() + QStringLiteral("/profiles/") + user + QLatin1Char('/');
+        QDir().mkpath(folder);
+        initAccountSNDB(folder, user);
+        m_previous = mgr()->pActProfile;
+        // First in the list, before a record of the same name that the
+        // start-up loaded from an earlier run's folder.
+        mgr()->vProfiles.prepend(&m_profile);
+        mgr()->pActProfile = &m_profile;
+    }
+    ~ActiveProfile()
+    {
+        mgr()->pActProfile = m_previous;
+        mgr()->vProfiles.removeAll(&m_profile);
+    }
+    ActiveProfile(const ActiveProfile &) = delete;
+    ActiveProfile &operator=(const ActiveProfile &) = delete;
+
+    ZWUserProfile &profile() { return m_profile; }
+    // A serial row of the account database, as a registration stores it.
+    void storeSerial(const QString &sn, const QString &name)
+    {
+        ZWDBProxy account(m_profile.sUser);
+        account.DeleteRecord(QStringLiteral("serial"), {QStringLiteral("sn")}, {sn});
+        account.InsertRecord(QStringLiteral("serial"), {QStringLiteral("sn"), QStringLiteral("name"), QStringLiteral("pndtoken")},
+                             {sn, name, QString()});
+    }
+
+private:
+    ZWUserProfile m_profile;
+    ZWUserProfile *m_previous = nullptr;
+};
+
+// Lines of the program log written so far.
+inline QStringList logLines(const QString &dir = qEnvironmentVariable("ZW_PROGRAM_DIR"))
+{
+    return QString::fromUtf8(zwReadFile(dir + QStringLiteral("/Stashwell.log"))).split('\n', Qt::SkipEmptyParts);
+}
+
+inline int logCount(const QString &needle, const QString &dir = qEnvironmentVariable("ZW_PROGRAM_DIR"))
+{
+    int n = 0;
+    for (const QString &line : logLines(dir))
+        n += line.contains(needle) ? 1 : 0;
+    return n;
+}
+
+// Folders of one start of the real binary: program folder (log on), XDG
+// config, data and runtime (0700) folders, all temporary.
+class ProgramFolders
+{
+public:
+    ProgramFolders()
+    {
+        program = m_root.path() + QStringLiteral("/program");
+        runtime = m_root.path() + QStringLiteral("/run");
+        for (const QString &dir : {program, runtime, m_root.path() + QStringLiteral("/config"),
+                                   m_root.path() + QStringLiteral("/data")})
+            QDir().mkpath(dir);
+        chmod(QFile::encodeName(runtime).constData(), 0700);
+        zwWriteFile(program + QStringLiteral("/msg.ini"), "[DEBUG]\nLOG_LEVEL=2\n");
+        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program + QStringLiteral("/libplugscout.so"));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZW_PROGRAM_DIR"), program);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_root.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.remove(QStringLiteral("ZW_DEVICE_ROOTS"));
+        return env;
+    }
+
+    QString program;
+    QString runtime;
+
+private:
+    QTemporaryDir m_root;
+};
+
+} // namespace apptest

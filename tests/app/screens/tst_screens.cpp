@@ -1,0 +1,246 @@
+// Screens of the tray program on a real X display (xvfb-run): the main
+// window empty and with the demo unit in the offline profile "default", in
+// English and French; the tray icon docked in trayer with a balloon; and the
+// real ZwTray's window going from unmapped to viewable when a second start
+// asks for it. Writes PNGs to <build>/screenshots/app.
+#include "apptest.h"
+
+#include "ZW2MainDlg.h"
+#include "ZWConfigureMgr.h"
+#include "ZWDemoDevice.h"
+#include "ZWListWidget.h"
+#include "ZWTitleBar.h"
+#include "ZWToolButton.h"
+#include "ZWTrayIcon.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+#include <memory>
+
+namespace {
+QString screenshotDir()
+{
+    const QString dir = QStringLiteral(ZW_BINARY_DIR "/screenshots/app");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QImage save(QWidget *widget, const QString &name)
+{
+    const QImage image = widget->grab().toImage();
+    image.save(screenshotDir() + QLatin1Char('/') + name);
+    return image;
+}
+
+// xwininfo's "Map State" of the window named name; empty when there is none.
+QString mapState(const QString &name)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
+    xwininfo.waitForFinished(10000);
+    for (const QString &line : QString::fromUtf8(xwininfo.readAllStandardOutput()).split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("Map State:")))
+            return trimmed.mid(10).trimmed();
+    }
+    return QString();
+}
+
+// Pixels of image that differ from colour, in rect.
+int inked(const QImage &image, const QRect &rect, QRgb colour)
+{
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) != (colour & 0xffffff) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+class ScreensTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run under xvfb-run)");
+        // What the program folder holds beside ZwTray; the demo unit is
+        // attached through $ZW_DEVICE_ROOTS before the manager starts.
+        QVERIFY(ZWDemoDevice::writeUnit(QStringLiteral(ZW_DEMO_ROOT)));
+        const QString dir = qEnvironmentVariable("ZW_PROGRAM_DIR");
+        QDir(dir + QStringLiteral("/profiles")).removeRecursively();
+        QDir(dir + QStringLiteral("/data")).removeRecursively();
+        QFile::remove(dir + QStringLiteral("/libplugscout.so"));
+        QVERIFY(QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), dir + QStringLiteral("/libplugscout.so")));
+        QVERIFY(apptest::installTranslations(dir));
+        QDir().mkpath(dir + QStringLiteral("/skins"));
+        QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
+        QVERIFY(QFile::copy(QStringLiteral(ZW_TRAY_DIR "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
+        qApp->installTranslator(ZWCtrlMgr::appTranslator());
+        qApp->setStyleSheet(ZWConfigureMgr::getInstance()->GetStyleSheet());
+        QFont font(QStringLiteral("Arial"));
+        QApplication::setFont(font);
+        QCOMPARE(apptest::mgr()->GetDevList().size(), 1);
+    }
+    void cleanup() { apptest::mgr()->ChangeLanguage(0); }
+
+    void windows_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en-US") << 0 << "en-US" << "Zephrane Stashwell";
+        QTest::newRow("fr-CA") << 1 << "fr-CA" << "Stashwell Zephrane";
+    }
+    void windows()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, code);
+        QFETCH(QString, title);
+        apptest::mgr()->ChangeLanguage(language);
+        QCoreApplication::processEvents();
+
+        // Nobody active: the column is empty.
+        ZWCtrlMgr *mgr = apptest::mgr();
+        ZWUserProfile *before = mgr->pActProfile;
+        mgr->pActProfile = nullptr;
+        {
+            ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+            window.resize(900, 600);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.windowTitle(), title);
+            QCOMPARE(window.deviceColumn()->count(), 0);
+            const QImage image = save(&window, QStringLiteral("window_empty_%1.png").arg(code));
+            QCOMPARE(image.size(), QSize(900, 600));
+        }
+
+        // The offline profile "default" with the demo unit, as the sign-in
+        // flow leaves it after a cancelled login.
+        mgr->SetActUser(QStringLiteral("default"));
+        QVERIFY(mgr->pActProfile);
+        if (mgr->GetUserProfile(QStringLiteral("default"))->vDevices.isEmpty()) {
+            ZWUserProfile::DEVINFO unit = mgr->GetDevList().first();
+            QVERIFY(mgr->RegDev(QStringLiteral("default"), unit));
+        }
+        ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+        window.resize(900, 600);
+        window.AddDev2List();
+        window.SetCurDev(mgr->GetConnectedDevIndex(QStringLiteral("default")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(400); // the tool box's slide
+        QCOMPARE(window.deviceColumn()->count(), 1);
+        QCOMPARE(window.currentDeviceIndex(), 0);
+        QCOMPARE(window.nameBand()->text(), QStringLiteral("Roadster R500 "));
+        const QImage image = save(&window, QStringLiteral("window_demo_%1.png").arg(code));
+        // The selected unit's picture stands in the column.
+        const QRect item = window.deviceColumn()->visualItemRect(window.deviceColumn()->item(0));
+        const QPoint at = window.deviceColumn()->viewport()->mapTo(&window, item.topLeft());
+        QVERIFY(inked(image, QRect(at, item.size()), qRgb(38, 163, 220)) > 200);
+        mgr->pActProfile = before ? before : mgr->pActProfile;
+    }
+
+    void trayBalloon()
+    {
+        // trayer hosts the tray at the bottom right of the screen.
+        QProcess trayer;
+        trayer.start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
+                      QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("96"),
+                      QStringLiteral("--heighttype"), QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("40"),
+                      QStringLiteral("--transparent"), QStringLiteral("false"), QStringLiteral("--tint"), QStringLiteral("0x404040")});
+        if (!trayer.waitForStarted(5000))
+            QSKIP("trayer is not installed (tools/deps.sh)");
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
+
+        auto *icon = new ZWSystemTrayIcon;
+        ZW2MainDlg window(nullptr, Qt::WindowFlags(), icon);
+        QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 10000);
+        // The strip trayer took at the bottom right; the icon docks in it
+        // (Qt reports the icon's geometry inside the tray's window only).
+        const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
+        const QRect docked(screenRect.right() - 95, screenRect.bottom() - 39, 96, 40);
+
+        QTest::qWait(300); // the tray host settles the icon's place
+        // Qt's own balloon window; Qt drops it when the icon is re-docked,
+        // so a balloon that went before the grab is asked for again.
+        QPointer<QWidget> balloon;
+        QRect balloonRect;
+        QImage screen;
+        for (int attempt = 0; attempt < 5 && screen.isNull(); ++attempt) {
+            emit window.trayShow(TRAY_LOGIN_SUCCESS);
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (QByteArray(w->metaObject()->className()) == "QBalloonTip" && w->isVisible())
+                        balloon = w;
+                return !balloon.isNull();
+            }(), 10000);
+            QTest::qWait(300);
+            if (!balloon)
+                continue;
+            balloonRect = balloon->geometry();
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            if (!balloon)
+                screen = QImage();
+        }
+        QVERIFY(!screen.isNull());
+        screen.save(screenshotDir() + QStringLiteral("/tray_balloon.png"));
+        QVERIFY(inked(screen, balloonRect, qRgb(0, 0, 0)) > 500);
+        // The icon's blue disc stands in the tray host's strip.
+        int blue = 0;
+        const QRect iconArea = docked.intersected(screen.rect());
+        for (int y = iconArea.top(); y <= iconArea.bottom(); ++y)
+            for (int x = iconArea.left(); x <= iconArea.right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                blue += qAbs(c.red() - 38) < 30 && qAbs(c.green() - 163) < 30 && qAbs(c.blue() - 220) < 30;
+            }
+        QVERIFY2(blue > 40, qPrintable(QString::number(blue)));
+
+        window.hide();
+        delete balloon.data();
+        trayer.terminate();
+        trayer.waitForFinished(5000);
+    }
+
+    void secondStartMapsTheWindow()
+    {
+        apptest::ProgramFolders folders;
+        QProcessEnvironment env = folders.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(QStringLiteral(ZW_TRAY_BINARY), {QStringLiteral("-Lite")});
+        QVERIFY(first.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(apptest::logCount(QStringLiteral("[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1"),
+                                                    folders.program), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(mapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsUnMapped"), 20000);
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(ZW_TRAY_BINARY), QStringList());
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(mapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsViewable"), 20000);
+
+        first.terminate();
+        if (!first.waitForFinished(20000)) {
+            first.kill();
+            first.waitForFinished();
+        }
+    }
+};
+
+ZW_TEST(ScreensTest)
+#include "tst_screens.moc"

@@ -1,0 +1,322 @@
+// The device column and pages: the picture rule, selection (SetCurDev) with
+// its name band and pages, and how the window follows device arrivals and
+// removals.
+#include "apptest.h"
+
+#include "CTipLabel.h"
+#include "QToolBoxEx.h"
+#include "ZW2MainDlg.h"
+#include "ZWDevicePicture.h"
+#include "ZWDialogBase.h"
+#include "ZWListWidget.h"
+#include "ZWToolButton.h"
+#include "ZWTrayIcon.h"
+#include "ZWDemoDevice.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <memory>
+
+namespace {
+std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
+{
+    auto *icon = new ZWRecordingTrayIcon;
+    if (tray)
+        *tray = icon;
+    return std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), icon);
+}
+
+QVector<ZWUserProfile::DEVINFO> threeUnits()
+{
+    return {apptest::device(QStringLiteral("0783AAA"), 783, QStringLiteral("Roadster R500"), true),
+            apptest::device(QStringLiteral("0801BBB"), 801, QStringLiteral("Wayfarer W1")),
+            apptest::device(QStringLiteral("0999CCC"), 999, QStringLiteral("Unknown X"))};
+}
+
+// The picture an item shows, as an image, for comparing with a resource.
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(65, 65)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage resourceImage(const QString &file)
+{
+    // Through a pixmap, as the icon holds it.
+    return QPixmap(file).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+const char *const kSetActDev = "[ZWCtrlMgr][SetActDev]";
+const char *const kClear = "[ZW2MainDlg][clearWidget]";
+} // namespace
+
+class DeviceColumnTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { apptest::freshProgramFolder(); }
+
+    void tableHas84Rows() { QCOMPARE(ZWDevicePicture::tableRows(), 84); }
+
+    void pictureRule_data()
+    {
+        QTest::addColumn<QByteArray>("screenSizeIni"); // empty: no file
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("demo unit by its id") << QByteArray() << 783 << "Roadster R500" << "4.3";
+        QTest::newRow("id row") << QByteArray() << 822 << "" << "7";
+        QTest::newRow("id row before a name row") << QByteArray() << 801 << "Wayfarer W1" << "5";
+        QTest::newRow("name row ignoring case") << QByteArray() << 1200 << "the VOYAGER max" << "7";
+        QTest::newRow("first name row wins") << QByteArray() << 1200 << "Roadster Plinthor" << "4.3";
+        QTest::newRow("no match: blank") << QByteArray() << 1200 << "Mystery" << "blank";
+        QTest::newRow("id 0, empty model: blank") << QByteArray() << 0 << "" << "blank";
+        QTest::newRow("ini before the table") << QByteArray("[Size]\n783=7\n") << 783 << "Roadster R500" << "7";
+        QTest::newRow("ini adds an id") << QByteArray("[Size]\n1200=3.5\n") << 1200 << "Mystery" << "3.5";
+        QTest::newRow("ini of another id: table") << QByteArray("[Size]\n784=7\n") << 783 << "" << "4.3";
+        QTest::newRow("ini outside its group: table") << QByteArray("783=7\n") << 783 << "" << "4.3";
+        QTest::newRow("ini size without picture") << QByteArray("[Size]\n783=9\n") << 783 << "" << "9";
+    }
+    void pictureRule()
+    {
+        QFETCH(QByteArray, screenSizeIni);
+        QFETCH(int, pid);
+        QFETCH(QString, model);
+        QFETCH(QString, size);
+        if (!screenSizeIni.isEmpty())
+            QVERIFY(zwWriteFile(apptest::programDir() + QStringLiteral("/ScreenSize.ini"), screenSizeIni));
+        QCOMPARE(ZWDevicePicture::screenSize(apptest::programDir(), pid, model), size);
+    }
+
+    void demoUnitIdentifiesWithARow()
+    {
+        // The generator's unit: its serial gives the product id.
+        const int pid = QString::fromLatin1(ZWDemoDevice::kUnitSerial).left(4).toInt();
+        const QString model = QStringLiteral("%1 %2").arg(QLatin1String(ZWDemoDevice::kUnitModelName),
+                                                           QLatin1String(ZWDemoDevice::kUnitModelNumber));
+        QVERIFY(ZWDevicePicture::tableSize(pid, model) != QLatin1String("blank"));
+        QVERIFY(ZWDevicePicture::tableSize(0, model) != QLatin1String("blank"));
+    }
+
+    void columnItems()
+    {
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        auto window = makeWindow();
+        window->AddDev2List();
+        ZWListWidget *column = window->deviceColumn();
+        QCOMPARE(column->count(), 3);
+        const QStringList bases = {":/Resources/devices_4.3", ":/Resources/devices_5", ":/Resources/devices_blank"};
+        for (int i = 0; i < 3; ++i) {
+            QListWidgetItem *item = column->item(i);
+            QCOMPARE(item->data(Qt::UserRole).toString(), threeUnits().at(i).sName);
+            QCOMPARE(item->data(Qt::WhatsThisRole).toString(), threeUnits().at(i).sSn);
+            QCOMPARE(item->data(Qt::StatusTipRole).toString(), bases.at(i));
+            QCOMPARE(item->data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter));
+            QCOMPARE(item->flags(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            QVERIFY(item->text().isEmpty());
+            QCOMPARE(iconImage(item->icon()), resourceImage(bases.at(i) + QStringLiteral(".png")));
+        }
+        QVERIFY(window->nameBand());
+        QCOMPARE(window->nameBand()->orientation(), int(ZWToolButton::Vertical));
+        QCOMPARE(window->nameBand()->width(), 65);
+        QVERIFY(window->nameBand()->text().isEmpty());
+        QCOMPARE(window->currentDeviceIndex(), -1);
+    }
+
+    void selectionBuildsPagesAndBand()
+    {
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        active.storeSerial(QStringLiteral("0801BBB"), QStringLiteral("Car"));
+        auto window = makeWindow();
+        window->AddDev2List();
+        window->SetCurDev(0);
+
+        QCOMPARE(window->currentDeviceIndex(), 0);
+        QCOMPARE(window->nameBand()->text(), QStringLiteral("Unit 0783AAA ")); // no serial row: the record's name
+        QCOMPARE(active.profile().sActSn, QStringLiteral("0783AAA"));
+        QToolBoxEx *box = window->toolBox();
+        QVERIFY(box);
+        QCOMPARE(box->objectName(), QStringLiteral("ZW_Toolbox"));
+        QVERIFY(box->isAnimated());
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(window->pageStack()->count(), 1);
+        QCOMPARE(window->pageStack()->currentWidget(), box);
+        QVERIFY(window->deviceColumn()->styleSheet().contains(QStringLiteral("url(:/Resources/device1.png)")));
+        QCOMPARE(iconImage(window->deviceColumn()->item(0)->icon()), resourceImage(":/Resources/devices_4.3_d.png"));
+
+        // Another row by the user's click: the first picture comes back,
+        // the band reads the account's name, new pages.
+        window->deviceColumn()->setCurrentRow(1);
+        QCOMPARE(window->currentDeviceIndex(), 1);
+        QCOMPARE(window->nameBand()->text(), QStringLiteral("Car "));
+        QCOMPARE(active.profile().sActSn, QStringLiteral("0801BBB"));
+        QVERIFY(window->toolBox() != box);
+        QCOMPARE(window->pageStack()->count(), 1);
+        QCOMPARE(iconImage(window->deviceColumn()->item(0)->icon()), resourceImage(":/Resources/devices_4.3.png"));
+        QCOMPARE(iconImage(window->deviceColumn()->item(1)->icon()), resourceImage(":/Resources/devices_5_d.png"));
+    }
+
+    void sameRowRebuildsNothing()
+    {
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        auto window = makeWindow();
+        window->AddDev2List();
+        window->SetCurDev(2);
+        QToolBoxEx *box = window->toolBox();
+        const int clears = apptest::logCount(QLatin1String(kClear));
+        const int activations = apptest::logCount(QLatin1String(kSetActDev));
+        active.profile().sActSn.clear();
+
+        window->SetCurDev(2);
+        QCOMPARE(window->toolBox(), box);
+        QCOMPARE(apptest::logCount(QLatin1String(kClear)), clears);
+        QCOMPARE(apptest::logCount(QLatin1String(kSetActDev)), activations + 1);
+        QCOMPARE(active.profile().sActSn, QStringLiteral("0999CCC")); // active again
+    }
+
+    void selectionNeverReentersItself()
+    {
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        auto window = makeWindow();
+        window->AddDev2List();
+        QSignalSpy rows(window->deviceColumn(), &QListWidget::currentRowChanged);
+        const int clears = apptest::logCount(QLatin1String(kClear));
+        const int activations = apptest::logCount(QLatin1String(kSetActDev));
+        window->SetCurDev(1);
+        window->SetCurDev(0);
+        QCOMPARE(rows.count(), 2); // the column moved twice ...
+        QCOMPARE(apptest::logCount(QLatin1String(kClear)), clears + 2); // ... and each call built once
+        QCOMPARE(apptest::logCount(QLatin1String(kSetActDev)), activations + 2);
+        // The rebuild does not select anything by itself.
+        window->AddDev2List();
+        QCOMPARE(apptest::logCount(QLatin1String(kClear)), clears + 2);
+        QCOMPARE(window->currentDeviceIndex(), -1);
+    }
+
+    void userWithoutDevices()
+    {
+        apptest::ActiveProfile active(QStringLiteral("tester"), {});
+        auto window = makeWindow();
+        window->AddDev2List();
+        QCOMPARE(apptest::mgr()->GetConnectedDevIndex(QStringLiteral("tester")), -1);
+        window->SetCurDev(-1);
+        QCOMPARE(window->nameBand()->text(), QStringLiteral("Zephrane GPS "));
+        QCOMPARE(window->deviceColumn()->count(), 0);
+        QVERIFY(window->toolBox());
+        QCOMPARE(window->toolBox()->count(), 3);
+        QCOMPARE(window->currentDeviceIndex(), -1);
+        // A row the user does not have: only the index is kept.
+        QToolBoxEx *box = window->toolBox();
+        window->SetCurDev(0);
+        QCOMPARE(window->currentDeviceIndex(), 0);
+        QCOMPARE(window->toolBox(), box);
+    }
+
+    void noActiveProfile()
+    {
+        auto window = makeWindow();
+        QVERIFY(!apptest::mgr()->pActProfile);
+        window->SetCurDev(3);
+        QCOMPARE(window->currentDeviceIndex(), 3);
+        QVERIFY(!window->toolBox());
+        ZWRecordingTrayIcon *tray = qobject_cast<ZWRecordingTrayIcon *>(window->trayIcon());
+        window->BroardcastDevChange(DEV_IN, QStringLiteral("0783AAA"));
+        QVERIFY(tray->balloons.isEmpty());
+    }
+
+    void deviceChanges_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("sn");
+        QTest::addColumn<int>("selectedBefore");
+        QTest::addColumn<bool>("dialogOpen");
+        QTest::addColumn<QString>("balloon");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<bool>("pagesKept");
+        QTest::newRow("arrival of the selected unit") << int(DEV_IN) << "0801BBB" << 1 << false
+                                                      << "Device is connected." << 1 << true;
+        QTest::newRow("arrival of another unit") << int(DEV_IN) << "0999CCC" << 1 << false
+                                                 << "Device is connected." << 2 << false;
+        QTest::newRow("arrival with nothing selected") << int(DEV_IN) << "0783AAA" << -1 << false
+                                                       << "Device is connected." << 0 << false;
+        QTest::newRow("arrival during a dialog") << int(DEV_IN) << "0999CCC" << 1 << true
+                                                 << "Device is connected." << 1 << true;
+        QTest::newRow("arrival of an unregistered unit") << int(DEV_IN) << "0777ZZZ" << 1 << false
+                                                         << "Device is connected." << 1 << true;
+        QTest::newRow("removal of the selected unit") << int(DEV_OFF) << "0801BBB" << 1 << false
+                                                      << "Device is disconnected." << 1 << true;
+        QTest::newRow("removal of another unit") << int(DEV_OFF) << "0783AAA" << 1 << false
+                                                 << "Device is disconnected." << 1 << true;
+        QTest::newRow("another style") << 3 << "0783AAA" << 1 << false << "" << 1 << true;
+    }
+    void deviceChanges()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, sn);
+        QFETCH(int, selectedBefore);
+        QFETCH(bool, dialogOpen);
+        QFETCH(QString, balloon);
+        QFETCH(int, selectedAfter);
+        QFETCH(bool, pagesKept);
+
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        ZWRecordingTrayIcon *tray = nullptr;
+        auto window = makeWindow(&tray);
+        window->AddDev2List();
+        if (selectedBefore >= 0)
+            window->SetCurDev(selectedBefore);
+        QToolBoxEx *box = window->toolBox();
+        const int clears = apptest::logCount(QLatin1String(kClear));
+        std::unique_ptr<ZWDialogBase> dialog(dialogOpen ? new ZWDialogBase : nullptr);
+
+        // The broadcast, as the manager sends it.
+        emit apptest::mgr()->BroardcastDevChange(style, sn);
+
+        if (balloon.isEmpty()) {
+            QVERIFY(tray->balloons.isEmpty());
+        } else {
+            QCOMPARE(tray->balloons.size(), 1);
+            QCOMPARE(tray->balloons.first().title, QStringLiteral("Zephrane Stashwell"));
+            QCOMPARE(tray->balloons.first().text, balloon);
+            QCOMPARE(tray->balloons.first().icon, QSystemTrayIcon::Information);
+            QCOMPARE(tray->balloons.first().msecs, 10000);
+        }
+        QCOMPARE(window->currentDeviceIndex(), selectedAfter);
+        QCOMPARE(window->deviceColumn()->currentRow(), selectedAfter);
+        QCOMPARE(window->toolBox() == box, pagesKept);
+        QCOMPARE(apptest::logCount(QLatin1String(kClear)) == clears, pagesKept);
+        QCOMPARE(window->deviceColumn()->count(), 3);
+        if (selectedAfter >= 0)
+            QCOMPARE(active.profile().sActSn, threeUnits().at(selectedAfter).sSn);
+    }
+
+    void tooltipNamesOtherDevices()
+    {
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        auto window = makeWindow();
+        window->AddDev2List();
+        window->SetCurDev(0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        ZWListWidget *column = window->deviceColumn();
+        auto tipText = []() { return CTipLabel::instance ? CTipLabel::instance->text() : QString(); };
+        const QRect second = column->visualItemRect(column->item(1));
+        QMouseEvent move(QEvent::MouseMove, QPointF(second.center()), QPointF(column->viewport()->mapToGlobal(second.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(column->viewport(), &move);
+        QTRY_COMPARE(tipText(), QStringLiteral("Unit 0801BBB"));
+
+        // Over the active device: no new tip.
+        delete CTipLabel::instance;
+        const QRect first = column->visualItemRect(column->item(0));
+        QMouseEvent over(QEvent::MouseMove, QPointF(first.center()), QPointF(column->viewport()->mapToGlobal(first.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(column->viewport(), &over);
+        QCOMPARE(tipText(), QString());
+    }
+};
+
+ZW_TEST(DeviceColumnTest)
+#include "tst_devicecolumn.moc"

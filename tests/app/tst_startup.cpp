@@ -1,0 +1,136 @@
+// Start-up in the test process: the tray-only switch, the application's
+// preparation, the splash, and which closing windows end the event loop.
+#include "apptest.h"
+
+#include "ZW2MainDlg.h"
+#include "ZWMessageBox.h"
+#include "ZWTrayIcon.h"
+#include "ZwTrayMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <memory>
+
+namespace {
+// Runs the application's event loop until something quits it, or until
+// the guard runs out; returns what exec returned (-7 for the guard).
+int runLoop(const std::function<void()> &action, int guardMs = 1500)
+{
+    QTimer::singleShot(0, action);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-7); });
+    guard.start(guardMs);
+    return QApplication::exec();
+}
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { apptest::freshProgramFolder(); }
+    void cleanup() { QApplication::setQuitOnLastWindowClosed(true); }
+
+    void trayOnlySwitch_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("trayOnly");
+        QTest::newRow("no argument") << QStringList{"ZwTray"} << false;
+        QTest::newRow("-Lite") << QStringList{"ZwTray", "-Lite"} << true;
+        QTest::newRow("-Lite and more") << QStringList{"ZwTray", "-Lite", "x"} << true;
+        QTest::newRow("-lite") << QStringList{"ZwTray", "-lite"} << false;
+        QTest::newRow("-LITE") << QStringList{"ZwTray", "-LITE"} << false;
+        QTest::newRow("-Lite second") << QStringList{"ZwTray", "-x", "-Lite"} << false;
+        QTest::newRow("-Lite with a blank") << QStringList{"ZwTray", "-Lite "} << false;
+        QTest::newRow("empty") << QStringList{} << false;
+    }
+    void trayOnlySwitch()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, trayOnly);
+        QCOMPARE(isTrayOnlyStart(arguments), trayOnly);
+    }
+
+    void preparation()
+    {
+        const QString dir = apptest::programDir();
+        QDir().mkpath(dir + QStringLiteral("/Plugins")); // a missing folder is not added
+        QVERIFY(zwWriteFile(dir + QStringLiteral("/skins/stylesheet.css"),
+                            "QLabel#x { background: url(./band.png); }"));
+        const QString oldSheet = qApp->styleSheet();
+        const QFont oldFont = QApplication::font();
+        QApplication::setQuitOnLastWindowClosed(false);
+
+        prepareApplication(*qApp);
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel#x { background: url(%1/skins/band.png); }").arg(dir));
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Arial"));
+        QCOMPARE(int(QApplication::font().styleStrategy()), 0x00A0);
+        QVERIFY(!QApplication::font().italic());
+        QVERIFY(QApplication::quitOnLastWindowClosed());
+        QVERIFY(QCoreApplication::libraryPaths().contains(dir + QStringLiteral("/Plugins")));
+
+        QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
+        prepareApplication(*qApp);
+        QCOMPARE(qApp->styleSheet(), QString());
+        qApp->setStyleSheet(oldSheet);
+        QApplication::setFont(oldFont);
+    }
+
+    void splash()
+    {
+        std::unique_ptr<QLabel> label(makeSplash());
+        QCOMPARE(int(label->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)), 0x40800);
+        QVERIFY(label->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(!label->pixmap().isNull());
+        QVERIFY(!label->parentWidget());
+    }
+
+    void whatEndsTheLoop_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("close() of the shown window") << "close" << true;
+        QTest::newRow("title bar's close button") << "hide" << false;
+        QTest::newRow("splash closed, window hidden") << "splash" << false;
+        QTest::newRow("box closed, window hidden") << "box" << false;
+        QTest::newRow("box closed, window shown") << "box shown" << false;
+    }
+    void whatEndsTheLoop()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, ends);
+        QApplication::setQuitOnLastWindowClosed(true);
+        ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+        std::unique_ptr<QLabel> splash;
+        std::unique_ptr<ZWMessageBox> box;
+
+        const int result = runLoop([&] {
+            if (what == QLatin1String("close")) {
+                window.show();
+                window.close();
+            } else if (what == QLatin1String("hide")) {
+                window.show();
+                window.hide();
+            } else if (what == QLatin1String("splash")) {
+                splash.reset(makeSplash());
+                splash->show();
+                splash->close();
+            } else {
+                if (what == QLatin1String("box shown"))
+                    window.show();
+                box = std::make_unique<ZWMessageBox>(nullptr, QStringLiteral("<p align=center><font size=4>Hi"), 0);
+                box->setAttribute(Qt::WA_QuitOnClose, false);
+                box->show();
+                box->close();
+            }
+        });
+        QCOMPARE(result == -7, !ends);
+        window.hide();
+    }
+};
+
+ZW_TEST(StartupTest)
+#include "tst_startup.moc"
