@@ -174,6 +174,7 @@ private slots:
         } else {
             path = scrambledBook(book);
         }
+        Rig rig;
         auto mgr = Rig::manager();
         QTEST(mgr->UnEncryptLoogbook(path, from, to), "result");
         QStringList found = QDir(reports()).entryList(QDir::Files);
@@ -184,6 +185,7 @@ private slots:
     void reportBytes()
     {
         Zone zone("XST5");
+        Rig rig;
         auto mgr = Rig::manager();
         QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
                                         day("2012-05-02")),
@@ -196,6 +198,7 @@ private slots:
     void csvModuleReadsTheCells()
     {
         Zone zone("XST5");
+        Rig rig;
         auto mgr = Rig::manager();
         QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
                                         day("2012-05-02")),
@@ -228,6 +231,7 @@ private slots:
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (soffice.isEmpty())
             QSKIP("LibreOffice (libreoffice-calc-nogui) is not installed");
+        Rig rig;
         auto mgr = Rig::manager();
         QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
                                         day("2012-05-02")),
@@ -284,6 +288,7 @@ private slots:
         QFETCH(QStringList, distances);
         const QLocale old;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Rig rig;
         auto mgr = Rig::manager();
         const QList<LogItemInfo> items = itemsOf(QStringLiteral("A"), distances, QStringLiteral("ON"));
         const QString byCode = mgr->GetDriverModelMileage(items, QStringLiteral("A"), QStringLiteral("ON"));
@@ -381,6 +386,7 @@ private slots:
             item.vStates.append({driver, QString(), a.sDistance});
             item.vEvents.append({driver, QStringLiteral("ON"), a.sDistance});
         }
+        Rig rig;
         auto mgr = Rig::manager();
         QVERIFY(mgr->CreateMileageReportCSSfile({item}, {"../escape", "..:escape", "/abs"}));
         QStringList files = QDir(reports()).entryList(QDir::Files | QDir::Hidden);
@@ -394,6 +400,7 @@ private slots:
     void unwritableReport()
     {
         QVERIFY(QDir().mkpath(report(QStringLiteral("Ann.csv"))));
+        Rig rig;
         auto mgr = Rig::manager();
         QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
                                         day("2012-05-31")),
@@ -409,6 +416,7 @@ private slots:
         Zone zone("XST5");
         QVERIFY(writeFile(report(QStringLiteral("Other.csv")), "keep"));
         QVERIFY(writeFile(report(QStringLiteral("Ann.csv")), "old"));
+        Rig rig;
         auto mgr = Rig::manager();
         const QString book = scrambledBook(QStringLiteral("report.xml"));
         QCOMPARE(mgr->UnEncryptLoogbook(book, day("2012-05-01"), day("2012-05-02")), 0);
@@ -424,6 +432,7 @@ private slots:
         const QString msg = programDir() + QStringLiteral("/msg.ini");
         const QString aside = programDir() + QStringLiteral("/msg.ini.aside");
         const QString book = scrambledBook(QStringLiteral("report.xml"));
+        Rig rig;
         auto mgr = Rig::manager();
         QVERIFY(writeFile(copy, "old copy"));
         QCOMPARE(mgr->UnEncryptLoogbook(book, day("2012-05-01"), day("2012-05-02")), 0);
@@ -443,6 +452,7 @@ private slots:
     {
         QTemporaryDir unit;
         QVERIFY(ZWDemoUnitFiles::writeAbxBook(unit.path(), 3));
+        Rig rig;
         auto mgr = Rig::manager();
         QCOMPARE(mgr->UnEncryptLoogbook(unit.path() + QStringLiteral("/AddressBook/LogBook.abx"), day("2014-01-01"),
                                         day("2014-01-31")),
@@ -455,6 +465,7 @@ private slots:
     void opensTheReportFolder()
     {
         zwRecordingUrlOpener opener;
+        Rig rig;
         auto mgr = Rig::manager();
         mgr->setUrlOpener(&opener);
         mgr->OpenMielageReportFolder();
