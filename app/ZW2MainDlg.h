@@ -79,6 +79,11 @@ public:
     // ZWMainDlgInterface.
     void setEditActionsEnabled(bool copy, bool paste, bool cut, bool selectAll) override;
     void UnselectAllPOIcheck() override;
+    // The content page's update and purchase requests. The checking and
+    // login dialogs they open are not in the program yet: both are logged.
+    void slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO dev) override;
+    void slotsManualRefreshPurchase(ZWUserProfile::DEVINFO dev) override;
+    QString webLink(const QString &key) override;
 
     // Read-only access for tests and the screenshot program.
     ZWTitleBar *titleBar() const { return m_titleBar; }

@@ -4,12 +4,14 @@
 
 #include "QToolBoxEx.h"
 #include "WriteLog.h"
+#include "ZWAddOnsWidget.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDevicePicture.h"
 #include "ZWListWidget.h"
 #include "ZWToolButton.h"
 #include "ZWTrayIcon.h"
+#include "ZWWebAddr.h"
 
 #include <QStackedWidget>
 
@@ -134,8 +136,7 @@ void ZW2MainDlg::SetCurDev(int nIndex)
     m_addressBookPage = new QWidget;
     m_addressBookPage->setObjectName(QStringLiteral("addressBookSection"));
     m_toolBox->addItem(m_addressBookPage, tr("Address Book"), kTabWidth);
-    m_addOnsPage = new QWidget;
-    m_addOnsPage->setObjectName(QStringLiteral("addOnsSection"));
+    m_addOnsPage = new ZWAddOnsWidget(profile->sUser, record, this, this);
     m_toolBox->addItem(m_addOnsPage, tr("Additional Content"), kTabWidth);
     m_devicePage = new QWidget;
     m_devicePage->setObjectName(QStringLiteral("deviceSection"));
@@ -144,6 +145,21 @@ void ZW2MainDlg::SetCurDev(int nIndex)
     m_pageStack->addWidget(m_toolBox);
     m_pageStack->setCurrentWidget(m_toolBox);
     m_nCurDev = nIndex;
+}
+
+void ZW2MainDlg::slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO)
+{
+    WriteLog(1, "[ZW2MainDlg][slotsManualCheckCurUpdate]");
+}
+
+void ZW2MainDlg::slotsManualRefreshPurchase(ZWUserProfile::DEVINFO)
+{
+    WriteLog(1, "[ZW2MainDlg][slotsManualRefreshPurchase]press refresh button on addons");
+}
+
+QString ZW2MainDlg::webLink(const QString &key)
+{
+    return GetWebAddr(key);
 }
 
 void ZW2MainDlg::clearWidget()

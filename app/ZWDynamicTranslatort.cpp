@@ -1,6 +1,8 @@
 // The "originalText" re-translation walk.
 #include "ZWDynamicTranslatort.h"
 
+#include "ZWAddOnsWidget.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QVariant>
@@ -37,6 +39,8 @@ void ZWDynamicTranslatort::retranslateWidgets(QWidget *root, QObject *obj)
     for (QObject *child : children) {
         if (translatesItself(child->metaObject()->className())) {
             // Their forms are re-translated by their own classes.
+            if (auto *addOns = qobject_cast<ZWAddOnsWidget *>(child))
+                addOns->retranslate();
             continue;
         }
         retranslateWidgets(root, child);

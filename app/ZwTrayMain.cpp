@@ -1,6 +1,7 @@
 // ZwTray's start-up, event loop and teardown.
 #include "ZwTrayMain.h"
 
+#include "BackupProgressbar.h"
 #include "WriteLog.h"
 #include "ZW2MainDlg.h"
 #include "ZWAppResources.h"
@@ -82,6 +83,7 @@ int ZwTrayMain(int argc, char **argv)
         });
 
     prepareApplication(*app);
+    BackupProgressbar::installAsBackupRunner();
 
     std::unique_ptr<QLabel> splash(makeSplash());
     splash->show();
