@@ -26,6 +26,13 @@
 
 namespace {
 ZWCtrlMgr *g_instance = nullptr;
+
+// The manager's threads must stop while the application and the library's
+// statics still stand: a refresh running on into static destruction crashes.
+void deleteInstance()
+{
+    delete g_instance;
+}
 } // namespace
 
 ZWCtrlMgr *ZWCtrlMgr::getInstance()
@@ -34,6 +41,8 @@ ZWCtrlMgr *ZWCtrlMgr::getInstance()
         // Published only after the constructor (and Init) returned.
         ZWCtrlMgr *made = new ZWCtrlMgr;
         g_instance = made;
+        static const bool registered = (qAddPostRoutine(deleteInstance), true);
+        Q_UNUSED(registered)
     }
     return g_instance;
 }

@@ -89,7 +89,8 @@ public:
 
     // The manager, constructed on the first call (on the GUI thread, after
     // the settings manager exists); the pointer is published only once the
-    // start-up has finished. Never null.
+    // start-up has finished. Never null. Deleted with the application
+    // object at the latest.
     static ZWCtrlMgr *getInstance();
 
     // Builds a manager over the program folder and runs the start-up.
