@@ -12,6 +12,7 @@
 #include "zwSingleInstance.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -287,6 +288,18 @@ void ZW2MainDlg::setEditActionsEnabled(bool copy, bool paste, bool cut, bool sel
     m_editPaste = paste;
     m_editCut = cut;
     m_editSelectAll = selectAll;
+}
+
+void ZW2MainDlg::enableCutCopySelectAll(bool selectAll, bool cutCopy)
+{
+    m_editSelectAll = selectAll;
+    m_editCut = cutCopy;
+    m_editCopy = cutCopy;
+}
+
+void ZW2MainDlg::updatePasteAction()
+{
+    m_editPaste = !QGuiApplication::clipboard()->text().isEmpty();
 }
 
 void ZW2MainDlg::UnselectAllPOIcheck()

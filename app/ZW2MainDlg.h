@@ -84,6 +84,15 @@ public:
     void slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO dev) override;
     void slotsManualRefreshPurchase(ZWUserProfile::DEVINFO dev) override;
     QString webLink(const QString &key) override;
+    // Rename and removal come with the device commands; until then both
+    // are logged.
+    void slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name) override;
+    void slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &devs) override;
+    void enableCutCopySelectAll(bool selectAll, bool cutCopy) override;
+    void updatePasteAction() override;
+    QString &sCopyText() override { return m_sCopyText; }
+    QMap<QString, QString> &copyFields() override { return m_copyFields; }
+    bool &bSelectAll() override { return m_bSelectAll; }
 
     // Read-only access for tests and the screenshot program.
     ZWTitleBar *titleBar() const { return m_titleBar; }
@@ -161,4 +170,9 @@ private:
     bool m_editPaste = false;
     bool m_editCut = false;
     bool m_editSelectAll = false;
+
+    // Shared by the address-book pages (see ZWMainDlgInterface).
+    QString m_sCopyText;
+    QMap<QString, QString> m_copyFields;
+    bool m_bSelectAll = false;
 };

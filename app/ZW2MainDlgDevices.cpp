@@ -157,6 +157,16 @@ void ZW2MainDlg::slotsManualRefreshPurchase(ZWUserProfile::DEVINFO)
     WriteLog(1, "[ZW2MainDlg][slotsManualRefreshPurchase]press refresh button on addons");
 }
 
+void ZW2MainDlg::slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString)
+{
+    WriteLog(1, "[ZW2MainDlg][slotsModifyDevName]%s", qPrintable(dev.sSn));
+}
+
+void ZW2MainDlg::slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &)
+{
+    WriteLog(1, "[ZW2MainDlg][slotsRemoveDev]%s", qPrintable(user));
+}
+
 QString ZW2MainDlg::webLink(const QString &key)
 {
     return GetWebAddr(key);

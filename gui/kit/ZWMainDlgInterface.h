@@ -7,7 +7,9 @@
 
 #include "ZWUserProfile.h"
 
+#include <QMap>
 #include <QString>
+#include <QVector>
 
 class ZWMainDlgInterface
 {
@@ -39,4 +41,26 @@ public:
     // of web links, GetWebAddr); the empty text for an unknown key. The
     // caller opens it through its link opener.
     virtual QString webLink(const QString &key) = 0;
+
+    // The device page's rename: shows the name in the device column and
+    // stores it for the device's serial in the active profile.
+    virtual void slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name) = 0;
+
+    // The device page's and devices dialog's removal of the user's devices
+    // (one at a time): asks, removes, rebuilds the column.
+    virtual void slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &devs) = 0;
+
+    // The Edit actions: Select All follows selectAll, Cut and Copy follow
+    // cutCopy.
+    virtual void enableCutCopySelectAll(bool selectAll, bool cutCopy) = 0;
+
+    // Paste is enabled exactly when the system clipboard holds text.
+    virtual void updatePasteAction() = 0;
+
+    // State the address-book pages share through the window: the text of
+    // the last Copy (empty until one), the copied fields by name, and the
+    // flag of a select-all in force on a POI form.
+    virtual QString &sCopyText() = 0;
+    virtual QMap<QString, QString> &copyFields() = 0;
+    virtual bool &bSelectAll() = 0;
 };

@@ -42,7 +42,30 @@ public:
         return links.value(key);
     }
 
+    void slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name) override
+    {
+        calls << QStringLiteral("slotsModifyDevName(%1,%2)").arg(dev.sSn, name);
+    }
+    void slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &devs) override
+    {
+        QStringList serials;
+        for (const ZWUserProfile::DEVINFO &dev : devs)
+            serials << dev.sSn;
+        calls << QStringLiteral("slotsRemoveDev(%1,%2)").arg(user, serials.join(QLatin1Char(' ')));
+    }
+    void enableCutCopySelectAll(bool selectAll, bool cutCopy) override
+    {
+        calls << QStringLiteral("enableCutCopySelectAll(%1,%2)").arg(int(selectAll)).arg(int(cutCopy));
+    }
+    void updatePasteAction() override { calls << QStringLiteral("updatePasteAction"); }
+    QString &sCopyText() override { return copyText; }
+    QMap<QString, QString> &copyFields() override { return fields; }
+    bool &bSelectAll() override { return selectAll; }
+
     QHash<QString, QString> links; // what webLink answers per key
+    QString copyText;
+    QMap<QString, QString> fields;
+    bool selectAll = false;
 
     QStringList calls;
 };
