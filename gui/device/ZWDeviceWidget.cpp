@@ -115,6 +115,9 @@ ZWDeviceWidget::~ZWDeviceWidget()
     disconnect(m_pCtrlMgr, nullptr, this, nullptr);
     disconnect(this, nullptr, this, nullptr);
     m_pCtrlMgr = nullptr;
+    // The filter reads the form, which goes before the watched widgets do.
+    for (QObject *watched : watchedObjects())
+        watched->removeEventFilter(this);
     // The view goes with the page; it must not paint through the freed model.
     m_pMapsView->setModel(nullptr);
     delete m_pMapsModel;
@@ -173,12 +176,15 @@ void ZWDeviceWidget::initSignalsAndSlots()
     connect(m_pCtrlMgr, &ZWCtrlMgr::BroadcastUpdate, this, &ZWDeviceWidget::BroadcastUpdate);
     connect(m_pCtrlMgr, &ZWCtrlMgr::UpdatePoiNumber, this, &ZWDeviceWidget::SetMaps);
 
-    for (QWidget *watched : {static_cast<QWidget *>(m_pForm->btnSoftware), static_cast<QWidget *>(m_pForm->btnMap),
-                             static_cast<QWidget *>(m_pForm->deviceNameEdit), static_cast<QWidget *>(m_pForm->rightFrame),
-                             static_cast<QWidget *>(m_pForm->btnSync)}) {
+    for (QWidget *watched : watchedObjects()) {
         watched->installEventFilter(this);
         watched->setMouseTracking(true);
     }
+}
+
+QList<QWidget *> ZWDeviceWidget::watchedObjects() const
+{
+    return {m_pForm->btnSoftware, m_pForm->btnMap, m_pForm->deviceNameEdit, m_pForm->rightFrame, m_pForm->btnSync};
 }
 
 void ZWDeviceWidget::initMapsView()

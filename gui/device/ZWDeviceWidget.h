@@ -15,6 +15,7 @@
 
 #include "ZWUserProfile.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
@@ -92,6 +93,10 @@ protected:
 
 private:
     void initSignalsAndSlots();
+    // The objects whose mouse moves, entries and key releases the page
+    // watches: the two update buttons, the name edit, the right pane and
+    // Check for Updates.
+    QList<QWidget *> watchedObjects() const;
     void initMapsView();
     void createMemoryWidgets();
     void setDeviceInfo(const QString &sSn);
