@@ -165,6 +165,12 @@ private slots:
     void devicePage()
     {
         QVERIFY(apptest::installTranslations(apptest::programDir()));
+        // The language switch loads into the program's translator, as main installs it.
+        struct Installed
+        {
+            Installed() { qApp->installTranslator(ZWCtrlMgr::appTranslator()); }
+            ~Installed() { qApp->removeTranslator(ZWCtrlMgr::appTranslator()); }
+        } installed;
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
         auto window = makeWindow();
         window->AddDev2List();
