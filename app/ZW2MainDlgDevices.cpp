@@ -5,6 +5,7 @@
 #include "QToolBoxEx.h"
 #include "WriteLog.h"
 #include "ZWAddOnsWidget.h"
+#include "ZWDeviceWidget.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDevicePicture.h"
@@ -138,8 +139,7 @@ void ZW2MainDlg::SetCurDev(int nIndex)
     m_toolBox->addItem(m_addressBookPage, tr("Address Book"), kTabWidth);
     m_addOnsPage = new ZWAddOnsWidget(profile->sUser, record, this, this);
     m_toolBox->addItem(m_addOnsPage, tr("Additional Content"), kTabWidth);
-    m_devicePage = new QWidget;
-    m_devicePage->setObjectName(QStringLiteral("deviceSection"));
+    m_devicePage = new ZWDeviceWidget(profile->sUser, record, this);
     m_toolBox->addItem(m_devicePage, tr("Device Information"), kTabWidth);
 
     m_pageStack->addWidget(m_toolBox);

@@ -387,6 +387,11 @@ public:
         MileageNoLogBook = 2,  // the log book does not open or is no log book
         MileageNotWritten = 3, // a report could not be written
     };
+    // The log book AddressBook/LogBook.abx on the unit mounted at sDrv, its
+    // names matched without regard to case as on the unit's FAT volume; the
+    // path as written when it does not exist. Empty when sDrv is empty or
+    // missing, or when a link on the unit would lead the path off the drive.
+    QString GetLogBookPath(const QString &sDrv) const;
     // The whole export: unscrambles the log book at sLogBookPath (a plain
     // copy LogBook.xml goes to the program folder while msg.ini exists),
     // keeps the items dated from..to and writes the reports.

@@ -10,6 +10,7 @@
 #include "WriteLog.h"
 #include "ZWMileageCsv.h"
 #include "zepAbxReader.h"
+#include "zepDevicePath.h"
 #include "zwUrlOpener.h"
 
 #include <QDir>
@@ -213,4 +214,11 @@ void ZWCtrlMgr::OpenMielageReportFolder()
         zwDesktopUrlOpener opener;
         opener.openFolder(folder);
     }
+}
+
+QString ZWCtrlMgr::GetLogBookPath(const QString &sDrv) const
+{
+    if (sDrv.isEmpty())
+        return QString();
+    return zepDevicePath::resolveOnDrive(sDrv, sDrv + QStringLiteral("/AddressBook/LogBook.abx"));
 }

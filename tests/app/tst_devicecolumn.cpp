@@ -7,6 +7,7 @@
 #include "QToolBoxEx.h"
 #include "ZW2MainDlg.h"
 #include "ZWDevicePicture.h"
+#include "ZWDeviceWidget.h"
 #include "ZWDialogBase.h"
 #include "ZWListWidget.h"
 #include "ZWToolButton.h"
@@ -14,6 +15,7 @@
 #include "ZWDemoDevice.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -156,6 +158,35 @@ private slots:
         QCOMPARE(window->pageStack()->count(), 1);
         QCOMPARE(iconImage(window->deviceColumn()->item(0)->icon()), resourceImage(":/Resources/devices_4.3.png"));
         QCOMPARE(iconImage(window->deviceColumn()->item(1)->icon()), resourceImage(":/Resources/devices_5_d.png"));
+    }
+
+    // The device section holds the selected device's Device Information
+    // page, which a language change re-translates.
+    void devicePage()
+    {
+        QVERIFY(apptest::installTranslations(apptest::programDir()));
+        // The language switch loads into the program's translator, as main installs it.
+        struct Installed
+        {
+            Installed() { qApp->installTranslator(ZWCtrlMgr::appTranslator()); }
+            ~Installed() { qApp->removeTranslator(ZWCtrlMgr::appTranslator()); }
+        } installed;
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        auto window = makeWindow();
+        window->AddDev2List();
+        window->SetCurDev(1);
+        const QList<ZWDeviceWidget *> pages = window->findChildren<ZWDeviceWidget *>();
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.first()->devInfo().sSn, QStringLiteral("0801BBB"));
+        auto *caption = pages.first()->findChild<QLabel *>(QStringLiteral("nameLabel"));
+        apptest::mgr()->ChangeLanguage(1);
+        QTRY_COMPARE(caption->text(), QString::fromUtf8("   Nom de l'appareil :"));
+        apptest::mgr()->ChangeLanguage(0);
+        QTRY_COMPARE(caption->text(), QStringLiteral("   Device Name:"));
+        window->SetCurDev(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window->findChildren<ZWDeviceWidget *>().size(), 1);
+        QCOMPARE(window->findChild<ZWDeviceWidget *>()->devInfo().sSn, QStringLiteral("0783AAA"));
     }
 
     void sameRowRebuildsNothing()
