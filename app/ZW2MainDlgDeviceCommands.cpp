@@ -93,7 +93,7 @@ void ZW2MainDlg::slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name)
     if (m_nameBand)
         m_nameBand->setText(QStringLiteral("%1 ").arg(name));
 
-    ZWUserProfile *profile = m_ctrl->pActProfile;
+    const ZWUserProfile *profile = m_ctrl->pActProfile;
     if (profile) {
         // A failed update is not reported: the window shows the new name all the same.
         ZWDBProxy account(profile->sUser);
@@ -103,14 +103,8 @@ void ZW2MainDlg::slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name)
     }
     if (QListWidgetItem *item = m_devList->currentItem())
         item->setData(Qt::UserRole, name);
-    if (profile) {
-        for (ZWUserProfile::DEVINFO &registered : profile->vDevices) {
-            if (registered.sSn == dev.sSn) {
-                registered.sName = name;
-                break;
-            }
-        }
-    }
+    if (profile)
+        m_ctrl->SetDevName(profile->sUser, dev.sSn, name);
 }
 
 void ZW2MainDlg::slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &devs)

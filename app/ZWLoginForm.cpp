@@ -137,10 +137,7 @@ void ZWLoginForm::slotsReject()
         return;
     }
     ZWCtrlMgr *ctrl = ZWCtrlMgr::getInstance();
-    for (ZWUserProfile *profile : ctrl->vProfiles) {
-        if (profile)
-            profile->bLogIn = false;
-    }
+    ctrl->SignOutAll();
     ctrl->SetActUser(QLatin1String(kDefaultUser));
     accept();
 }

@@ -87,15 +87,15 @@ private slots:
     {
         apptest::freshProgramFolder();
         QVERIFY(m_web.reset());
-        forgetUser(QStringLiteral("alice"));
-        forgetUser(QStringLiteral("bob"));
+        for (const char *user : {"alice", "bob", "carol"})
+            forgetUser(QLatin1String(user));
         apptest::mgr()->pActProfile = nullptr;
     }
     void cleanup()
     {
         apptest::mgr()->pActProfile = nullptr;
-        forgetUser(QStringLiteral("alice"));
-        forgetUser(QStringLiteral("bob"));
+        for (const char *user : {"alice", "bob", "carol"})
+            forgetUser(QLatin1String(user));
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
     }
