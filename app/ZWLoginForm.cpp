@@ -10,7 +10,6 @@
 #include "ui_loginForm.h"
 
 #include <QGridLayout>
-#include <QMouseEvent>
 
 namespace {
 const char *const kDefaultUser = "default";
