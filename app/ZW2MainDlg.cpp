@@ -176,8 +176,10 @@ bool ZW2MainDlg::event(QEvent *event)
         m_titleBar->setTitle(tr("Zephrane Stashwell"));
         break;
     case FIRST_RUN_EVENT:
+        onFirstRun();
+        break;
     case AUTO_LOGIN_EVENT:
-        // The greeting and the automatic sign-in answer these.
+        onAutoLogin();
         break;
     case QEvent::ContextMenu:
         if (m_contextMenu) {

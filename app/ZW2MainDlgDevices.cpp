@@ -157,16 +157,6 @@ void ZW2MainDlg::slotsManualRefreshPurchase(ZWUserProfile::DEVINFO)
     WriteLog(1, "[ZW2MainDlg][slotsManualRefreshPurchase]press refresh button on addons");
 }
 
-void ZW2MainDlg::slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString)
-{
-    WriteLog(1, "[ZW2MainDlg][slotsModifyDevName]%s", qPrintable(dev.sSn));
-}
-
-void ZW2MainDlg::slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &)
-{
-    WriteLog(1, "[ZW2MainDlg][slotsRemoveDev]%s", qPrintable(user));
-}
-
 QString ZW2MainDlg::webLink(const QString &key)
 {
     return GetWebAddr(key);
@@ -220,8 +210,12 @@ void ZW2MainDlg::BroardcastDevChange(int nStyle, QString sSn)
             return;
         }
         if (row == -1) {
-            // A unit the active user has not registered: offering its
-            // registration comes with the register-device dialog.
+            // A unit the active user has not registered: offer it, and
+            // select the one registered last.
+            if (RegUnregDevs(m_ctrl->pActProfile->sUser)) {
+                AddDev2List();
+                SetCurDev(m_ctrl->pActProfile ? int(m_ctrl->pActProfile->vDevices.size()) - 1 : -1);
+            }
             return;
         }
         QListWidgetItem *current = m_devList->currentItem();

@@ -203,6 +203,11 @@ public:
     // Stops the update thread, deletes dev's serial row and user's Unlocks
     // rows of it, drops the first entry of it; emits SyncStatusUpdate.
     void RemoveDev(const QString &user, const ZWUserProfile::DEVINFO &dev);
+    // Clears bLogIn of every profile (nobody is signed in), under the lock.
+    void SignOutAll();
+    // Sets sName of the first entry with sn in user's profile, under the
+    // lock; nothing without such a profile or entry.
+    void SetDevName(const QString &user, const QString &sn, const QString &name);
 
     // The update thread (pUpdateThread). exitUpdateThread sets its stop
     // first (a running sequence ends after its current check, a pending

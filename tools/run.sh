@@ -3,7 +3,11 @@
 # folder under build/run/program holding the translations, the style sheet
 # and the USB device library, and a demo device (with a demo phone beside
 # it) listed in $ZW_DEVICE_ROOTS so the program finds it as if it were
-# plugged in. Arguments go to ZwTray ("-Lite" starts it in the tray only).
+# plugged in. The program folder's web service, geocoder and probe
+# addresses point at a closed port on 127.0.0.1 (tools/offline_web.py), so
+# the run is offline on any machine; a folder whose webaddr.ini exists keeps
+# its addresses. Arguments go to ZwTray ("-Lite" starts it in the tray
+# only).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/deps.sh"
@@ -23,6 +27,7 @@ for lang in en-US fr-CA es-MX pt-BR; do
 done
 mkdir -p "$ZW_PROGRAM_DIR/skins"
 cp -f "$build/app/skins/stylesheet.css" "$ZW_PROGRAM_DIR/skins/"
+"$root/tools/offline_web.py" "$ZW_PROGRAM_DIR" >/dev/null
 
 if [ ! -d "$build/demo-device" ]; then
   "$build/tools/zwdemodevice" --entries 25 "$build/demo-device" "$build/demo-phone" >/dev/null

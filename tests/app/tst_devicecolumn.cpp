@@ -302,8 +302,12 @@ private slots:
         const int clears = apptest::logCount(QLatin1String(kClear));
         std::unique_ptr<ZWDialogBase> dialog(dialogOpen ? new ZWDialogBase : nullptr);
 
-        // The broadcast, as the manager sends it.
+        // The broadcast, as the manager sends it, with the unit in the list
+        // of connected devices (an unregistered one is offered for
+        // registration, which the default answer leaves with Escape).
+        apptest::mgr()->SetDevList({apptest::device(sn, 783, QStringLiteral("Roadster R500"), true)});
         emit apptest::mgr()->BroardcastDevChange(style, sn);
+        apptest::mgr()->SetDevList({});
 
         if (balloon.isEmpty()) {
             QVERIFY(tray->balloons.isEmpty());
