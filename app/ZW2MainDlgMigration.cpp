@@ -23,15 +23,15 @@ const char *const kPreferences = "Zephrane_ZW\\Preferences";
 void keepAccount(const QString &user, const QString &password, const QString &remember)
 {
     const QString profiles = ZWConfigureMgr::profilesDirPath();
+    const QString folder = profiles + QLatin1Char('/') + user;
     QDir().mkpath(profiles);
     // A profile this program already has keeps its own flag.
-    if (!QFileInfo::exists(profiles + QLatin1Char('/') + user)) {
+    if (!QFileInfo::exists(folder)) {
         QDir(profiles).mkdir(user);
         ZWConfigureMgr::getInstance()->setProfileValue(user, QStringLiteral("AutoLogIn"), remember);
     }
 
-    const QSqlError error =
-        initAccountSNDB(ZWConfigureMgr::programDir() + QStringLiteral("/profiles/") + user + QLatin1Char('/'), user);
+    const QSqlError error = initAccountSNDB(folder + QLatin1Char('/'), user);
     if (error.isValid()) {
         WriteLog(1, "[ZW2MainDlg][converZW1Xaccount]  QSqlError::ErrorType  databaseText = %s",
                  error.databaseText().toUtf8().constData());

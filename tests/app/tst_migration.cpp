@@ -11,6 +11,7 @@
 #include "zwPreviousSettings.h"
 #include "zwProtectData.h"
 #include "zwconfigparser.h"
+#include "zwsqliteshell.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -57,21 +58,6 @@ QString profileFolder(const QString &user)
     return apptest::programDir() + QStringLiteral("/profiles/") + user;
 }
 
-// Output of the sqlite3 shell for input on db ("<error> ..." on failure).
-QByteArray sqlite3(const QString &db, const QByteArray &input)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {db});
-    if (!shell.waitForStarted())
-        return "<error> no sqlite3";
-    shell.write(input);
-    shell.closeWriteChannel();
-    shell.waitForFinished(30000);
-    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
-        return "<error> " + shell.readAllStandardError();
-    return shell.readAllStandardOutput().trimmed();
-}
-
 // The profiles folder's entries.
 QStringList profileEntries()
 {
@@ -87,7 +73,7 @@ QString autoLogInOf(const QString &folder)
 
 QByteArray storedPassword(const QString &folder)
 {
-    return sqlite3(folder + QStringLiteral("/AccountSN.db"), "select password from users where id = 1;");
+    return zwSqlite3(folder + QStringLiteral("/AccountSN.db"), "select password from users where id = 1;");
 }
 
 // The program log from offset on.
@@ -132,10 +118,7 @@ class MigrationTest : public QObject
 
     void install(const QString &fixture) const
     {
-        const QString path = zwPreviousSettings::defaultPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        QVERIFY(QFile::copy(m_fixtures.filePath(fixture), path));
+        QVERIFY(zwCopyFile(m_fixtures.filePath(fixture), zwPreviousSettings::defaultPath()));
     }
 
 private slots:
@@ -273,7 +256,7 @@ private slots:
                 QVERIFY(QFileInfo(db).isDir());
             } else {
                 const QByteArray value = storedPassword(profileFolder(user));
-                const QByteArray dump = sqlite3(db, ".dump");
+                const QByteArray dump = zwSqlite3(db, ".dump");
                 QVERIFY2(!dump.startsWith("<error>") && !dump.contains(kPassword), dump.constData());
                 if (stored == QLatin1String("empty")) {
                     QCOMPARE(value, QByteArray());

@@ -2,6 +2,8 @@
 // own, and one run of the launcher.
 #pragma once
 
+#include "zwtestfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,9 +17,7 @@ namespace launchertest {
 // Copies the program `from` to `to` (its folder made first), executable.
 inline bool install(const QString &from, const QString &to)
 {
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    return QFile::copy(from, to)
+    return zwCopyFile(from, to)
         && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 

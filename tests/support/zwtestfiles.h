@@ -23,3 +23,12 @@ inline QByteArray zwReadFile(const QString &path, const QByteArray &missing = QB
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
 }
+
+// Replaces `to` with a copy of `from`, making its folder first; true when
+// the copy landed.
+inline bool zwCopyFile(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}

@@ -29,10 +29,7 @@ class TestPreviousSettings : public QObject
 
     void install(const QString &fixture) const
     {
-        const QString path = zwPreviousSettings::defaultPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        QVERIFY(QFile::copy(m_fixtures.filePath(fixture), path));
+        QVERIFY(zwCopyFile(m_fixtures.filePath(fixture), zwPreviousSettings::defaultPath()));
     }
 
 private slots:
