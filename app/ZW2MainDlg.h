@@ -15,7 +15,8 @@
 // events), ZW2MainDlgDevices.cpp (column and pages), ZW2MainDlgTray.cpp
 // (tray icon and balloons), ZW2MainDlgLogin.cpp (start-up events and
 // sign-in), ZW2MainDlgDeviceCommands.cpp (registering, renaming and
-// removing devices).
+// removing devices), ZW2MainDlgMigration.cpp (the previous generation's
+// account).
 #pragma once
 
 #include "ZWDynamicTranslatort.h"
@@ -66,6 +67,13 @@ public:
     // manager when it does not exist yet.
     explicit ZW2MainDlg(QWidget *parent = nullptr, Qt::WindowFlags flags = {}, ZWTrayIcon *tray = nullptr);
     ~ZW2MainDlg() override;
+
+    // Makes the previous generation's account (its settings file, see
+    // zwPreviousSettings) a profile of this program and removes those
+    // settings; with none there it only logs. The constructor runs it before
+    // the control manager exists, so the manager reads the new profile.
+    // Never fails: errors are logged.
+    static void converZW1Xaccount();
 
     // A message of a later start (zwSingleInstance). The show-window
     // message shows a hidden window, or brings a visible one back to normal
