@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+class QTextDocument;
 class QTreeWidgetItem;
 class ZWCtrlMgr;
 class ZWTreeWidget;
@@ -51,6 +52,15 @@ public:
     // the longest prefix narrower than width minus the suffix's width,
     // followed by suffix. With no room for the suffix only the suffix.
     static QString elideText(const QFont &font, int width, const QString &text, const QString &suffix);
+
+    // The font names are measured and drawn in: Arial, its point size the
+    // pixel size of optionFont (optionFont's own size when that is given in
+    // points).
+    static QFont nameFont(const QFont &optionFont);
+    // Lays out the "Name" cell's text as paint draws it: the name shortened
+    // to the cell (less the status icon), children indented by five blanks,
+    // top-level names escaped rich text.
+    void layoutName(QTextDocument *document, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     // The POI's needValidate: 1 (needs validation), -1 (failed), otherwise 0;
     // 0 also for a category, a null item and a row that is not found.
@@ -89,6 +99,10 @@ private:
     // The check box presses by check state; item is the pressed row's.
     void checkRow(QTreeWidgetItem *item);
     void uncheckRow(QTreeWidgetItem *item);
+    // The status icon of a validation state, null for none.
+    const QImage *statusImage(int state) const;
+    // A balloon over area (viewport coordinates) for a move at pos.
+    void showTip(const QPoint &pos, const QRect &area, const QString &text) const;
 
     QImage m_validateImage;
     QImage m_errorImage;
