@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QThread>
 
 #include <memory>
@@ -306,7 +307,7 @@ void ZWTreeWidget::setupModel(QString filter)
 
     if (!filter.isEmpty() && filter != placeholderText()) {
         WriteLog(1, "[ZWTreeWidget][setupModel]expandAll");
-        expandAll();
+        expandEverything();
         emit expanded(QModelIndex());
         setCurrentItem(nullptr);
     }
@@ -346,6 +347,14 @@ void ZWTreeWidget::onExpanded(const QModelIndex &index)
     page = page ? page->parentWidget() : nullptr;
     if (page)
         QCoreApplication::postEvent(page, new QEvent(QEvent::Show));
+}
+
+void ZWTreeWidget::expandEverything()
+{
+    // Qt 6 reports every item that expandAll opens through expanded(), and
+    // onExpanded would make each current in turn.
+    const QSignalBlocker quiet(this);
+    expandAll();
 }
 
 // ---- Hidden items ----
@@ -460,7 +469,7 @@ bool ZWTreeWidget::chooseFirstMatch(const QList<QTreeWidgetItem *> &matches, con
             continue;
         if (quick) {
             WriteLog(1, "[ZWTreeWidget][SearchModel]expandAll");
-            expandAll();
+            expandEverything();
             emit expanded(QModelIndex());
         }
         WriteLog(1, "[ZWTreeWidget][%s] first POI name == %s", pass, name.constData());
@@ -527,7 +536,7 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
                 const QString category = getCategoryItemData(parent, EPC_NameRole).toString();
                 if (!openedCategories.contains(category)) {
                     openedCategories.append(category);
-                    expandAll();
+                    expandEverything();
                 }
             }
         } else if (item->type() == ET_CategoryItem) {

@@ -132,6 +132,8 @@ public slots:
 private:
     // Fills a new POI item from the proxy's current addressbooks row.
     void fillPOIItem(QTreeWidgetItem *item, ZWDBProxy &row);
+    // expandAll without reporting each item through expanded().
+    void expandEverything();
     // The items that belong to the tree now (both levels).
     QSet<QTreeWidgetItem *> liveItems() const;
     // First step of both passes; progress: report to the search dialog.
