@@ -182,7 +182,9 @@ void ZWFilterEdit::on_clearHistory(const QString &Str)
 
 void ZWFilterEdit::resizeEvent(QResizeEvent *event)
 {
-    Q_UNUSED(event);
+    // The combo box fits its text field to the new size; without it the
+    // field keeps the size it had when the box was built.
+    QComboBox::resizeEvent(event);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     m_searchButton->move(frame, (height() - 1 - m_searchButton->sizeHint().height()) / 2 + 2);
 }

@@ -58,7 +58,7 @@ public slots:
     void on_clearHistory(const QString &Str);
 
 protected:
-    // Places the search button; the combo box's own handling is not run.
+    // Fits the text field to the box, then places the search button.
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -222,8 +222,12 @@ void ZWPOITreeDelegate::layoutName(QTextDocument *document, const QStyleOptionVi
     document->setUndoRedoEnabled(false);
     document->setDefaultFont(font);
     document->setTextWidth(textWidth);
-    const QString shown = elideText(font, textWidth - kElideMargin, name, kSuffix);
-    if (index.parent().isValid())
+    // A child's indent takes room of its own, so its shortened name still
+    // ends in the suffix instead of wrapping out of the cell.
+    const bool child = index.parent().isValid();
+    const int indent = child ? QFontMetrics(font).horizontalAdvance(kChildIndent) : 0;
+    const QString shown = elideText(font, textWidth - kElideMargin - indent, name, kSuffix);
+    if (child)
         document->setPlainText(kChildIndent + shown);
     else
         // Names come from the user and from devices: shown as typed.

@@ -58,8 +58,8 @@ public:
     // points).
     static QFont nameFont(const QFont &optionFont);
     // Lays out the "Name" cell's text as paint draws it: the name shortened
-    // to the cell (less the status icon), children indented by five blanks,
-    // top-level names escaped rich text.
+    // to the cell less 8 pixels (less the status icon and, for a child, its
+    // indent of five blanks), top-level names as escaped rich text.
     void layoutName(QTextDocument *document, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     // The POI's needValidate: 1 (needs validation), -1 (failed), otherwise 0;
