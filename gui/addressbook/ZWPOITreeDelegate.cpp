@@ -9,7 +9,6 @@
 #include "ZWTreeResources.h"
 #include "ZWTreeWidget.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>

@@ -40,7 +40,8 @@ public:
     // Column 0: a press toggles expansion; column 1: status tooltips;
     // column 2: the check box's presses and tooltips. Columns 0 and 1 and
     // the press on an empty category answer what the base class answers;
-    // the check box column consumes presses and moves and refuses the rest.
+    // in column 2 presses and moves inside the box are consumed and every
+    // other event is refused (a press beside the box selects the row).
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 

@@ -134,10 +134,11 @@ private:
     void fillPOIItem(QTreeWidgetItem *item, ZWDBProxy &row);
     // expandAll without reporting each item through expanded().
     void expandEverything();
-    // The items that belong to the tree now (both levels).
+    // The items that belong to the tree now, at every level.
     QSet<QTreeWidgetItem *> liveItems() const;
-    // First step of both passes; progress: report to the search dialog.
-    void reshowForSearch(const char *logFormat, bool progress);
+    // First step of both passes: shows the listed items again; the quick
+    // pass also reports progress and puts up the wait cursor for long lists.
+    void reshowForSearch(const char *logFormat, bool quick);
     // Selects the first match as both passes do; true when one was chosen.
     bool chooseFirstMatch(const QList<QTreeWidgetItem *> &matches, const QString &filter, bool quick);
     // The search dialog's progress, logged as the passes do.
