@@ -276,4 +276,4 @@ private slots:
 
 ZW_TEST(FilterEditTest)
 
-#include "tst_filteredit.moc"
+#include "tst_treefilteredit.moc"
