@@ -1,0 +1,7 @@
+#include "zepCUdaStorageLock.h"
+
+zepCCritSec &zepCUdaStorageLock::Section()
+{
+    static zepCCritSec section(true);
+    return section;
+}
