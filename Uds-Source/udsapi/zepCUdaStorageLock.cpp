@@ -1,7 +1,0 @@
-#include "zepCUdaStorageLock.h"
-
-zepCCritSec &zepCUdaStorageLock::Section()
-{
-    static zepCCritSec section(true);
-    return section;
-}
