@@ -3,8 +3,9 @@
 // book while the device monitor reads the mileage figures (the saved routes)
 // of the same unit, and a writer may add entries meanwhile. Every thread
 // opens, walks and closes in a loop; all of them share the storage engine's
-// mount of the volume. Each round must see whole results and no error, and
-// the volume must stay sound for the stock sqlite3 shell.
+// mount of the volume. A last case gives two units a writer each, so that
+// two threads write at once. Each round must see whole results and no error,
+// and the volumes must stay sound for the stock sqlite3 shell.
 #include "zwtest.h"
 
 #include "UdsDbTestSupport.h"
