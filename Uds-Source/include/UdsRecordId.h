@@ -4,5 +4,5 @@
 #pragma once
 
 // Local time as FILETIME (8 bytes), a process-wide counter and the C
-// runtime's rand() (4 bytes each), little-endian.
+// runtime's rand() (4 bytes each), little-endian. Any thread.
 void UdsNewRecordId(unsigned char out[16]);

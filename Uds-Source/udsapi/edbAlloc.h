@@ -5,7 +5,8 @@
 // not routed through these routines: SQLite's allocator is process-wide and
 // would also capture Qt's SQLite driver in the same process, so the blocks
 // SQLite holds are read from SQLite's own status counters instead
-// (edbSqliteBlockCount). The counters are unguarded: one thread at a time.
+// (edbSqliteBlockCount). The counters have no lock of their own: the
+// provider's callers hold the storage interface's lock.
 #pragma once
 
 #include <cstddef>

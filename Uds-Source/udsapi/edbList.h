@@ -2,7 +2,8 @@
 // the file-system layer uses it. The owner supplies three routines: copy
 // (makes the item to store from a value; may refuse), compare (node item, key,
 // mode; 0 means a match) and destroy (releases an item). Nodes come from
-// edbMalloc. Unguarded: one thread at a time.
+// edbMalloc. No lock of its own (the provider's callers hold the storage
+// interface's lock).
 #pragma once
 
 struct edbListNode {

@@ -3,10 +3,12 @@
 // non-zero OID or a handle on success, and FALSE, 0 or EDB_INVALID_HANDLE on
 // failure after storing the error code as the thread's last error
 // (zwSetLastError: Windows numbers, the provider's -20001..-20007, mapped
-// SQLite results). The provider starts no thread and takes no mutex: all
-// calls for a volume come from one thread at a time, and its SQLite
-// connection goes without SQLite's own mutex. Reads keep the volume file
-// share-locked between them (edbHoldReads, edbVolume.h).
+// SQLite results). The provider starts no thread and takes no lock of its
+// own: the storage access interface makes every call under its lock
+// (zepCUdaStorageLock.h), so one call runs at a time in the process, and a
+// volume's SQLite connection, which every mount of its path shares, goes
+// without SQLite's own mutex. Reads keep the volume file share-locked between
+// them (edbHoldReads, edbVolume.h).
 #pragma once
 
 #include "zepcetypes.h"

@@ -9,7 +9,8 @@
 // The layer is registered but never made the process default: Qt's SQLite
 // driver shares this libsqlite3 and keeps the platform layer. Volumes are
 // opened naming kEdbVfsName. Locks on slot files are only recorded. The
-// tables are unguarded: one thread at a time.
+// tables have no lock of their own: the provider's callers hold the storage
+// interface's lock.
 #pragma once
 
 #include "edbList.h"

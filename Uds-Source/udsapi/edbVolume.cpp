@@ -448,9 +448,9 @@ int openVolumeDb(const char16_t *name, bool isNew, EdbVolume **out)
         closeVolumeDb(v);
         return EDB_ERROR_NAME;
     }
-    // Calls for a volume come from one thread at a time (edbProvider.h), so
-    // the connection goes without SQLite's own mutex, which every column
-    // read and bind would otherwise take and drop.
+    // Calls come one at a time under the storage interface's lock
+    // (edbProvider.h), so the connection goes without SQLite's own mutex,
+    // which every column read and bind would otherwise take and drop.
     int rc = sqlite3_open_v2(v->utf8Name, &v->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              kEdbVfsName);
     if (rc == SQLITE_OK)

@@ -6,6 +6,7 @@
 #include "edbProviderErrors.h"
 #include "udaVolumeTable.h"
 #include "zepCUdaProviderList.h"
+#include "zepCUdaStorageLock.h"
 #include "zwLastError.h"
 
 #include <cstring>
@@ -87,6 +88,7 @@ std::u16string databaseName(const CEDBASEINFOEX &info)
 
 BOOL UdaCloseHandle(UDAHANDLE handle)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(handle, FALSE);
     zepCRefHolder<zepCUdaHandle> held;
     held.Attach(handle); // the caller's reference, given back on return
@@ -102,6 +104,7 @@ BOOL UdaCloseHandle(UDAHANDLE handle)
 
 UDAHANDLE UdaFindFirstDatabase(CEGUID *volumeId, DWORD type)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaVolume> volume(udaLookupVolume(volumeId));
     if (!volume)
         return UDA_INVALID_HANDLE;
@@ -121,6 +124,7 @@ UDAHANDLE UdaFindFirstDatabase(CEGUID *volumeId, DWORD type)
 
 CEOID UdaFindNextDatabase(UDAHANDLE enumeration, CEGUID *volumeId)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(enumeration, CEOID(0));
     const EdbFunctionTable *f = tableOf(enumeration);
     UDA_REQUIRE_SLOT(f, FindNextDatabase, CEOID(0));
@@ -133,6 +137,7 @@ CEOID UdaFindNextDatabase(UDAHANDLE enumeration, CEGUID *volumeId)
 
 BOOL UdaOidGetInfo(CEGUID *volumeId, CEOID oid, CEOIDINFOEX *info)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaVolume> volume(udaLookupVolume(volumeId));
     if (!volume)
         return FALSE;
@@ -146,6 +151,7 @@ BOOL UdaOidGetInfo(CEGUID *volumeId, CEOID oid, CEOIDINFOEX *info)
 
 CEOID UdaCreateDatabase(CEGUID *volumeId, const CEDBASEINFOEX *info, WORD propCount, const CEPROPSPEC *props)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaVolume> volume(udaLookupVolume(volumeId));
     if (!volume)
         return 0;
@@ -168,6 +174,7 @@ CEOID UdaCreateDatabase(CEGUID *volumeId, const CEDBASEINFOEX *info, WORD propCo
 
 BOOL UdaSetDatabaseInfo(CEGUID *volumeId, CEOID oid, const CEDBASEINFOEX *info)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaVolume> volume(udaLookupVolume(volumeId));
     if (!volume)
         return FALSE;
@@ -178,6 +185,7 @@ BOOL UdaSetDatabaseInfo(CEGUID *volumeId, CEOID oid, const CEDBASEINFOEX *info)
 
 BOOL UdaDeleteDatabase(CEGUID *volumeId, CEOID oid)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaVolume> volume(udaLookupVolume(volumeId));
     if (!volume)
         return FALSE;
@@ -192,6 +200,7 @@ BOOL UdaDeleteDatabase(CEGUID *volumeId, CEOID oid)
 UDAHANDLE UdaOpenDatabase(UDAHANDLE session, CEGUID *volumeId, CEOID *oid, const char16_t *name,
                           const SORTORDERSPECEX *sort, DWORD flags, void *notify)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(session, UDA_INVALID_HANDLE);
     if (!oid)
         return edbFail(ERROR_INVALID_PARAMETER, UDA_INVALID_HANDLE);
@@ -217,6 +226,7 @@ UDAHANDLE UdaOpenDatabase(UDAHANDLE session, CEGUID *volumeId, CEOID *oid, const
 
 BOOL UdaGetDatabaseProps(UDAHANDLE db, WORD *count, const CEPROPID *ids, CEPROPSPEC *specs)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(db, FALSE);
     if (const UdaProviderFunctions *p = claimant(db))
         return p->GetDatabaseProps(db->GetProviderHandle(), count, ids, specs);
@@ -227,6 +237,7 @@ BOOL UdaGetDatabaseProps(UDAHANDLE db, WORD *count, const CEPROPID *ids, CEPROPS
 
 BOOL UdaGetDBInformationByHandle(UDAHANDLE db, BY_HANDLE_DB_INFORMATION *info)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(db, FALSE);
     if (const UdaProviderFunctions *p = claimant(db))
         return p->GetDBInformationByHandle(db->GetProviderHandle(), info);
@@ -237,6 +248,7 @@ BOOL UdaGetDBInformationByHandle(UDAHANDLE db, BY_HANDLE_DB_INFORMATION *info)
 
 CEOID UdaSeekDatabase(UDAHANDLE db, DWORD type, uintptr_t value, WORD count, DWORD *index)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(db, CEOID(0));
     if (const UdaProviderFunctions *p = claimant(db))
         return p->SeekDatabase(db->GetProviderHandle(), type, value, count, index);
@@ -248,6 +260,7 @@ CEOID UdaSeekDatabase(UDAHANDLE db, DWORD type, uintptr_t value, WORD count, DWO
 CEOID UdaReadRecordProps(UDAHANDLE db, DWORD flags, WORD *count, const CEPROPID *ids, LPBYTE *buffer, DWORD *size,
                          void *heap)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(db, CEOID(0));
     if (const UdaProviderFunctions *p = claimant(db))
         return p->ReadRecordProps(db->GetProviderHandle(), flags, count, ids, buffer, size);
@@ -258,6 +271,7 @@ CEOID UdaReadRecordProps(UDAHANDLE db, DWORD flags, WORD *count, const CEPROPID 
 
 CEOID UdaWriteRecordProps(UDAHANDLE db, CEOID oid, WORD count, const CEPROPVAL *values)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(db, CEOID(0));
     if (const UdaProviderFunctions *p = claimant(db))
         return p->WriteRecordProps(db->GetProviderHandle(), oid, count, values);
@@ -268,6 +282,7 @@ CEOID UdaWriteRecordProps(UDAHANDLE db, CEOID oid, WORD count, const CEPROPVAL *
 
 BOOL UdaDeleteRecord(UDAHANDLE db, CEOID oid)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(db, FALSE);
     if (const UdaProviderFunctions *p = claimant(db))
         return p->DeleteRecord(db->GetProviderHandle(), oid);
@@ -278,6 +293,7 @@ BOOL UdaDeleteRecord(UDAHANDLE db, CEOID oid)
 
 BOOL UdaGetProviderFlags(UDAHANDLE handle, DWORD *flags)
 {
+    const zepCUdaStorageLock lock;
     if (!udaIsHandle(handle) || !flags || handle->BypassProviders())
         return FALSE;
     if (const UdaProviderFunctions *p = claimant(handle)) {
@@ -291,6 +307,7 @@ BOOL UdaGetProviderFlags(UDAHANDLE handle, DWORD *flags)
 
 BOOL UdaGetProviderIndex(UDAHANDLE handle, int *index)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(handle, FALSE);
     if (!index)
         return edbFail(ERROR_INVALID_PARAMETER, FALSE);
@@ -301,6 +318,7 @@ BOOL UdaGetProviderIndex(UDAHANDLE handle, int *index)
 
 BOOL UdaDeleteRelated(UDAHANDLE session, DWORD, const char16_t *table, CEOID oid)
 {
+    const zepCUdaStorageLock lock;
     if (!udaIsHandle(session) || session->BypassProviders())
         return FALSE;
     const UdaProviderFunctions *p = providers().FindByTable(table);
@@ -309,6 +327,7 @@ BOOL UdaDeleteRelated(UDAHANDLE session, DWORD, const char16_t *table, CEOID oid
 
 BOOL UdaGetHandleVolumeGuid(UDAHANDLE handle, CEGUID *volumeId)
 {
+    const zepCUdaStorageLock lock;
     if (!udaIsHandle(handle) || !volumeId || !handle->GetVolumeGuid())
         return FALSE;
     *volumeId = *handle->GetVolumeGuid();
@@ -317,6 +336,7 @@ BOOL UdaGetHandleVolumeGuid(UDAHANDLE handle, CEGUID *volumeId)
 
 UDAHANDLE UdaOpenStream(UDAHANDLE db, CEPROPID prop, DWORD mode)
 {
+    const zepCUdaStorageLock lock;
     UDA_REQUIRE_HANDLE(db, UDA_INVALID_HANDLE);
     EDBHANDLE raw;
     if (const UdaProviderFunctions *p = claimant(db)) {
@@ -333,6 +353,7 @@ UDAHANDLE UdaOpenStream(UDAHANDLE db, CEPROPID prop, DWORD mode)
 
 BOOL UdaStreamRead(UDAHANDLE stream, BYTE *buffer, DWORD count, DWORD *read)
 {
+    const zepCUdaStorageLock lock;
     if (!streamHandle(stream))
         return FALSE;
     if (const UdaProviderFunctions *p = claimant(stream))
@@ -344,6 +365,7 @@ BOOL UdaStreamRead(UDAHANDLE stream, BYTE *buffer, DWORD count, DWORD *read)
 
 BOOL UdaStreamWrite(UDAHANDLE stream, const BYTE *buffer, DWORD count, DWORD *written)
 {
+    const zepCUdaStorageLock lock;
     if (!streamHandle(stream))
         return FALSE;
     if (const UdaProviderFunctions *p = claimant(stream))
@@ -355,6 +377,7 @@ BOOL UdaStreamWrite(UDAHANDLE stream, const BYTE *buffer, DWORD count, DWORD *wr
 
 BOOL UdaStreamSaveChanges(UDAHANDLE stream)
 {
+    const zepCUdaStorageLock lock;
     if (!streamHandle(stream))
         return FALSE;
     if (const UdaProviderFunctions *p = claimant(stream))
@@ -366,6 +389,7 @@ BOOL UdaStreamSaveChanges(UDAHANDLE stream)
 
 BOOL UdaStreamSeek(UDAHANDLE stream, DWORD distance, DWORD origin, DWORD *position)
 {
+    const zepCUdaStorageLock lock;
     if (!streamHandle(stream))
         return FALSE;
     if (const UdaProviderFunctions *p = claimant(stream))
@@ -377,6 +401,7 @@ BOOL UdaStreamSeek(UDAHANDLE stream, DWORD distance, DWORD origin, DWORD *positi
 
 BOOL UdaStreamSetSize(UDAHANDLE stream, DWORD size)
 {
+    const zepCUdaStorageLock lock;
     if (!streamHandle(stream))
         return FALSE;
     if (const UdaProviderFunctions *p = claimant(stream))

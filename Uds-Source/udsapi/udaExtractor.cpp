@@ -5,6 +5,7 @@
 
 #include "udaVolumeTable.h"
 #include "zepCUdaExtractor.h"
+#include "zepCUdaStorageLock.h"
 #include "zwLastError.h"
 
 #include <new>
@@ -22,6 +23,7 @@ zepCUdaExtractor *extractorOf(UDAHANDLE h)
 
 UDAHANDLE UdaOpenExtractor(UDAHANDLE session, CEGUID *volumeId, CEOID oid, int *columns, int count, DWORD mode)
 {
+    const zepCUdaStorageLock lock;
     zepCUdaVolume *volume = udaLookupVolume(volumeId);
     if (!volume)
         return UDA_INVALID_HANDLE;
@@ -46,24 +48,28 @@ UDAHANDLE UdaOpenExtractor(UDAHANDLE session, CEGUID *volumeId, CEOID oid, int *
 
 int UdaExtractorRead(UDAHANDLE extractor, BYTE *buffer, DWORD size, DWORD *records)
 {
+    const zepCUdaStorageLock lock;
     zepCUdaExtractor *x = extractorOf(extractor);
     return x ? x->Read(buffer, size, records) : zepCUdaExtractor::Failed;
 }
 
 int UdaExtractorWrite(UDAHANDLE extractor, const BYTE *buffer, DWORD, DWORD records)
 {
+    const zepCUdaStorageLock lock;
     zepCUdaExtractor *x = extractorOf(extractor);
     return x ? x->Write(buffer, records) : zepCUdaExtractor::Failed;
 }
 
 int UdaExtractorRewind(UDAHANDLE extractor)
 {
+    const zepCUdaStorageLock lock;
     zepCUdaExtractor *x = extractorOf(extractor);
     return x ? x->Rewind() : zepCUdaExtractor::Failed;
 }
 
 BOOL UdaCloseExtractor(UDAHANDLE extractor)
 {
+    const zepCUdaStorageLock lock;
     zepCUdaExtractor *x = extractorOf(extractor);
     if (!x)
         return FALSE;

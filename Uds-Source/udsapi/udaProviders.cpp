@@ -8,6 +8,7 @@
 #include "zepCUdaContext.h"
 #include "zepCUdaProviderList.h"
 #include "zepCUdaSettingsQueues.h"
+#include "zepCUdaStorageLock.h"
 #include "zwLastError.h"
 #include "zwPluginLibrary.h"
 
@@ -25,6 +26,7 @@ std::u16string text(const char16_t *s)
 BOOL UdaAddProviderTables(const char16_t *dllPath, const char16_t *const *indexSpecs, const char16_t *const *tableNames,
                           int count)
 {
+    const zepCUdaStorageLock lock;
     zepCUdaSettingsQueues &q = zepCUdaSettingsQueues::Instance();
     for (int i = 0; i < count; ++i)
         q.providers.push_back({text(tableNames ? tableNames[i] : nullptr), text(indexSpecs ? indexSpecs[i] : nullptr),
@@ -34,6 +36,7 @@ BOOL UdaAddProviderTables(const char16_t *dllPath, const char16_t *const *indexS
 
 BOOL UdaAddRelatedTable(const char16_t *providerTable, const char16_t *related)
 {
+    const zepCUdaStorageLock lock;
     zepCUdaSettingsQueues::Instance().related.push_back({text(providerTable), text(related)});
     return TRUE;
 }
@@ -41,6 +44,7 @@ BOOL UdaAddRelatedTable(const char16_t *providerTable, const char16_t *related)
 bool UdaLoadStorageProvider(zepCUdaContext *context, const char16_t *dllPath, const char16_t *const *indexSpecs,
                             const char16_t *const *tableNames, int count)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaContext> keep(context);
     void *module = zwLoadPlugin(udaUtf8Path(dllPath));
     if (!module)
@@ -61,6 +65,7 @@ bool UdaLoadStorageProvider(zepCUdaContext *context, const char16_t *dllPath, co
 
 BOOL UdaRelateProviderTable(zepCUdaContext *, const char16_t *table, const char16_t *related)
 {
+    const zepCUdaStorageLock lock;
     if (const UdaProviderFunctions *p = zepCUdaProviderList::Instance().FindByTable(table))
         p->RelateTable(table, related);
     return TRUE;

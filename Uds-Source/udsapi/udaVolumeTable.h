@@ -1,6 +1,8 @@
 // The process-wide table of mounted volumes of the storage access interface,
 // keyed by the 16 bytes of the volume id. It holds one reference to each
-// volume; handles hold further ones.
+// volume; handles hold further ones. Used only under the storage interface's
+// lock (zepCUdaStorageLock.h): a volume found here is still in the table, and
+// so still alive, when its finder adds a reference.
 #pragma once
 
 #include "zepCUdaVolume.h"

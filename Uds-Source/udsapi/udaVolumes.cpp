@@ -8,6 +8,7 @@
 #include "zepCEdbContext.h"
 #include "zepCUdaProviderList.h"
 #include "zepCUdaSettingsQueues.h"
+#include "zepCUdaStorageLock.h"
 #include "zwLastError.h"
 
 #include <cstdlib>
@@ -117,16 +118,19 @@ const EdbFunctionTable *functionsOf(zepCUdaVolume *volume)
 BOOL UdaMountDBVolWithProviders(zepCUdaContext *context, CEGUID *volumeId, const char16_t *path,
                                 const CEVOLUMEOPTIONS *options, DWORD flags)
 {
+    const zepCUdaStorageLock lock;
     return mountVolume(context, volumeId, path, options, flags, true);
 }
 
 BOOL UdaMountDBVol(CEGUID *volumeId, const char16_t *path, const CEVOLUMEOPTIONS *options, DWORD flags)
 {
+    const zepCUdaStorageLock lock;
     return mountVolume(nullptr, volumeId, path, options, flags, false);
 }
 
 BOOL UdaUnmountDBVol(CEGUID *volumeId)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaVolume> volume(udaLookupVolume(volumeId));
     if (!volume)
         return FALSE;
@@ -143,6 +147,7 @@ BOOL UdaUnmountDBVol(CEGUID *volumeId)
 
 BOOL UdaFlushDBVol(CEGUID *volumeId)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaVolume> volume(udaLookupVolume(volumeId));
     if (!volume)
         return FALSE;
@@ -157,6 +162,7 @@ BOOL UdaFlushDBVol(CEGUID *volumeId)
 
 BOOL UdaSyncVolume(CEGUID *volumeId, DWORD flags)
 {
+    const zepCUdaStorageLock lock;
     zepCUdaVolume *volume = udaFindVolume(volumeId);
     const EdbFunctionTable *f = volume ? volume->GetFunctions() : nullptr;
     if (!f || !f->SyncVolume)
@@ -166,6 +172,7 @@ BOOL UdaSyncVolume(CEGUID *volumeId, DWORD flags)
 
 UDAHANDLE UdaCreateSession(CEGUID *volumeId)
 {
+    const zepCUdaStorageLock lock;
     zepCRefHolder<zepCUdaVolume> volume(udaLookupVolume(volumeId));
     if (!volume)
         return UDA_INVALID_HANDLE;
@@ -189,6 +196,7 @@ UDAHANDLE UdaCreateSession(CEGUID *volumeId)
 
 BOOL UdaBeginTransaction(UDAHANDLE session, DWORD isolation)
 {
+    const zepCUdaStorageLock lock;
     if (!udaIsHandle(session))
         return edbFail(ERROR_INVALID_HANDLE, FALSE);
     if (!session->BypassProviders() && !zepCUdaProviderList::Instance().BeginAll(session->GetProviderHandle(), isolation))
@@ -201,6 +209,7 @@ BOOL UdaBeginTransaction(UDAHANDLE session, DWORD isolation)
 
 BOOL UdaEndTransaction(UDAHANDLE session, BOOL commit)
 {
+    const zepCUdaStorageLock lock;
     if (!udaIsHandle(session))
         return edbFail(ERROR_INVALID_HANDLE, FALSE);
     if (!session->BypassProviders() && !zepCUdaProviderList::Instance().EndAll(session->GetProviderHandle(), commit))
@@ -213,6 +222,7 @@ BOOL UdaEndTransaction(UDAHANDLE session, BOOL commit)
 
 BOOL UdaFreeRecordBuffer(CEGUID *volumeId, int providerIndex, LPBYTE buffer)
 {
+    const zepCUdaStorageLock lock;
     if (!volumeId || !buffer)
         return FALSE;
     if (providerIndex) {
@@ -235,6 +245,7 @@ BOOL UdaFreeRecordBuffer(CEGUID *volumeId, int providerIndex, LPBYTE buffer)
 
 BOOL UdaReleaseContext(zepCUdaContext *context)
 {
+    const zepCUdaStorageLock lock;
     if (context) {
         context->Shutdown();
         context->Release();

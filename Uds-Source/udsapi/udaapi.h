@@ -14,8 +14,12 @@
 // cannot be loaded; everything else comes from the providers.
 //
 // An entry that returns a handle hands the caller one reference;
-// UdaCloseHandle (or UdaCloseExtractor for extractors) takes it back. No
-// locks: the object store calls the interface from one thread at a time.
+// UdaCloseHandle (or UdaCloseExtractor for extractors) takes it back.
+//
+// Every entry runs under the interface's lock (zepCUdaStorageLock.h), so
+// contexts on different threads may mount and use the same volume at once;
+// they then share its provider volume and SQLite connection, and with it the
+// connection's transaction. Nothing is held between calls.
 #pragma once
 
 #include "udaLoadFile.h"

@@ -4,11 +4,13 @@ zepBCRefCount::~zepBCRefCount() = default;
 
 void zepBCRefCount::AddRef()
 {
-    ++m_refCount;
+    m_refCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void zepBCRefCount::Release()
 {
-    if (--m_refCount <= 0)
+    // acq_rel: the thread that deletes sees every write made through the
+    // other references before they were dropped.
+    if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1 <= 0)
         delete this;
 }

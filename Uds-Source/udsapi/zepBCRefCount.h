@@ -1,8 +1,13 @@
-// Base of the storage interface's objects (contexts, volumes, handles): a
-// plain, not interlocked reference count, since the storage interface is used
-// by one thread at a time. The count starts at 0; the first holder adds the
-// first reference and the last Release deletes the object.
+// Base of the storage interface's objects (contexts, volumes, handles): an
+// interlocked reference count, since handles of contexts on different
+// threads share their volume and its provider context. The count starts at
+// 0; the first holder adds the first reference and the last Release deletes
+// the object. A count alone does not make a lookup safe: whoever finds an
+// object by id (the volume table) adds its reference under the storage
+// interface's lock (zepCUdaStorageLock.h).
 #pragma once
+
+#include <atomic>
 
 class zepBCRefCount
 {
@@ -14,8 +19,8 @@ public:
 
     virtual void AddRef();
     virtual void Release();
-    int RefCount() const { return m_refCount; }
+    int RefCount() const { return m_refCount.load(std::memory_order_acquire); }
 
 private:
-    int m_refCount = 0;
+    std::atomic<int> m_refCount{0};
 };

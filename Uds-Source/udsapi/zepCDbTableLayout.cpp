@@ -2,6 +2,8 @@
 // record.
 #include "zepCDbTableLayout.h"
 
+#include "zepCAutoLock.h"
+#include "zepCCritSec.h"
 #include "zepCDbLayout.h"
 #include "zepCDbFind.h"
 #include "zepCDbTableInfo.h"
@@ -23,6 +25,14 @@ void MakeEnum(const List &list, T **out)
 {
     zepCUDSObjectPtr<T> e(new T(list));
     *out = e.Detach();
+}
+
+// The lists built on first use: a loaded schema is shared by the contexts of
+// every thread that opened its layout file, and two of them may ask first.
+zepCCritSec &firstUseLock()
+{
+    static zepCCritSec section(true);
+    return section;
 }
 } // namespace
 
@@ -177,6 +187,7 @@ void zepCDbTableLayout::EnumIndexes(zepCDbIndexLayoutEnum **out) const
 
 void zepCDbTableLayout::EnumDistinctIndexes(zepCDbIndexLayoutEnum **out)
 {
+    zepCAutoLock guard(&firstUseLock(), true);
     if (m_DistinctIndexes.empty()) {
         for (std::size_t i = 0; i < m_Indexes.size(); ++i) {
             bool seen = false;
@@ -196,6 +207,7 @@ void zepCDbTableLayout::EnumRefs(zepCDbRefLayoutEnum **out) const
 
 void zepCDbTableLayout::EnumTargetingRefs(zepCDbRefLayoutEnum **out)
 {
+    zepCAutoLock guard(&firstUseLock(), true);
     if (!m_TargetingRefsBuilt && m_Layout) {
         for (const auto &entry : m_Layout->GetRefs())
             if (entry.second->GetTargetTable() == this)

@@ -110,12 +110,13 @@ public:
     void EnumFields(zepCDbFieldLayoutEnum **out) const;
     void EnumIndexes(zepCDbIndexLayoutEnum **out) const;
     // Each index once per distinct key (SameKeyAs), in index order; built on
-    // first use. The storage engine makes one sort order per entry.
+    // first use (under a lock: contexts on several threads share a loaded
+    // schema). The storage engine makes one sort order per entry.
     void EnumDistinctIndexes(zepCDbIndexLayoutEnum **out);
     void EnumRefs(zepCDbRefLayoutEnum **out) const;
     // The schema's references whose target is this table, in ascending id
-    // order; built on first use (the storage engine remaps them when it
-    // rebuilds the table).
+    // order; built on first use, as the distinct indexes are (the storage
+    // engine remaps them when it rebuilds the table).
     void EnumTargetingRefs(zepCDbRefLayoutEnum **out);
 
     bool HasQuickSpellFields() const { return m_HasQuickSpellFields; }

@@ -9,6 +9,7 @@
 #include "zepCEdbTable.h"
 #include "zepCRecordValues.h"
 #include "zepCUDSContext.h"
+#include "zepCUdaStorageLock.h"
 
 int UdsReadRecordBuffer(zepCUDSContext *context, UDAHANDLE handle, DWORD providerFlags, WORD *count,
                         const CEPROPID *ids, CEOID *oid, LPBYTE *buffer, DWORD *size, bool *owned, int *provider)
@@ -138,9 +139,14 @@ int zepCEdbRecFetch::Fetch(zepCUDSRecord **out)
     DWORD size = 0;
     bool owned = false;
     int provider = zepCRecordValues::HeapProvider;
-    r = UdsReadRecordBuffer(context, m_Handle->GetUdaHandle(), flags, &count,
-                            (flags & 1) || m_PropIds.empty() ? nullptr : m_PropIds.data(), &oid, &buffer, &size,
-                            &owned, &provider);
+    {
+        // The read and the provider look-up after it, once per row of a walk:
+        // one hold of the storage interface's lock for both.
+        const zepCUdaStorageLock lock;
+        r = UdsReadRecordBuffer(context, m_Handle->GetUdaHandle(), flags, &count,
+                                (flags & 1) || m_PropIds.empty() ? nullptr : m_PropIds.data(), &oid, &buffer, &size,
+                                &owned, &provider);
+    }
     if (r < 0)
         return r;
 

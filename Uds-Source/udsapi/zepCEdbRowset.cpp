@@ -16,6 +16,7 @@
 #include "zepCUDSContext.h"
 #include "zepCUDSRecord.h"
 #include "zepCUDSTransaction.h"
+#include "zepCUdaStorageLock.h"
 
 zepCEdbRowset::zepCEdbRowset(zepCEdbTable *table, zepCUDSRestriction *restriction)
     : zepCUDSRowset(0), m_Restriction(restriction), m_Table(table)
@@ -120,12 +121,20 @@ int zepCEdbRowset::Filter()
     }
 }
 
+int zepCEdbRowset::Step(bool first)
+{
+    // A walk makes these calls for every row: one hold of the lock instead of
+    // one per call keeps its cost out of the walk.
+    const zepCUdaStorageLock lock;
+    m_Fetcher->ReleaseCached();
+    return first ? m_Scan->First() : m_Scan->Next();
+}
+
 int zepCEdbRowset::MoveFirst()
 {
     if (!m_Scan || !m_Fetcher)
         return UDS_TRACE_ERROR(UDS_E_NOTINIT);
-    m_Fetcher->ReleaseCached();
-    const int r = m_Scan->First();
+    const int r = Step(true);
     if (r != 0)
         return r;
     return Filter();
@@ -135,8 +144,7 @@ int zepCEdbRowset::MoveNext()
 {
     if (!m_Scan || !m_Fetcher)
         return UDS_TRACE_ERROR(UDS_E_NOTINIT);
-    m_Fetcher->ReleaseCached();
-    const int r = m_Scan->Next();
+    const int r = Step(false);
     if (r != 0)
         return r;
     return Filter();

@@ -67,6 +67,9 @@ protected:
     explicit zepCEdbRowset(unsigned int capabilities);
     // The filter loop from the row the scan stands on.
     int Filter();
+    // Gives the fetched row back and moves the scan to the first or next
+    // row, holding the storage interface's lock once for both calls.
+    int Step(bool first);
     int NextSeek();
     // Drops table, fetcher, restriction, handle (marked idle) and scan.
     void DropAll();
