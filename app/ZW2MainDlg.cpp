@@ -44,6 +44,7 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
     setMouseTracking(true);
     m_dragging = false;
 
+    converZW1Xaccount();
     m_ctrl = ZWCtrlMgr::getInstance();
     m_profiles = m_ctrl->vProfiles;
 

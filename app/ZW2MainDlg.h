@@ -16,7 +16,8 @@
 // (tray icon and balloons), ZW2MainDlgLogin.cpp (start-up events and
 // sign-in), ZW2MainDlgDeviceCommands.cpp (registering, renaming and
 // removing devices, the devices dialog), ZW2MainDlgMenus.cpp (menu bar,
-// Accounts menu, Edit actions, Preferences, About and Help).
+// Accounts menu, Edit actions, Preferences, About and Help),
+// ZW2MainDlgMigration.cpp (the previous generation's account).
 #pragma once
 
 #include "ZWDynamicTranslatort.h"
@@ -71,6 +72,13 @@ public:
     // manager when it does not exist yet.
     explicit ZW2MainDlg(QWidget *parent = nullptr, Qt::WindowFlags flags = {}, ZWTrayIcon *tray = nullptr);
     ~ZW2MainDlg() override;
+
+    // Makes the previous generation's account (its settings file, see
+    // zwPreviousSettings) a profile of this program and removes those
+    // settings; with none there it only logs. The constructor runs it before
+    // the control manager exists, so the manager reads the new profile.
+    // Never fails: errors are logged.
+    static void converZW1Xaccount();
 
     // A message of a later start (zwSingleInstance). The show-window
     // message shows a hidden window, or brings a visible one back to normal

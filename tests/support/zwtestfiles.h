@@ -6,8 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QString>
+
+#include "zwsqliteshell.h"
 
 // Writes the bytes to the file, making its folder first; true when all landed.
 inline bool zwWriteFile(const QString &path, const QByteArray &bytes)
@@ -25,18 +26,11 @@ inline QByteArray zwReadFile(const QString &path, const QByteArray &missing = QB
     return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
 }
 
-// Output of the stock sqlite3 shell run on db with input (trimmed), or
-// "<error> ..." when the shell fails or is missing.
-inline QByteArray zwSqlite3(const QString &db, const QByteArray &input)
+// Replaces `to` with a copy of `from`, making its folder first; true when
+// the copy landed.
+inline bool zwCopyFile(const QString &from, const QString &to)
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {db});
-    if (!shell.waitForStarted())
-        return "<error> no sqlite3";
-    shell.write(input);
-    shell.closeWriteChannel();
-    shell.waitForFinished(60000);
-    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
-        return "<error> " + shell.readAllStandardError();
-    return shell.readAllStandardOutput().trimmed();
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to);
 }

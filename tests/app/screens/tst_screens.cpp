@@ -15,6 +15,7 @@
 #include "ZWTitleBar.h"
 #include "ZWToolButton.h"
 #include "ZWTrayIcon.h"
+#include "zwxwininfo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,20 +41,6 @@ QImage save(QWidget *widget, const QString &name)
     const QImage image = widget->grab().toImage();
     image.save(screenshotDir() + QLatin1Char('/') + name);
     return image;
-}
-
-// xwininfo's "Map State" of the window named name; empty when there is none.
-QString mapState(const QString &name)
-{
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
-    xwininfo.waitForFinished(10000);
-    for (const QString &line : QString::fromUtf8(xwininfo.readAllStandardOutput()).split('\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1String("Map State:")))
-            return trimmed.mid(10).trimmed();
-    }
-    return QString();
 }
 
 // The window's start-up events (greeting, automatic sign-in), delivered now
@@ -343,7 +330,7 @@ private slots:
         QVERIFY(first.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(apptest::logCount(QStringLiteral("[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1"),
                                                     folders.program), 1, 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(mapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsUnMapped"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(zwWindowMapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsUnMapped"), 20000);
 
         QProcess second;
         second.setProcessEnvironment(env);
@@ -351,7 +338,7 @@ private slots:
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(mapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsViewable"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(zwWindowMapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsViewable"), 20000);
 
         first.terminate();
         if (!first.waitForFinished(20000)) {
