@@ -5,7 +5,7 @@
 #include "ZW2MainDlg.h"
 #include "ZWAppResources.h"
 #include "ZWCtrlMgr.h"
-#include "ZWDeviceResources.h"
+#include "ZWDialogsResources.h"
 #include "ZWStyleItemDel.h"
 #include "ZWTitleBar.h"
 #include "ui_deviceslistForm.h"
@@ -26,7 +26,7 @@ ZWDevicesListWidget::ZWDevicesListWidget(const QString &user, const QVector<ZWUs
     : ZWDialogBase(parent), ui(new Ui::deviceslistForm), m_user(user), m_window(parent)
 {
     initAppResources();
-    initDeviceResources(); // the rows' body.png
+    initDialogsResources(); // the rows', header's and selection's pictures
     // Closing the dialog must never end the tray program.
     setAttribute(Qt::WA_QuitOnClose, false);
     m_nFrameStyle = SmallFrame;

@@ -4,7 +4,9 @@
 #include "MenuActionEx.h"
 #include "WriteLog.h"
 #include "ZW2MainDlg.h"
+#include "ZWAppResources.h"
 #include "ZWCtrlMgr.h"
+#include "ZWTreeResources.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -32,6 +34,10 @@ void setChecked(MenuActionEx *entry, bool checked)
 ZWTrayMenu::ZWTrayMenu(ZW2MainDlg *window) : QObject(window), m_window(window)
 {
     WriteLog(1, "[ZWTrayMenu][ZWTrayMenu]");
+    // The rows' pictures: the title strip is the program's; the check
+    // boxes, the arrow and the hovered strip are the address-book tree's.
+    initAppResources();
+    initTreeResources();
     m_ctrl = ZWCtrlMgr::getInstance();
     WriteLog(1, "[ZWTrayMenu][ZWTrayMenu]connect BroardcastDevChange");
     connect(m_ctrl, &ZWCtrlMgr::BroardcastDevChange, this, &ZWTrayMenu::BroardcastDevChange);

@@ -7,15 +7,14 @@ Splash, window background, tray icon (also as the 32 x 32 window icon of
 the dialogs), the device column's background and
 the device pictures: one unit per screen size ("3.5" ... "7", and "blank"
 for a unit whose size is not known), each also in its selected form "_d";
-the tray menu's rows (title strip, hovered strip, check boxes, the arrow of
-the language entry) and the devices dialog's header strip.
+and the tray menu's title strip.
 """
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_kit_pictures import in_triangle, render, rounded_rect_distance, write_png  # noqa: E402
+from draw_kit_pictures import render, rounded_rect_distance, write_png  # noqa: E402
 
 BLUE = (38 / 255, 163 / 255, 220 / 255)
 
@@ -97,57 +96,12 @@ def device(size, selected):
     return shade
 
 
-def check_box(checked):
-    # 21 x 20: a white box with a grey rim; checked, a blue tick in it.
-    def shade(x, y):
-        d = rounded_rect_distance(x, y, 3, 2.5, 18, 17.5, 2.5)
-        if d > 0:
-            return (0, 0, 0, 0)
-        if d > -1.2:
-            return (0.45, 0.46, 0.48, 1)
-        if checked:
-            # two strokes: (6,10)-(9,14) and (9,14)-(15,6)
-            def near(ax, ay, bx, by):
-                vx, vy = bx - ax, by - ay
-                t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy)))
-                return math.hypot(x - (ax + t * vx), y - (ay + t * vy)) <= 1.4
-            if near(6, 10, 9, 14) or near(9, 14, 15, 6):
-                return BLUE + (1,)
-        return (1, 1, 1, 1)
-    return shade
-
-
-def drop_up(x, y):
-    # 24 x 24: a grey triangle pointing up, for an entry that opens a list.
-    if in_triangle(x, y, (7, 15), (17, 15), (12, 9)):
-        return (0.35, 0.36, 0.38, 1)
-    return (0, 0, 0, 0)
-
-
-def selected_strip(x, y):
-    # 400 x 28: the light blue of a hovered or selected row, a darker line
-    # at its foot.
-    if y >= 27:
-        return (0.48, 0.72, 0.86, 1)
-    t = y / 27
-    return (0.80 - 0.08 * t, 0.91 - 0.06 * t, 0.98 - 0.03 * t, 1)
-
-
 def title_strip(x, y):
     # 310 x 32: the dark strip under the tray menu's white title.
     if y >= 31:
         return (0.05, 0.05, 0.06, 1)
     t = y / 31
     return (0.24 - 0.10 * t, 0.25 - 0.10 * t, 0.28 - 0.10 * t, 1)
-
-
-def header_strip(x, y):
-    # 100 x 24: the devices table's header, dark blue-grey, a light rim at
-    # the top.
-    if y < 1:
-        return (0.55, 0.60, 0.66, 1)
-    t = y / 24
-    return (0.22 - 0.06 * t, 0.28 - 0.06 * t, 0.36 - 0.06 * t, 1)
 
 
 def main():
@@ -160,12 +114,7 @@ def main():
         ("128x128.png", 128, 128, tray_icon, 3),
         ("windowIcon.png", 32, 32, lambda x, y: tray_icon(x * 4, y * 4), 4),
         ("device1.png", 66, 600, column_background, 1),
-        ("check_off.png", 21, 20, check_box(False), 4),
-        ("check_on.png", 21, 20, check_box(True), 4),
-        ("drop-up.png", 24, 24, drop_up, 4),
-        ("strips_selected2.png", 400, 28, selected_strip, 1),
         ("u8.png", 310, 32, title_strip, 1),
-        ("header.png", 100, 24, header_strip, 1),
     ]
     for size in ("blank", "3.5", "4.3", "4.7", "5", "7"):
         jobs.append(("devices_%s.png" % size, 65, 65, device(size, False), 3))

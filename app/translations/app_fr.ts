@@ -282,7 +282,7 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source> Check for Updates Every 24 Hours </source>
-        <translation> Rechercher des mises à jour toutes les 24 heures </translation>
+        <translation> Mises à jour toutes les 24 heures </translation>
     </message>
     <message>
         <source> Check for Updates Now </source>

@@ -452,6 +452,33 @@ private slots:
         QTRY_COMPARE(rowText(entry(window.get(), "startup")), QStringLiteral(" Run at Startup "));
     }
 
+    // Every entry's text fits in its row's label, in every language.
+    void textsFitTheirRows_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("en-US") << 0;
+        QTest::newRow("fr-CA") << 1;
+        QTest::newRow("es-MX") << 2;
+        QTest::newRow("pt-BR") << 3;
+    }
+    void textsFitTheirRows()
+    {
+        QFETCH(int, language);
+        QVERIFY(apptest::installTranslations(apptest::programDir()));
+        apptest::mgr()->ChangeLanguage(language);
+        auto window = makeWindow();
+        for (bool signedIn : {false, true}) {
+            emit window->LoginChange(signedIn);
+            for (QAction *action : window->trayMenu()->menu()->actions()) {
+                auto *ex = qobject_cast<MenuActionEx *>(action);
+                QLabel *label = ex->titleRow() ? ex->titleRow()->findChild<QLabel *>(QStringLiteral("label_Info"))
+                                               : ex->itemRow()->findChild<QLabel *>(QStringLiteral("Label_Info"));
+                const int width = QFontMetrics(label->font()).horizontalAdvance(label->text());
+                QVERIFY2(width <= label->width(), qPrintable(QStringLiteral("%1: %2 > %3").arg(label->text()).arg(width).arg(label->width())));
+            }
+        }
+    }
+
     void rowsAndActions()
     {
         MenuItem empty(nullptr, QString(), kOn);
