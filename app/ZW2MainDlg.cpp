@@ -8,11 +8,11 @@
 #include "ZWListWidget.h"
 #include "ZWTitleBar.h"
 #include "ZWTrayIcon.h"
+#include "ZWTrayMenu.h"
 #include "zepLib2.h"
 #include "zwSingleInstance.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -27,7 +27,6 @@
 
 namespace {
 constexpr int kEdgeBand = 5;
-constexpr int kMainButtons = 0x111; // minimise, maximise, close
 
 QRect workArea()
 {
@@ -72,7 +71,7 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
     outer->addLayout(grid);
     setLayout(outer);
 
-    m_titleBar = new ZWTitleBar(this, tr("Zephrane Stashwell"), kMainButtons);
+    createTitleBar();
     m_titleBar->setFixedHeight(42);
     m_titleBar->installEventFilter(this);
     m_titleBar->setMouseTracking(true);
@@ -83,8 +82,8 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
     auto *menuBox = new QHBoxLayout(menuRow);
     menuBox->setSpacing(0);
     menuBox->setContentsMargins(0, 0, 0, 0);
-    m_menuBar = new QMenuBar;
-    m_menuBar->setObjectName(QStringLiteral("mainMenuBar"));
+    createActions();
+    createMenus();
     m_userMenuBar = new QMenuBar;
     m_userMenuBar->setObjectName(QStringLiteral("userMenuBar"));
     QMenu *userMenu = m_userMenuBar->addMenu(tr(" "));
@@ -126,6 +125,8 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
     m_trayIcon->setIcon(QIcon(QPixmap(QStringLiteral(":/Resources/128x128.png"))));
     m_trayIcon->setVisible(true);
     connect(this, &ZW2MainDlg::trayShow, this, &ZW2MainDlg::ontrayShow);
+    m_trayMenu = new ZWTrayMenu(this);
+    m_trayIcon->setContextMenu(m_trayMenu->menu());
     connect(m_trayIcon, &ZWTrayIcon::activated, this, &ZW2MainDlg::iconActivated);
     connect(m_trayIcon, &ZWTrayIcon::messageClicked, this, &ZW2MainDlg::trayMessageClicked);
 
@@ -146,6 +147,11 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
 ZW2MainDlg::~ZW2MainDlg()
 {
     WriteLog(1, "[ZW2MainDlg][~ZW2MainDlg()]");
+    // The dialog base hides the window once this part is gone; the focus
+    // change that brings must not reach the focus rule any more.
+    disconnect(m_focusConnection);
+    delete m_trayMenu;
+    m_trayMenu = nullptr;
     if (m_trayIcon) {
         WriteLog(1, "[ZW2MainDlg][~ZW2MainDlg()]m_trayIcon");
         m_trayIcon->setVisible(false);
@@ -282,31 +288,4 @@ void ZW2MainDlg::closeEvent(QCloseEvent *event)
 {
     WriteLog(1, "[ZW2MainDlg][closeEvent] the UI");
     event->accept();
-}
-
-void ZW2MainDlg::setEditActionsEnabled(bool copy, bool paste, bool cut, bool selectAll)
-{
-    // The Edit menu reads these when it is built.
-    m_editCopy = copy;
-    m_editPaste = paste;
-    m_editCut = cut;
-    m_editSelectAll = selectAll;
-}
-
-void ZW2MainDlg::enableCutCopySelectAll(bool selectAll, bool cutCopy)
-{
-    m_editSelectAll = selectAll;
-    m_editCut = cutCopy;
-    m_editCopy = cutCopy;
-}
-
-void ZW2MainDlg::updatePasteAction()
-{
-    m_editPaste = !QGuiApplication::clipboard()->text().isEmpty();
-}
-
-void ZW2MainDlg::UnselectAllPOIcheck()
-{
-    // Only an address-book page holds a POI form selection; none is built
-    // into the tool box yet.
 }

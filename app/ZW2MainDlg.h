@@ -15,8 +15,9 @@
 // events), ZW2MainDlgDevices.cpp (column and pages), ZW2MainDlgTray.cpp
 // (tray icon and balloons), ZW2MainDlgLogin.cpp (start-up events and
 // sign-in), ZW2MainDlgDeviceCommands.cpp (registering, renaming and
-// removing devices), ZW2MainDlgMigration.cpp (the previous generation's
-// account).
+// removing devices, the devices dialog), ZW2MainDlgMenus.cpp (menu bar,
+// Accounts menu, Edit actions, Preferences, About and Help),
+// ZW2MainDlgMigration.cpp (the previous generation's account).
 #pragma once
 
 #include "ZWDynamicTranslatort.h"
@@ -26,9 +27,12 @@
 
 #include <QMetaObject>
 #include <QMetaType>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QVector>
 
+class QAction;
+class QMenu;
 class QMenuBar;
 class QStackedWidget;
 class QToolBoxEx;
@@ -38,6 +42,7 @@ class ZWListWidget;
 class ZWTitleBar;
 class ZWToolButton;
 class ZWTrayIcon;
+class ZWTrayMenu;
 class ZWUserProfile;
 class zepLib2;
 
@@ -99,8 +104,10 @@ public:
     // for the active user it leaves.
     void ShowLoginDlg(const QString &user, int mode);
     // Rebuilds the Accounts menu from the profiles after the active user
-    // changed. The menus are not built yet: until they are this does
-    // nothing.
+    // changed: one submenu per user but "default", titled with the name,
+    // with "Log In", "Log Out" and (not in the edition "Brazil") "My
+    // Account" enabled by whether that user is signed in; then the two add
+    // entries.
     void updateAccountsMenu();
 
     // ---- Device commands (ZW2MainDlgDeviceCommands.cpp) ----
@@ -111,9 +118,10 @@ public:
     // offered), true when all were accepted or there was none.
     bool RegUnregDevs(const QString &user);
 
-    // ZWMainDlgInterface.
+    // ZWMainDlgInterface. The Edit actions follow the flags; Paste only
+    // while a Copy left text (setEditActionsEnabled) or the clipboard holds
+    // text (updatePasteAction).
     void setEditActionsEnabled(bool copy, bool paste, bool cut, bool selectAll) override;
-    void UnselectAllPOIcheck() override;
     // The content page's update and purchase requests. The checking and
     // login dialogs they open are not in the program yet: both are logged.
     void slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO dev) override;
@@ -131,6 +139,7 @@ public:
     QString &sCopyText() override { return m_sCopyText; }
     QMap<QString, QString> &copyFields() override { return m_copyFields; }
     bool &bSelectAll() override { return m_bSelectAll; }
+    void enableSelectAll(bool selectAll);
 
     // Read-only access for tests and the screenshot program.
     ZWTitleBar *titleBar() const { return m_titleBar; }
@@ -141,6 +150,11 @@ public:
     QStackedWidget *pageStack() const { return m_pageStack; }
     ZWToolButton *nameBand() const { return m_nameBand; }
     ZWTrayIcon *trayIcon() const { return m_trayIcon; }
+    ZWTrayMenu *trayMenu() const { return m_trayMenu; }
+    QMenu *accountsMenu() const { return m_accountsMenu; }
+    // Object names of the POI form's fields, whose losing the focus ends a
+    // select-all.
+    const QStringList &editFieldNames() const { return m_editFieldNames; }
     QToolBoxEx *toolBox() const { return m_toolBox; }
     int currentDeviceIndex() const { return m_nCurDev; }
 
@@ -159,6 +173,39 @@ public slots:
     void slotsLogOutFromTray();
     void slotsSysAddNewDev();
 
+    // The devices dialog for the active user's registered devices.
+    void slotsManageAllDev();
+
+    // ---- Menus and edit actions (ZW2MainDlgMenus.cpp) ----
+    // File > New Address: the "Add to Address Book" dialog of the current
+    // device's address-book page.
+    void onNewPoi();
+    // Edit: forwarded to the current address-book page (nothing without
+    // one); Cut then follows the clipboard with Paste.
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+    // Ends a select-all on the current address-book page's POI form; also
+    // called by the tool box on a page change.
+    void UnselectAllPOIcheck() override;
+    // The focus rule: while a select-all is in force, the focus leaving one
+    // of editFieldNames() ends it; focus leaving the program (now null)
+    // changes nothing.
+    void whetherEnableEditItem(QWidget *old, QWidget *now);
+    void onPreferences();
+    // The web account page, in the browser.
+    void slotsMyAccount();
+    // The About box with "Version " and version.conf's "Version" ("2.1"
+    // when absent).
+    void aboutStashwell();
+    // The help download page of the edition and language, in the browser.
+    void aboutDesStashwell();
+    // Help > Check for Updates and the tray's " Check for Updates Now ":
+    // the manual update check belongs to the update triggers, which are
+    // not built yet; only logged until then.
+    void slotsManualCheckUpdate();
+
     void SetCurDev(int nIndex);
     void BroardcastDevChange(int nStyle, QString sSn);
     void trayMessageClicked();
@@ -176,6 +223,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window's builders, called once by the constructor in this order.
+    void createTitleBar();
+    void createActions();
+    void createMenus();
+    QAction *makeAction(const char *text, const char *name);
+    // The address-book page of the device page the page stack shows; null
+    // without one.
+    QWidget *currentAddressBookPage() const;
+    // Calls the slot (a signature such as "CopySelectAllPOIinfomation()")
+    // of the current address-book page; false when there is no page or it
+    // has no such slot.
+    bool callAddressBookPage(const char *signature, bool argument = false);
+
     // The start-up events' handlers.
     void onFirstRun();
     void onAutoLogin();
@@ -213,7 +273,31 @@ private:
     QMetaObject::Connection m_columnConnection;
 
     ZWTrayIcon *m_trayIcon = nullptr;
+    ZWTrayMenu *m_trayMenu = nullptr;
     zepLib2 *m_lib = nullptr;
+
+    // The menu bar's menus and the actions of createActions, in its order.
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_accountsMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_newPoiAct = nullptr;
+    QAction *m_addUserAct = nullptr;
+    QAction *m_addDevAct = nullptr;
+    QAction *m_exitAct = nullptr;
+    QAction *m_cutAct = nullptr;
+    QAction *m_copyAct = nullptr;
+    QAction *m_pasteAct = nullptr;
+    QAction *m_selectAllAct = nullptr;
+    QAction *m_preferencesAct = nullptr;
+    QAction *m_aboutAct = nullptr;
+    QAction *m_helpAct = nullptr;
+    QAction *m_checkUpdateAct = nullptr;
+    // What the last updateAccountsMenu made: the user submenus and their
+    // entries, let go at the next rebuild.
+    QList<QObject *> m_accountsEntries;
+    QStringList m_editFieldNames;
+    QMetaObject::Connection m_focusConnection; // the focus rule's
 
     // Frameless resizing by the 5-pixel edge bands.
     int m_pressX = 0;
@@ -225,12 +309,6 @@ private:
     bool m_top = false;
 
     bool m_contextMenu = false;
-
-    // The Edit actions' states, as the pages last asked.
-    bool m_editCopy = false;
-    bool m_editPaste = false;
-    bool m_editCut = false;
-    bool m_editSelectAll = false;
 
     // Shared by the address-book pages (see ZWMainDlgInterface).
     QString m_sCopyText;

@@ -1,12 +1,14 @@
 // The main window's device commands: registering the connected devices the
-// signed-in user has not registered, renaming a device and removing
-// devices. Each rebuilds the device column and selects a device.
+// signed-in user has not registered, renaming a device, removing devices
+// (each rebuilds the device column and selects a device), and the devices
+// dialog.
 #include "ZW2MainDlg.h"
 
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDialogBoxRunner.h"
+#include "ZWDevicesListWidget.h"
 #include "ZWDialogRunner.h"
 #include "ZWListWidget.h"
 #include "ZWMessageBox.h"
@@ -131,4 +133,14 @@ void ZW2MainDlg::slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &d
     const ZWUserProfile *profile = m_ctrl->GetUserProfile(user);
     SetCurDev(profile ? int(profile->vDevices.size()) - 1 : -1);
     emit RemoveDevComplete();
+}
+
+void ZW2MainDlg::slotsManageAllDev()
+{
+    QVector<ZWUserProfile::DEVINFO> devices;
+    if (const ZWUserProfile *profile = m_ctrl->pActProfile)
+        devices = profile->vDevices;
+    // Removals confirmed there come back through slotsRemoveDev.
+    auto dialog = std::make_unique<ZWDevicesListWidget>(activeUserName(), devices, this);
+    ZWDialogRunner::run(*dialog);
 }

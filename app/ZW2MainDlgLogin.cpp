@@ -4,7 +4,6 @@
 // tray menus.
 #include "ZW2MainDlg.h"
 
-#include "QToolBoxEx.h"
 #include "WriteLog.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
@@ -19,7 +18,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStackedWidget>
 
 #include <memory>
 
@@ -27,7 +25,6 @@ namespace {
 const char *const kDefaultUser = "default";
 const char *const kLoginRefused = "1001::Login Failed";
 constexpr int kNetworkTimeoutMs = 1000;
-constexpr int kAccountsMenuPosition = 3; // File, Edit, Accounts, Help
 
 void showBox(QWidget *parent, const QString &text, int type)
 {
@@ -154,35 +151,18 @@ void ZW2MainDlg::startAutoValidation()
 {
     if (!isVisible() || !m_ctrl->IsAutoValidate())
         return;
-    auto *box = qobject_cast<QToolBoxEx *>(m_pageStack->currentWidget());
-    QWidget *page = box ? box->content(0) : nullptr;
-    if (!page)
+    if (!currentAddressBookPage())
         return;
     WriteLog(1, "[ZW2MainDlg][startAutoValidation]");
     // The address-book page offers its validation as the slot onValidate().
-    if (page->metaObject()->indexOfMethod("onValidate()") >= 0)
-        QMetaObject::invokeMethod(page, "onValidate");
-}
-
-void ZW2MainDlg::updateAccountsMenu()
-{
-    // The Accounts menu (the menu bar's third) is rebuilt here from the
-    // profiles once the menus exist.
+    callAddressBookPage("onValidate()");
 }
 
 QString ZW2MainDlg::accountOfAction(const QObject *action) const
 {
-    QMenu *accounts = nullptr;
-    int position = 0;
-    for (QAction *entry : m_menuBar->actions()) {
-        if (entry->menu() && ++position == kAccountsMenuPosition) {
-            accounts = entry->menu();
-            break;
-        }
-    }
-    if (!accounts || !action)
+    if (!action)
         return QString();
-    for (QAction *entry : accounts->actions()) {
+    for (QAction *entry : m_accountsMenu->actions()) {
         QMenu *submenu = entry->menu();
         if (!submenu)
             continue;

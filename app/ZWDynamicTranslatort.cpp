@@ -3,6 +3,7 @@
 
 #include "ZWAddOnsWidget.h"
 #include "ZWDeviceWidget.h"
+#include "ZWTrayMenu.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -44,6 +45,8 @@ void ZWDynamicTranslatort::retranslateWidgets(QWidget *root, QObject *obj)
                 addOns->retranslate();
             else if (auto *device = qobject_cast<ZWDeviceWidget *>(child))
                 device->retranslate();
+            else if (auto *tray = qobject_cast<ZWTrayMenu *>(child))
+                tray->retranslateUi();
             continue;
         }
         retranslateWidgets(root, child);

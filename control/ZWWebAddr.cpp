@@ -19,14 +19,34 @@ QString rawValue(const QSettings &settings, const QString &key)
     return value.toString();
 }
 
-QString linkSetting(const QString &settingsFile, const QString &key, const QString &builtIn)
+struct LinkHost
 {
-    QSettings settings(settingsFile, QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("WebLinks"));
-    const QString value = rawValue(settings, key).trimmed();
-    return value.isEmpty() ? builtIn : value;
-}
+    const char *key;
+    const char *builtIn;
+};
+
+constexpr LinkHost kLinkHosts[] = {
+    {"SiteHost", "www.zephrane.com"},
+    {"BrazilHost", "www.zephrane.com.br"},
+    {"BrazilAboutHost", "br.zephrane.com"},
+    {"StoreHost", "checkout.tillhaven.com"},
+    {"StoreAccount", "738144"},
+    {"SupportHost", "support.zephrane.com"},
+};
 } // namespace
+
+QString GetWebLinkHost(const QString &key)
+{
+    for (const LinkHost &host : kLinkHosts) {
+        if (key != QLatin1String(host.key))
+            continue;
+        QSettings settings(ZWCtrlMgr::getInstance()->appSettingsPath(), QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("WebLinks"));
+        const QString value = rawValue(settings, key).trimmed();
+        return value.isEmpty() ? QLatin1String(host.builtIn) : value;
+    }
+    return QString();
+}
 
 QString GetWebAddr(const QString &key)
 {
@@ -43,12 +63,11 @@ QString GetWebAddr(const QString &key)
             return value;
     }
 
-    const QString file = mgr->appSettingsPath();
-    const auto site = [&]() { return linkSetting(file, QStringLiteral("SiteHost"), QStringLiteral("www.zephrane.com")); };
-    const auto brazil = [&]() { return linkSetting(file, QStringLiteral("BrazilHost"), QStringLiteral("www.zephrane.com.br")); };
-    const auto store = [&]() { return linkSetting(file, QStringLiteral("StoreHost"), QStringLiteral("checkout.tillhaven.com")); };
-    const auto account = [&]() {
-        return QString::fromLatin1(QUrl::toPercentEncoding(linkSetting(file, QStringLiteral("StoreAccount"), QStringLiteral("738144"))));
+    const auto site = [] { return GetWebLinkHost(QStringLiteral("SiteHost")); };
+    const auto brazil = [] { return GetWebLinkHost(QStringLiteral("BrazilHost")); };
+    const auto store = [] { return GetWebLinkHost(QStringLiteral("StoreHost")); };
+    const auto account = [] {
+        return QString::fromLatin1(QUrl::toPercentEncoding(GetWebLinkHost(QStringLiteral("StoreAccount"))));
     };
     const bool inBrazil = sku == QLatin1String("Brazil");
 
@@ -58,8 +77,7 @@ QString GetWebAddr(const QString &key)
         return QStringLiteral("https://%1/app/center/nlvisitor.nl?c=%2&n=1&sc=6&gc=clear&ext=F").arg(store(), account());
     if (key == QLatin1String("About")) {
         if (inBrazil)
-            return QStringLiteral("http://%1/stashwell")
-                .arg(linkSetting(file, QStringLiteral("BrazilAboutHost"), QStringLiteral("br.zephrane.com")));
+            return QStringLiteral("http://%1/stashwell").arg(GetWebLinkHost(QStringLiteral("BrazilAboutHost")));
         return QStringLiteral("http://%1/Stashwell-Software").arg(site());
     }
     if (key == QLatin1String("Shop")) {

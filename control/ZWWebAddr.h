@@ -17,3 +17,8 @@
 #include <QString>
 
 QString GetWebAddr(const QString &key);
+
+// The setting key of group "WebLinks" (above, and "SupportHost", the
+// support site of the help pages), trimmed; its built-in default when the
+// setting is missing or empty, the empty text for an unknown key.
+QString GetWebLinkHost(const QString &key);

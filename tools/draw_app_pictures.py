@@ -6,7 +6,8 @@ Usage: tools/draw_app_pictures.py [OUTPUT_DIR]   (default: app/Resources)
 Splash, window background, tray icon (also as the 32 x 32 window icon of
 the dialogs), the device column's background and
 the device pictures: one unit per screen size ("3.5" ... "7", and "blank"
-for a unit whose size is not known), each also in its selected form "_d".
+for a unit whose size is not known), each also in its selected form "_d";
+and the tray menu's title strip.
 """
 import math
 import os
@@ -95,6 +96,14 @@ def device(size, selected):
     return shade
 
 
+def title_strip(x, y):
+    # 310 x 32: the dark strip under the tray menu's white title.
+    if y >= 31:
+        return (0.05, 0.05, 0.06, 1)
+    t = y / 31
+    return (0.24 - 0.10 * t, 0.25 - 0.10 * t, 0.28 - 0.10 * t, 1)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "app", "Resources")
@@ -105,6 +114,7 @@ def main():
         ("128x128.png", 128, 128, tray_icon, 3),
         ("windowIcon.png", 32, 32, lambda x, y: tray_icon(x * 4, y * 4), 4),
         ("device1.png", 66, 600, column_background, 1),
+        ("u8.png", 310, 32, title_strip, 1),
     ]
     for size in ("blank", "3.5", "4.3", "4.7", "5", "7"):
         jobs.append(("devices_%s.png" % size, 65, 65, device(size, False), 3))

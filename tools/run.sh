@@ -6,8 +6,9 @@
 # plugged in. The program folder's web service, geocoder and probe
 # addresses point at a closed port on 127.0.0.1 (tools/offline_web.py), so
 # the run is offline on any machine; a folder whose webaddr.ini exists keeps
-# its addresses. Arguments go to ZwTray ("-Lite" starts it in the tray
-# only).
+# its addresses. A new program folder gets the settings delivered with the
+# edition (app/editions/$ZW_EDITION, "NA" unless set; "Brazil" is the
+# other). Arguments go to ZwTray ("-Lite" starts it in the tray only).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/deps.sh"
@@ -30,6 +31,15 @@ for lang in en-US fr-CA es-MX pt-BR; do
 done
 mkdir -p "$ZW_PROGRAM_DIR/skins"
 cp -f "$build/app/skins/stylesheet.css" "$ZW_PROGRAM_DIR/skins/"
+# The edition's files as installed; a folder keeps the settings it has.
+edition="$root/app/editions/${ZW_EDITION:-NA}"
+[ -d "$edition" ] || { echo "unknown edition: ${ZW_EDITION:-NA}" >&2; exit 2; }
+(cd "$edition" && find . -type f) | while read -r file; do
+  if [ ! -e "$ZW_PROGRAM_DIR/$file" ]; then
+    mkdir -p "$(dirname "$ZW_PROGRAM_DIR/$file")"
+    cp "$edition/$file" "$ZW_PROGRAM_DIR/$file"
+  fi
+done
 "$root/tools/offline_web.py" "$ZW_PROGRAM_DIR" >/dev/null
 
 if [ ! -d "$build/demo-device" ]; then

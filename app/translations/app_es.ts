@@ -39,6 +39,86 @@
         <source> profile?</source>
         <translation>?</translation>
     </message>
+    <message>
+        <source>New Address</source>
+        <translation>Nueva dirección</translation>
+    </message>
+    <message>
+        <source>Add a New User Account</source>
+        <translation>Agregar una cuenta de usuario</translation>
+    </message>
+    <message>
+        <source>Add a New Device Profile</source>
+        <translation>Agregar un perfil de dispositivo</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cortar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Pegar</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>About Stashwell</source>
+        <translation>Acerca de Stashwell</translation>
+    </message>
+    <message>
+        <source>Stashwell Help</source>
+        <translation>Ayuda de Stashwell</translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Buscar actualizaciones</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edición</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Cuentas</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>My Account</source>
+        <translation>Mi cuenta</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Versión </translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -184,6 +264,157 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>   Cancel   </source>
         <translation>   Cancelar   </translation>
+    </message>
+</context>
+<context>
+    <name>ZWTrayMenu</name>
+    <message>
+        <source> Zephrane Stashwell </source>
+        <translation> Stashwell de Zephrane </translation>
+    </message>
+    <message>
+        <source> Choose a Language </source>
+        <translation> Elegir un idioma </translation>
+    </message>
+    <message>
+        <source> Run at Startup </source>
+        <translation> Ejecutar al iniciar </translation>
+    </message>
+    <message>
+        <source> Check for Updates Every 24 Hours </source>
+        <translation> Buscar actualizaciones cada 24 horas </translation>
+    </message>
+    <message>
+        <source> Check for Updates Now </source>
+        <translation> Buscar actualizaciones ahora </translation>
+    </message>
+    <message>
+        <source> My Account </source>
+        <translation> Mi cuenta </translation>
+    </message>
+    <message>
+        <source> Manage Devices... </source>
+        <translation> Administrar dispositivos... </translation>
+    </message>
+    <message>
+        <source> Preferences </source>
+        <translation> Preferencias </translation>
+    </message>
+    <message>
+        <source> Log In </source>
+        <translation> Iniciar sesión </translation>
+    </message>
+    <message>
+        <source> Log Out </source>
+        <translation> Cerrar sesión </translation>
+    </message>
+    <message>
+        <source> About </source>
+        <translation> Acerca de </translation>
+    </message>
+    <message>
+        <source> Exit </source>
+        <translation> Salir </translation>
+    </message>
+</context>
+<context>
+    <name>ZWPreferencesForm</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nunca</translation>
+    </message>
+    <message>
+        <source>Every 24 Hours</source>
+        <translation>Cada 24 horas</translation>
+    </message>
+    <message>
+        <source>Miles/Feet</source>
+        <translation>Millas/pies</translation>
+    </message>
+    <message>
+        <source>Kilometers/Meters</source>
+        <translation>Kilómetros/metros</translation>
+    </message>
+</context>
+<context>
+    <name>preferencesDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>Check for Updates:</source>
+        <translation>Buscar actualizaciones:</translation>
+    </message>
+    <message>
+        <source>Language Selection:</source>
+        <translation>Selección de idioma:</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>Unidades:</translation>
+    </message>
+    <message>
+        <source>Automatically Validate Addresses</source>
+        <translation>Validar direcciones automáticamente</translation>
+    </message>
+    <message>
+        <source>Automatically Backup Upon Start</source>
+        <translation>Respaldar automáticamente al iniciar</translation>
+    </message>
+    <message>
+        <source>       OK       </source>
+        <translation>       Aceptar       </translation>
+    </message>
+    <message>
+        <source>    Cancel    </source>
+        <translation>    Cancelar    </translation>
+    </message>
+</context>
+<context>
+    <name>ZWDevicesListWidget</name>
+    <message>
+        <source>Devices</source>
+        <translation>Dispositivos</translation>
+    </message>
+    <message>
+        <source>Profile Name</source>
+        <translation>Nombre del perfil</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modelo</translation>
+    </message>
+    <message>
+        <source>Serial #</source>
+        <translation>N.º de serie</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Mapa</translation>
+    </message>
+</context>
+<context>
+    <name>deviceslistForm</name>
+    <message>
+        <source>Update Available</source>
+        <translation>Actualización disponible</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>  Close  </source>
+        <translation>  Cerrar  </translation>
     </message>
 </context>
 </TS>

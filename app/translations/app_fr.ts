@@ -39,6 +39,86 @@
         <source> profile?</source>
         <translation> ?</translation>
     </message>
+    <message>
+        <source>New Address</source>
+        <translation>Nouvelle adresse</translation>
+    </message>
+    <message>
+        <source>Add a New User Account</source>
+        <translation>Ajouter un compte d'utilisateur</translation>
+    </message>
+    <message>
+        <source>Add a New Device Profile</source>
+        <translation>Ajouter un profil d'appareil</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>About Stashwell</source>
+        <translation>À propos de Stashwell</translation>
+    </message>
+    <message>
+        <source>Stashwell Help</source>
+        <translation>Aide de Stashwell</translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Rechercher des mises à jour</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Comptes</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>Ouvrir une session</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>Fermer la session</translation>
+    </message>
+    <message>
+        <source>My Account</source>
+        <translation>Mon compte</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Version </translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -184,6 +264,157 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>   Cancel   </source>
         <translation>   Annuler   </translation>
+    </message>
+</context>
+<context>
+    <name>ZWTrayMenu</name>
+    <message>
+        <source> Zephrane Stashwell </source>
+        <translation> Stashwell Zephrane </translation>
+    </message>
+    <message>
+        <source> Choose a Language </source>
+        <translation> Choisir une langue </translation>
+    </message>
+    <message>
+        <source> Run at Startup </source>
+        <translation> Lancer au démarrage </translation>
+    </message>
+    <message>
+        <source> Check for Updates Every 24 Hours </source>
+        <translation> Mises à jour toutes les 24 heures </translation>
+    </message>
+    <message>
+        <source> Check for Updates Now </source>
+        <translation> Rechercher des mises à jour maintenant </translation>
+    </message>
+    <message>
+        <source> My Account </source>
+        <translation> Mon compte </translation>
+    </message>
+    <message>
+        <source> Manage Devices... </source>
+        <translation> Gérer les appareils... </translation>
+    </message>
+    <message>
+        <source> Preferences </source>
+        <translation> Préférences </translation>
+    </message>
+    <message>
+        <source> Log In </source>
+        <translation> Ouvrir une session </translation>
+    </message>
+    <message>
+        <source> Log Out </source>
+        <translation> Fermer la session </translation>
+    </message>
+    <message>
+        <source> About </source>
+        <translation> À propos </translation>
+    </message>
+    <message>
+        <source> Exit </source>
+        <translation> Quitter </translation>
+    </message>
+</context>
+<context>
+    <name>ZWPreferencesForm</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Jamais</translation>
+    </message>
+    <message>
+        <source>Every 24 Hours</source>
+        <translation>Toutes les 24 heures</translation>
+    </message>
+    <message>
+        <source>Miles/Feet</source>
+        <translation>Milles/pieds</translation>
+    </message>
+    <message>
+        <source>Kilometers/Meters</source>
+        <translation>Kilomètres/mètres</translation>
+    </message>
+</context>
+<context>
+    <name>preferencesDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Check for Updates:</source>
+        <translation>Rechercher des mises à jour :</translation>
+    </message>
+    <message>
+        <source>Language Selection:</source>
+        <translation>Choix de la langue :</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>Unités :</translation>
+    </message>
+    <message>
+        <source>Automatically Validate Addresses</source>
+        <translation>Valider automatiquement les adresses</translation>
+    </message>
+    <message>
+        <source>Automatically Backup Upon Start</source>
+        <translation>Sauvegarder automatiquement au démarrage</translation>
+    </message>
+    <message>
+        <source>       OK       </source>
+        <translation>       OK       </translation>
+    </message>
+    <message>
+        <source>    Cancel    </source>
+        <translation>    Annuler    </translation>
+    </message>
+</context>
+<context>
+    <name>ZWDevicesListWidget</name>
+    <message>
+        <source>Devices</source>
+        <translation>Appareils</translation>
+    </message>
+    <message>
+        <source>Profile Name</source>
+        <translation>Nom du profil</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>Serial #</source>
+        <translation>N° de série</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Logiciel</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Carte</translation>
+    </message>
+</context>
+<context>
+    <name>deviceslistForm</name>
+    <message>
+        <source>Update Available</source>
+        <translation>Mise à jour disponible</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>  Close  </source>
+        <translation>  Fermer  </translation>
     </message>
 </context>
 </TS>

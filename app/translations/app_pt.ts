@@ -39,6 +39,86 @@
         <source> profile?</source>
         <translation>?</translation>
     </message>
+    <message>
+        <source>New Address</source>
+        <translation>Novo endereço</translation>
+    </message>
+    <message>
+        <source>Add a New User Account</source>
+        <translation>Adicionar uma conta de usuário</translation>
+    </message>
+    <message>
+        <source>Add a New Device Profile</source>
+        <translation>Adicionar um perfil de dispositivo</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Sair</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Colar</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferências</translation>
+    </message>
+    <message>
+        <source>About Stashwell</source>
+        <translation>Sobre o Stashwell</translation>
+    </message>
+    <message>
+        <source>Stashwell Help</source>
+        <translation>Ajuda do Stashwell</translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Procurar atualizações</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Arquivo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Contas</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>Entrar</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>Sair da conta</translation>
+    </message>
+    <message>
+        <source>My Account</source>
+        <translation>Minha conta</translation>
+    </message>
+    <message>
+        <source>Version </source>
+        <translation>Versão </translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -184,6 +264,157 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>   Cancel   </source>
         <translation>   Cancelar   </translation>
+    </message>
+</context>
+<context>
+    <name>ZWTrayMenu</name>
+    <message>
+        <source> Zephrane Stashwell </source>
+        <translation> Stashwell Zephrane </translation>
+    </message>
+    <message>
+        <source> Choose a Language </source>
+        <translation> Escolher um idioma </translation>
+    </message>
+    <message>
+        <source> Run at Startup </source>
+        <translation> Executar ao iniciar </translation>
+    </message>
+    <message>
+        <source> Check for Updates Every 24 Hours </source>
+        <translation> Procurar atualizações a cada 24 horas </translation>
+    </message>
+    <message>
+        <source> Check for Updates Now </source>
+        <translation> Procurar atualizações agora </translation>
+    </message>
+    <message>
+        <source> My Account </source>
+        <translation> Minha conta </translation>
+    </message>
+    <message>
+        <source> Manage Devices... </source>
+        <translation> Gerenciar dispositivos... </translation>
+    </message>
+    <message>
+        <source> Preferences </source>
+        <translation> Preferências </translation>
+    </message>
+    <message>
+        <source> Log In </source>
+        <translation> Entrar </translation>
+    </message>
+    <message>
+        <source> Log Out </source>
+        <translation> Sair da conta </translation>
+    </message>
+    <message>
+        <source> About </source>
+        <translation> Sobre </translation>
+    </message>
+    <message>
+        <source> Exit </source>
+        <translation> Sair </translation>
+    </message>
+</context>
+<context>
+    <name>ZWPreferencesForm</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferências</translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation>Nunca</translation>
+    </message>
+    <message>
+        <source>Every 24 Hours</source>
+        <translation>A cada 24 horas</translation>
+    </message>
+    <message>
+        <source>Miles/Feet</source>
+        <translation>Milhas/pés</translation>
+    </message>
+    <message>
+        <source>Kilometers/Meters</source>
+        <translation>Quilômetros/metros</translation>
+    </message>
+</context>
+<context>
+    <name>preferencesDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferências</translation>
+    </message>
+    <message>
+        <source>Check for Updates:</source>
+        <translation>Procurar atualizações:</translation>
+    </message>
+    <message>
+        <source>Language Selection:</source>
+        <translation>Seleção de idioma:</translation>
+    </message>
+    <message>
+        <source>Units:</source>
+        <translation>Unidades:</translation>
+    </message>
+    <message>
+        <source>Automatically Validate Addresses</source>
+        <translation>Validar endereços automaticamente</translation>
+    </message>
+    <message>
+        <source>Automatically Backup Upon Start</source>
+        <translation>Fazer backup automaticamente ao iniciar</translation>
+    </message>
+    <message>
+        <source>       OK       </source>
+        <translation>       OK       </translation>
+    </message>
+    <message>
+        <source>    Cancel    </source>
+        <translation>    Cancelar    </translation>
+    </message>
+</context>
+<context>
+    <name>ZWDevicesListWidget</name>
+    <message>
+        <source>Devices</source>
+        <translation>Dispositivos</translation>
+    </message>
+    <message>
+        <source>Profile Name</source>
+        <translation>Nome do perfil</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modelo</translation>
+    </message>
+    <message>
+        <source>Serial #</source>
+        <translation>N.º de série</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Mapa</translation>
+    </message>
+</context>
+<context>
+    <name>deviceslistForm</name>
+    <message>
+        <source>Update Available</source>
+        <translation>Atualização disponível</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remover</translation>
+    </message>
+    <message>
+        <source>  Close  </source>
+        <translation>  Fechar  </translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -65,20 +66,30 @@ inline QString nowhere()
     return QStringLiteral("127.0.0.1:%1").arg(WebStandIn::closedPort());
 }
 
-// The program folder as delivered: no profiles file, no ScreenSize.ini, the
-// language back to English, every web address offline; and the boxes and
-// dialogs answered by default.
+// The program folder as delivered: no profiles file, no ScreenSize.ini, no
+// version.conf (the edition "NA"), the language back to English, every web
+// address offline; and the boxes and dialogs answered by default.
 inline void freshProgramFolder()
 {
     const QString dir = programDir();
     QFile::remove(dir + QStringLiteral("/profiles/conf.conf"));
     QFile::remove(dir + QStringLiteral("/ScreenSize.ini"));
+    QFile::remove(dir + QStringLiteral("/version.conf"));
     QSettings settings(mgr()->appSettingsPath(), QSettings::IniFormat);
     settings.remove(QStringLiteral("Language"));
     settings.remove(QStringLiteral("AutoValidate"));
     settings.sync();
     pointWeb(nowhere(), nowhere());
     answerByDefault();
+}
+
+// The edition the program folder's version.conf names ("NA" writes none).
+inline void setEdition(const QString &sku)
+{
+    const QString file = programDir() + QStringLiteral("/version.conf");
+    QFile::remove(file);
+    if (sku != QLatin1String("NA"))
+        zwWriteFile(file, "SKU=" + sku.toUtf8() + "\n");
 }
 
 // Copies the .qm files the build made into the program folder's language
@@ -148,6 +159,32 @@ public:
 private:
     ZWUserProfile m_profile;
     ZWUserProfile *m_previous = nullptr;
+};
+
+// Records the web pages the program opens through QDesktopServices for the
+// life of the object (the http and https handlers).
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlRecorder()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    }
+    ~UrlRecorder() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+    UrlRecorder(const UrlRecorder &) = delete;
+    UrlRecorder &operator=(const UrlRecorder &) = delete;
+
+    QStringList urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url.toString(); }
 };
 
 // Lines of the program log written so far.

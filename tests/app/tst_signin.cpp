@@ -59,6 +59,20 @@ QString userMenuTitle(ZW2MainDlg *window)
     return window->userMenuBar()->findChild<QMenu *>(QStringLiteral("userMenu"))->title();
 }
 
+// The entry of user's submenu in the window's Accounts menu whose
+// "originalText" is text; null when there is none.
+QAction *accountEntry(ZW2MainDlg *window, const QString &user, const QString &text)
+{
+    for (QAction *entry : window->accountsMenu()->actions()) {
+        if (!entry->menu() || entry->menu()->title() != user)
+            continue;
+        for (QAction *action : entry->menu()->actions())
+            if (action->property("originalText").toString() == text)
+                return action;
+    }
+    return nullptr;
+}
+
 void writeActiveLogin(const QString &user)
 {
     QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nactiveLogin=" + user.toUtf8() + "\n"));
@@ -374,7 +388,7 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("current"); // "<first>": the first listed user, as without a preselection
         QTest::newRow("Log In of bob") << "bob/Log In" << "alice" << 4 << "bob";
-        QTest::newRow("Log Out of bob") << "bob/Log Out" << "alice" << 0 << "<first>";
+        QTest::newRow("Log Out of bob") << "bob/Log Out" << "bob" << 0 << "<first>";
         QTest::newRow("Add a New User Account") << "add" << "alice" << 1 << "<first>";
         QTest::newRow("tray, bob signed in") << "tray" << "bob" << 0 << "bob";
         QTest::newRow("tray, nobody signed in") << "tray" << "default" << 0 << "<first>";
@@ -390,32 +404,18 @@ private slots:
         auto window = makeWindow();
         runStartUp(window.get());
         apptest::mgr()->SetActUser(active);
-
-        // The Accounts menu as the menus build it: the third menu, one
-        // submenu per user titled with the name.
-        QMenuBar *bar = window->menuBar();
-        bar->addMenu(QStringLiteral("File"));
-        bar->addMenu(QStringLiteral("Edit"));
-        QMenu *accounts = bar->addMenu(QStringLiteral("Accounts"));
-        bar->addMenu(QStringLiteral("Help"));
+        apptest::mgr()->pActProfile->bLogIn = active != QLatin1String("default");
+        window->updateAccountsMenu();
         QAction *target = nullptr;
-        for (const QString &user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
-            QMenu *submenu = accounts->addMenu(user);
-            QAction *logIn = submenu->addAction(QStringLiteral("Log In"));
-            QAction *logOut = submenu->addAction(QStringLiteral("Log Out"));
-            connect(logIn, &QAction::triggered, window.get(), &ZW2MainDlg::slotsSysMenuLogIn);
-            connect(logOut, &QAction::triggered, window.get(), &ZW2MainDlg::slotsSysMenuLogOut);
-            if (entry == user + QStringLiteral("/Log In"))
-                target = logIn;
-            if (entry == user + QStringLiteral("/Log Out"))
-                target = logOut;
+        if (entry.contains(QLatin1Char('/'))) {
+            target = accountEntry(window.get(), entry.section(QLatin1Char('/'), 0, 0), entry.section(QLatin1Char('/'), 1));
+            QVERIFY(target);
+            QVERIFY(target->isEnabled());
         }
-        QAction *add = accounts->addAction(QStringLiteral("Add a New User Account"));
-        connect(add, &QAction::triggered, window.get(), &ZW2MainDlg::slotsSysMenuAddNewUser);
 
         Seen seen;
         if (entry == QLatin1String("add"))
-            add->trigger();
+            window->findChild<QAction *>(QStringLiteral("addUserAct"))->trigger();
         else if (entry == QLatin1String("tray"))
             window->slotsLogOutFromTray();
         else
@@ -440,11 +440,9 @@ private slots:
         runStartUp(window.get());
         apptest::mgr()->SetActUser(QStringLiteral("alice"));
         apptest::mgr()->pActProfile->bLogIn = true;
-        QMenuBar *bar = window->menuBar();
-        bar->addMenu(QStringLiteral("File"));
-        bar->addMenu(QStringLiteral("Edit"));
-        QAction *logOut = bar->addMenu(QStringLiteral("Accounts"))->addMenu(QStringLiteral("alice"))->addAction(QStringLiteral("Log Out"));
-        connect(logOut, &QAction::triggered, window.get(), &ZW2MainDlg::slotsSysMenuLogOut);
+        window->updateAccountsMenu();
+        QAction *logOut = accountEntry(window.get(), QStringLiteral("alice"), QStringLiteral("Log Out"));
+        QVERIFY(logOut);
 
         Seen seen;
         seen.onDialog = [](QDialog &dialog) { return click(dialog, "btnLogin_2"); };

@@ -3,13 +3,21 @@
 // English and French; the offline first start (welcome box, login dialog, its
 // failure box, register dialog, the window with the unit) and the removal
 // confirmation, in both languages; the tray icon docked in trayer with a
-// balloon; and the real ZwTray's window going from unmapped to viewable when
-// a second start asks for it. Writes PNGs to <build>/screenshots/app.
+// balloon; the File, Edit and Accounts menus, the tray menu with its
+// language list, the preferences and devices dialogs and About, in both
+// languages and the editions "NA" and "Brazil"; and the real ZwTray's window
+// going from unmapped to viewable when a second start asks for it. Writes
+// PNGs to <build>/screenshots/app.
 #include "apptest.h"
 #include "signintest.h"
 
+#include "MenuActionEx.h"
 #include "ZW2MainDlg.h"
+#include "ZWAbout.h"
 #include "ZWConfigureMgr.h"
+#include "ZWDevicesListWidget.h"
+#include "ZWPreferencesForm.h"
+#include "ZWTrayMenu.h"
 #include "ZWDemoDevice.h"
 #include "ZWListWidget.h"
 #include "ZWTitleBar.h"
@@ -21,6 +29,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -49,6 +61,14 @@ void startUp(ZW2MainDlg *window)
 {
     QCoreApplication::sendPostedEvents(window, FIRST_RUN_EVENT);
     QCoreApplication::sendPostedEvents(window, AUTO_LOGIN_EVENT);
+}
+
+// The screen where rect lies (the popups are windows of their own).
+QImage saveScreen(const QRect &rect, const QString &name)
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(rect);
+    image.save(screenshotDir() + QLatin1Char('/') + name);
+    return image;
 }
 
 // Pixels of image that differ from colour, in rect.
@@ -254,6 +274,125 @@ private slots:
         addUser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&addUser));
         save(&addUser, QStringLiteral("login_mode1_%1.png").arg(code));
+    }
+
+    // The menus, the tray menu and the dialogs they open, per language and
+    // edition.
+    void menusAndDialogs_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("edition");
+        for (const char *edition : {"NA", "Brazil"}) {
+            QTest::addRow("en-US %s", edition) << 0 << edition;
+            QTest::addRow("fr-CA %s", edition) << 1 << edition;
+        }
+    }
+    void menusAndDialogs()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, edition);
+        const QString tag = QStringLiteral("%1_%2").arg(edition, language == 0 ? QStringLiteral("en-US") : QStringLiteral("fr-CA"));
+        ZWCtrlMgr *mgr = apptest::mgr();
+        apptest::setEdition(edition);
+        {
+            // The language rows of the edition, as its settings are delivered.
+            const QSettings delivered(QStringLiteral(ZW_EDITIONS_DIR "/%1/data/zw2.conf").arg(edition), QSettings::IniFormat);
+            QSettings settings(mgr->appSettingsPath(), QSettings::IniFormat);
+            settings.remove(QStringLiteral("Language"));
+            for (const QString &key : delivered.allKeys())
+                settings.setValue(key, delivered.value(key));
+        }
+        mgr->ChangeLanguage(language);
+        QCoreApplication::processEvents();
+
+        // A signed-in user with two devices, one of them attached.
+        ZWUserProfile::DEVINFO attached = mgr->GetDevList().value(0);
+        attached.sName = QStringLiteral("Car");
+        attached.sSwVersion = QStringLiteral("2.31");
+        attached.sMapVersion = QStringLiteral("2012.4");
+        ZWUserProfile::DEVINFO away = apptest::device(QStringLiteral("0783TRUCK"), 783, QStringLiteral("Roadster R500"));
+        away.sName = QStringLiteral("Truck");
+        away.sSwVersion = QStringLiteral("2.20");
+        away.sMapVersion = QStringLiteral("2011.2");
+        apptest::ActiveProfile active(QStringLiteral("ann@example.com"), {attached, away});
+        active.profile().bLogIn = true;
+
+        ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+        startUp(&window);
+        window.resize(900, 600);
+        window.move(20, 20);
+        window.updateAccountsMenu();
+        emit window.LoginChange(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // File, Edit and Accounts, each open under its title.
+        for (const char *name : {"fileMenu", "editMenu", "accountsMenu"}) {
+            QMenu *menu = window.menuBar()->findChild<QMenu *>(QLatin1String(name));
+            window.menuBar()->setActiveAction(menu->menuAction());
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QMenu *shown = menu;
+            if (menu == window.accountsMenu()) {
+                QMenu *user = menu->actions().first()->menu();
+                menu->setActiveAction(user->menuAction());
+                QTRY_VERIFY(user->isVisible());
+                QVERIFY(QTest::qWaitForWindowExposed(user));
+                shown = user;
+            }
+            QTest::qWait(200); // the menus' fade
+            const QRect area = window.geometry().united(menu->geometry()).united(shown->geometry());
+            saveScreen(QRect(area.topLeft(), QSize(area.width(), qMin(area.height(), 260))),
+                       QStringLiteral("menu_%1_%2.png").arg(QLatin1String(name).chopped(4), tag));
+            menu->hide();
+            window.menuBar()->setActiveAction(nullptr);
+        }
+
+        // The tray menu, and with its language list.
+        QMenu *tray = window.trayMenu()->menu();
+        tray->popup(QPoint(60, 90));
+        QVERIFY(QTest::qWaitForWindowExposed(tray));
+        QTest::qWait(200);
+        const QImage trayImage = saveScreen(tray->geometry(), QStringLiteral("tray_menu_%1.png").arg(tag));
+        QCOMPARE(trayImage.size(), tray->size());
+        QMenu *languages = window.trayMenu()->languageMenu();
+        const QRect languageRow = tray->actionGeometry(tray->findChild<MenuActionEx *>(QStringLiteral("language")));
+        languages->popup(QPoint(tray->geometry().right() + 1, tray->mapToGlobal(languageRow.topLeft()).y()));
+        QVERIFY(QTest::qWaitForWindowExposed(languages));
+        QTest::qWait(200);
+        saveScreen(tray->geometry().united(languages->geometry()), QStringLiteral("tray_languages_%1.png").arg(tag));
+        QCOMPARE(languages->actions().size(), edition == QLatin1String("Brazil") ? 2 : 3);
+        languages->hide();
+        tray->hide();
+
+        // The dialogs as the window opens them (Edit > Preferences, the
+        // tray's Manage Devices, Help > About), each shown and pictured.
+        QStringList pictured;
+        ZWDialogRunner::set([&](QDialog &dialog) {
+            dialog.show();
+            if (!QTest::qWaitForWindowExposed(&dialog))
+                return int(QDialog::Rejected);
+            QString name;
+            if (auto *devices = qobject_cast<ZWDevicesListWidget *>(&dialog)) {
+                QTreeWidget *table = devices->table();
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  table->visualItemRect(table->topLevelItem(1)).center());
+                name = devices->removeButton()->isEnabled() ? QStringLiteral("devices") : QStringLiteral("devices_wrong");
+            } else if (qobject_cast<ZWPreferencesForm *>(&dialog)) {
+                name = QStringLiteral("preferences");
+            } else if (qobject_cast<ZWAbout *>(&dialog)) {
+                name = QStringLiteral("about");
+            }
+            save(&dialog, QStringLiteral("%1_%2.png").arg(name, tag));
+            pictured << name;
+            dialog.reject();
+            return int(QDialog::Rejected);
+        });
+        window.onPreferences();
+        window.slotsManageAllDev();
+        window.aboutStashwell();
+        apptest::answerByDefault();
+        QCOMPARE(pictured, (QStringList{"preferences", "devices", "about"}));
+        apptest::setEdition(QStringLiteral("NA"));
     }
 
     void trayBalloon()
