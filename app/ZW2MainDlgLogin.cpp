@@ -8,7 +8,6 @@
 #include "WriteLog.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
-#include "ZWDialogBoxRunner.h"
 #include "ZWDialogRunner.h"
 #include "ZWListWidget.h"
 #include "ZWLoginForm.h"
@@ -28,14 +27,6 @@ const char *const kDefaultUser = "default";
 const char *const kLoginRefused = "1001::Login Failed";
 constexpr int kNetworkTimeoutMs = 1000;
 constexpr int kAccountsMenuPosition = 3; // File, Edit, Accounts, Help
-
-void showBox(QWidget *parent, const QString &text, int type)
-{
-    ZWMessageBox box(parent, text, type);
-    // Closing a box must never end the tray program, hidden window or not.
-    box.setAttribute(Qt::WA_QuitOnClose, false);
-    ZWDialogBoxRunner::run(box);
-}
 } // namespace
 
 QString ZW2MainDlg::activeUserName() const

@@ -97,6 +97,8 @@ inline bool installTranslations(const QString &dir)
     return true;
 }
 
+// A unit with a map installed, so that selecting it while it is connected
+// asks for no map.
 inline ZWUserProfile::DEVINFO device(const QString &sn, int pid, const QString &model, bool connected = false)
 {
     ZWUserProfile::DEVINFO dev;
@@ -104,6 +106,7 @@ inline ZWUserProfile::DEVINFO device(const QString &sn, int pid, const QString &
     dev.nPid = pid;
     dev.sModel = model;
     dev.sName = QStringLiteral("Unit ") + sn;
+    dev.sMapVersion = QStringLiteral("2013.20");
     dev.bConnected = connected;
     return dev;
 }
