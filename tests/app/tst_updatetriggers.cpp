@@ -217,7 +217,7 @@ private slots:
 
     void manualCheck_data()
     {
-        QTest::addColumn<QString>("entry"); // slot, page, balloon 1, balloon 4
+        QTest::addColumn<QString>("entry"); // slot, page, "balloon <recorded kind>"
         QTest::addColumn<QString>("user");  // empty: nobody active
         QTest::addColumn<bool>("network");
         QTest::addColumn<bool>("running"); // a check started here is still open
@@ -231,6 +231,8 @@ private slots:
             << "balloon 1" << kUser << true << false << QStringList{"ZWCheckDlg"} << "" << true;
         QTest::newRow("map balloon, online")
             << "balloon 4" << kUser << true << false << QStringList{"ZWCheckDlg"} << "" << true;
+        QTest::newRow("up-to-date balloon") << "balloon 0" << kUser << true << false << QStringList{} << "" << false;
+        QTest::newRow("login balloon") << "balloon 7" << kUser << true << false << QStringList{} << "" << false;
         QTest::newRow("offline") << "slot" << kUser << false << false << QStringList{} << kNoInternet << false;
         QTest::newRow("page, offline") << "page" << kUser << false << false << QStringList{} << kNoInternet << false;
         QTest::newRow("nobody signed in") << "slot" << "default" << true << false << QStringList{"ZWLoginForm"} << ""
