@@ -313,8 +313,7 @@ private slots:
             QVERIFY2(at.isValid(), qPrintable(stored));
             QVERIFY(at >= before && at <= QDateTime::currentDateTime());
             // The hidden window turned the flags the dialog found into a balloon.
-            QCOMPARE(tray->balloons.size(), 1);
-            QCOMPARE(tray->balloons.first().text, QStringLiteral("Software Update Available."));
+            QCOMPARE(apptest::balloonsShown(*tray), apptest::windowBalloons(QStringLiteral("Software Update Available.")));
             // The dialog left the periodic thread running.
             QVERIFY(apptest::mgr()->pUpdateThread);
         } else {
@@ -482,14 +481,7 @@ private slots:
         // As the periodic check reports, through the manager.
         emit apptest::mgr()->BroadcastTrayUpdate(flags, QString());
 
-        if (balloon.isEmpty()) {
-            QVERIFY(tray->balloons.isEmpty());
-        } else {
-            QCOMPARE(tray->balloons.size(), 1);
-            QCOMPARE(tray->balloons.first().title, QStringLiteral("Zephrane Stashwell"));
-            QCOMPARE(tray->balloons.first().text, balloon);
-            QCOMPARE(tray->balloons.first().msecs, 10000);
-        }
+        QCOMPARE(apptest::balloonsShown(*tray), apptest::windowBalloons(balloon));
         const QStringList broadcast = messagesSince(logStart, {QStringLiteral("][BroadcastUpdate]")});
         const QStringList head{QStringLiteral("[ZW2MainDlg][BroadcastUpdate] Have Update show on bubbule "),
                                QStringLiteral("[ZW2MainDlg][BroadcastUpdate] avaliable style = %1").arg(flags)};
@@ -539,15 +531,7 @@ private slots:
         QFETCH(QString, desc);
 
         QVERIFY(apptest::installTranslations(apptest::programDir()));
-        struct Installed
-        {
-            Installed() { qApp->installTranslator(ZWCtrlMgr::appTranslator()); }
-            ~Installed()
-            {
-                apptest::mgr()->ChangeLanguage(0);
-                qApp->removeTranslator(ZWCtrlMgr::appTranslator());
-            }
-        } installed;
+        apptest::ProgramTranslator installed;
         apptest::mgr()->ChangeLanguage(language);
 
         ZWUserProfile::DEVINFO dev = registered();
