@@ -116,6 +116,16 @@ struct Job
     QString sn;
 };
 
+// The jobs an update progress dialog was handed; none for another dialog.
+QList<Job> jobsOf(QDialog &dialog)
+{
+    QList<Job> jobs;
+    if (auto *updating = qobject_cast<ZWUpdatingDlg *>(&dialog))
+        for (const UPDATEINFO &u : updating->updates())
+            jobs << Job{u.nStatus, u.type, u.sDLKey, u.sDesc, u.sSn};
+    return jobs;
+}
+
 // The messages the program log gained since line `from` (without time and
 // line end) that contain one of `needles`.
 QStringList messagesSince(int from, const QStringList &needles)
@@ -192,7 +202,8 @@ private slots:
     {
         apptest::freshProgramFolder();
         QVERIFY(m_web.reset());
-        signintest::forgetUser(kUser);
+        for (const QString &user : {kUser, QStringLiteral("default")})
+            signintest::forgetUser(user);
         apptest::mgr()->pActProfile = nullptr;
         apptest::mgr()->SetDevList({});
         apptest::mgr()->exitUpdateThread();
@@ -210,7 +221,9 @@ private slots:
         apptest::mgr()->SetDevList({});
         apptest::mgr()->pActProfile = nullptr;
         apptest::mgr()->bManualCheck = false;
-        signintest::forgetUser(kUser);
+        apptest::mgr()->exitUpdateThread();
+        for (const QString &user : {kUser, QStringLiteral("default")})
+            signintest::forgetUser(user);
     }
 
     // ---- the manual check with the update list
@@ -549,11 +562,8 @@ private slots:
         QList<Job> jobs;
         QWidget *parent = nullptr;
         seen.onDialog = [&](QDialog &dialog) {
-            if (auto *updating = qobject_cast<ZWUpdatingDlg *>(&dialog)) {
-                parent = dialog.parentWidget();
-                for (const UPDATEINFO &u : updating->updates())
-                    jobs << Job{u.nStatus, u.type, u.sDLKey, u.sDesc, u.sSn};
-            }
+            parent = dialog.parentWidget();
+            jobs << jobsOf(dialog);
             dialog.reject();
             return int(QDialog::Rejected);
         };
@@ -640,11 +650,8 @@ private slots:
         QList<Job> jobs;
         bool threadDuringJob = true;
         seen.onDialog = [&](QDialog &dialog) {
-            if (auto *updating = qobject_cast<ZWUpdatingDlg *>(&dialog)) {
-                threadDuringJob = apptest::mgr()->pUpdateThread != nullptr;
-                for (const UPDATEINFO &u : updating->updates())
-                    jobs << Job{u.nStatus, u.type, u.sDLKey, u.sDesc, u.sSn};
-            }
+            threadDuringJob = apptest::mgr()->pUpdateThread != nullptr;
+            jobs << jobsOf(dialog);
             dialog.reject();
             return int(QDialog::Rejected);
         };
@@ -665,6 +672,7 @@ private slots:
         QVERIFY(!threadDuringBoxes.mid(1).contains(true));
         QCOMPARE(requests(kSoftware), 1);
         QCOMPARE(requests(kPurchase), purchaseRequests);
+        QCOMPARE(seen.dialogClasses(), jobType ? QStringList{QStringLiteral("ZWUpdatingDlg")} : QStringList{});
         if (jobType == 0) {
             QVERIFY(jobs.isEmpty());
         } else {
