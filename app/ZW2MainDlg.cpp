@@ -5,7 +5,9 @@
 #include "ZWAppResources.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
+#include "ZWDialogBoxRunner.h"
 #include "ZWListWidget.h"
+#include "ZWMessageBox.h"
 #include "ZWTitleBar.h"
 #include "ZWTrayIcon.h"
 #include "ZWTrayMenu.h"
@@ -134,9 +136,9 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
     // reaches closeEvent like File > Exit.
 
     WriteLog(1, "[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange");
-    // The update-check results (BroadcastTrayUpdate) are taken up by the
-    // update triggers.
-    const bool connected = bool(connect(m_ctrl, &ZWCtrlMgr::BroardcastDevChange, this, &ZW2MainDlg::BroardcastDevChange));
+    connect(m_ctrl, &ZWCtrlMgr::BroardcastDevChange, this, &ZW2MainDlg::BroardcastDevChange);
+    const bool connected = bool(connect(m_ctrl, QOverload<int, QString>::of(&ZWCtrlMgr::BroadcastTrayUpdate), this,
+                                        &ZW2MainDlg::BroadcastUpdate));
     WriteLog(1, "[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is %d", connected ? 1 : 0);
 
     m_lib = new zepLib2(this, QStringLiteral("zepLib2-InCompDev"));
@@ -159,6 +161,14 @@ ZW2MainDlg::~ZW2MainDlg()
         m_trayIcon = nullptr;
     }
     WriteLog(1, "[ZW2MainDlg][~ZW2MainDlg()]end");
+}
+
+int ZW2MainDlg::showBox(QWidget *parent, const QString &text, int type)
+{
+    ZWMessageBox box(parent, text, type);
+    // Closing a box must never end the tray program, hidden window or not.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
+    return ZWDialogBoxRunner::run(box);
 }
 
 bool ZW2MainDlg::winEvent(int message)

@@ -17,7 +17,9 @@
 // sign-in), ZW2MainDlgDeviceCommands.cpp (registering, renaming and
 // removing devices, the devices dialog), ZW2MainDlgMenus.cpp (menu bar,
 // Accounts menu, Edit actions, Preferences, About and Help),
-// ZW2MainDlgMigration.cpp (the previous generation's account).
+// ZW2MainDlgMigration.cpp (the previous generation's account),
+// ZW2MainDlgUpdate.cpp (update checks, update balloons, update jobs and the
+// device without a map).
 #pragma once
 
 #include "ZWDynamicTranslatort.h"
@@ -45,6 +47,7 @@ class ZWTrayIcon;
 class ZWTrayMenu;
 class ZWUserProfile;
 class zepLib2;
+struct UPDATEINFO;
 
 // Kinds of tray balloon; 2 and 3 show nothing.
 enum eTrayMsgType {
@@ -122,10 +125,6 @@ public:
     // while a Copy left text (setEditActionsEnabled) or the clipboard holds
     // text (updatePasteAction).
     void setEditActionsEnabled(bool copy, bool paste, bool cut, bool selectAll) override;
-    // The content page's update and purchase requests. The checking and
-    // login dialogs they open are not in the program yet: both are logged.
-    void slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO dev) override;
-    void slotsManualRefreshPurchase(ZWUserProfile::DEVINFO dev) override;
     QString webLink(const QString &key) override;
     // Rename: the name band, the serial row of the active user's account
     // database, the column item and the active profile's record take name.
@@ -201,16 +200,37 @@ public slots:
     void aboutStashwell();
     // The help download page of the edition and language, in the browser.
     void aboutDesStashwell();
-    // Help > Check for Updates and the tray's " Check for Updates Now ":
-    // the manual update check belongs to the update triggers, which are
-    // not built yet; only logged until then.
-    void slotsManualCheckUpdate();
-
     void SetCurDev(int nIndex);
     void BroardcastDevChange(int nStyle, QString sSn);
     void trayMessageClicked();
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void ontrayShow(eTrayMsgType indType);
+
+    // ---- Update triggers (ZW2MainDlgUpdate.cpp) ----
+    // The manual check with the update list, for the signed-in user's
+    // devices: refused (logged) while a check started here runs; nobody
+    // signed in: the login dialog; offline: a notice. Otherwise the checking
+    // dialog runs and "UpdateTime" is stored.
+    void slotsManualCheckUpdate();
+    // The pages' "Check for Updates" (dev is not used): the manual check.
+    void slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO dev) override;
+    // The quiet check: no update list, no messages, no network test and no
+    // "UpdateTime"; only logged while a check runs or nobody is signed in.
+    void slotsManualCheckUpdateNoErrMsg();
+    // The content page's Refresh (dev is not used): the quiet check.
+    void slotsManualRefreshPurchase(ZWUserProfile::DEVINFO dev) override;
+    // A check's OR-ed flags (BroadcastTrayUpdate): while the window is
+    // hidden, the up-to-date, software or map balloon.
+    void BroadcastUpdate(int nStyle, QString sSn);
+    // One update job for dev, run in the update progress dialog: its
+    // device software; its map or content only when that is free.
+    void slotsSWUpdate(ZWUserProfile::DEVINFO dev);
+    void slotsMapUpdate(ZWUserProfile::DEVINFO dev);
+    // After every selection: when the connected device sSn has no map
+    // version, checks it for software and then a free map and runs the
+    // update that applies. The periodic update thread is stopped for the
+    // checks and runs again afterwards.
+    void doUpdateWhilePNDnotFoundMap(QString sSn);
 
 protected:
     bool event(QEvent *event) override;
@@ -241,6 +261,15 @@ private:
     void onAutoLogin();
     // The active user's name, empty when nobody is active.
     QString activeUserName() const;
+    // Somebody other than "default" is the active user.
+    bool signedIn() const;
+    // Runs a box of type with text over parent (none: top-level) through
+    // the boxes' seam; closing it never ends the tray program. Its result.
+    static int showBox(QWidget *parent, const QString &text, int type);
+    // Runs the checking dialog for the active user's registered devices.
+    void runCheckDialog(bool showUi);
+    // Runs the update progress dialog on the one job.
+    void runUpdateJob(const UPDATEINFO &job);
     // After a sign-in: starts the validation of the current device's
     // address book when the window shows, "AutoValidate" is on and a page
     // is current.

@@ -17,16 +17,6 @@
 
 #include <memory>
 
-namespace {
-// A notice of the device commands, over parent (none: a top-level box).
-void showNotice(QWidget *parent, const QString &text)
-{
-    ZWMessageBox box(parent, text, ZWMessageBox::NOTICE_TYPE);
-    box.setAttribute(Qt::WA_QuitOnClose, false);
-    ZWDialogBoxRunner::run(box);
-}
-} // namespace
-
 QVector<ZWUserProfile::DEVINFO> ZW2MainDlg::GetUnregDevList(const QString &user)
 {
     QVector<ZWUserProfile::DEVINFO> left = m_ctrl->GetDevList();
@@ -71,13 +61,15 @@ void ZW2MainDlg::slotsSysAddNewDev()
         }
     }
     if (selected.bConnected) {
-        showNotice(parentWidget(), tr("<p align=center><font size=4><br><br><br>Your device is already registered."));
+        showBox(parentWidget(), tr("<p align=center><font size=4><br><br><br>Your device is already registered."),
+                ZWMessageBox::NOTICE_TYPE);
         return;
     }
 
     const QVector<ZWUserProfile::DEVINFO> unregistered = GetUnregDevList(user);
     if (unregistered.isEmpty()) {
-        showNotice(parentWidget(), tr("<p align=center><font size=4><br><br><br>Please connect your device."));
+        showBox(parentWidget(), tr("<p align=center><font size=4><br><br><br>Please connect your device."),
+                ZWMessageBox::NOTICE_TYPE);
     } else {
         for (const ZWUserProfile::DEVINFO &dev : unregistered) {
             auto dialog = std::make_unique<ZWRegisterPNDForm>(user, dev, this);

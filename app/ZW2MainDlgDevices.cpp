@@ -92,10 +92,12 @@ void ZW2MainDlg::SetCurDev(int nIndex)
     if (nIndex == m_nCurDev && nIndex != -1 && profile && nIndex < profile->vDevices.size()) {
         record = profile->vDevices.at(nIndex);
         m_ctrl->SetActDev(profile->sUser, record.sSn, true);
+        doUpdateWhilePNDnotFoundMap(record.sSn);
         return; // the same device again: the pages stay
     }
     if (!profile || nIndex >= profile->vDevices.size()) {
         m_nCurDev = nIndex;
+        doUpdateWhilePNDnotFoundMap(QString());
         return;
     }
 
@@ -145,16 +147,8 @@ void ZW2MainDlg::SetCurDev(int nIndex)
     m_pageStack->addWidget(m_toolBox);
     m_pageStack->setCurrentWidget(m_toolBox);
     m_nCurDev = nIndex;
-}
 
-void ZW2MainDlg::slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO)
-{
-    WriteLog(1, "[ZW2MainDlg][slotsManualCheckCurUpdate]");
-}
-
-void ZW2MainDlg::slotsManualRefreshPurchase(ZWUserProfile::DEVINFO)
-{
-    WriteLog(1, "[ZW2MainDlg][slotsManualRefreshPurchase]press refresh button on addons");
+    doUpdateWhilePNDnotFoundMap(record.sSn);
 }
 
 QString ZW2MainDlg::webLink(const QString &key)

@@ -7,7 +7,6 @@
 #include "WriteLog.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
-#include "ZWDialogBoxRunner.h"
 #include "ZWDialogRunner.h"
 #include "ZWListWidget.h"
 #include "ZWLoginForm.h"
@@ -25,14 +24,6 @@ namespace {
 const char *const kDefaultUser = "default";
 const char *const kLoginRefused = "1001::Login Failed";
 constexpr int kNetworkTimeoutMs = 1000;
-
-void showBox(QWidget *parent, const QString &text, int type)
-{
-    ZWMessageBox box(parent, text, type);
-    // Closing a box must never end the tray program, hidden window or not.
-    box.setAttribute(Qt::WA_QuitOnClose, false);
-    ZWDialogBoxRunner::run(box);
-}
 } // namespace
 
 QString ZW2MainDlg::activeUserName() const

@@ -308,8 +308,3 @@ void ZW2MainDlg::aboutDesStashwell()
     }
     zwDesktopUrlOpener().openWebPage(address);
 }
-
-void ZW2MainDlg::slotsManualCheckUpdate()
-{
-    WriteLog(1, "[ZW2MainDlg][slotsManualCheckUpdate]");
-}

@@ -69,6 +69,7 @@ void ZW2MainDlg::trayMessageClicked()
 {
     const int kind = m_ctrl->GetBubbleType();
     WriteLog(1, "[ZW2MainDlg][trayMessageClicked]type1 = %d", kind);
-    // A click on an update balloon (kinds 1 and 4) opens the manual update
-    // check, which comes with the update triggers.
+    // The kind recorded last, which may be older than the balloon clicked.
+    if (kind == TRAY_SW_UPDATE || kind == TRAY_MAP_UPDATE)
+        slotsManualCheckUpdate();
 }

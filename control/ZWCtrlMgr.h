@@ -473,6 +473,9 @@ public:
     SELFUPDATEINFO selfUpdateInfo;
     zepLib2 *pLib = nullptr;
     ZWDialogOpenCount bDialogOpen;
+    // Set by the main window while a check it started runs, so a second
+    // request meanwhile is refused. GUI thread.
+    bool bManualCheck = false;
     // True while any dialog of the program exists (the dialog base counts them).
     bool GetSubWidgetStatus() const { return bDialogOpen; }
     QString sSKU;

@@ -119,6 +119,18 @@
         <source>Version </source>
         <translation>Versión </translation>
     </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Unable to Check for updates. Please check your Internet connection and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se pueden buscar actualizaciones. Compruebe su conexión a Internet e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Installing maps. Please wait for installation to finish before unplugging your device.</source>
+        <translation>Instalando mapas. Espere a que termine la instalación antes de desconectar su dispositivo.</translation>
+    </message>
+    <message>
+        <source>There are no free maps available for download.</source>
+        <translation>No hay mapas gratuitos disponibles para descargar.</translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -415,6 +427,21 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>  Close  </source>
         <translation>  Cerrar  </translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Ver</source>
+        <translation>Vers.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;In order to update maps for your device, an update is required. Please make sure the battery of your device is charged before proceeding and do not disconnect during the update.&lt;br&gt;&lt;br&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;Para actualizar los mapas de su dispositivo se requiere una actualización. Asegúrese de que la batería de su dispositivo esté cargada antes de continuar y no lo desconecte durante la actualización.&lt;br&gt;&lt;br&gt;</translation>
     </message>
 </context>
 </TS>

@@ -119,6 +119,18 @@
         <source>Version </source>
         <translation>Version </translation>
     </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Unable to Check for updates. Please check your Internet connection and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Impossible de rechercher des mises à jour. Vérifiez votre connexion Internet et réessayez.</translation>
+    </message>
+    <message>
+        <source>Installing maps. Please wait for installation to finish before unplugging your device.</source>
+        <translation>Installation des cartes. Veuillez attendre la fin de l'installation avant de débrancher votre appareil.</translation>
+    </message>
+    <message>
+        <source>There are no free maps available for download.</source>
+        <translation>Aucune carte gratuite n'est disponible au téléchargement.</translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -415,6 +427,21 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>  Close  </source>
         <translation>  Fermer  </translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Software</source>
+        <translation>Logiciel</translation>
+    </message>
+    <message>
+        <source>Ver</source>
+        <translation>Vers.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;In order to update maps for your device, an update is required. Please make sure the battery of your device is charged before proceeding and do not disconnect during the update.&lt;br&gt;&lt;br&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;Pour mettre à jour les cartes de votre appareil, une mise à jour est requise. Assurez-vous que la pile de votre appareil est chargée avant de continuer et ne le débranchez pas pendant la mise à jour.&lt;br&gt;&lt;br&gt;</translation>
     </message>
 </context>
 </TS>

@@ -119,6 +119,18 @@
         <source>Version </source>
         <translation>Versão </translation>
     </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Unable to Check for updates. Please check your Internet connection and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não é possível procurar atualizações. Verifique sua conexão com a Internet e tente novamente.</translation>
+    </message>
+    <message>
+        <source>Installing maps. Please wait for installation to finish before unplugging your device.</source>
+        <translation>Instalando mapas. Aguarde o fim da instalação antes de desconectar seu dispositivo.</translation>
+    </message>
+    <message>
+        <source>There are no free maps available for download.</source>
+        <translation>Não há mapas gratuitos disponíveis para download.</translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -415,6 +427,21 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>  Close  </source>
         <translation>  Fechar  </translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Ver</source>
+        <translation>Vers.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;In order to update maps for your device, an update is required. Please make sure the battery of your device is charged before proceeding and do not disconnect during the update.&lt;br&gt;&lt;br&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;Para atualizar os mapas do seu dispositivo, é necessária uma atualização. Verifique se a bateria do seu dispositivo está carregada antes de continuar e não o desconecte durante a atualização.&lt;br&gt;&lt;br&gt;</translation>
     </message>
 </context>
 </TS>

@@ -11,10 +11,12 @@
 #include "ZWDialogBoxRunner.h"
 #include "ZWDialogRunner.h"
 #include "ZWMessageBox.h"
+#include "ZWTrayIcon.h"
 #include "ZWUserProfile.h"
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -108,6 +110,8 @@ inline bool installTranslations(const QString &dir)
     return true;
 }
 
+// A unit with a map installed, so that selecting it while it is connected
+// asks for no map.
 inline ZWUserProfile::DEVINFO device(const QString &sn, int pid, const QString &model, bool connected = false)
 {
     ZWUserProfile::DEVINFO dev;
@@ -115,9 +119,40 @@ inline ZWUserProfile::DEVINFO device(const QString &sn, int pid, const QString &
     dev.nPid = pid;
     dev.sModel = model;
     dev.sName = QStringLiteral("Unit ") + sn;
+    dev.sMapVersion = QStringLiteral("2013.20");
     dev.bConnected = connected;
     return dev;
 }
+
+// The balloons a recording tray showed, as "title|text|icon|msecs".
+inline QStringList balloonsShown(const ZWRecordingTrayIcon &tray)
+{
+    QStringList out;
+    for (const ZWRecordingTrayIcon::Balloon &b : tray.balloons)
+        out << QStringLiteral("%1|%2|%3|%4").arg(b.title, b.text).arg(int(b.icon)).arg(b.msecs);
+    return out;
+}
+
+// What balloonsShown gives for the window's balloons: none for an empty
+// text, else the one with the window's title, the information icon and 10 s.
+inline QStringList windowBalloons(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return {QStringLiteral("Zephrane Stashwell|%1|%2|10000").arg(text).arg(int(QSystemTrayIcon::Information))};
+}
+
+// The program's translator installed for the life of the object, as main
+// installs it; the language is put back to English after.
+struct ProgramTranslator
+{
+    ProgramTranslator() { qApp->installTranslator(ZWCtrlMgr::appTranslator()); }
+    ~ProgramTranslator()
+    {
+        mgr()->ChangeLanguage(0);
+        qApp->removeTranslator(ZWCtrlMgr::appTranslator());
+    }
+};
 
 // A user made the manager's active profile for the life of the object, with
 // its account database open (connection named after the user); the

@@ -165,12 +165,8 @@ private slots:
     void devicePage()
     {
         QVERIFY(apptest::installTranslations(apptest::programDir()));
-        // The language switch loads into the program's translator, as main installs it.
-        struct Installed
-        {
-            Installed() { qApp->installTranslator(ZWCtrlMgr::appTranslator()); }
-            ~Installed() { qApp->removeTranslator(ZWCtrlMgr::appTranslator()); }
-        } installed;
+        // The language switch loads into the program's translator.
+        apptest::ProgramTranslator installed;
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
         auto window = makeWindow();
         window->AddDev2List();
@@ -309,15 +305,7 @@ private slots:
         emit apptest::mgr()->BroardcastDevChange(style, sn);
         apptest::mgr()->SetDevList({});
 
-        if (balloon.isEmpty()) {
-            QVERIFY(tray->balloons.isEmpty());
-        } else {
-            QCOMPARE(tray->balloons.size(), 1);
-            QCOMPARE(tray->balloons.first().title, QStringLiteral("Zephrane Stashwell"));
-            QCOMPARE(tray->balloons.first().text, balloon);
-            QCOMPARE(tray->balloons.first().icon, QSystemTrayIcon::Information);
-            QCOMPARE(tray->balloons.first().msecs, 10000);
-        }
+        QCOMPARE(apptest::balloonsShown(*tray), apptest::windowBalloons(balloon));
         QCOMPARE(window->currentDeviceIndex(), selectedAfter);
         QCOMPARE(window->deviceColumn()->currentRow(), selectedAfter);
         QCOMPARE(window->toolBox() == box, pagesKept);

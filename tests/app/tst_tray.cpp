@@ -103,15 +103,7 @@ private slots:
         emit window->trayShow(eTrayMsgType(kind));
 
         QVERIFY(tray->isVisible()); // in every case
-        if (balloon.isEmpty()) {
-            QVERIFY(tray->balloons.isEmpty());
-        } else {
-            QCOMPARE(tray->balloons.size(), 1);
-            QCOMPARE(tray->balloons.first().title, QStringLiteral("Zephrane Stashwell"));
-            QCOMPARE(tray->balloons.first().text, balloon);
-            QCOMPARE(tray->balloons.first().icon, QSystemTrayIcon::Information);
-            QCOMPARE(tray->balloons.first().msecs, 10000);
-        }
+        QCOMPARE(apptest::balloonsShown(*tray), apptest::windowBalloons(balloon));
         const bool noDataLine = kind == 0 && recorded && !userHasDevices;
         QCOMPARE(apptest::logCount(QStringLiteral("[ontrayShow]No PND data--so don't show bulloon.")),
                  noData + (noDataLine ? 1 : 0));

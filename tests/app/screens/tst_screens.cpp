@@ -5,10 +5,14 @@
 // confirmation, in both languages; the tray icon docked in trayer with a
 // balloon; the File, Edit and Accounts menus, the tray menu with its
 // language list, the preferences and devices dialogs and About, in both
-// languages and the editions "NA" and "Brazil"; and the real ZwTray's window
-// going from unmapped to viewable when a second start asks for it. Writes
-// PNGs to <build>/screenshots/app.
+// languages and the editions "NA" and "Brazil"; the real ZwTray's window
+// going from unmapped to viewable when a second start asks for it; and the
+// boxes of the update triggers (the offline notice, and for a connected
+// unit without a map the installing box, the software-first box and the
+// no-free-maps box) against the stand-in web server, in both languages.
+// Writes PNGs to <build>/screenshots/app.
 #include "apptest.h"
+#include "ctrlweb.h"
 #include "signintest.h"
 
 #include "MenuActionEx.h"
@@ -484,6 +488,88 @@ private slots:
             first.kill();
             first.waitForFinished();
         }
+    }
+
+    void updateBoxes_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("installing"); // a word of the installing box
+        QTest::newRow("en-US") << 0 << "en-US" << "Installing maps.";
+        QTest::newRow("fr-CA") << 1 << "fr-CA" << "Installation des cartes.";
+    }
+    void updateBoxes()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, code);
+        QFETCH(QString, installing);
+        ZWCtrlMgr *mgr = apptest::mgr();
+        mgr->ChangeLanguage(language);
+        QCoreApplication::processEvents();
+
+        // The offline addresses come back afterwards.
+        const QString dir = qEnvironmentVariable("ZW_PROGRAM_DIR");
+        const QStringList kept{dir + QStringLiteral("/webaddr.ini"), dir + QStringLiteral("/geoaddr.ini"),
+                               mgr->appSettingsPath()};
+        QList<QByteArray> keptBytes;
+        for (const QString &file : kept)
+            keptBytes << zwReadFile(file);
+        const QVector<ZWUserProfile::DEVINFO> connected = mgr->GetDevList();
+        ZWUserProfile *before = mgr->pActProfile;
+        WebStandIn web;
+        QVERIFY2(web.start(), qPrintable(web.errorString()));
+
+        // A signed-in user whose connected unit has no map.
+        ZWUserProfile::DEVINFO unit = apptest::device(QStringLiteral("0783NOMAP001"), 783, QStringLiteral("Roadster R500"), true);
+        unit.sMapVersion.clear();
+        apptest::ActiveProfile active(QStringLiteral("screens"), {unit});
+        active.profile().sToken = QStringLiteral("UT-token");
+        mgr->SetDevList({unit});
+
+        QStringList names;
+        QStringList texts;
+        signintest::Seen seen;
+        seen.onBox = [&](ZWMessageBox &box) {
+            if (box.type() == ZWMessageBox::RETRY_CONNECT_TYPE || names.isEmpty())
+                return int(QDialog::Rejected); // the progress dialog's own request
+            const QString name = names.takeFirst();
+            texts << signintest::boxText(box);
+            box.show();
+            if (QTest::qWaitForWindowExposed(&box) && !name.isEmpty())
+                save(&box, QStringLiteral("%1_%2.png").arg(name, code));
+            box.hide();
+            return int(QDialog::Accepted);
+        };
+        {
+            ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+            QCoreApplication::removePostedEvents(&window, FIRST_RUN_EVENT);
+
+            apptest::pointWeb(web.hostPort(), apptest::nowhere());
+            names = QStringList{QStringLiteral("update_offline")};
+            window.slotsManualCheckUpdate();
+            QCOMPARE(texts.size(), 1);
+
+            apptest::pointWeb(web.hostPort(), web.hostPort());
+            web.setRoute(ctrlweb::kSoftware, ctrlweb::soap(ctrlweb::updateDoc(QStringLiteral("5"), QStringLiteral("20"),
+                                                                               QStringLiteral("SW-A"))));
+            names = QStringList{QStringLiteral("update_installing"), QStringLiteral("update_software_first")};
+            window.doUpdateWhilePNDnotFoundMap(unit.sSn);
+            QCOMPARE(texts.size(), 3);
+            QVERIFY2(texts.at(1).contains(installing), qPrintable(texts.at(1)));
+
+            web.setRoute(ctrlweb::kSoftware, ctrlweb::soap(ctrlweb::noUpdateDoc()));
+            web.setRoute(ctrlweb::kPurchase,
+                         ctrlweb::soap(ctrlweb::updateDoc(QStringLiteral("2014"), QStringLiteral("10"), QStringLiteral("MAP-A"),
+                                                          QStringLiteral("North America"), QStringLiteral("False"))));
+            names = QStringList{QString(), QStringLiteral("update_no_free_maps")};
+            window.doUpdateWhilePNDnotFoundMap(unit.sSn);
+            QCOMPARE(texts.size(), 5);
+        }
+        mgr->exitUpdateThread();
+        mgr->SetDevList(connected);
+        mgr->pActProfile = before;
+        for (int i = 0; i < kept.size(); ++i)
+            QVERIFY(zwWriteFile(kept.at(i), keptBytes.at(i)));
     }
 };
 
