@@ -545,12 +545,12 @@ private slots:
         SeenDialogs seen;
         action(window.get(), "preferencesAct")->trigger();
         QCOMPARE(seen.classes, QStringList{"ZWPreferencesForm"});
-        const int checks = apptest::logCount(QStringLiteral("[ZW2MainDlg][slotsManualCheckUpdate]"));
+        // Nobody is signed in: the check asks for a sign-in first.
         action(window.get(), "checkUpdateAct")->trigger();
-        QCOMPARE(apptest::logCount(QStringLiteral("[ZW2MainDlg][slotsManualCheckUpdate]")), checks + 1);
+        QCOMPARE(seen.classes, (QStringList{"ZWPreferencesForm", "ZWLoginForm"}));
         // New Address without a device page: nothing.
         action(window.get(), "newPoiAct")->trigger();
-        QCOMPARE(seen.classes, QStringList{"ZWPreferencesForm"});
+        QCOMPARE(seen.classes, (QStringList{"ZWPreferencesForm", "ZWLoginForm"}));
     }
 
     void exitClosesTheWindow()

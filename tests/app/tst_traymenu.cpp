@@ -353,7 +353,8 @@ private slots:
         QTest::addColumn<QString>("dialog"); // the dialog class it opens
         QTest::addColumn<QString>("log");    // or a log line it writes
         QTest::addColumn<bool>("opensPage");
-        QTest::newRow("Check for Updates Now") << "checkNow" << "" << "[ZW2MainDlg][slotsManualCheckUpdate]" << false;
+        // Nobody is signed in: the check asks for a sign-in first.
+        QTest::newRow("Check for Updates Now") << "checkNow" << "ZWLoginForm" << "" << false;
         QTest::newRow("My Account") << "myAccount" << "" << "" << true;
         QTest::newRow("Manage Devices") << "manageDevices" << "ZWDevicesListWidget" << "" << false;
         QTest::newRow("Preferences") << "preferences" << "ZWPreferencesForm" << "" << false;
