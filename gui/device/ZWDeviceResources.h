@@ -1,10 +1,11 @@
-// The device pages' compiled-in pictures (":/Resources/u31.png", the title
-// strip, and ":/Resources/new_footer.png", the footer strip), which their
-// forms' style sheets name.
+// The device pages' compiled-in pictures: the title strip
+// (":/Resources/u31.png") and the footer strip (":/Resources/new_footer.png")
+// that their forms' style sheets name, and the row image. They are shared
+// with the address-book page and so live in the kit's resources.
 //
 // The pages are a static library, so the resources must be registered by
-// code the program links: every page constructor calls this. It registers
-// the kit's pictures too (the row image). Idempotent; GUI thread.
+// code the program links: every page constructor calls this. Idempotent;
+// GUI thread.
 #pragma once
 
 void initDeviceResources();
