@@ -3,6 +3,7 @@
 // properties, spacers, layouts and palettes, and the retranslation, which
 // re-sets exactly its texts (the empty ones too) and nothing else.
 #include "devicetest.h"
+#include "formwalk.h"
 
 #include "ui_addOnsForm.h"
 #include "ui_addOnsRightForm.h"
@@ -31,107 +32,11 @@ struct Forms
     Ui::addOnsRightForm right;
 };
 
-QString policyName(QSizePolicy::Policy policy)
-{
-    switch (policy) {
-    case QSizePolicy::Fixed: return QStringLiteral("Fixed");
-    case QSizePolicy::Minimum: return QStringLiteral("Minimum");
-    case QSizePolicy::Maximum: return QStringLiteral("Maximum");
-    case QSizePolicy::Preferred: return QStringLiteral("Preferred");
-    case QSizePolicy::Expanding: return QStringLiteral("Expanding");
-    case QSizePolicy::MinimumExpanding: return QStringLiteral("MinimumExpanding");
-    case QSizePolicy::Ignored: return QStringLiteral("Ignored");
-    }
-    return QStringLiteral("?");
-}
-
-// A property value written as the tables write it.
-QString written(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::QSize:
-        return QStringLiteral("%1x%2").arg(value.toSize().width()).arg(value.toSize().height());
-    case QMetaType::QSizePolicy: {
-        const QSizePolicy p = value.value<QSizePolicy>();
-        return QStringLiteral("%1,%2,%3,%4")
-            .arg(policyName(p.horizontalPolicy()), policyName(p.verticalPolicy()))
-            .arg(p.horizontalStretch())
-            .arg(p.verticalStretch());
-    }
-    case QMetaType::QFont: {
-        const QFont f = value.value<QFont>();
-        return QStringLiteral("%1 %2%3").arg(f.family()).arg(f.pointSize()).arg(f.bold() ? QStringLiteral(" bold") : QString());
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        break;
-    }
-    if (value.metaType().flags() & QMetaType::IsEnumeration)
-        return QString::number(value.toInt());
-    return value.toString();
-}
-
-QObject *find(QWidget *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    return root->findChild<QObject *>(name);
-}
-
-// Where an object sits: "<layout>:<position from 1>" or "<splitter>:pane <n>".
-QString placeOf(QWidget *root, QObject *object)
-{
-    if (auto *widget = qobject_cast<QWidget *>(object)) {
-        if (auto *splitter = qobject_cast<QSplitter *>(widget->parentWidget()))
-            return QStringLiteral("%1:pane %2").arg(splitter->objectName()).arg(splitter->indexOf(widget) + 1);
-    }
-    const QList<QLayout *> layouts = root->findChildren<QLayout *>();
-    for (QLayout *layout : layouts + QList<QLayout *>{root->layout()}) {
-        if (!layout)
-            continue;
-        for (int i = 0; i < layout->count(); ++i) {
-            QLayoutItem *item = layout->itemAt(i);
-            if ((item->widget() && item->widget() == object) || (item->layout() && item->layout() == object))
-                return QStringLiteral("%1:%2").arg(layout->objectName()).arg(i + 1);
-        }
-    }
-    return QStringLiteral("-");
-}
-
-QString parentNameOf(QObject *object)
-{
-    if (auto *layout = qobject_cast<QLayout *>(object)) {
-        // A top layout is "on" its widget; a nested one has no widget parent of its own.
-        if (layout->parentWidget() && layout->parentWidget()->layout() == layout)
-            return QStringLiteral("on ") + layout->parentWidget()->objectName();
-        return QStringLiteral("(none)");
-    }
-    QObject *parent = object->parent();
-    return parent ? parent->objectName() : QStringLiteral("(none)");
-}
-
 const char *const kPageForm = "addOnsForm";
 const char *const kPaneForm = "addOnsRightForm";
 } // namespace
 
-// Records every text the translator is asked for and marks what it gives.
-class RecordingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *disambiguation, int) const override
-    {
-        // Qt's own widgets ask too; only the forms' contexts count.
-        if (!QByteArray(context).startsWith("addOns"))
-            return QString();
-        asked << QStringLiteral("%1|%2|%3")
-                     .arg(QLatin1String(context), QString::fromUtf8(sourceText),
-                          disambiguation ? QString::fromUtf8(disambiguation) : QStringLiteral("-"));
-        return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
-    }
-    bool isEmpty() const override { return false; }
-    mutable QStringList asked;
-};
+using namespace formwalk;
 
 class AddOnsFormsTest : public QObject
 {
@@ -540,7 +445,7 @@ private slots:
         for (QPushButton *b : page->findChildren<QPushButton *>())
             b->setText(QStringLiteral("stale"));
 
-        RecordingTranslator translator;
+        RecordingTranslator translator({QStringLiteral("addOns")});
         QCoreApplication::installTranslator(&translator);
         forms.ui.retranslateUi(page);
         QCoreApplication::removeTranslator(&translator);
@@ -560,7 +465,7 @@ private slots:
 
     void paneTextsAfterSetup()
     {
-        RecordingTranslator translator;
+        RecordingTranslator translator({QStringLiteral("addOns")});
         QCoreApplication::installTranslator(&translator);
         QWidget pane;
         Ui::addOnsRightForm right;
