@@ -698,20 +698,7 @@ private slots:
         QLayout *box = root->layout() && root->layout()->objectName() == layout ? root->layout()
                                                                                 : root->findChild<QLayout *>(layout);
         QVERIFY(box);
-        QCOMPARE(box->count(), count);
-        if (spacing != -2)
-            QCOMPARE(box->spacing(), spacing);
-        if (!margins.isEmpty()) {
-            const QMargins m = box->contentsMargins();
-            const int got[] = {m.left(), m.top(), m.right(), m.bottom()};
-            const QStringList want = margins.split(QLatin1Char(','));
-            for (int i = 0; i < 4; ++i) {
-                if (want.at(i) != QLatin1String("?"))
-                    QCOMPARE(got[i], want.at(i).toInt());
-            }
-        }
-        for (int i = 0; i < box->count(); ++i)
-            QCOMPARE(box->itemAt(i)->alignment(), Qt::Alignment());
+        QCOMPARE(layoutMismatch(box, count, spacing, margins), QString());
     }
 
     // The headings' text colours, and the category heading's gradient.

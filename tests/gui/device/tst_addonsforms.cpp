@@ -331,20 +331,7 @@ private slots:
         Forms forms;
         auto *box = forms.root(form)->findChild<QLayout *>(layout);
         QVERIFY(box);
-        QCOMPARE(box->count(), count);
-        if (spacing != -2)
-            QCOMPARE(box->spacing(), spacing);
-        if (!margins.isEmpty()) {
-            const QMargins m = box->contentsMargins();
-            const int got[] = {m.left(), m.top(), m.right(), m.bottom()};
-            const QStringList want = margins.split(QLatin1Char(','));
-            for (int i = 0; i < 4; ++i) {
-                if (want.at(i) != QLatin1String("?"))
-                    QCOMPARE(got[i], want.at(i).toInt());
-            }
-        }
-        for (int i = 0; i < box->count(); ++i)
-            QCOMPARE(box->itemAt(i)->alignment(), Qt::Alignment());
+        QCOMPARE(layoutMismatch(box, count, spacing, margins), QString());
     }
 
     void palettes()

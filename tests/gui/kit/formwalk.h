@@ -116,6 +116,32 @@ inline QString parentNameOf(QObject *object)
     return parent ? parent->objectName() : QStringLiteral("(none)");
 }
 
+// What in the layout differs from its row: the item count, the spacing
+// (-2: not checked), the margins "left,top,right,bottom" ("?" for one not
+// checked, empty for none) and any item alignment; empty when nothing does.
+inline QString layoutMismatch(QLayout *box, int count, int spacing, const QString &margins)
+{
+    QStringList out;
+    if (box->count() != count)
+        out << QStringLiteral("count %1").arg(box->count());
+    if (spacing != -2 && box->spacing() != spacing)
+        out << QStringLiteral("spacing %1").arg(box->spacing());
+    if (!margins.isEmpty()) {
+        const QMargins m = box->contentsMargins();
+        const int got[] = {m.left(), m.top(), m.right(), m.bottom()};
+        const QStringList want = margins.split(QLatin1Char(','));
+        for (int i = 0; i < 4; ++i) {
+            if (want.at(i) != QLatin1String("?") && got[i] != want.at(i).toInt())
+                out << QStringLiteral("margin %1 is %2").arg(i).arg(got[i]);
+        }
+    }
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemAt(i)->alignment() != Qt::Alignment())
+            out << QStringLiteral("item %1 aligned").arg(i);
+    }
+    return out.join(QLatin1String("; "));
+}
+
 // Records every text the translator is asked for in the contexts that start
 // with one of the prefixes ("context|source|disambiguation") and answers
 // "<source>"; Qt's own widgets ask too and get nothing.
