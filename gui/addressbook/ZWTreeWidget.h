@@ -1,0 +1,153 @@
+// ZWTreeWidget: the address-book page's tree of POI categories and POIs.
+//
+// Categories are top-level ET_CategoryItem items with their POIs beneath
+// them; POIs without a category are further top-level ET_POIItem items. The
+// tree fills itself from the page's local address-book database (tables
+// poicategories and addressbooks, rows of the current device serial only)
+// and keeps every field of a row on its item under the fixed roles below,
+// on the columns the accessors use. Everybody else (page, editors, workers,
+// delegate, dialogs) reads and writes items only through those accessors.
+//
+// The two search passes (SearchModel, SortSearchAfter) work on the items
+// alone; the items SortSearchAfter hides are listed until the next pass or
+// refill shows them again.
+//
+// GUI thread only. The search slots may be invoked from another thread:
+// they then run queued on the GUI thread with the same text.
+#pragma once
+
+#include <QList>
+#include <QModelIndex>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTreeWidget>
+#include <QVariant>
+
+class SyncProgressbar;
+class ZWCtrlMgr;
+class ZWDBProxy;
+class ZWPOITreeDelegate;
+
+class ZWTreeWidget : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    // The QTreeWidgetItem types of the tree's rows.
+    enum ItemType { ET_POIItem = 5097, ET_CategoryItem = 5098 };
+
+    // Item-data roles. Category roles live on ET_CategoryItem items (name on
+    // column 1, id on column 0, memo on column 2), POI roles on ET_POIItem
+    // items (name column 1, type column 0, id column 3, all others column 2).
+    enum ItemRole {
+        EPC_NameRole = 0x1021,
+        EPC_IndexRole = 0x1022,
+        EPC_MemoRole = 0x1023,
+        EP_NamePoiRole = 0x1030,
+        EP_PoiTypePoiRole = 0x1031,
+        EP_Address1PoiRole = 0x1032,
+        EP_Address2PoiRole = 0x1033,
+        EP_SyncPoiRole = 0x1034,
+        EP_CityPoiRole = 0x1035,
+        EP_StatePoiRole = 0x1036,
+        EP_CountryPoiRole = 0x1037,
+        EP_ZipCodePoiRole = 0x1038,
+        EP_PhonePoiRole = 0x1039,
+        EP_CategoryPoiRole = 0x103A,
+        EP_IndexPoiRole = 0x103B,
+        EP_TypePoiRole = 0x103C
+    };
+
+    // connectionName: the page's open address-book connection ("<user>_AB"
+    // or "default_AB"); every query of the tree and its delegate runs on it.
+    // Builds the view, installs the delegate and fills the tree.
+    ZWTreeWidget(const QString &connectionName, QWidget *parent = nullptr);
+    ~ZWTreeWidget() override;
+
+    // One role's value of item: invalid for a null item or a role that is
+    // not one of the POI (0x1030-0x103C) or category (0x1021-0x1023) roles.
+    QVariant getPOIItemData(QTreeWidgetItem *item, int role) const;
+    QVariant getCategoryItemData(QTreeWidgetItem *item, int role) const;
+    // Sets one role (and the display data that goes with it) on item; an
+    // invalid value, a null item or a role of the other kind changes nothing.
+    // The type setter takes 0 as 1 and picks the icon of the type.
+    void setPOIItemData(QTreeWidgetItem *item, const QVariant &value, int role);
+    void setCategoryItemData(QTreeWidgetItem *item, const QVariant &value, int role);
+
+    // Header texts in the current language, then resizeSyncColumn().
+    void retranslateUi();
+    // Width of the "Sync" column by the saved language: 110 for "es-MX" and
+    // "fr-CA", 90 for "pt-BR", 55 for any other value.
+    void resizeSyncColumn();
+
+    // The items the last full search pass hid and that still belong to the
+    // tree, in the order hidden.
+    QList<QTreeWidgetItem *> hiddenItems() const;
+    bool hasHiddenItems() const;
+    // Shows every listed item that still belongs to the tree again and
+    // empties the list.
+    void showHiddenItems();
+
+    // The progress dialog the page keeps open while it runs a search pass
+    // behind it; the passes report their progress to it. Null for none. The
+    // tree does not own it and forgets it when it is deleted.
+    void setSearchProgress(SyncProgressbar *dialog);
+    SyncProgressbar *searchProgress() const;
+
+    ZWPOITreeDelegate *poiDelegate() const { return m_delegate; }
+    QString connectionName() const { return m_connectionName; }
+
+    // The search box's placeholder and its command entry, translated in the
+    // tree's context; the passes compare the filter with them.
+    static QString placeholderText();
+    static QString deleteHistoryText();
+
+signals:
+    // A drop created the category name.
+    void refreshCategory(QString name);
+    // A search pass found no item to select (true) or selected one (false).
+    void hideDetailUI(bool hide);
+    // Emitted with false when the full search pass matches nothing.
+    void enableValidateIcon(bool enable);
+
+public slots:
+    // Rebuilds the whole tree from the database; a filter other than empty
+    // and the placeholder expands everything and leaves no current item.
+    void setupModel(QString filter = QString());
+    // Adds the POIs without category of serial SNcloumn as top-level items.
+    void setupModel_POIsInRoot(QString SNcloumn = QStringLiteral("1"));
+    // Quick pass: shows what a pass hid, selects the first match, hides
+    // nothing.
+    void SearchModel(QString filter = QString());
+    // Full pass: shows what a pass hid, selects the first match, hides every
+    // item that neither matches nor belongs to a matched category.
+    void SortSearchAfter(QString filter = QString());
+    void onItemChanged(QTreeWidgetItem *item, int column);
+    // Makes index current and posts a Show event to the page (the tree's
+    // third ancestor).
+    void onExpanded(const QModelIndex &index);
+
+private:
+    // Fills a new POI item from the proxy's current addressbooks row.
+    void fillPOIItem(QTreeWidgetItem *item, ZWDBProxy &row);
+    // expandAll without reporting each item through expanded().
+    void expandEverything();
+    // The items that belong to the tree now, at every level.
+    QSet<QTreeWidgetItem *> liveItems() const;
+    // First step of both passes: shows the listed items again; the quick
+    // pass also reports progress and puts up the wait cursor for long lists.
+    void reshowForSearch(const char *logFormat, bool quick);
+    // Selects the first match as both passes do; true when one was chosen.
+    bool chooseFirstMatch(const QList<QTreeWidgetItem *> &matches, const QString &filter, bool quick);
+    // The search dialog's progress, logged as the passes do.
+    void reportSearchProgress(int total, int current);
+
+    QList<QTreeWidgetItem *> m_hideList;
+    QList<QPixmap> m_iconList;
+    QString m_connectionName;
+    ZWCtrlMgr *m_ctrlMgr = nullptr;
+    ZWPOITreeDelegate *m_delegate = nullptr;
+    QPointer<SyncProgressbar> m_searchProgress;
+};
