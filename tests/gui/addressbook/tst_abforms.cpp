@@ -714,13 +714,7 @@ private slots:
         const QGradientStops stops = {{0.0, QColor(73, 73, 73)}, {0.5, QColor(125, 125, 125)}, {1.0, QColor(91, 91, 91)}};
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window}) {
-                const QBrush brush = forms.cat.edtCategory->palette().brush(group, role);
-                QCOMPARE(brush.style(), Qt::LinearGradientPattern);
-                const auto *gradient = static_cast<const QLinearGradient *>(brush.gradient());
-                QCOMPARE(gradient->coordinateMode(), QGradient::ObjectBoundingMode);
-                QCOMPARE(gradient->start(), QPointF(0, 0));
-                QCOMPARE(gradient->finalStop(), QPointF(0, 1));
-                QCOMPARE(gradient->stops(), stops);
+                QCOMPARE(verticalGradientMismatch(forms.cat.edtCategory->palette().brush(group, role), stops), QString());
             }
         }
     }

@@ -356,13 +356,7 @@ private slots:
                     QCOMPARE(label->palette().color(group, role), text);
                 }
                 for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window}) {
-                    const QBrush brush = label->palette().brush(group, role);
-                    QCOMPARE(brush.style(), Qt::LinearGradientPattern);
-                    const auto *gradient = static_cast<const QLinearGradient *>(brush.gradient());
-                    QCOMPARE(gradient->coordinateMode(), QGradient::ObjectBoundingMode);
-                    QCOMPARE(gradient->start(), QPointF(0, 0));
-                    QCOMPARE(gradient->finalStop(), QPointF(0, 1));
-                    QCOMPARE(gradient->stops(), stops);
+                    QCOMPARE(verticalGradientMismatch(label->palette().brush(group, role), stops), QString());
                 }
             }
         }

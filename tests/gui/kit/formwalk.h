@@ -4,6 +4,7 @@
 // retranslateUi asks for.
 #pragma once
 
+#include <QBrush>
 #include <QByteArray>
 #include <QFont>
 #include <QGridLayout>
@@ -139,6 +140,28 @@ inline QString layoutMismatch(QLayout *box, int count, int spacing, const QStrin
         if (box->itemAt(i)->alignment() != Qt::Alignment())
             out << QStringLiteral("item %1 aligned").arg(i);
     }
+    return out.join(QLatin1String("; "));
+}
+
+// What in the brush differs from a top-to-bottom linear gradient over the
+// widget's box (object-bounding mode, (0, 0) to (0, 1)) with these stops;
+// empty when nothing does.
+inline QString verticalGradientMismatch(const QBrush &brush, const QGradientStops &stops)
+{
+    if (brush.style() != Qt::LinearGradientPattern)
+        return QStringLiteral("brush style %1").arg(int(brush.style()));
+    const auto *gradient = static_cast<const QLinearGradient *>(brush.gradient());
+    QStringList out;
+    if (gradient->coordinateMode() != QGradient::ObjectBoundingMode)
+        out << QStringLiteral("coordinate mode %1").arg(int(gradient->coordinateMode()));
+    if (gradient->start() != QPointF(0, 0) || gradient->finalStop() != QPointF(0, 1))
+        out << QStringLiteral("from (%1, %2) to (%3, %4)")
+                   .arg(gradient->start().x())
+                   .arg(gradient->start().y())
+                   .arg(gradient->finalStop().x())
+                   .arg(gradient->finalStop().y());
+    if (gradient->stops() != stops)
+        out << QStringLiteral("other stops");
     return out.join(QLatin1String("; "));
 }
 
