@@ -2,6 +2,7 @@
 #include "ZWDynamicTranslatort.h"
 
 #include "ZWAddOnsWidget.h"
+#include "ZWAddressBookWidget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -41,6 +42,8 @@ void ZWDynamicTranslatort::retranslateWidgets(QWidget *root, QObject *obj)
             // Their forms are re-translated by their own classes.
             if (auto *addOns = qobject_cast<ZWAddOnsWidget *>(child))
                 addOns->retranslate();
+            else if (auto *addressBook = qobject_cast<ZWAddressBookWidget *>(child))
+                addressBook->retranslateUi();
             continue;
         }
         retranslateWidgets(root, child);
