@@ -171,7 +171,7 @@ void ZWAddressBookWidget::createPOITree()
     m_brazilPane->hide();
 
     m_searchBox = new ZWFilterEdit(nullptr);
-    m_searchBox->setEditText(tr("Search Address..."));
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
     m_ui->searchLayout->addWidget(m_searchBox);
 }
 
@@ -480,5 +480,5 @@ void ZWAddressBookWidget::retranslateUi()
     setupPOITypeModel();
     retranslatePOIorCategory();
     m_searchBox->retranslateHistoryItem();
-    m_searchBox->setEditText(tr("Search Address..."));
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
 }

@@ -154,7 +154,7 @@ void ZWAddressBookWidget::onItemPress(QTreeWidgetItem *, int)
              latin1(m_tree->getPOIItemData(current, ZWTreeWidget::EP_NamePoiRole)).constData());
     m_tree->setCurrentItem(current);
     m_searchCleared = false;
-    m_searchBox->setEditText(tr("Search Address..."));
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
 }
 
 void ZWAddressBookWidget::onRefreshCategory(QString name)
@@ -327,7 +327,7 @@ void ZWAddressBookWidget::setEditlineColor(int mode)
 void ZWAddressBookWidget::addPOI()
 {
     WriteLog(1, "[ZWAddressBookWidget][addPOI]");
-    m_searchBox->setEditText(tr("Search Address..."));
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
     m_tree->setCurrentItem(nullptr);
 
     QWidget *pane = editionPOIPane();
@@ -354,7 +354,7 @@ void ZWAddressBookWidget::addPOI()
 void ZWAddressBookWidget::addPOICategory()
 {
     WriteLog(1, "[ZWAddressBookWidget][addPOICategory]");
-    m_searchBox->setEditText(tr("Search Address..."));
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
     m_tree->setCurrentItem(nullptr);
 
     if (!m_catPane->isVisible())

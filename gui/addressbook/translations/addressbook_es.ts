@@ -5,10 +5,6 @@
 <context>
     <name>ZWAddressBookWidget</name>
     <message>
-        <source>Search Address...</source>
-        <translation>Buscar dirección...</translation>
-    </message>
-    <message>
         <source>&lt;p align=left&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Check boxes to select addresses you want synced to your device.&lt;br&gt;&lt;br&gt;To sync, press the blue icon below your address list.</source>
         <translation>&lt;p align=left&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Marque las casillas de las direcciones que desea sincronizar con su dispositivo.&lt;br&gt;&lt;br&gt;Para sincronizar, presione el icono azul debajo de su lista de direcciones.</translation>
     </message>

@@ -5,10 +5,6 @@
 <context>
     <name>ZWAddressBookWidget</name>
     <message>
-        <source>Search Address...</source>
-        <translation>Rechercher une adresse...</translation>
-    </message>
-    <message>
         <source>&lt;p align=left&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Check boxes to select addresses you want synced to your device.&lt;br&gt;&lt;br&gt;To sync, press the blue icon below your address list.</source>
         <translation>&lt;p align=left&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Cochez les cases des adresses que vous voulez synchroniser avec votre appareil.&lt;br&gt;&lt;br&gt;Pour synchroniser, appuyez sur l'icône bleue sous votre liste d'adresses.</translation>
     </message>

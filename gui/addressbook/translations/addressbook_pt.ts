@@ -5,10 +5,6 @@
 <context>
     <name>ZWAddressBookWidget</name>
     <message>
-        <source>Search Address...</source>
-        <translation>Pesquisar endereço...</translation>
-    </message>
-    <message>
         <source>&lt;p align=left&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Check boxes to select addresses you want synced to your device.&lt;br&gt;&lt;br&gt;To sync, press the blue icon below your address list.</source>
         <translation>&lt;p align=left&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Marque as caixas dos endereços que você deseja sincronizar com o seu aparelho.&lt;br&gt;&lt;br&gt;Para sincronizar, pressione o ícone azul abaixo da sua lista de endereços.</translation>
     </message>
