@@ -45,6 +45,7 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
     setMouseTracking(true);
     m_dragging = false;
 
+    converZW1Xaccount();
     m_ctrl = ZWCtrlMgr::getInstance();
     m_profiles = m_ctrl->vProfiles;
 
@@ -176,8 +177,10 @@ bool ZW2MainDlg::event(QEvent *event)
         m_titleBar->setTitle(tr("Zephrane Stashwell"));
         break;
     case FIRST_RUN_EVENT:
+        onFirstRun();
+        break;
     case AUTO_LOGIN_EVENT:
-        // The greeting and the automatic sign-in answer these.
+        onAutoLogin();
         break;
     case QEvent::ContextMenu:
         if (m_contextMenu) {

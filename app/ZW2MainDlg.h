@@ -13,7 +13,10 @@
 //
 // The sources are split by concern: ZW2MainDlg.cpp (construction, frame,
 // events), ZW2MainDlgDevices.cpp (column and pages), ZW2MainDlgTray.cpp
-// (tray icon and balloons).
+// (tray icon and balloons), ZW2MainDlgLogin.cpp (start-up events and
+// sign-in), ZW2MainDlgDeviceCommands.cpp (registering, renaming and
+// removing devices), ZW2MainDlgMigration.cpp (the previous generation's
+// account).
 #pragma once
 
 #include "ZWDynamicTranslatort.h"
@@ -65,6 +68,13 @@ public:
     explicit ZW2MainDlg(QWidget *parent = nullptr, Qt::WindowFlags flags = {}, ZWTrayIcon *tray = nullptr);
     ~ZW2MainDlg() override;
 
+    // Makes the previous generation's account (its settings file, see
+    // zwPreviousSettings) a profile of this program and removes those
+    // settings; with none there it only logs. The constructor runs it before
+    // the control manager exists, so the manager reads the new profile.
+    // Never fails: errors are logged.
+    static void converZW1Xaccount();
+
     // A message of a later start (zwSingleInstance). The show-window
     // message shows a hidden window, or brings a visible one back to normal
     // and to the front; true when the message was handled.
@@ -76,6 +86,31 @@ public:
     // Empties the page stack and deletes the current pages.
     void clearWidget();
 
+    // ---- Start-up events and sign-in (ZW2MainDlgLogin.cpp) ----
+    // Signs user in (ZWCtrlMgr::UserLogin, making the user active) and,
+    // when that changed the active user, refreshes the window for it: the
+    // user-name menu, the Accounts menu, the registration of the user's
+    // unregistered connected devices, the column and its selection, balloon
+    // 7. False on a failed sign-in; error gets the manager's error text
+    // ("1001::Login Failed" for an unknown combination).
+    bool LogIn(const QString &user, const QString &password, QString &error, bool remember);
+    // Runs the login dialog (ZWLoginForm) with user preselected in mode
+    // (0 general sign-in, 1 new user, 4 known user) and refreshes the window
+    // for the active user it leaves.
+    void ShowLoginDlg(const QString &user, int mode);
+    // Rebuilds the Accounts menu from the profiles after the active user
+    // changed. The menus are not built yet: until they are this does
+    // nothing.
+    void updateAccountsMenu();
+
+    // ---- Device commands (ZW2MainDlgDeviceCommands.cpp) ----
+    // The connected devices user has not registered, in connected order.
+    QVector<ZWUserProfile::DEVINFO> GetUnregDevList(const QString &user);
+    // One register dialog per unregistered connected device of user, in
+    // turn; false as soon as one closes with Rejected (the rest are not
+    // offered), true when all were accepted or there was none.
+    bool RegUnregDevs(const QString &user);
+
     // ZWMainDlgInterface.
     void setEditActionsEnabled(bool copy, bool paste, bool cut, bool selectAll) override;
     void UnselectAllPOIcheck() override;
@@ -84,9 +119,12 @@ public:
     void slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO dev) override;
     void slotsManualRefreshPurchase(ZWUserProfile::DEVINFO dev) override;
     QString webLink(const QString &key) override;
-    // Rename and removal come with the device commands; until then both
-    // are logged.
+    // Rename: the name band, the serial row of the active user's account
+    // database, the column item and the active profile's record take name.
     void slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name) override;
+    // Removal after a Yes: each device leaves user's profile and its rows
+    // leave the local address book, the column is rebuilt on the last
+    // remaining device, then RemoveDevComplete.
     void slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &devs) override;
     void enableCutCopySelectAll(bool selectAll, bool cutCopy) override;
     void updatePasteAction() override;
@@ -112,6 +150,15 @@ signals:
     void LoginChange(bool islogin);
 
 public slots:
+    // The Accounts menu's entries: "Log In" and "Log Out" of a user's
+    // submenu (the user is the submenu's title), "Add a New User Account",
+    // "Add a New Device Profile"; and the tray menu's sign-in entry.
+    void slotsSysMenuLogIn();
+    void slotsSysMenuLogOut();
+    void slotsSysMenuAddNewUser();
+    void slotsLogOutFromTray();
+    void slotsSysAddNewDev();
+
     void SetCurDev(int nIndex);
     void BroardcastDevChange(int nStyle, QString sSn);
     void trayMessageClicked();
@@ -129,6 +176,20 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The start-up events' handlers.
+    void onFirstRun();
+    void onAutoLogin();
+    // The active user's name, empty when nobody is active.
+    QString activeUserName() const;
+    // After a sign-in: starts the validation of the current device's
+    // address book when the window shows, "AutoValidate" is on and a page
+    // is current.
+    void startAutoValidation();
+    // The title of the user's submenu of the Accounts menu that holds
+    // action; empty when none does.
+    QString accountOfAction(const QObject *action) const;
+    void setUserMenuTitle(const QString &title);
+
     void connectColumn();
     void disconnectColumn();
     void showDeviceBalloon(const QString &text);

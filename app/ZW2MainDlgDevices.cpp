@@ -6,6 +6,7 @@
 #include "WriteLog.h"
 #include "ZWAddOnsWidget.h"
 #include "ZWAddressBookWidget.h"
+#include "ZWDeviceWidget.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDevicePicture.h"
@@ -138,8 +139,7 @@ void ZW2MainDlg::SetCurDev(int nIndex)
     m_toolBox->addItem(m_addressBookPage, tr("Address Book"), kTabWidth);
     m_addOnsPage = new ZWAddOnsWidget(profile->sUser, record, this, this);
     m_toolBox->addItem(m_addOnsPage, tr("Additional Content"), kTabWidth);
-    m_devicePage = new QWidget;
-    m_devicePage->setObjectName(QStringLiteral("deviceSection"));
+    m_devicePage = new ZWDeviceWidget(profile->sUser, record, this);
     m_toolBox->addItem(m_devicePage, tr("Device Information"), kTabWidth);
 
     m_pageStack->addWidget(m_toolBox);
@@ -155,16 +155,6 @@ void ZW2MainDlg::slotsManualCheckCurUpdate(ZWUserProfile::DEVINFO)
 void ZW2MainDlg::slotsManualRefreshPurchase(ZWUserProfile::DEVINFO)
 {
     WriteLog(1, "[ZW2MainDlg][slotsManualRefreshPurchase]press refresh button on addons");
-}
-
-void ZW2MainDlg::slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString)
-{
-    WriteLog(1, "[ZW2MainDlg][slotsModifyDevName]%s", qPrintable(dev.sSn));
-}
-
-void ZW2MainDlg::slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &)
-{
-    WriteLog(1, "[ZW2MainDlg][slotsRemoveDev]%s", qPrintable(user));
 }
 
 QString ZW2MainDlg::webLink(const QString &key)
@@ -220,8 +210,12 @@ void ZW2MainDlg::BroardcastDevChange(int nStyle, QString sSn)
             return;
         }
         if (row == -1) {
-            // A unit the active user has not registered: offering its
-            // registration comes with the register-device dialog.
+            // A unit the active user has not registered: offer it, and
+            // select the one registered last.
+            if (RegUnregDevs(m_ctrl->pActProfile->sUser)) {
+                AddDev2List();
+                SetCurDev(m_ctrl->pActProfile ? int(m_ctrl->pActProfile->vDevices.size()) - 1 : -1);
+            }
             return;
         }
         QListWidgetItem *current = m_devList->currentItem();

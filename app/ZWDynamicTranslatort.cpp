@@ -3,6 +3,7 @@
 
 #include "ZWAddOnsWidget.h"
 #include "ZWAddressBookWidget.h"
+#include "ZWDeviceWidget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -44,6 +45,8 @@ void ZWDynamicTranslatort::retranslateWidgets(QWidget *root, QObject *obj)
                 addOns->retranslate();
             else if (auto *addressBook = qobject_cast<ZWAddressBookWidget *>(child))
                 addressBook->retranslateUi();
+            else if (auto *device = qobject_cast<ZWDeviceWidget *>(child))
+                device->retranslate();
             continue;
         }
         retranslateWidgets(root, child);

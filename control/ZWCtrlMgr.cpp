@@ -71,6 +71,13 @@ void ZWCtrlMgr::construct()
     } catch (...) {
         pLib = nullptr;
     }
+    if (pLib) {
+        // The update dialogs listen to the manager, not to the library.
+        connect(pLib, &zepLib2::DownloadTimeRemaining, this, &ZWCtrlMgr::DownloadTimeRemaining);
+        connect(pLib, &zepLib2::UnzipTimeRemaining, this, &ZWCtrlMgr::UnzipTimeRemaining);
+        connect(pLib, &zepLib2::InstallTimeRemaining, this, &ZWCtrlMgr::InstallTimeRemaining);
+        connect(pLib, &zepLib2::LibraryMessages, this, &ZWCtrlMgr::LibraryMessages);
+    }
 
     m_appDir = ZWConfigureMgr::programDir();
     m_profilesConf = m_appDir + QStringLiteral("/profiles/conf.conf");

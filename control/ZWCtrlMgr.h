@@ -38,6 +38,7 @@ class QTranslator;
 class USBMonitor;
 class UpdateMonitorThread;
 class zepLib2;
+class zwProcessStarter;
 class zwUrlOpener;
 struct LogItemInfo;
 struct DEVICEXMLINFO;
@@ -78,6 +79,18 @@ class ZWCtrlMgr : public QObject
     Q_OBJECT
 
 public:
+    // Update kinds: the flags the checks report, OR-ed, and the kinds of
+    // the update jobs. A failed device check reports 128 alone.
+    enum UpdateKind {
+        ZW_UPDATE = 1,             // a newer version of this program
+        SW_UPDATE = 2,             // device software
+        CONTENT_UPDATE = 4,        // map or content
+        PURCHASED_CONTENT = 16,    // purchased content waits in Unlocks
+        PHANTOM_ALERT_CONTENT = 32 // the named alert content is offered
+    };
+    // The state of an update job whose download has finished.
+    enum { UPDATE_DOWNLOADED = 3 };
+
     // How the manager watches and re-reads devices. The defaults are the
     // program's; tests drive the watcher by hand and shorten the waits.
     struct Options
@@ -203,6 +216,11 @@ public:
     // Stops the update thread, deletes dev's serial row and user's Unlocks
     // rows of it, drops the first entry of it; emits SyncStatusUpdate.
     void RemoveDev(const QString &user, const ZWUserProfile::DEVINFO &dev);
+    // Clears bLogIn of every profile (nobody is signed in), under the lock.
+    void SignOutAll();
+    // Sets sName of the first entry with sn in user's profile, under the
+    // lock; nothing without such a profile or entry.
+    void SetDevName(const QString &user, const QString &sn, const QString &name);
 
     // The update thread (pUpdateThread). exitUpdateThread sets its stop
     // first (a running sequence ends after its current check, a pending
@@ -225,6 +243,31 @@ public:
     void abortDownload();
     void abortInstall();
     bool unZipFile(const QString &zipPath, const QString &destination);
+    // End of a manual check: the check facade still held in pCheckLib (if
+    // any) releases the web-service lock and goes (pCheckLib is null at
+    // once; the instance is deleted when control is back in the event
+    // loop), then pLib releases the lock too.
+    void releaseWebServiceLocks();
+
+    // This program's own update: the folder of the private temporary folder
+    // that its update script downloads Zw_Setup.zip to, where the setup
+    // program is unpacked and where the facade removes old installer files
+    // (zepUtility::selfUpdateFolder); empty without a private temporary
+    // folder.
+    static QString selfUpdateFolder();
+    // Whether the downloaded setup program may be started: "true" in
+    // "StartDownloadedSetup" of data/zw2.conf. Off by default, because the
+    // archive is checked only by the MD5 its server names.
+    bool IsStartDownloadedSetup();
+    // Starts program detached with arguments through the process starter;
+    // true when it was started.
+    bool startProgram(const QString &program, const QStringList &arguments);
+    // The starter of programs (not owned; null: the real one). Tests record.
+    void setProcessStarter(zwProcessStarter *starter);
+    // Opens address in the browser through the URL opener when it is an
+    // http or https address with a host (shop pages named by web replies);
+    // anything else is logged and refused. True when it was handed on.
+    bool openWebLink(const QString &address);
 
     // Web checks, any thread; each makes one call through a facade of its
     // own ("zepLib2-CheckUpdate", held in pCheckLib while a check runs on
@@ -387,6 +430,11 @@ public:
         MileageNoLogBook = 2,  // the log book does not open or is no log book
         MileageNotWritten = 3, // a report could not be written
     };
+    // The log book AddressBook/LogBook.abx on the unit mounted at sDrv, its
+    // names matched without regard to case as on the unit's FAT volume; the
+    // path as written when it does not exist. Empty when sDrv is empty or
+    // missing, or when a link on the unit would lead the path off the drive.
+    QString GetLogBookPath(const QString &sDrv) const;
     // The whole export: unscrambles the log book at sLogBookPath (a plain
     // copy LogBook.xml goes to the program folder while msg.ini exists),
     // keeps the items dated from..to and writes the reports.
@@ -403,7 +451,8 @@ public:
     // "<documents>/MileageReport", created when missing; the documents
     // folder itself when it cannot be made.
     static QString mileageReportFolder();
-    // The opener of folders (not owned; null: the desktop's). Tests record.
+    // The opener of folders and web links (not owned; null: the desktop's).
+    // Tests record.
     void setUrlOpener(zwUrlOpener *opener);
 
     // The application-wide translator: main installs it once, the language
@@ -440,6 +489,12 @@ signals:
     void InvokeDevMonitorPrcoComplete();
     void SyncStatusUpdate();
     void UpdatePoiNumber(QString sSn);
+    // pLib's progress and library messages, relayed as pLib emits them on
+    // the GUI thread (its script threads report to it queued).
+    void DownloadTimeRemaining(int reg, int seconds, int percent);
+    void UnzipTimeRemaining(int reg, int seconds, int percent);
+    void InstallTimeRemaining(int reg, int seconds, int percent);
+    void LibraryMessages(QString CodeDescription, quint32 LibCode);
 
 public slots:
     void slotsNotifyDev(USBNotification::USBNOTIFYINFO usbInfo);
@@ -465,5 +520,9 @@ private:
     QString m_appDir;
     QString m_profilesConf;
     QString m_appSettings;
-    zwUrlOpener *m_pUrlOpener = nullptr; // backup and mileage block
+    zwUrlOpener *m_pUrlOpener = nullptr;
+    zwProcessStarter *m_pProcessStarter = nullptr;
+
+    // The opener set by a test, else the desktop's.
+    zwUrlOpener &urlOpener();
 };

@@ -249,6 +249,29 @@ void ZWCtrlMgr::RemoveDev(const QString &user, const ZWUserProfile::DEVINFO &dev
     emit SyncStatusUpdate();
 }
 
+void ZWCtrlMgr::SignOutAll()
+{
+    Q_ASSERT(onGuiThread());
+    QMutexLocker lock(&m_lock);
+    for (ZWUserProfile *profile : std::as_const(vProfiles))
+        profile->bLogIn = false;
+}
+
+void ZWCtrlMgr::SetDevName(const QString &user, const QString &sn, const QString &name)
+{
+    Q_ASSERT(onGuiThread());
+    ZWUserProfile *profile = GetUserProfile(user);
+    if (!profile)
+        return;
+    QMutexLocker lock(&m_lock);
+    for (ZWUserProfile::DEVINFO &dev : profile->vDevices) {
+        if (dev.sSn == sn) {
+            dev.sName = name;
+            return;
+        }
+    }
+}
+
 void ZWCtrlMgr::upsertDevice(ZWUserProfile *profile, const ZWUserProfile::DEVINFO &dev)
 {
     QMutexLocker lock(&m_lock);

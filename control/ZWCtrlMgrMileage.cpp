@@ -10,6 +10,7 @@
 #include "WriteLog.h"
 #include "ZWMileageCsv.h"
 #include "zepAbxReader.h"
+#include "zepDevicePath.h"
 #include "zwUrlOpener.h"
 
 #include <QDir>
@@ -114,6 +115,12 @@ void ZWCtrlMgr::setUrlOpener(zwUrlOpener *opener)
     m_pUrlOpener = opener;
 }
 
+zwUrlOpener &ZWCtrlMgr::urlOpener()
+{
+    static zwDesktopUrlOpener desktop;
+    return m_pUrlOpener ? *m_pUrlOpener : desktop;
+}
+
 int ZWCtrlMgr::UnEncryptLoogbook(const QString &sLogBookPath, QDate from, QDate to)
 {
     const QString copyPath = m_appDir + QStringLiteral("/LogBook.xml");
@@ -207,10 +214,12 @@ void ZWCtrlMgr::OpenMielageReportFolder()
     WriteLog(1, "[ZWCtrlMgr][OpenMielageReportFolder]");
     const QString folder = mileageReportFolder();
     WriteLog(1, "[ZWCtrlMgr][OpenMielageReportFolder]paht: %s", utf8(QDir::toNativeSeparators(folder)).constData());
-    if (m_pUrlOpener) {
-        m_pUrlOpener->openFolder(folder);
-    } else {
-        zwDesktopUrlOpener opener;
-        opener.openFolder(folder);
-    }
+    urlOpener().openFolder(folder);
+}
+
+QString ZWCtrlMgr::GetLogBookPath(const QString &sDrv) const
+{
+    if (sDrv.isEmpty())
+        return QString();
+    return zepDevicePath::resolveOnDrive(sDrv, sDrv + QStringLiteral("/AddressBook/LogBook.abx"));
 }

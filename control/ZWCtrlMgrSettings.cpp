@@ -132,6 +132,11 @@ void ZWCtrlMgr::SetUpdateOption(int nOpt)
     emit BroardcastCheckUpdateChange(nOpt);
 }
 
+bool ZWCtrlMgr::IsStartDownloadedSetup()
+{
+    return readFlag(m_appSettings, QStringLiteral("StartDownloadedSetup"));
+}
+
 int ZWCtrlMgr::GetLanguageIndex()
 {
     const QString code = readText(m_appSettings, QStringLiteral("Language"));

@@ -1,15 +1,20 @@
 // The control manager's side of the update checks: starting and stopping
 // the update thread, its results on the GUI thread, the manual check of one
-// device, the pass-throughs of the update dialogs, and the hand-over of what
-// a check found into the records the GUI thread owns.
+// device, the pass-throughs of the update dialogs (downloads, installs,
+// the web-service locks, this program's own setup, shop links), and the
+// hand-over of what a check found into the records the GUI thread owns.
 #include "ZWCtrlMgr.h"
 
 #include "UpdateMonitorThread.h"
 #include "WriteLog.h"
 #include "zepLib2.h"
+#include "zepUtility.h"
+#include "zwProcessStarter.h"
+#include "zwUrlOpener.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QUrl>
 
 void ZWCtrlMgr::setUpdateDelays(int startMs, int periodMs, int arrivalMs)
 {
@@ -133,6 +138,49 @@ bool ZWCtrlMgr::unZipFile(const QString &zipPath, const QString &destination)
         return false;
     }
     return pLib->unZipFile(zipPath, destination);
+}
+
+void ZWCtrlMgr::releaseWebServiceLocks()
+{
+    if (zepLib2 *check = pCheckLib) {
+        pCheckLib = nullptr;
+        check->releaseWebServiceLock();
+        // Later, not now: a check that still runs in a local event loop
+        // below this call must not lose its instance under it.
+        check->deleteLater();
+    }
+    if (pLib)
+        pLib->releaseWebServiceLock();
+}
+
+QString ZWCtrlMgr::selfUpdateFolder()
+{
+    return zepUtility::selfUpdateFolder();
+}
+
+void ZWCtrlMgr::setProcessStarter(zwProcessStarter *starter)
+{
+    m_pProcessStarter = starter;
+}
+
+bool ZWCtrlMgr::startProgram(const QString &program, const QStringList &arguments)
+{
+    if (m_pProcessStarter)
+        return m_pProcessStarter->startDetached(program, arguments);
+    zwDetachedProcessStarter starter;
+    return starter.startDetached(program, arguments);
+}
+
+bool ZWCtrlMgr::openWebLink(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        WriteLog(1, "[ZWCtrlMgr][openWebLink]not a web address, not opened: %s", address.toUtf8().constData());
+        return false;
+    }
+    return urlOpener().openUrl(url);
 }
 
 std::optional<ZWUserProfile> ZWCtrlMgr::CopyUserProfile(const QString &user) const

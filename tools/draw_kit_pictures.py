@@ -207,6 +207,21 @@ def dialog_frame(width, height, radius, band):
     return shade
 
 
+def light_frame(width, height, radius):
+    # The small frame: a white panel with a thin black border, transparent
+    # outside. Stretched like the large frame, so it holds no detail.
+    body = (1.0, 1.0, width - 1.0, height - 1.0)
+
+    def shade(x, y):
+        d = rounded_rect_distance(x, y, *body, radius=radius)
+        if d > 0:
+            return (0.0, 0.0, 0.0, 0.0)
+        if d > -1.2:
+            return (0.0, 0.0, 0.0, 1.0)
+        return (1.0, 1.0, 1.0, 1.0)
+    return shade
+
+
 def back_of_unit(x, y):
     # 594 x 358: the back of a navigation unit, with the speaker grille at
     # the left, the mount in the middle and the RESET pinhole at the lower
@@ -275,7 +290,7 @@ def main():
     rows = [[u6_row(y) + (255,) for _ in range(400)] for y in range(28)]
     write_png(os.path.join(out, "u6.png"), 400, 28, rows)
     write_png(os.path.join(out, "u34.png"), 800, 394, render(800, 394, dialog_frame(800, 394, 20, 6), ss=2))
-    write_png(os.path.join(out, "u29.png"), 404, 244, render(404, 244, dialog_frame(404, 244, 12, 4), ss=2))
+    write_png(os.path.join(out, "u29.png"), 404, 244, render(404, 244, light_frame(404, 244, 4), ss=2))
     write_png(os.path.join(out, "Back of Plinthor.png"), 594, 358, render(594, 358, back_of_unit, ss=2))
 
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the program and starts ZwTray on its default local data: a program
-# folder under build/run/program holding the translations, the style sheet
-# and the USB device library, and a demo device (with a demo phone beside
+# folder under build/run/program laid out as an installation (programs and
+# data in one folder), and a demo device (with a demo phone beside
 # it) listed in $ZW_DEVICE_ROOTS so the program finds it as if it were
-# plugged in. Arguments go to ZwTray ("-Lite" starts it in the tray only).
+# plugged in. The program folder's web service, geocoder and probe
+# addresses point at a closed port on 127.0.0.1 (tools/offline_web.py), so
+# the run is offline on any machine; a folder whose webaddr.ini exists keeps
+# its addresses. Arguments go to ZwTray ("-Lite" starts it in the tray
+# only).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/deps.sh"
@@ -14,15 +18,19 @@ cmake --build "$build" -j "$(nproc)"
 
 export ZW_PROGRAM_DIR="${ZW_PROGRAM_DIR:-$build/program}"
 mkdir -p "$ZW_PROGRAM_DIR"
-# What the program folder holds beside the program: the USB device library
-# (loaded from there at each scan), the language folders and skins/.
-cp -f "$build/app/libplugscout.so" "$ZW_PROGRAM_DIR/"
+# As installed: the programs, and beside them the USB device library (loaded
+# from there at each scan), the language folders and skins/. The autostart
+# entry names the launchZW of the program folder, so at log-on it starts
+# this same ZwTray on this same folder. cp -f replaces a running program.
+cp -f "$build/app/ZwTray" "$build/app/launchZW" "$build/app/Shellnudge" "$build/app/libplugscout.so" \
+  "$ZW_PROGRAM_DIR/"
 for lang in en-US fr-CA es-MX pt-BR; do
   mkdir -p "$ZW_PROGRAM_DIR/$lang"
   cp -f "$build/app/$lang"/*.qm "$ZW_PROGRAM_DIR/$lang/"
 done
 mkdir -p "$ZW_PROGRAM_DIR/skins"
 cp -f "$build/app/skins/stylesheet.css" "$ZW_PROGRAM_DIR/skins/"
+"$root/tools/offline_web.py" "$ZW_PROGRAM_DIR" >/dev/null
 
 if [ ! -d "$build/demo-device" ]; then
   "$build/tools/zwdemodevice" --entries 25 "$build/demo-device" "$build/demo-phone" >/dev/null
@@ -33,4 +41,4 @@ for dev in "$build/demo-device" "$build/demo-phone"; do
 done
 [ -n "$roots" ] && export ZW_DEVICE_ROOTS="${ZW_DEVICE_ROOTS:-$roots}"
 
-exec "$build/app/ZwTray" "$@"
+exec "$ZW_PROGRAM_DIR/ZwTray" "$@"

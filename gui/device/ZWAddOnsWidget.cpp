@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSqlQuery>
-#include <QUrl>
 
 namespace {
 enum ContentColumn { IdCol = 0, NameCol = 1, VersionCol = 2, DetailCol = 3, SnCol = 4, ModelCol = 5 };
@@ -345,10 +344,7 @@ void ZWAddOnsWidget::onShop()
 {
     const QString address = m_pMainDlg ? m_pMainDlg->webLink(QStringLiteral("Shop")) : QString();
     // The link may come from a setting: a web page only, never a local file or folder.
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    if (!web || !m_pOpener->openUrl(url))
+    if (!m_pOpener->openWebPage(address))
         WriteLog(1, "[ZWAddOnsWidget][onShop]not opened: %s", address.toUtf8().constData());
 }
 

@@ -3,7 +3,16 @@
 
 #include "ZWKitResources.h"
 
+#include <QtGlobal>
+
+static void registerDevice()
+{
+    Q_INIT_RESOURCE(device);
+}
+
 void initDeviceResources()
 {
+    static const bool done = (registerDevice(), true);
+    Q_UNUSED(done);
     initKitResources();
 }

@@ -22,6 +22,9 @@ public:
     MileageExportDialog(const QString &sLogBookPath, QWidget *parent = nullptr);
     ~MileageExportDialog() override;
 
+    // The log book the export reads.
+    QString logBookPath() const { return m_sLogBookPath; }
+
     // The message a result of ZWCtrlMgr::UnEncryptLoogbook gives.
     static QString resultMessage(int result);
 

@@ -1,4 +1,4 @@
-// The message-box seam of the dialogs.
+// The message-box and dialog seam of the dialogs.
 #include "ZWDialogBoxRunner.h"
 
 #include "ZWMessageBox.h"
@@ -9,6 +9,12 @@ ZWDialogBoxRunner::Runner &runner()
     static ZWDialogBoxRunner::Runner installed;
     return installed;
 }
+
+ZWDialogBoxRunner::DialogRunner &dialogRunner()
+{
+    static ZWDialogBoxRunner::DialogRunner installed;
+    return installed;
+}
 } // namespace
 
 void ZWDialogBoxRunner::set(Runner r)
@@ -16,7 +22,17 @@ void ZWDialogBoxRunner::set(Runner r)
     runner() = std::move(r);
 }
 
+void ZWDialogBoxRunner::setDialogRunner(DialogRunner r)
+{
+    dialogRunner() = std::move(r);
+}
+
 int ZWDialogBoxRunner::run(ZWMessageBox &box)
 {
     return runner() ? runner()(box) : box.exec();
+}
+
+int ZWDialogBoxRunner::run(QDialog &dialog)
+{
+    return dialogRunner() ? dialogRunner()(dialog) : dialog.exec();
 }

@@ -38,6 +38,8 @@ ZWTitleBar::ZWTitleBar(QWidget *owner, const QString &title, int flags)
     m_icon->setMaximumSize(32, 32);
 
     m_title = new QLabel(this);
+    // A title can carry a device's model name: it is never rich text.
+    m_title->setTextFormat(Qt::PlainText);
     if (!title.isEmpty())
         setTitle(title);
     m_title->setObjectName(QStringLiteral("title"));

@@ -16,6 +16,15 @@ bool zwUrlOpener::isAllowed(const QUrl &url)
     return false;
 }
 
+bool zwUrlOpener::openWebPage(const QString &address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    return openUrl(url);
+}
+
 bool zwDesktopUrlOpener::openUrl(const QUrl &url)
 {
     return isAllowed(url) && QDesktopServices::openUrl(url);

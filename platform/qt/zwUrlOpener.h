@@ -19,6 +19,9 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
     // A local folder, as a file URL.
     bool openFolder(const QString &dir) { return openUrl(QUrl::fromLocalFile(dir)); }
+    // A web page only: an address from a setting or a reply that names a
+    // local file or folder, or any other scheme, is refused (false).
+    bool openWebPage(const QString &address);
 
     static bool isAllowed(const QUrl &url);
 };

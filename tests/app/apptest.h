@@ -1,15 +1,21 @@
 // Helpers of the tray program's tests: the program folder reset between
-// tests, a profile made active on the control manager, the translations the
-// build made, the program log, and the real binary's environment.
+// tests, the boxes and dialogs answered without a user, the web addresses,
+// a profile made active on the control manager, the translations the build
+// made, the program log, and the real binary's environment.
 #pragma once
 
+#include "WebStandIn.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDBSetup.h"
+#include "ZWDialogBoxRunner.h"
+#include "ZWDialogRunner.h"
+#include "ZWMessageBox.h"
 #include "ZWUserProfile.h"
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -31,8 +37,37 @@ inline QString programDir()
     return mgr()->appDir();
 }
 
+// Every message box answered by its first button (accepted), every login
+// and register dialog by Escape (rejected): no test waits on one.
+inline void answerByDefault()
+{
+    ZWDialogBoxRunner::set([](ZWMessageBox &) { return int(QDialog::Accepted); });
+    ZWDialogRunner::set([](QDialog &dialog) {
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+}
+
+// The program folder's web service, geocoder and reachability probes.
+inline void pointWeb(const QString &service, const QString &probe)
+{
+    const QString dir = programDir();
+    zwWriteFile(dir + QStringLiteral("/webaddr.ini"), service.toUtf8() + "\n");
+    zwWriteFile(dir + QStringLiteral("/geoaddr.ini"), "http://" + service.toUtf8() + "/\n");
+    QSettings settings(mgr()->appSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("WebService/NetworkProbeHost"), probe);
+    settings.setValue(QStringLiteral("WebService/NetworkProbeHost2"), probe);
+}
+
+// An address on 127.0.0.1 where nothing listens: offline.
+inline QString nowhere()
+{
+    return QStringLiteral("127.0.0.1:%1").arg(WebStandIn::closedPort());
+}
+
 // The program folder as delivered: no profiles file, no ScreenSize.ini, the
-// language back to English.
+// language back to English, every web address offline; and the boxes and
+// dialogs answered by default.
 inline void freshProgramFolder()
 {
     const QString dir = programDir();
@@ -40,6 +75,10 @@ inline void freshProgramFolder()
     QFile::remove(dir + QStringLiteral("/ScreenSize.ini"));
     QSettings settings(mgr()->appSettingsPath(), QSettings::IniFormat);
     settings.remove(QStringLiteral("Language"));
+    settings.remove(QStringLiteral("AutoValidate"));
+    settings.sync();
+    pointWeb(nowhere(), nowhere());
+    answerByDefault();
 }
 
 // Copies the .qm files the build made into the program folder's language
@@ -139,6 +178,13 @@ public:
             QDir().mkpath(dir);
         chmod(QFile::encodeName(runtime).constData(), 0700);
         zwWriteFile(program + QStringLiteral("/msg.ini"), "[DEBUG]\nLOG_LEVEL=2\n");
+        // Offline: the web service, geocoder and probes on a closed port.
+        const QByteArray offline = nowhere().toUtf8();
+        QDir().mkpath(program + QStringLiteral("/data"));
+        zwWriteFile(program + QStringLiteral("/webaddr.ini"), offline + "\n");
+        zwWriteFile(program + QStringLiteral("/geoaddr.ini"), "http://" + offline + "/\n");
+        zwWriteFile(program + QStringLiteral("/data/zw2.conf"),
+                    "[WebService]\nNetworkProbeHost=" + offline + "\nNetworkProbeHost2=" + offline + "\n");
         QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program + QStringLiteral("/libplugscout.so"));
     }
 

@@ -7,6 +7,7 @@
 #include "QToolBoxEx.h"
 #include "ZW2MainDlg.h"
 #include "ZWDevicePicture.h"
+#include "ZWDeviceWidget.h"
 #include "ZWDialogBase.h"
 #include "ZWListWidget.h"
 #include "ZWToolButton.h"
@@ -14,6 +15,7 @@
 #include "ZWDemoDevice.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -158,6 +160,35 @@ private slots:
         QCOMPARE(iconImage(window->deviceColumn()->item(1)->icon()), resourceImage(":/Resources/devices_5_d.png"));
     }
 
+    // The device section holds the selected device's Device Information
+    // page, which a language change re-translates.
+    void devicePage()
+    {
+        QVERIFY(apptest::installTranslations(apptest::programDir()));
+        // The language switch loads into the program's translator, as main installs it.
+        struct Installed
+        {
+            Installed() { qApp->installTranslator(ZWCtrlMgr::appTranslator()); }
+            ~Installed() { qApp->removeTranslator(ZWCtrlMgr::appTranslator()); }
+        } installed;
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        auto window = makeWindow();
+        window->AddDev2List();
+        window->SetCurDev(1);
+        const QList<ZWDeviceWidget *> pages = window->findChildren<ZWDeviceWidget *>();
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.first()->devInfo().sSn, QStringLiteral("0801BBB"));
+        auto *caption = pages.first()->findChild<QLabel *>(QStringLiteral("nameLabel"));
+        apptest::mgr()->ChangeLanguage(1);
+        QTRY_COMPARE(caption->text(), QString::fromUtf8("   Nom de l'appareil :"));
+        apptest::mgr()->ChangeLanguage(0);
+        QTRY_COMPARE(caption->text(), QStringLiteral("   Device Name:"));
+        window->SetCurDev(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(window->findChildren<ZWDeviceWidget *>().size(), 1);
+        QCOMPARE(window->findChild<ZWDeviceWidget *>()->devInfo().sSn, QStringLiteral("0783AAA"));
+    }
+
     void sameRowRebuildsNothing()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
@@ -271,8 +302,12 @@ private slots:
         const int clears = apptest::logCount(QLatin1String(kClear));
         std::unique_ptr<ZWDialogBase> dialog(dialogOpen ? new ZWDialogBase : nullptr);
 
-        // The broadcast, as the manager sends it.
+        // The broadcast, as the manager sends it, with the unit in the list
+        // of connected devices (an unregistered one is offered for
+        // registration, which the default answer leaves with Escape).
+        apptest::mgr()->SetDevList({apptest::device(sn, 783, QStringLiteral("Roadster R500"), true)});
         emit apptest::mgr()->BroardcastDevChange(style, sn);
+        apptest::mgr()->SetDevList({});
 
         if (balloon.isEmpty()) {
             QVERIFY(tray->balloons.isEmpty());

@@ -12,6 +12,7 @@
 #include "ZWDBProxy.h"
 #include "ZWDBSetup.h"
 #include "ZWDemoDevice.h"
+#include "zwsqliteshell.h"
 #include "zwtestfiles.h"
 
 #include <QDir>
@@ -44,16 +45,7 @@ inline QByteArray readFile(const QString &path)
 // Output of the sqlite3 shell for input on db ("<error> ..." on failure).
 inline QByteArray sqlite3(const QString &db, const QByteArray &input)
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {db});
-    if (!shell.waitForStarted())
-        return "<error> no sqlite3";
-    shell.write(input);
-    shell.closeWriteChannel();
-    shell.waitForFinished(60000);
-    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
-        return "<error> " + shell.readAllStandardError();
-    return shell.readAllStandardOutput().trimmed();
+    return zwSqlite3(db, input);
 }
 
 // md5sum's digest of a file.

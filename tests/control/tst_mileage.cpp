@@ -462,6 +462,41 @@ private slots:
         QVERIFY(!zoe.contains('\r'));
     }
 
+    // The unit's log book, found as the FAT volume would find it.
+    void logBookPath_data()
+    {
+        QTest::addColumn<QString>("onUnit"); // the file written; empty: none
+        QTest::addColumn<QString>("found");  // relative to the unit; "" the empty path
+        QTest::newRow("as written") << "AddressBook/LogBook.abx" << "AddressBook/LogBook.abx";
+        QTest::newRow("other case") << "ADDRESSBOOK/logbook.abx" << "ADDRESSBOOK/logbook.abx";
+        QTest::newRow("missing: the path as written") << "" << "AddressBook/LogBook.abx";
+    }
+    void logBookPath()
+    {
+        QFETCH(QString, onUnit);
+        QFETCH(QString, found);
+        QTemporaryDir unit;
+        if (!onUnit.isEmpty()) {
+            QVERIFY(QDir(unit.path()).mkpath(QFileInfo(onUnit).path()));
+            QVERIFY(zwWriteFile(unit.filePath(onUnit), "x"));
+        }
+        Rig rig;
+        QCOMPARE(Rig::manager()->GetLogBookPath(unit.path()), unit.filePath(found));
+    }
+
+    // No drive, or a link that leads off the drive: no path at all.
+    void logBookPathRefused()
+    {
+        Rig rig;
+        auto mgr = Rig::manager();
+        QCOMPARE(mgr->GetLogBookPath(QString()), QString());
+        QCOMPARE(mgr->GetLogBookPath(QStringLiteral("/no/such/unit")), QString());
+        QTemporaryDir unit;
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(elsewhere.path(), unit.filePath(QStringLiteral("AddressBook"))));
+        QCOMPARE(mgr->GetLogBookPath(unit.path()), QString());
+    }
+
     void opensTheReportFolder()
     {
         zwRecordingUrlOpener opener;

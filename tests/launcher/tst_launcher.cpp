@@ -1,6 +1,7 @@
 // launchZW, copied into folders of its own: it starts exactly the ZwTray of
 // its folder with "-Lite" in that folder, ignores its arguments, ends with 0
 // whatever happens, and a tray-only start leaves a running instance alone.
+#include "launchertest.h"
 #include "zwtest.h"
 
 #include <QDeadlineTimer>
@@ -14,36 +15,15 @@
 
 namespace {
 
-bool install(const QString &from, const QString &to)
-{
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    return QFile::copy(from, to)
-        && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
+using launchertest::install;
+using launchertest::launch;
+using launchertest::readAll;
 
 bool writeScript(const QString &path, const QByteArray &text)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && (file.close(), true)
         && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs the launcher; its exit code, -1 when it did not end within 10 s.
-int launch(const QString &launcher, const QStringList &args, const QProcessEnvironment &env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(launcher, args);
-    if (!process.waitForFinished(10000))
-        return -1;
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // program runs in, the program log's new lines, and the sqlite3 shell.
 #pragma once
 
+#include "zwsqliteshell.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -56,16 +58,7 @@ private:
 // (stdout), or "<error>" and the message when the shell fails.
 inline QByteArray sqlite3(const QString &db, const QByteArray &input, const QStringList &args = {})
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), QStringList(args) << db);
-    if (!shell.waitForStarted())
-        return "<error> no sqlite3";
-    shell.write(input);
-    shell.closeWriteChannel();
-    shell.waitForFinished(60000);
-    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
-        return "<error> " + shell.readAllStandardError();
-    return shell.readAllStandardOutput();
+    return zwSqlite3Output(db, input, args);
 }
 
 // Builds db from a script in tests/fixtures/localdata.

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "zwsqliteshell.h"
+
 // Writes the bytes to the file, making its folder first; true when all landed.
 inline bool zwWriteFile(const QString &path, const QByteArray &bytes)
 {
@@ -22,4 +24,13 @@ inline QByteArray zwReadFile(const QString &path, const QByteArray &missing = QB
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
+}
+
+// Replaces `to` with a copy of `from`, making its folder first; true when
+// the copy landed.
+inline bool zwCopyFile(const QString &from, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to);
 }

@@ -273,3 +273,9 @@ QString zepUtility::privateTempFolder()
         return QString();
     return folder;
 }
+
+QString zepUtility::selfUpdateFolder()
+{
+    const QString temp = privateTempFolder();
+    return temp.isEmpty() ? QString() : temp + QStringLiteral("/Download");
+}

@@ -55,6 +55,11 @@ public:
     // <temp>/Stashwell, made owner-only; empty when it is a link or cannot
     // be made private to this user.
     static QString privateTempFolder();
+    // <private temporary folder>/Download: where the update script of this
+    // program's own update downloads Zw_Setup.zip, where its setup program
+    // is unpacked, and where old installer files are removed before a new
+    // download. Empty without a private temporary folder; not created here.
+    static QString selfUpdateFolder();
     // Writes everything cached for the volume holding `path` to the device
     // (syncfs). False with the reason in `error` when the volume reports a
     // failed write; an empty path is nothing to sync.

@@ -128,7 +128,8 @@ public:
     // changed then). Without a connected device the device values come from
     // the key (serialnumber; mapversion, version, unitversion: the last
     // present wins). A "ZW-Update" key first removes the installer files of
-    // this program from the private temporary folder.
+    // this program (Zw_Install.dmg, Zw_Setup.exe) from
+    // zepUtility::selfUpdateFolder().
     bool DownloadUpdates(QString key);
     // Opens the download key and starts the install thread on it. A
     // "ZW-Update" key installs with the fixed device values and needs no

@@ -100,10 +100,12 @@ bool zepLib2::DownloadUpdates(QString key)
 
         if (values.value(QStringLiteral("downloadname")) == kSelfUpdateName) {
             writeLog(QStringLiteral("-->Downloading Stashwell Update"));
-            const QString temp = zepUtility::privateTempFolder();
-            if (!temp.isEmpty()) {
-                for (const QString &file : {temp + QStringLiteral("/Download/Zw_Install.dmg"),
-                                            temp + QStringLiteral("/Update/Zw_Setup.exe")}) {
+            // The folder the update dialog unpacks the setup program in, so
+            // no setup program of an earlier download is left to start.
+            const QString folder = zepUtility::selfUpdateFolder();
+            if (!folder.isEmpty()) {
+                for (const QString &file : {folder + QStringLiteral("/Zw_Install.dmg"),
+                                            folder + QStringLiteral("/Zw_Setup.exe")}) {
                     if (!QFile::exists(file))
                         continue;
                     if (QFile::remove(file))

@@ -1,9 +1,12 @@
 // Screens of the tray program on a real X display (xvfb-run): the main
 // window empty and with the demo unit in the offline profile "default", in
-// English and French; the tray icon docked in trayer with a balloon; and the
-// real ZwTray's window going from unmapped to viewable when a second start
-// asks for it. Writes PNGs to <build>/screenshots/app.
+// English and French; the offline first start (welcome box, login dialog, its
+// failure box, register dialog, the window with the unit) and the removal
+// confirmation, in both languages; the tray icon docked in trayer with a
+// balloon; and the real ZwTray's window going from unmapped to viewable when
+// a second start asks for it. Writes PNGs to <build>/screenshots/app.
 #include "apptest.h"
+#include "signintest.h"
 
 #include "ZW2MainDlg.h"
 #include "ZWConfigureMgr.h"
@@ -12,8 +15,10 @@
 #include "ZWTitleBar.h"
 #include "ZWToolButton.h"
 #include "ZWTrayIcon.h"
+#include "zwxwininfo.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -38,18 +43,12 @@ QImage save(QWidget *widget, const QString &name)
     return image;
 }
 
-// xwininfo's "Map State" of the window named name; empty when there is none.
-QString mapState(const QString &name)
+// The window's start-up events (greeting, automatic sign-in), delivered now
+// rather than in the middle of a later wait.
+void startUp(ZW2MainDlg *window)
 {
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
-    xwininfo.waitForFinished(10000);
-    for (const QString &line : QString::fromUtf8(xwininfo.readAllStandardOutput()).split('\n')) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1String("Map State:")))
-            return trimmed.mid(10).trimmed();
-    }
-    return QString();
+    QCoreApplication::sendPostedEvents(window, FIRST_RUN_EVENT);
+    QCoreApplication::sendPostedEvents(window, AUTO_LOGIN_EVENT);
 }
 
 // Pixels of image that differ from colour, in rect.
@@ -79,12 +78,20 @@ private slots:
         const QString dir = qEnvironmentVariable("ZW_PROGRAM_DIR");
         QDir(dir + QStringLiteral("/profiles")).removeRecursively();
         QDir(dir + QStringLiteral("/data")).removeRecursively();
+        // Offline, as tools/run.sh leaves a program folder.
+        for (const char *file : {"/webaddr.ini", "/geoaddr.ini"})
+            QFile::remove(dir + QLatin1String(file));
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral(ZW_OFFLINE_WEB), dir}), 0);
+        QVERIFY(QFile::exists(dir + QStringLiteral("/webaddr.ini")));
         QFile::remove(dir + QStringLiteral("/libplugscout.so"));
         QVERIFY(QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), dir + QStringLiteral("/libplugscout.so")));
         QVERIFY(apptest::installTranslations(dir));
         QDir().mkpath(dir + QStringLiteral("/skins"));
         QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
         QVERIFY(QFile::copy(QStringLiteral(ZW_TRAY_DIR "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
+        // Every box accepted, every dialog left with Escape, unless a test
+        // answers them itself.
+        apptest::answerByDefault();
         qApp->installTranslator(ZWCtrlMgr::appTranslator());
         qApp->setStyleSheet(ZWConfigureMgr::getInstance()->GetStyleSheet());
         QFont font(QStringLiteral("Arial"));
@@ -115,6 +122,7 @@ private slots:
         mgr->pActProfile = nullptr;
         {
             ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+            startUp(&window);
             window.resize(900, 600);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -133,6 +141,7 @@ private slots:
             QVERIFY(mgr->RegDev(QStringLiteral("default"), unit));
         }
         ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+        startUp(&window);
         window.resize(900, 600);
         window.AddDev2List();
         window.SetCurDev(mgr->GetConnectedDevIndex(QStringLiteral("default")));
@@ -148,6 +157,103 @@ private slots:
         const QPoint at = window.deviceColumn()->viewport()->mapTo(&window, item.topLeft());
         QVERIFY(inked(image, QRect(at, item.size()), qRgb(38, 163, 220)) > 200);
         mgr->pActProfile = before ? before : mgr->pActProfile;
+    }
+
+    // The first start of tools/run.sh on a clean program folder, offline:
+    // welcome box, login dialog, "Unable to log in" for any address, Cancel
+    // makes "default" active, the register dialog offers the demo unit and
+    // OK puts it in the column. The next start shows it after Cancel
+    // without asking again.
+    void offlineFirstStart_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("en-US") << 0 << "en-US";
+        QTest::newRow("fr-CA") << 1 << "fr-CA";
+    }
+    void offlineFirstStart()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, code);
+        ZWCtrlMgr *mgr = apptest::mgr();
+        mgr->ChangeLanguage(language);
+        QCoreApplication::processEvents();
+        mgr->pActProfile = nullptr;
+        signintest::forgetUser(QStringLiteral("default"));
+        QFile::remove(mgr->profilesConfPath());
+        const ZWUserProfile::DEVINFO demo = mgr->GetDevList().value(0);
+
+        signintest::Seen seen;
+        seen.onBox = [&](ZWMessageBox &box) {
+            const QString name = seen.boxes.size() == 1 ? QStringLiteral("welcome") : QStringLiteral("login_failed");
+            box.show();
+            if (!QTest::qWaitForWindowExposed(&box))
+                return int(QDialog::Rejected);
+            save(&box, QStringLiteral("%1_%2.png").arg(name, code));
+            box.hide();
+            return int(QDialog::Accepted);
+        };
+        seen.onDialog = [&](QDialog &dialog) {
+            dialog.show();
+            if (!QTest::qWaitForWindowExposed(&dialog))
+                return int(QDialog::Rejected);
+            if (qobject_cast<ZWLoginForm *>(&dialog)) {
+                save(&dialog, QStringLiteral("login_mode0_%1.png").arg(code));
+                signintest::child<QComboBox>(dialog, "comboEmail")->setEditText(QStringLiteral("anyone@example.com"));
+                signintest::child<QLineEdit>(dialog, "edtPassword")->setText(QStringLiteral("secret"));
+                signintest::click(dialog, "btnLogin"); // offline: the failure box, the dialog stays
+                return signintest::click(dialog, "btnLogin_2");
+            }
+            save(&dialog, QStringLiteral("register_%1.png").arg(code));
+            return signintest::click(dialog, "btnRegister");
+        };
+        {
+            ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+            window.resize(900, 600);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window)); // the start-up events run meanwhile
+            QTRY_COMPARE(seen.dialogs.size(), 2);
+            QCOMPARE(seen.boxes.size(), 2);
+            QCOMPARE(seen.boxes.at(0).type, int(ZWMessageBox::WELCOME_TYPE));
+            QVERIFY(seen.boxes.at(1).text.contains(QStringLiteral("<br><br>")));
+            QCOMPARE(seen.dialogs.at(1).sn, demo.sSn);
+            QCOMPARE(signintest::activeUser(), QStringLiteral("default"));
+            QCOMPARE(window.deviceColumn()->count(), 1);
+            QCOMPARE(window.currentDeviceIndex(), 0);
+            QTest::qWait(400); // the tool box's slide
+            save(&window, QStringLiteral("window_offline_%1.png").arg(code));
+
+            // The removal confirmation, answered No.
+            seen.onBox = [&](ZWMessageBox &box) {
+                box.show();
+                if (QTest::qWaitForWindowExposed(&box))
+                    save(&box, QStringLiteral("remove_confirm_%1.png").arg(code));
+                box.hide();
+                return int(QDialog::Rejected);
+            };
+            QVector<ZWUserProfile::DEVINFO> one{mgr->pActProfile->vDevices.first()};
+            window.slotsRemoveDev(QStringLiteral("default"), one);
+            QCOMPARE(window.deviceColumn()->count(), 1);
+        }
+
+        // The next start: no greeting, the login dialog, and after Cancel
+        // the unit without a register dialog.
+        mgr->pActProfile = nullptr;
+        seen.boxes.clear();
+        seen.dialogs.clear();
+        seen.onDialog = [](QDialog &dialog) { return signintest::click(dialog, "btnLogin_2"); };
+        ZW2MainDlg again(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+        startUp(&again);
+        QVERIFY(seen.boxes.isEmpty());
+        QCOMPARE(seen.dialogClasses(), QStringList{QStringLiteral("ZWLoginForm")});
+        QCOMPARE(again.deviceColumn()->count(), 1);
+        QCOMPARE(again.deviceColumn()->item(0)->data(Qt::WhatsThisRole).toString(), demo.sSn);
+
+        // The login dialog for a new user account.
+        ZWLoginForm addUser(nullptr, QString(), 1);
+        addUser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&addUser));
+        save(&addUser, QStringLiteral("login_mode1_%1.png").arg(code));
     }
 
     void trayBalloon()
@@ -224,7 +330,7 @@ private slots:
         QVERIFY(first.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(apptest::logCount(QStringLiteral("[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1"),
                                                     folders.program), 1, 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(mapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsUnMapped"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(zwWindowMapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsUnMapped"), 20000);
 
         QProcess second;
         second.setProcessEnvironment(env);
@@ -232,7 +338,7 @@ private slots:
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(mapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsViewable"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(zwWindowMapState(QStringLiteral("Zephrane Stashwell")), QStringLiteral("IsViewable"), 20000);
 
         first.terminate();
         if (!first.waitForFinished(20000)) {

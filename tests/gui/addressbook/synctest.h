@@ -17,6 +17,7 @@
 #include "SyncFlow.h"
 #include "zepAddressRecord.h"
 #include "zepLib2.h"
+#include "zwsqliteshell.h"
 #include "zwtestfiles.h"
 
 #include <QCryptographicHash>
@@ -74,16 +75,7 @@ inline QString localBook()
 // Output of the sqlite3 shell for input on db ("<error> ..." on failure).
 inline QByteArray sqlite3(const QString &db, const QByteArray &input)
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {db});
-    if (!shell.waitForStarted())
-        return "<error> no sqlite3";
-    shell.write(input);
-    shell.closeWriteChannel();
-    shell.waitForFinished(60000);
-    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
-        return "<error> " + shell.readAllStandardError();
-    return shell.readAllStandardOutput().trimmed();
+    return zwSqlite3(db, input);
 }
 
 inline QString sqlText(const QString &text)

@@ -4,7 +4,7 @@
 // properties, spacers, layouts, palettes, the captions set as text, and the
 // retranslation, which asks for exactly its texts in its own context. The
 // pictures the forms name are checked in the resources at their sizes.
-#include "formwalk.h"
+#include "formtest.h"
 #include "kittest.h"
 
 #include "ZWKitResources.h"
@@ -23,7 +23,7 @@
 #include <QTextEdit>
 #include <memory>
 
-using namespace formwalk;
+using namespace formtest;
 
 namespace {
 const char *const kBook = "addressBookForm";
@@ -125,7 +125,7 @@ private slots:
         struct Row { const char *name, *cls, *parent, *place; };
         const Row book[] = {
             {"gridLayout", "QGridLayout", "on addressBookForm", "-"},
-            {"splitter", "QSplitter", "addressBookForm", "gridLayout@0,0"},
+            {"splitter", "QSplitter", "addressBookForm", "gridLayout(0,0)"},
             {"frame", "QFrame", "splitter", "splitter:pane 1"},
             {"verticalLayout", "QVBoxLayout", "on frame", "-"},
             {"treeWidgetLayout", "QVBoxLayout", "(none)", "verticalLayout:1"},
@@ -142,7 +142,7 @@ private slots:
             {"frame_2", "QFrame", "splitter", "splitter:pane 2"},
             {"verticalLayout_2", "QVBoxLayout", "on frame_2", "-"},
             {"stackedWidget", "QStackedWidget", "frame_2", "verticalLayout_2:1"},
-            {"horizontalLayout_2", "QHBoxLayout", "(none)", "gridLayout@3,0"},
+            {"horizontalLayout_2", "QHBoxLayout", "(none)", "gridLayout(3,0)"},
             {"btnSoftware", "QPushButton", "addressBookForm", "horizontalLayout_2:1"},
             {"btnMap", "QPushButton", "addressBookForm", "horizontalLayout_2:2"},
             {"btnSync", "QPushButton", "addressBookForm", "horizontalLayout_2:4"},
@@ -155,7 +155,7 @@ private slots:
         struct PoiRow { const char *name, *cls, *parent, *place, *brazilPlace; };
         const PoiRow poi[] = {
             {"gridLayout", "QGridLayout", "on @", "-", "-"},
-            {"frame_6", "QFrame", "@", "gridLayout@15,0", "gridLayout@15,0"},
+            {"frame_6", "QFrame", "@", "gridLayout(15,0)", "gridLayout(15,0)"},
             {"verticalLayout_3", "QVBoxLayout", "on frame_6", "-", "-"},
             {"frame_2", "QFrame", "frame_6", "verticalLayout_3:1", "verticalLayout_3:1"},
             {"horizontalLayout_3", "QHBoxLayout", "on frame_2", "-", "-"},
@@ -202,7 +202,7 @@ private slots:
 
         const Row cat[] = {
             {"gridLayout", "QGridLayout", "on addPOICategoryForm", "-"},
-            {"frame_3", "QFrame", "addPOICategoryForm", "gridLayout@3,1"},
+            {"frame_3", "QFrame", "addPOICategoryForm", "gridLayout(3,1)"},
             {"verticalLayout", "QVBoxLayout", "on frame_3", "-"},
             {"frame_2", "QFrame", "frame_3", "verticalLayout:1"},
             {"horizontalLayout_2", "QHBoxLayout", "on frame_2", "-"},
@@ -229,10 +229,10 @@ private slots:
             {"verticalLayout", "QVBoxLayout", "on sharePoiDialog", "-"},
             {"titleLayout", "QVBoxLayout", "(none)", "verticalLayout:1"},
             {"gridLayout", "QGridLayout", "(none)", "verticalLayout:2"},
-            {"nameLabel", "QLabel", "sharePoiDialog", "gridLayout@0,0"},
-            {"streetLabel", "QLabel", "sharePoiDialog", "gridLayout@1,0 span 1x3"},
-            {"street2Label", "QLabel", "sharePoiDialog", "gridLayout@2,0 span 1x3"},
-            {"poiLabel", "QLabel", "sharePoiDialog", "gridLayout@0,1"},
+            {"nameLabel", "QLabel", "sharePoiDialog", "gridLayout(0,0)"},
+            {"streetLabel", "QLabel", "sharePoiDialog", "gridLayout(1,0) 1x3"},
+            {"street2Label", "QLabel", "sharePoiDialog", "gridLayout(2,0) 1x3"},
+            {"poiLabel", "QLabel", "sharePoiDialog", "gridLayout(0,1)"},
             {"verticalLayout_3", "QVBoxLayout", "(none)", "verticalLayout:3"},
             {"label_3", "QLabel", "sharePoiDialog", "verticalLayout_3:1"},
             {"poiLineEdit", "QLineEdit", "sharePoiDialog", "verticalLayout_3:2"},
@@ -592,22 +592,22 @@ private slots:
         QTest::addColumn<QSize>("hint");
         QTest::addColumn<QString>("policy");
         QTest::addColumn<QString>("place");
-        QTest::newRow("page gap") << kBook << "gridLayout" << 2 << QSize(20, 10) << "Minimum,Fixed" << "gridLayout@2,0";
+        QTest::newRow("page gap") << kBook << "gridLayout" << 2 << QSize(20, 10) << "Minimum,Fixed" << "gridLayout(2,0)";
         QTest::newRow("page bar stretch") << kBook << "horizontalLayout_2" << 3 << QSize(40, 20) << "Expanding,Minimum" << "";
         QTest::newRow("page bar gap") << kBook << "horizontalLayout_2" << 5 << QSize(10, 20) << "Fixed,Minimum" << "";
         for (const char *form : {kPoi, kBrazil}) {
             QTest::addRow("%s bottom", form) << form << "gridLayout" << 2 << QSize(20, 40) << "Minimum,Expanding"
-                                             << "gridLayout@16,0 span 1x2";
+                                             << "gridLayout(16,0) 1x2";
             QTest::addRow("%s column end", form) << form << "verticalLayout_3" << 6 << QSize(20, 0)
                                                  << "Minimum,Expanding" << "";
             QTest::addRow("%s buttons", form) << form << "horizontalLayout_2" << 1 << QSize(40, 20)
                                               << "Expanding,Minimum" << "";
         }
         QTest::newRow("category bottom") << kCat << "gridLayout" << 2 << QSize(20, 40) << "Minimum,Expanding"
-                                         << "gridLayout@4,0 span 1x2";
+                                         << "gridLayout(4,0) 1x2";
         QTest::newRow("category buttons") << kCat << "horizontalLayout" << 1 << QSize(40, 20) << "Expanding,Minimum" << "";
         QTest::newRow("share name row") << kShare << "gridLayout" << 5 << QSize(40, 20) << "Expanding,Minimum"
-                                        << "gridLayout@0,2";
+                                        << "gridLayout(0,2)";
         QTest::newRow("share buttons") << kShare << "horizontalLayout" << 1 << QSize(40, 20) << "Expanding,Minimum" << "";
     }
     void spacers()
@@ -787,7 +787,8 @@ private slots:
         QWidget *root = forms.root(form);
         for (QLineEdit *edit : root->findChildren<QLineEdit *>())
             edit->setText(QStringLiteral("typed"));
-        RecordingTranslator translator({form});
+        const QByteArray context = form.toLatin1();
+        RecordingTranslator translator(context.constData());
         QCoreApplication::installTranslator(&translator);
         if (form == QLatin1String(kBook))
             forms.book.retranslateUi(root);

@@ -1,7 +1,7 @@
 // The share form: its kinds, titles and labels, the hint texts of the two
 // fields as the focus comes and goes, Share doing nothing, Cancel and the
 // title bar ending it, and names shown as typed.
-#include "formwalk.h"
+#include "formtest.h"
 #include "kittest.h"
 
 #include "ZWSharePOIForm.h"
@@ -86,7 +86,7 @@ private slots:
     // The title is the form class's own text; the labels' texts too.
     void titleContext()
     {
-        formwalk::RecordingTranslator translator({QStringLiteral("ZWSharePOIForm")});
+        formtest::RecordingTranslator translator("ZWSharePOIForm");
         QCoreApplication::installTranslator(&translator);
         {
             ZWSharePOIForm form(nullptr, 1);

@@ -1,6 +1,7 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- French (Canada) texts of the content page, for the page screenshots. -->
+<!-- French (Canada) texts of the content page, for the page screenshots; the
+     device page's are in the program's catalogue gui/device/translations. -->
 <TS version="2.1" language="fr_CA">
 <context>
     <name>ZWAddOnsModel</name>

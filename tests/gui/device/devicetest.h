@@ -6,11 +6,13 @@
 #include "kittest.h"
 
 #include "ZWCtrlMgr.h"
+#include "ZWDBProxy.h"
 #include "ZWUserProfile.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QVector>
 #include <QtTest>
@@ -27,16 +29,15 @@ inline QString deviceDbPath()
     return mgr()->appDir() + QStringLiteral("/data/device.db");
 }
 
-// Runs sql through the sqlite3 shell on data/device.db and returns its
-// output; *ok tells whether the shell ran and succeeded. Writes need that
-// no page holds the database.
-inline QString sqlite(const QString &sql, bool *ok = nullptr)
+// Runs sql through the sqlite3 shell on the database at path and returns
+// its output; *ok tells whether the shell ran and succeeded.
+inline QString sqliteOn(const QString &path, const QString &sql, bool *ok = nullptr)
 {
     bool dummy = false;
     bool &done = ok ? *ok : dummy;
     done = false;
     QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), deviceDbPath()});
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path});
     if (!shell.waitForStarted(10000))
         return QString();
     shell.write(sql.toUtf8());
@@ -49,15 +50,51 @@ inline QString sqlite(const QString &sql, bool *ok = nullptr)
     return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
 }
 
-// The rows of content.sql, put back as they were.
-inline bool loadContent()
+// The same on data/device.db. Writes need that no page holds the database.
+inline QString sqlite(const QString &sql, bool *ok = nullptr)
 {
-    QFile script(QStringLiteral(ZW_CONTENT_SQL));
+    return sqliteOn(deviceDbPath(), sql, ok);
+}
+
+// Runs the script at path on data/device.db.
+inline bool loadScript(const char *path)
+{
+    QFile script(QString::fromUtf8(path));
     if (!script.open(QIODevice::ReadOnly))
         return false;
     bool ok = false;
     sqlite(QString::fromUtf8(script.readAll()), &ok);
     return ok;
+}
+
+// The rows of content.sql, put back as they were.
+inline bool loadContent()
+{
+    return loadScript(ZW_CONTENT_SQL);
+}
+
+// The rows of device.sql (the device page's tables), put back as they were.
+inline bool loadDevice()
+{
+    return loadScript(ZW_DEVICE_SQL);
+}
+
+// user's account database (table serial as the program makes it, with the
+// "subs" column of later versions), written by the shell and open under the
+// connection named user, as the program keeps it. rows: SQL values lists.
+inline bool accountDatabase(const QString &user, const QStringList &rows)
+{
+    const QString path = mgr()->appDir() + QStringLiteral("/account_%1.db").arg(user);
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS serial(sn varchar primary key, name varchar, "
+                                 "pndtoken varchar, subs varchar);\nDELETE FROM serial;\n");
+    for (const QString &row : rows)
+        sql += QStringLiteral("INSERT INTO serial VALUES(%1);\n").arg(row);
+    bool ok = false;
+    sqliteOn(path, sql, &ok);
+    if (!ok)
+        return false;
+    QSqlDatabase db;
+    return !ZWDBProxy::openDatabase(path, &db, user).isValid();
 }
 
 inline void setSiteHost(const QString &host)
@@ -82,13 +119,22 @@ inline ZWUserProfile::DEVINFO device(const QString &sn)
 class LentProfile
 {
 public:
-    LentProfile(const QString &user, const QVector<ZWUserProfile::DEVINFO> &devices)
+    // active: also the manager's active profile while lent.
+    LentProfile(const QString &user, const QVector<ZWUserProfile::DEVINFO> &devices, bool active = false)
     {
         m_profile.sUser = user;
         m_profile.vDevices = devices;
         mgr()->vProfiles.append(&m_profile);
+        if (active)
+            mgr()->pActProfile = &m_profile;
     }
-    ~LentProfile() { mgr()->vProfiles.removeAll(&m_profile); }
+    ~LentProfile()
+    {
+        mgr()->vProfiles.removeAll(&m_profile);
+        if (mgr()->pActProfile == &m_profile)
+            mgr()->pActProfile = nullptr;
+    }
+    ZWUserProfile &profile() { return m_profile; }
     LentProfile(const LentProfile &) = delete;
     LentProfile &operator=(const LentProfile &) = delete;
 

@@ -3,7 +3,7 @@
 // properties, spacers, layouts and palettes, and the retranslation, which
 // re-sets exactly its texts (the empty ones too) and nothing else.
 #include "devicetest.h"
-#include "formwalk.h"
+#include "formtest.h"
 
 #include "ui_addOnsForm.h"
 #include "ui_addOnsRightForm.h"
@@ -12,6 +12,8 @@
 #include <QSplitter>
 #include <QTranslator>
 #include <memory>
+
+using namespace formtest;
 
 namespace {
 // Both forms built on plain widgets, as the page does.
@@ -35,8 +37,6 @@ struct Forms
 const char *const kPageForm = "addOnsForm";
 const char *const kPaneForm = "addOnsRightForm";
 } // namespace
-
-using namespace formwalk;
 
 class AddOnsFormsTest : public QObject
 {
@@ -426,7 +426,7 @@ private slots:
         for (QPushButton *b : page->findChildren<QPushButton *>())
             b->setText(QStringLiteral("stale"));
 
-        RecordingTranslator translator({QStringLiteral("addOns")});
+        RecordingTranslator translator("addOns");
         QCoreApplication::installTranslator(&translator);
         forms.ui.retranslateUi(page);
         QCoreApplication::removeTranslator(&translator);
@@ -446,7 +446,7 @@ private slots:
 
     void paneTextsAfterSetup()
     {
-        RecordingTranslator translator({QStringLiteral("addOns")});
+        RecordingTranslator translator("addOns");
         QCoreApplication::installTranslator(&translator);
         QWidget pane;
         Ui::addOnsRightForm right;

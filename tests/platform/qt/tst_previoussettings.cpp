@@ -3,28 +3,10 @@
 #include "zwtest.h"
 
 #include "qtplatformtest.h"
+#include "zwconfigparser.h"
 #include "zwPreviousSettings.h"
 
 namespace {
-
-// Writes files with configparser, one per (path, layout) pair: a layout is
-// sections of "name=value" pairs joined by ';', sections joined by '|'
-// ("Section>name=value;name=value|..."). One run for all: Python starts slowly.
-bool writeWithConfigParser(const QStringList &pathsAndLayouts)
-{
-    const QString script = QStringLiteral(
-        "import configparser, sys\n"
-        "args = sys.argv[1:]\n"
-        "for path, layout in zip(args[0::2], args[1::2]):\n"
-        "    c = configparser.ConfigParser(interpolation=None)\n"
-        "    c.optionxform = str\n"
-        "    for part in layout.split('|'):\n"
-        "        name, _, pairs = part.partition('>')\n"
-        "        c[name] = dict(p.split('=', 1) for p in pairs.split(';') if p)\n"
-        "    with open(path, 'w', encoding='utf-8') as f:\n"
-        "        c.write(f)\n");
-    return run(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + pathsAndLayouts) == 0;
-}
 
 // The fixtures, by file name.
 const char *const kLayouts[][2] = {
@@ -47,10 +29,7 @@ class TestPreviousSettings : public QObject
 
     void install(const QString &fixture) const
     {
-        const QString path = zwPreviousSettings::defaultPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        QVERIFY(QFile::copy(m_fixtures.filePath(fixture), path));
+        QVERIFY(zwCopyFile(m_fixtures.filePath(fixture), zwPreviousSettings::defaultPath()));
     }
 
 private slots:
@@ -59,7 +38,7 @@ private slots:
         QStringList args;
         for (const auto &layout : kLayouts)
             args << m_fixtures.filePath(QLatin1String(layout[0])) << QString::fromUtf8(layout[1]);
-        QVERIFY(writeWithConfigParser(args));
+        QVERIFY(zwWriteWithConfigParser(args));
     }
     void init() { m_config = std::make_unique<ScopedXdgFolder>("XDG_CONFIG_HOME"); }
     void cleanup() { m_config.reset(); }

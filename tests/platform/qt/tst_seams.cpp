@@ -55,6 +55,27 @@ private slots:
         QVERIFY(!desktop.openUrl(QUrl("javascript:alert(1)")));
     }
 
+    // A web page only: a local folder that openUrl would open is refused.
+    void openWebPage_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://www.example.com/shop" << true;
+        QTest::newRow("http in capitals") << "HTTP://www.example.com/" << true;
+        QTest::newRow("no host") << "https:///shop" << false;
+        QTest::newRow("local folder") << QUrl::fromLocalFile(m_dir.path()).toString() << false;
+        QTest::newRow("bare folder path") << m_dir.path() << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void openWebPage()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        zwRecordingUrlOpener opener;
+        QCOMPARE(opener.openWebPage(address), opened);
+        QCOMPARE(opener.opened.size(), opened ? 1 : 0);
+    }
+
     void recordingStarter()
     {
         zwRecordingProcessStarter starter;

@@ -197,7 +197,8 @@ private slots:
         QFETCH(bool, self);
         Rig rig;
         const QString dmg = rig.tempFolder() + QStringLiteral("/Download/Zw_Install.dmg");
-        const QString exe = rig.tempFolder() + QStringLiteral("/Update/Zw_Setup.exe");
+        // The setup program lies where the update dialog unpacks it.
+        const QString exe = rig.tempFolder() + QStringLiteral("/Download/Zw_Setup.exe");
         QVERIFY(Rig::write(dmg, "old dmg"));
         QVERIFY(Rig::write(exe, "old exe"));
         QFile::setPermissions(rig.tempFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

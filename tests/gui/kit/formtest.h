@@ -1,15 +1,15 @@
 // Helpers of the tests that walk a set-up Designer form against the tables
 // of its design: property values written as the tables write them, where an
-// object sits in its layouts, and a translator that records what a form's
-// retranslateUi asks for.
+// object sits and who owns it, layouts and gradients against their rows, and
+// a translator that records what a form's retranslateUi asks for.
 #pragma once
 
 #include <QBrush>
-#include <QByteArray>
 #include <QFont>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLayout>
-#include <QObject>
+#include <QSize>
 #include <QSizePolicy>
 #include <QSplitter>
 #include <QStringList>
@@ -17,7 +17,7 @@
 #include <QVariant>
 #include <QWidget>
 
-namespace formwalk {
+namespace formtest {
 
 inline QString policyName(QSizePolicy::Policy policy)
 {
@@ -33,9 +33,7 @@ inline QString policyName(QSizePolicy::Policy policy)
     return QStringLiteral("?");
 }
 
-// A property value written as the tables write it: sizes "WxH", policies
-// "H,V,hstretch,vstretch", fonts "family size[ bold]", enums and flags as
-// numbers, bools "true"/"false".
+// A property value written as the tables write it.
 inline QString written(const QVariant &value)
 {
     switch (value.metaType().id()) {
@@ -62,20 +60,6 @@ inline QString written(const QVariant &value)
     return value.toString();
 }
 
-// The place of a layout's item i, written as placeOf writes it.
-inline QString placeIn(QLayout *layout, int i)
-{
-    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-        int row = 0, column = 0, rows = 0, columns = 0;
-        grid->getItemPosition(i, &row, &column, &rows, &columns);
-        QString place = QStringLiteral("%1@%2,%3").arg(layout->objectName()).arg(row).arg(column);
-        if (rows != 1 || columns != 1)
-            place += QStringLiteral(" span %1x%2").arg(rows).arg(columns);
-        return place;
-    }
-    return QStringLiteral("%1:%2").arg(layout->objectName()).arg(i + 1);
-}
-
 inline QObject *find(QWidget *root, const QString &name)
 {
     if (root->objectName() == name)
@@ -83,8 +67,28 @@ inline QObject *find(QWidget *root, const QString &name)
     return root->findChild<QObject *>(name);
 }
 
-// Where an object sits: "<layout>:<position from 1>", "<grid>@<row>,<column>"
-// (with " span <rows>x<columns>" when it spans more than one cell) or
+// Where item i of layout sits: "<layout>:<position from 1>",
+// "<grid>(row,column)" with " <rows>x<columns>" for a span, or
+// "<form>(row,span)" for a form row in the spanning role.
+inline QString placeIn(QLayout *layout, int i)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        const QString span = rows * columns > 1 ? QStringLiteral(" %1x%2").arg(rows).arg(columns) : QString();
+        return QStringLiteral("%1(%2,%3)%4").arg(layout->objectName()).arg(row).arg(column).arg(span);
+    }
+    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        int row = 0;
+        QFormLayout::ItemRole role = QFormLayout::LabelRole;
+        form->getItemPosition(i, &row, &role);
+        return QStringLiteral("%1(%2%3)").arg(layout->objectName()).arg(row).arg(
+            role == QFormLayout::SpanningRole ? QStringLiteral(",span") : QString());
+    }
+    return QStringLiteral("%1:%2").arg(layout->objectName()).arg(i + 1);
+}
+
+// Where an object sits: its place in its layout as placeIn writes it, or
 // "<splitter>:pane <n>".
 inline QString placeOf(QWidget *root, QObject *object)
 {
@@ -165,24 +169,18 @@ inline QString verticalGradientMismatch(const QBrush &brush, const QGradientStop
     return out.join(QLatin1String("; "));
 }
 
-// Records every text the translator is asked for in the contexts that start
-// with one of the prefixes ("context|source|disambiguation") and answers
-// "<source>"; Qt's own widgets ask too and get nothing.
+// Records every text the translator is asked for and marks what it gives.
 class RecordingTranslator : public QTranslator
 {
 public:
-    explicit RecordingTranslator(const QStringList &contextPrefixes) : m_prefixes(contextPrefixes) {}
-
+    // Only contexts starting with prefix count: Qt's own widgets ask too.
+    explicit RecordingTranslator(const char *prefix) : m_prefix(prefix) {}
     QString translate(const char *context, const char *sourceText, const char *disambiguation, int) const override
     {
-        const QString ctx = QString::fromLatin1(context);
-        bool ours = false;
-        for (const QString &prefix : m_prefixes)
-            ours = ours || ctx.startsWith(prefix);
-        if (!ours)
+        if (!QByteArray(context).startsWith(m_prefix))
             return QString();
         asked << QStringLiteral("%1|%2|%3")
-                     .arg(ctx, QString::fromUtf8(sourceText),
+                     .arg(QLatin1String(context), QString::fromUtf8(sourceText),
                           disambiguation ? QString::fromUtf8(disambiguation) : QStringLiteral("-"));
         return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
     }
@@ -190,7 +188,7 @@ public:
     mutable QStringList asked;
 
 private:
-    QStringList m_prefixes;
+    QByteArray m_prefix;
 };
 
-} // namespace formwalk
+} // namespace formtest

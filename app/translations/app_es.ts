@@ -1,0 +1,189 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_MX">
+<context>
+    <name>ZW2MainDlg</name>
+    <message>
+        <source>&lt;p align=left&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Thank you for using Zephrane Stashwell.&lt;br&gt;&lt;br&gt;You may begin using stashwell to organize your addresses. In order to update maps and software, you must connect and register your Zephrane GPS device.</source>
+        <translation>&lt;p align=left&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Gracias por usar Zephrane Stashwell.&lt;br&gt;&lt;br&gt;Puede comenzar a usar Stashwell para organizar sus direcciones. Para actualizar mapas y software, debe conectar y registrar su dispositivo GPS Zephrane.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Unable to log in. Please check your Internet connection and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se puede iniciar sesión. Verifique su conexión a Internet e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;No combination of this e-mail address and password exists.&lt;br&gt;&lt;br&gt;Please check your user name and password and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;No existe ninguna combinación de esta dirección de correo electrónico y contraseña.&lt;br&gt;&lt;br&gt;Verifique su nombre de usuario y contraseña e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;Server is busy. Please try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;El servidor está ocupado. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Your device is already registered.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Su dispositivo ya está registrado.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Please connect your device.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Conecte su dispositivo.</translation>
+    </message>
+    <message>
+        <source>select</source>
+        <translation>seleccionado</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;Remove </source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;¿Eliminar el perfil </translation>
+    </message>
+    <message>
+        <source> profile?</source>
+        <translation>?</translation>
+    </message>
+</context>
+<context>
+    <name>ZWLoginForm</name>
+    <message>
+        <source>Log In</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Log into your Zephrane User Account to add it to Stashwell.</source>
+        <translation>Inicie sesión en su cuenta de usuario de Zephrane para agregarla a Stashwell.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;One or more of the required fields are missing.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;Falta uno o más de los campos obligatorios.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Unable to log in. Please check your Internet connection and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se puede iniciar sesión. Verifique su conexión a Internet e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;No combination of this e-mail address and password exists.&lt;br&gt;&lt;br&gt;Please check your user name and password and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;No existe ninguna combinación de esta dirección de correo electrónico y contraseña.&lt;br&gt;&lt;br&gt;Verifique su nombre de usuario y contraseña e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;Server is busy. Please try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;El servidor está ocupado. Inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>ZWRegisterPNDForm</name>
+    <message>
+        <source>Register </source>
+        <translation>Registrar </translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Registration Successful.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Registro exitoso.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Registration Unsuccessful.&lt;br&gt;Please check your Internet&lt;br&gt;connection and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;Registro fallido.&lt;br&gt;Verifique su conexión&lt;br&gt;a Internet e inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>loginForm</name>
+    <message>
+        <source>login to Zephrane</source>
+        <translation>iniciar sesión en Zephrane</translation>
+    </message>
+    <message>
+        <source>In order to use Stashwell, you 
+must have a Zephrane User Profile.</source>
+        <translation>Para usar Stashwell, debe 
+tener un perfil de usuario de Zephrane.</translation>
+    </message>
+    <message>
+        <source>Already have a Profile?</source>
+        <translation>¿Ya tiene un perfil?</translation>
+    </message>
+    <message>
+        <source>Email Address</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Entrar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Remember Password &amp;&amp;</source>
+        <translation>Recordar contraseña &amp;&amp;</translation>
+    </message>
+    <message>
+        <source>       Automatically Log In</source>
+        <translation>       Iniciar sesión automáticamente</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Arial'; font-size:12pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'Arial'; font-size:12pt; text-decoration: underline; color:#0055ff;"&gt;Forgot your password?&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Arial'; font-size:12pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'Arial'; font-size:12pt; text-decoration: underline; color:#0055ff;"&gt;¿Olvidó su contraseña?&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Arial'; font-size:12pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'Arial'; font-size:12pt; color:#0055ff;"&gt;Create a new profile.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Arial'; font-size:12pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'Arial'; font-size:12pt; color:#0055ff;"&gt;Crear un perfil nuevo.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>New to Zephrane?</source>
+        <translation>¿Nuevo en Zephrane?</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Arial'; font-size:12pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'Arial'; font-size:12pt; text-decoration: underline; color:#0055ff;"&gt;Create your account&lt;/span&gt;&lt;span style=" font-family:'Arial'; font-size:12pt; color:#0055ff;"&gt;.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'Arial'; font-size:12pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-family:'Arial'; font-size:12pt; text-decoration: underline; color:#0055ff;"&gt;Cree su cuenta&lt;/span&gt;&lt;span style=" font-family:'Arial'; font-size:12pt; color:#0055ff;"&gt;.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>registerPndDialog</name>
+    <message>
+        <source>Register PND</source>
+        <translation>Registrar dispositivo</translation>
+    </message>
+    <message>
+        <source>What would you like to name this device?</source>
+        <translation>¿Qué nombre desea darle a este dispositivo?</translation>
+    </message>
+    <message>
+        <source>(Can be changed later.)</source>
+        <translation>(Se puede cambiar más tarde.)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>   Cancel   </source>
+        <translation>   Cancelar   </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,266 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_MX">
+<context>
+    <name>checkUpdateDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Checking for Updates.</source>
+        <translation>Buscando actualizaciones.</translation>
+    </message>
+    <message>
+        <source>    Cancel    </source>
+        <translation>    Cancelar    </translation>
+    </message>
+</context>
+<context>
+    <name>ZWCheckDlg</name>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;Server is busy. Please try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;El servidor está ocupado. Inténtelo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>updateDialog</name>
+    <message>
+        <source>Update Available</source>
+        <translation>Actualización disponible</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>  Cancel  </source>
+        <translation>  Cancelar  </translation>
+    </message>
+</context>
+<context>
+    <name>ZWUpdateDlg</name>
+    <message>
+        <source>Updates Available</source>
+        <translation>Actualizaciones disponibles</translation>
+    </message>
+    <message>
+        <source>Stashwell Update</source>
+        <translation>Actualización de Stashwell</translation>
+    </message>
+    <message>
+        <source>Software Update</source>
+        <translation>Actualización del software</translation>
+    </message>
+    <message>
+        <source>Map Update</source>
+        <translation>Actualización de mapas</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Current Ver.</source>
+        <translation>Vers. actual</translation>
+    </message>
+    <message>
+        <source>Latest Ver.</source>
+        <translation>Última vers.</translation>
+    </message>
+    <message>
+        <source>Cost</source>
+        <translation>Costo</translation>
+    </message>
+    <message>
+        <source>File Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Gratis</translation>
+    </message>
+    <message>
+        <source>Buy</source>
+        <translation>Comprar</translation>
+    </message>
+    <message>
+        <source>Stashwell</source>
+        <translation>Stashwell</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Mapa</translation>
+    </message>
+    <message>
+        <source>Ver</source>
+        <translation>Vers.</translation>
+    </message>
+</context>
+<context>
+    <name>updatingDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Cancel update?</source>
+        <translation>¿Cancelar la actualización?</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Actualizando</translation>
+    </message>
+    <message>
+        <source>  -Updating </source>
+        <translation>  -Actualizando </translation>
+    </message>
+    <message>
+        <source>Warning: Make sure device and computer are not shut down during update.</source>
+        <translation>Advertencia: no apague el dispositivo ni la computadora durante la actualización.</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>ZWUpdatingDlg</name>
+    <message>
+        <source>  -Downloading </source>
+        <translation>  -Descargando </translation>
+    </message>
+    <message>
+        <source>  -Unzipping </source>
+        <translation>  -Descomprimiendo </translation>
+    </message>
+    <message>
+        <source>  -Installing </source>
+        <translation>  -Instalando </translation>
+    </message>
+    <message>
+        <source>Download Time Remaining: </source>
+        <translation>Tiempo de descarga restante: </translation>
+    </message>
+    <message>
+        <source>Download Time Remaining:</source>
+        <translation>Tiempo de descarga restante:</translation>
+    </message>
+    <message>
+        <source>Unzip Time Remaining: </source>
+        <translation>Tiempo de descompresión restante: </translation>
+    </message>
+    <message>
+        <source>Install Time Remaining: </source>
+        <translation>Tiempo de instalación restante: </translation>
+    </message>
+    <message>
+        <source>hour</source>
+        <translation>hora</translation>
+    </message>
+    <message>
+        <source>hours</source>
+        <translation>horas</translation>
+    </message>
+    <message>
+        <source>minute</source>
+        <translation>minuto</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <translation>minutos</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>segundo</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>segundos</translation>
+    </message>
+    <message>
+        <source>Device update has been interrupted. Please check that your device is connected and try again.</source>
+        <translation>La actualización del dispositivo se interrumpió. Compruebe que el dispositivo esté conectado e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;PND needs to be update.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;El GPS necesita actualizarse.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Please insert your SD card into your&lt;br&gt;&lt;br&gt;GPS device.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Inserte su tarjeta SD en su&lt;br&gt;&lt;br&gt;dispositivo GPS.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;SD card not enough space for map.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;No hay espacio suficiente en la tarjeta SD para el mapa.</translation>
+    </message>
+    <message>
+        <source>Downloaded data was corrupted while downloading, please try again.</source>
+        <translation>Los datos se dañaron durante la descarga; inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>A problem has occurred and your device was not able to be updated. Would you like to retry this update or cancel?</source>
+        <translation>Se produjo un problema y no se pudo actualizar el dispositivo. ¿Desea reintentar esta actualización o cancelar?</translation>
+    </message>
+    <message>
+        <source>The map upgrading process encountered an error. Would you like to retry or cancel this action?</source>
+        <translation>La actualización de mapas encontró un error. ¿Desea reintentar o cancelar esta acción?</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;A problem has occurred and your device was not able to be updated. Would you like to retry this update or cancel?</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;Se produjo un problema y no se pudo actualizar el dispositivo. ¿Desea reintentar esta actualización o cancelar?</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;The map upgrading process encountered an error. Would you like to retry or cancel this action?</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;La actualización de mapas encontró un error. ¿Desea reintentar o cancelar esta acción?</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;PND has incorrect software for Update.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;&lt;br&gt;El software del GPS no es el correcto para esta actualización.</translation>
+    </message>
+    <message>
+        <source>Device power is too low for updating.&lt;br&gt;&lt;br&gt;Please recharge and try updating again.</source>
+        <translation>La batería del dispositivo es demasiado baja para actualizar.&lt;br&gt;&lt;br&gt;Recárguela e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;Please connect your device.&lt;br&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;Conecte su dispositivo.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;Installation has been initiated. Please unplug and wait for your device to restart. After restarting, please connect your device again to complete the installation process.&lt;br&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;La instalación ha comenzado. Desconecte el dispositivo y espere a que se reinicie. Después, vuelva a conectarlo para completar la instalación.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>To complete your software update, please locate and press the RESET button on the rear of your device. If your device does not have a RESET button or it can not be located, disconnect your device from the USB connection and promptly reconnect it. This process is required to ensure proper initialization of your device.</source>
+        <translation>Para completar la actualización del software, pulse el botón RESET en la parte trasera del dispositivo. Si el dispositivo no tiene botón RESET o no lo encuentra, desconéctelo del USB y vuelva a conectarlo enseguida. Este paso es necesario para que el dispositivo se inicie correctamente.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;Map update has completed.&lt;br&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;La actualización de mapas ha finalizado.&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Unable to Check for updates. Please check your Internet connection and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se pueden buscar actualizaciones. Compruebe su conexión a Internet e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The Stashwell update has been downloaded, but its setup program was not started.&lt;br&gt;&lt;br&gt;%1</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;La actualización de Stashwell se descargó, pero su programa de instalación no se inició.&lt;br&gt;&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The setup program of the Stashwell update could not be started.&lt;br&gt;&lt;br&gt;%1</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se pudo iniciar el programa de instalación de la actualización de Stashwell.&lt;br&gt;&lt;br&gt;%1</translation>
+    </message>
+</context>
+</TS>

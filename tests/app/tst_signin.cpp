@@ -1,0 +1,498 @@
+// The start-up events and the sign-in flow of the main window: the greeting
+// on a first start, the automatic sign-in of the last user against the
+// stand-in web server, LogIn, the window side of the login dialog and the
+// account slots of the Accounts and tray menus.
+#include "signintest.h"
+
+#include "ZW2MainDlg.h"
+#include "ZWConfigureMgr.h"
+#include "ZWListWidget.h"
+#include "ZWTrayIcon.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <memory>
+
+using namespace signintest;
+
+namespace {
+const char *const kWelcome =
+    "<p align=left><font size=4><br><br><br>Thank you for using Zephrane Stashwell.<br><br>You may begin using "
+    "stashwell to organize your addresses. In order to update maps and software, you must connect and register your "
+    "Zephrane GPS device.";
+const char *const kNoInternet =
+    "<p align=center><font size=4><br><br>Unable to log in. Please check your Internet connection and try again.";
+const char *const kRefusedText = "<p align=center><font size=4>No combination of this e-mail address and password "
+                                 "exists.<br><br>Please check your user name and password and try again.";
+const char *const kBusy = "<p align=center><font size=4>Server is busy. Please try again.";
+const char *const kValidation = "[ZW2MainDlg][startAutoValidation]";
+const char *const kClear = "[ZW2MainDlg][clearWidget]";
+
+std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
+{
+    auto *icon = new ZWRecordingTrayIcon;
+    if (tray)
+        *tray = icon;
+    return std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), icon);
+}
+
+// The two start-up events, as the event loop delivers them.
+void runStartUp(ZW2MainDlg *window)
+{
+    QCoreApplication::sendPostedEvents(window, FIRST_RUN_EVENT);
+    QCoreApplication::sendPostedEvents(window, AUTO_LOGIN_EVENT);
+}
+
+QList<int> kinds(const QSignalSpy &spy)
+{
+    QList<int> out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).value<eTrayMsgType>();
+    return out;
+}
+
+QString userMenuTitle(ZW2MainDlg *window)
+{
+    return window->userMenuBar()->findChild<QMenu *>(QStringLiteral("userMenu"))->title();
+}
+
+void writeActiveLogin(const QString &user)
+{
+    QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nactiveLogin=" + user.toUtf8() + "\n"));
+}
+} // namespace
+
+class SignInTest : public QObject
+{
+    Q_OBJECT
+
+    WebStandIn m_web;
+
+    // Service at the stand-in; the probes at it too (online) or nowhere.
+    void online(bool network)
+    {
+        apptest::pointWeb(m_web.hostPort(), network ? m_web.hostPort() : apptest::nowhere());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<eTrayMsgType>();
+        QVERIFY2(m_web.start(), qPrintable(m_web.errorString()));
+    }
+    void init()
+    {
+        apptest::freshProgramFolder();
+        QVERIFY(m_web.reset());
+        for (const char *user : {"alice", "bob", "carol"})
+            forgetUser(QLatin1String(user));
+        apptest::mgr()->pActProfile = nullptr;
+    }
+    void cleanup()
+    {
+        apptest::mgr()->pActProfile = nullptr;
+        for (const char *user : {"alice", "bob", "carol"})
+            forgetUser(QLatin1String(user));
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+    void welcomeOnlyWithoutProfilesFile_data()
+    {
+        QTest::addColumn<bool>("profilesFile");
+        QTest::newRow("first start") << false;
+        QTest::newRow("profiles file present") << true;
+    }
+    void welcomeOnlyWithoutProfilesFile()
+    {
+        QFETCH(bool, profilesFile);
+        if (profilesFile)
+            QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nbubbleType=0\n"));
+        Seen seen;
+        auto window = makeWindow();
+        runStartUp(window.get());
+        if (profilesFile) {
+            QVERIFY(seen.boxes.isEmpty());
+        } else {
+            QCOMPARE(seen.boxes.size(), 1);
+            QCOMPARE(seen.boxes.first().text, QLatin1String(kWelcome));
+            QCOMPARE(seen.boxes.first().type, int(ZWMessageBox::WELCOME_TYPE));
+            QCOMPARE(seen.boxes.first().parent, window.get());
+        }
+        // Then the automatic sign-in: nobody was signed in, so the dialog.
+        QCOMPARE(seen.dialogs.size(), 1);
+        QCOMPARE(seen.dialogs.first().mode, 0);
+    }
+
+    void automaticSignIn_data()
+    {
+        QTest::addColumn<QString>("lastUser");
+        QTest::addColumn<bool>("profile");
+        QTest::addColumn<bool>("autoLogIn");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QString>("reply"); // "ok", or the refusal's message; empty: none set
+        QTest::addColumn<QString>("box");   // empty: none
+        QTest::addColumn<bool>("boxOnWindow");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("preselected");
+        QTest::addColumn<QList<int>>("balloons");
+        QTest::addColumn<int>("requests");
+
+        const QList<int> none;
+        QTest::newRow("no last user") << "" << false << false << true << "" << "" << false << true << false << none << 0;
+        QTest::newRow("default") << "default" << false << false << true << "" << "" << false << true << false << none << 0;
+        QTest::newRow("no profile") << "bob" << false << false << true << "" << "" << false << true << false << none << 0;
+        QTest::newRow("no automatic login") << "alice" << true << false << true << "" << "" << false << true << true
+                                            << none << 0;
+        QTest::newRow("no network") << "alice" << true << true << false << "ok" << kNoInternet << true << true << true
+                                    << none << 0;
+        QTest::newRow("refused") << "alice" << true << true << true << kRefused << kRefusedText << false << true << true
+                                 << none << 1;
+        QTest::newRow("refused, other case") << "alice" << true << true << true << "1001::login failed" << kBusy
+                                             << false << true << true << none << 1;
+        QTest::newRow("refused, trailing blank") << "alice" << true << true << true << "1001::Login Failed " << kBusy
+                                                 << false << true << true << none << 1;
+        QTest::newRow("service fails") << "alice" << true << true << true << "500" << kBusy << false << true << true
+                                       << none << 1;
+        QTest::newRow("success") << "alice" << true << true << true << "ok" << "" << false << false << false
+                                 << QList<int>{TRAY_LOGIN_SUCCESS} << 1;
+    }
+    void automaticSignIn()
+    {
+        QFETCH(QString, lastUser);
+        QFETCH(bool, profile);
+        QFETCH(bool, autoLogIn);
+        QFETCH(bool, network);
+        QFETCH(QString, reply);
+        QFETCH(QString, box);
+        QFETCH(bool, boxOnWindow);
+        QFETCH(bool, dialog);
+        QFETCH(bool, preselected);
+        QFETCH(QList<int>, balloons);
+        QFETCH(int, requests);
+
+        addUser(QStringLiteral("carol"));
+        if (profile)
+            addUser(lastUser, autoLogIn, QStringLiteral("pw 1"));
+        if (lastUser.isEmpty())
+            QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nbubbleType=0\n")); // no greeting
+        else
+            writeActiveLogin(lastUser);
+        online(network);
+        if (reply == QLatin1String("ok")) {
+            m_web.setRoute(kLogin, loginReply(QStringLiteral("1"), QStringLiteral("Welcome")));
+        } else if (reply == QLatin1String("500")) {
+            WebStandIn::Reply failed = loginReply(QStringLiteral("1"), QStringLiteral("x"));
+            failed.status = 500;
+            m_web.setRoute(kLogin, failed);
+        } else if (!reply.isEmpty()) {
+            m_web.setRoute(kLogin, loginReply(QStringLiteral("0"), reply));
+        }
+
+        Seen seen;
+        ZWRecordingTrayIcon *tray = nullptr;
+        auto window = makeWindow(&tray);
+        QSignalSpy shown(window.get(), &ZW2MainDlg::trayShow);
+        runStartUp(window.get());
+
+        // The column's background, until a selection draws it.
+        if (balloons.isEmpty())
+            QCOMPARE(window->deviceColumn()->styleSheet(), QStringLiteral("QListWidget {background-color:transparent;}"));
+        QCOMPARE(seen.boxTexts(), box.isEmpty() ? QStringList() : QStringList{box});
+        if (!box.isEmpty()) {
+            QCOMPARE(seen.boxes.first().type, int(ZWMessageBox::INFO_TYPE));
+            QCOMPARE(seen.boxes.first().parent, boxOnWindow ? static_cast<QWidget *>(window.get()) : nullptr);
+        }
+        QCOMPARE(seen.dialogs.size(), dialog ? 1 : 0);
+        if (dialog) {
+            QCOMPARE(seen.dialogs.first().className, QStringLiteral("ZWLoginForm"));
+            QCOMPARE(seen.dialogs.first().mode, 0);
+            QCOMPARE(seen.dialogs.first().current == lastUser, preselected);
+            QVERIFY(!seen.dialogs.first().listed.contains(QStringLiteral("default")));
+        }
+        QCOMPARE(kinds(shown), balloons);
+        QCOMPARE(requestsTo(m_web, kLogin), requests);
+        if (requests)
+            QCOMPARE(lastField(m_web, kLogin, QStringLiteral("Password")), QStringLiteral("pw 1"));
+        if (balloons.isEmpty()) {
+            QVERIFY(tray->balloons.isEmpty());
+            QCOMPARE(activeUser(), QStringLiteral("<none>")); // the dialog was left with Escape
+        } else {
+            QCOMPARE(activeUser(), lastUser);
+            QCOMPARE(userMenuTitle(window.get()), lastUser);
+            QCOMPARE(tray->balloons.size(), 1);
+            QCOMPARE(tray->balloons.first().text, QStringLiteral("Login successful."));
+            QVERIFY(window->toolBox()); // column rebuilt, a device selected
+            QCOMPARE(window->currentDeviceIndex(), -1);
+        }
+    }
+
+    // Validation of the current page's address book after an automatic
+    // sign-in: only with the window shown, "AutoValidate" on and a page.
+    void automaticValidation_data()
+    {
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("autoValidate");
+        QTest::addColumn<bool>("validated");
+        QTest::newRow("shown, on") << true << true << true;
+        QTest::newRow("shown, off") << true << false << false;
+        QTest::newRow("tray only, on") << false << true << false;
+        QTest::newRow("tray only, off") << false << false << false;
+    }
+    void automaticValidation()
+    {
+        QFETCH(bool, visible);
+        QFETCH(bool, autoValidate);
+        QFETCH(bool, validated);
+        addUser(QStringLiteral("alice"), true, QStringLiteral("pw"));
+        writeActiveLogin(QStringLiteral("alice"));
+        online(true);
+        m_web.setRoute(kLogin, loginReply(QStringLiteral("1"), QStringLiteral("Welcome")));
+        apptest::mgr()->SetAutoValidate(autoValidate);
+
+        Seen seen;
+        auto window = makeWindow();
+        if (visible) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        }
+        const int before = apptest::logCount(QLatin1String(kValidation));
+        runStartUp(window.get());
+        QCOMPARE(activeUser(), QStringLiteral("alice"));
+        QCOMPARE(apptest::logCount(QLatin1String(kValidation)) - before, validated ? 1 : 0);
+    }
+
+    void signingInAgainRebuildsNothing()
+    {
+        addUser(QStringLiteral("alice"));
+        online(true);
+        m_web.setRoute(kLogin, loginReply(QStringLiteral("1"), QStringLiteral("Welcome")));
+        Seen seen;
+        auto window = makeWindow();
+        runStartUp(window.get()); // nobody signed in; the dialog left with Escape
+        QString error;
+        QVERIFY(window->LogIn(QStringLiteral("alice"), QStringLiteral("pw"), error, false));
+        QCOMPARE(activeUser(), QStringLiteral("alice"));
+        QToolBoxEx *box = window->toolBox();
+        QVERIFY(box);
+
+        QSignalSpy changes(window.get(), &ZW2MainDlg::LoginChange);
+        QSignalSpy shown(window.get(), &ZW2MainDlg::trayShow);
+        const int clears = apptest::logCount(QLatin1String(kClear));
+        QVERIFY(window->LogIn(QStringLiteral("alice"), QStringLiteral("pw"), error, false));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(shown.count(), 0);
+        QCOMPARE(window->toolBox(), box);
+        QCOMPARE(apptest::logCount(QLatin1String(kClear)), clears);
+        QCOMPARE(requestsTo(m_web, kLogin), 2);
+
+        // A failed sign-in says so and keeps the user.
+        m_web.setRoute(kLogin, loginReply(QStringLiteral("0"), kRefused));
+        QVERIFY(!window->LogIn(QStringLiteral("alice"), QStringLiteral("bad"), error, false));
+        QCOMPARE(error, kRefused);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().first().toBool(), false);
+        QCOMPARE(activeUser(), QStringLiteral("alice"));
+    }
+
+    void loginDialogOutcomes_data()
+    {
+        QTest::addColumn<QString>("before");  // active user before; empty: none
+        QTest::addColumn<QString>("action");  // "escape", "cancel", "login"
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QList<int>>("balloons");
+        QTest::addColumn<QList<bool>>("changes");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("first start, Escape") << "" << "escape" << "<none>" << QList<int>() << QList<bool>() << " "
+                                             << false;
+        QTest::newRow("first start, Cancel") << "" << "cancel" << "default" << QList<int>{TRAY_NOBODY_SIGNED_IN}
+                                             << QList<bool>{false} << "" << true;
+        QTest::newRow("first start, Login") << "" << "login" << "alice" << QList<int>{TRAY_LOGIN_SUCCESS}
+                                            << QList<bool>{true} << "alice" << true;
+        QTest::newRow("signed in, Escape") << "alice" << "escape" << "alice" << QList<int>{TRAY_LOGIN_SUCCESS}
+                                           << QList<bool>() << " " << false;
+        QTest::newRow("signed in, Cancel") << "alice" << "cancel" << "default" << QList<int>{TRAY_NOBODY_SIGNED_IN}
+                                           << QList<bool>{false} << "" << true;
+        QTest::newRow("nobody, Escape") << "default" << "escape" << "default" << QList<int>() << QList<bool>() << " "
+                                        << false;
+        QTest::newRow("nobody, Login") << "default" << "login" << "alice" << QList<int>{TRAY_LOGIN_SUCCESS}
+                                       << QList<bool>{true} << "alice" << true;
+    }
+    void loginDialogOutcomes()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, action);
+        QFETCH(QString, after);
+        QFETCH(QList<int>, balloons);
+        QFETCH(QList<bool>, changes);
+        QFETCH(QString, title);
+        QFETCH(bool, rebuilt);
+
+        addUser(QStringLiteral("alice"));
+        online(true);
+        m_web.setRoute(kLogin, loginReply(QStringLiteral("1"), QStringLiteral("Welcome")));
+        QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nbubbleType=0\n"));
+        auto window = makeWindow();
+        runStartUp(window.get()); // answered by Escape
+        if (!before.isEmpty())
+            apptest::mgr()->SetActUser(before);
+        QCOMPARE(activeUser(), before.isEmpty() ? QStringLiteral("<none>") : before);
+
+        Seen seen;
+        seen.onDialog = [&](QDialog &dialog) {
+            if (action == QLatin1String("cancel"))
+                return click(dialog, "btnLogin_2");
+            if (action == QLatin1String("login"))
+                return logIn(dialog, QStringLiteral("alice"), QStringLiteral("pw"));
+            dialog.reject();
+            return int(QDialog::Rejected);
+        };
+        QSignalSpy shown(window.get(), &ZW2MainDlg::trayShow);
+        QSignalSpy changed(window.get(), &ZW2MainDlg::LoginChange);
+        const int clears = apptest::logCount(QLatin1String(kClear));
+        window->ShowLoginDlg(QString(), 0);
+
+        QCOMPARE(activeUser(), after);
+        QCOMPARE(kinds(shown), balloons);
+        QList<bool> changeValues;
+        for (const QList<QVariant> &args : changed)
+            changeValues << args.at(0).toBool();
+        QCOMPARE(changeValues, changes);
+        QCOMPARE(userMenuTitle(window.get()), title);
+        QCOMPARE(apptest::logCount(QLatin1String(kClear)) > clears, rebuilt);
+        QCOMPARE(ZWConfigureMgr::getInstance()->getValue(QStringLiteral("onLogin"), 2), QStringLiteral("false"));
+    }
+
+    void accountSlots_data()
+    {
+        QTest::addColumn<QString>("entry"); // the menu entry triggered
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("current"); // "<first>": the first listed user, as without a preselection
+        QTest::newRow("Log In of bob") << "bob/Log In" << "alice" << 4 << "bob";
+        QTest::newRow("Log Out of bob") << "bob/Log Out" << "alice" << 0 << "<first>";
+        QTest::newRow("Add a New User Account") << "add" << "alice" << 1 << "<first>";
+        QTest::newRow("tray, bob signed in") << "tray" << "bob" << 0 << "bob";
+        QTest::newRow("tray, nobody signed in") << "tray" << "default" << 0 << "<first>";
+    }
+    void accountSlots()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, active);
+        QFETCH(int, mode);
+        QFETCH(QString, current);
+        addUser(QStringLiteral("alice"));
+        addUser(QStringLiteral("bob"));
+        auto window = makeWindow();
+        runStartUp(window.get());
+        apptest::mgr()->SetActUser(active);
+
+        // The Accounts menu as the menus build it: the third menu, one
+        // submenu per user titled with the name.
+        QMenuBar *bar = window->menuBar();
+        bar->addMenu(QStringLiteral("File"));
+        bar->addMenu(QStringLiteral("Edit"));
+        QMenu *accounts = bar->addMenu(QStringLiteral("Accounts"));
+        bar->addMenu(QStringLiteral("Help"));
+        QAction *target = nullptr;
+        for (const QString &user : {QStringLiteral("alice"), QStringLiteral("bob")}) {
+            QMenu *submenu = accounts->addMenu(user);
+            QAction *logIn = submenu->addAction(QStringLiteral("Log In"));
+            QAction *logOut = submenu->addAction(QStringLiteral("Log Out"));
+            connect(logIn, &QAction::triggered, window.get(), &ZW2MainDlg::slotsSysMenuLogIn);
+            connect(logOut, &QAction::triggered, window.get(), &ZW2MainDlg::slotsSysMenuLogOut);
+            if (entry == user + QStringLiteral("/Log In"))
+                target = logIn;
+            if (entry == user + QStringLiteral("/Log Out"))
+                target = logOut;
+        }
+        QAction *add = accounts->addAction(QStringLiteral("Add a New User Account"));
+        connect(add, &QAction::triggered, window.get(), &ZW2MainDlg::slotsSysMenuAddNewUser);
+
+        Seen seen;
+        if (entry == QLatin1String("add"))
+            add->trigger();
+        else if (entry == QLatin1String("tray"))
+            window->slotsLogOutFromTray();
+        else
+            target->trigger();
+
+        QCOMPARE(seen.dialogs.size(), 1);
+        QCOMPARE(seen.dialogs.first().mode, mode);
+        const Dialog &dialog = seen.dialogs.first();
+        QCOMPARE(dialog.current, current == QLatin1String("<first>") ? dialog.listed.value(0) : current);
+        if (entry.endsWith(QLatin1String("Log Out"))) {
+            // Signed out only by the dialog's Cancel; the file says so already.
+            QCOMPARE(ZWConfigureMgr::getInstance()->getProfileValue(QStringLiteral("bob"), QStringLiteral("LogIn")),
+                     QStringLiteral("false"));
+            QCOMPARE(activeUser(), active);
+        }
+    }
+
+    void logOutThenCancel()
+    {
+        addUser(QStringLiteral("alice"));
+        auto window = makeWindow();
+        runStartUp(window.get());
+        apptest::mgr()->SetActUser(QStringLiteral("alice"));
+        apptest::mgr()->pActProfile->bLogIn = true;
+        QMenuBar *bar = window->menuBar();
+        bar->addMenu(QStringLiteral("File"));
+        bar->addMenu(QStringLiteral("Edit"));
+        QAction *logOut = bar->addMenu(QStringLiteral("Accounts"))->addMenu(QStringLiteral("alice"))->addAction(QStringLiteral("Log Out"));
+        connect(logOut, &QAction::triggered, window.get(), &ZW2MainDlg::slotsSysMenuLogOut);
+
+        Seen seen;
+        seen.onDialog = [](QDialog &dialog) { return click(dialog, "btnLogin_2"); };
+        logOut->trigger();
+        QCOMPARE(activeUser(), QStringLiteral("default"));
+        QCOMPARE(apptest::mgr()->GetActiveLogin(), QStringLiteral("default"));
+        QVERIFY(!apptest::mgr()->GetUserProfile(QStringLiteral("alice"))->bLogIn);
+        QCOMPARE(ZWConfigureMgr::getInstance()->getProfileValue(QStringLiteral("alice"), QStringLiteral("LogIn")),
+                 QStringLiteral("false"));
+    }
+
+    // Tray only: the window is hidden, and closing the boxes and the dialog
+    // of the start-up leaves the event loop running.
+    void closingBoxesNeverEndsTheProgram()
+    {
+        addUser(QStringLiteral("alice"), true, QStringLiteral("pw"));
+        writeActiveLogin(QStringLiteral("alice"));
+        online(true);
+        m_web.setRoute(kLogin, loginReply(QStringLiteral("0"), kRefused));
+        QApplication::setQuitOnLastWindowClosed(true);
+
+        Seen seen;
+        seen.onBox = [](ZWMessageBox &box) {
+            box.show();
+            box.close();
+            return int(QDialog::Accepted);
+        };
+        seen.onDialog = [](QDialog &dialog) {
+            dialog.show();
+            dialog.close();
+            // The start-up is done: the loop ends here unless a close ended it.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(-7); });
+            return dialog.result();
+        };
+        auto window = makeWindow();
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-8); });
+        guard.start(60000);
+        const int result = QApplication::exec();
+
+        QCOMPARE(result, -7);
+        QCOMPARE(seen.boxTexts(), QStringList{kRefusedText});
+        QVERIFY(!seen.boxes.first().parent); // a top-level box
+        QCOMPARE(seen.dialogs.size(), 1);
+        QVERIFY(!window->isVisible());
+    }
+};
+
+ZW_TEST(SignInTest)
+#include "tst_signin.moc"

@@ -1,0 +1,270 @@
+// The library messages the update progress dialog acts on: every code of
+// its table as a case (box type, text, whether the dialog hid itself, the
+// facade calls, the end of the dialog), answered Retry or Cancel, with
+// Retry decided against the units the manager sees connected; and the
+// flags the codes leave behind.
+#include "ZWUpdatingDlg.h"
+#include "updatetest.h"
+
+#include <QProgressBar>
+#include <QSignalSpy>
+
+using namespace updatetest;
+
+namespace {
+const QString kUnit = QStringLiteral("0783AAAA0001");
+const QString kGone = QStringLiteral("0999GONE0000");
+const QString P = QStringLiteral("<p align=center><font size=4>");
+} // namespace
+
+class TestUpdateMessages : public QObject
+{
+    Q_OBJECT
+
+    QuietUpdateThread m_quiet;
+    std::unique_ptr<Web> m_web; // the network probe of the re-check
+    std::unique_ptr<dialogstest::Units> m_units;
+    std::unique_ptr<ActiveProfile> m_profile;
+
+    std::unique_ptr<ZWUpdatingDlg> started(const UPDATEINFO &info, Runner &runner, FacadeCalls &calls)
+    {
+        auto dialog = std::make_unique<ZWUpdatingDlg>(QVector<UPDATEINFO>{info}, nullptr);
+        runner.clear();
+        calls.clear();
+        m_profile->profile().sActSn = QStringLiteral("0790OTHER000");
+        return dialog;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_web = std::make_unique<Web>();
+        m_units = std::make_unique<dialogstest::Units>();
+        m_units->add(QStringLiteral("A"), kUnit, QStringLiteral("Roadster R500"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mgr()->GetDevList().isEmpty() && mgr()->GetDevList().first().sSn == kUnit, 30000);
+        m_profile = std::make_unique<ActiveProfile>(QVector<ZWUserProfile::DEVINFO>{device(kUnit, "Roadster R500")});
+    }
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_units.reset();
+        m_web.reset();
+    }
+
+    void codes_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<int>("type");     // the job's kind
+        QTest::addColumn<QString>("sn");   // the job's unit
+        QTest::addColumn<int>("answer");   // 1 Retry / OK, 0 Cancel
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("text"); // of the first box
+        QTest::addColumn<bool>("hidden");  // the dialog invisible under the box
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("end");  // accepted, rejected or running
+        QTest::addColumn<bool>("unitMadeActive");
+
+        const QString interrupted = P + P + QStringLiteral("Device update has been interrupted. Please check that your "
+                                                           "device is connected and try again.");
+        const QString problem = QStringLiteral("A problem has occurred and your device was not able to be updated. "
+                                               "Would you like to retry this update or cancel?");
+        const QString mapError = QStringLiteral("The map upgrading process encountered an error. Would you like to retry "
+                                                "or cancel this action?");
+        const QStringList none;
+        const QStringList reject{"abortInstall"};
+        const QStringList both{"abortInstall", "abortDownload"};
+        const int sw = ZWCtrlMgr::SW_UPDATE, map = ZWCtrlMgr::CONTENT_UPDATE, own = ZWCtrlMgr::ZW_UPDATE;
+
+        QTest::newRow("0x400") << quint32(0x400) << map << kUnit << 1 << QStringList{"box:4"}
+                               << "Initialized pndLIB.Dll failed." << false << none << "rejected" << false;
+        QTest::newRow("0x420 Retry, unit there") << quint32(0x420) << map << kUnit << 1 << QStringList{"box:8"}
+                                                 << interrupted << true << QStringList{"abortInstall", "InstallUpdates"}
+                                                 << "running" << true;
+        QTest::newRow("0x420 Retry, unit gone") << quint32(0x420) << map << kGone << 1 << QStringList{"box:8"}
+                                                << interrupted << true << reject << "rejected" << false;
+        QTest::newRow("0x420 Cancel") << quint32(0x420) << map << kUnit << 0 << QStringList{"box:8"} << interrupted
+                                      << true << reject << "rejected" << false;
+        QTest::newRow("0x4E1 Retry") << quint32(0x4E1) << sw << kUnit << 1 << QStringList{"box:8"} << interrupted << true
+                                     << QStringList{"abortInstall", "InstallUpdates"} << "running" << true;
+        QTest::newRow("0x4E1 Cancel") << quint32(0x4E1) << sw << kUnit << 0 << QStringList{"box:8"} << interrupted
+                                      << true << reject << "rejected" << false;
+        QTest::newRow("0x442") << quint32(0x442) << map << kUnit << 1 << QStringList{"box:4"}
+                               << P + "<br><br><br>PND needs to be update." << false << both << "rejected" << false;
+        QTest::newRow("0x443") << quint32(0x443) << map << kUnit << 1 << QStringList{"box:4"}
+                               << P + "<br><br>Please insert your SD card into your<br><br>GPS device." << false << reject
+                               << "rejected" << false;
+        QTest::newRow("0x444") << quint32(0x444) << map << kUnit << 1 << QStringList{"box:4"}
+                               << P + "<br><br><br>SD card not enough space for map." << false << reject << "rejected"
+                               << false;
+        QTest::newRow("0x4C0 Retry") << quint32(0x4C0) << map << kUnit << 1 << QStringList{"box:16"}
+                                     << P + "Downloaded data was corrupted while downloading, please try again." << true
+                                     << QStringList{"abortDownload", "abortInstall", "DownloadUpdates"} << "running" << true;
+        QTest::newRow("0x4C0 Cancel") << quint32(0x4C0) << map << kUnit << 0 << QStringList{"box:16"}
+                                      << P + "Downloaded data was corrupted while downloading, please try again." << true
+                                      << QStringList{"abortDownload", "abortInstall"} << "rejected" << false;
+        QTest::newRow("0x4C4") << quint32(0x4C4) << map << kUnit << 1 << QStringList{} << "" << false << none << "running"
+                               << false;
+        QTest::newRow("0x4E0 software, Retry") << quint32(0x4E0) << sw << kUnit << 1 << QStringList{"box:16", "ZWCheckDlg"}
+                                               << P + problem << true << reject << "rejected" << false;
+        QTest::newRow("0x4E0 own, Cancel") << quint32(0x4E0) << own << kUnit << 0 << QStringList{"box:16"}
+                                           << P + problem << true << reject << "rejected" << false;
+        QTest::newRow("0x4E0 map, Cancel") << quint32(0x4E0) << map << kUnit << 0 << QStringList{"box:16"}
+                                           << P + mapError << true << reject << "rejected" << false;
+        QTest::newRow("0x4EE map, Retry") << quint32(0x4EE) << map << kUnit << 1 << QStringList{"box:16", "ZWCheckDlg"}
+                                          << P + mapError << true << reject << "rejected" << false;
+        QTest::newRow("0x4E2") << quint32(0x4E2) << sw << kUnit << 1 << QStringList{"box:4"}
+                               << P + "<br><br><br>PND has incorrect software for Update." << false << both << "rejected"
+                               << false;
+        QTest::newRow("0x4E3") << quint32(0x4E3) << sw << kUnit << 1 << QStringList{"box:0"}
+                               << P + "Device power is too low for updating.<br><br>Please recharge and try updating again."
+                               << false << both << "rejected" << false;
+        QTest::newRow("0x4ED software, Retry") << quint32(0x4ED) << sw << kUnit << 1 << QStringList{"box:8"} << P + P + problem
+                                               << true << QStringList{"abortInstall", "InstallUpdates"} << "running" << true;
+        QTest::newRow("0x4ED own, Retry, unit gone") << quint32(0x4ED) << own << QString() << 1 << QStringList{"box:8"}
+                                                     << P + P + problem << true << reject << "rejected" << false;
+        QTest::newRow("0x4ED map, Cancel") << quint32(0x4ED) << map << kUnit << 0 << QStringList{"box:8"} << P + P + mapError
+                                           << true << reject << "rejected" << false;
+        for (quint32 code : {0x410u, 0x430u, 0x450u, 0x4A0u, 0x4B0u, 0x4C1u, 0x4C2u, 0x2C0u, 0x2C1u, 0x2C3u, 0x2D0u,
+                             0x2D2u, 0x2E0u, 0x2E2u, 0x4E4u, 0u, 0x12345u}) {
+            QTest::addRow("0x%x changes nothing", code)
+                << code << map << kUnit << 1 << QStringList{} << "" << false << none << "running" << false;
+        }
+    }
+
+    void codes()
+    {
+        QFETCH(quint32, code);
+        QFETCH(int, type);
+        QFETCH(QString, sn);
+        QFETCH(int, answer);
+        QFETCH(QString, text);
+        QFETCH(QString, end);
+        QFETCH(bool, unitMadeActive);
+        Runner runner;
+        FacadeCalls calls;
+        auto dialog = started(job(type, QStringLiteral("K1"), QStringLiteral("Lakes (R500) Ver 2"), sn), runner, calls);
+        download(1, 0, 0);
+        const QString labels = dialog->findChild<QLabel *>(QStringLiteral("label_3"))->text();
+        QList<double> opacity;
+        runner.lookAtBoxes([&](ZWMessageBox &) { opacity << dialog->windowOpacity(); });
+        runner.answer({answer});
+        QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+        QSignalSpy rejected(dialog.get(), &QDialog::rejected);
+
+        message(code);
+
+        QTEST(runner.kinds(), "shown");
+        if (!text.isEmpty())
+            QCOMPARE(runner.shown.first().text, text);
+        if (!opacity.isEmpty())
+            QTEST(opacity.first() == 0.0, "hidden");
+        QTEST(calls.list(), "calls");
+        const QString ended = !accepted.isEmpty() ? QStringLiteral("accepted")
+                              : !rejected.isEmpty() ? QStringLiteral("rejected")
+                                                    : QStringLiteral("running");
+        QCOMPARE(ended, end);
+        QCOMPARE(m_profile->profile().sActSn == kUnit, unitMadeActive);
+        if (runner.shown.isEmpty()) {
+            // Nothing at all moved.
+            QCOMPARE(dialog->updates().first().nStatus, 1);
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label_3"))->text(), labels);
+        }
+    }
+
+    // A re-check without network: the notice instead of the check dialog.
+    void recheckWithoutNetwork()
+    {
+        m_web->setNetwork(false);
+        Runner runner;
+        FacadeCalls calls;
+        auto dialog = started(job(ZWCtrlMgr::SW_UPDATE, QStringLiteral("K1"), QStringLiteral("Software"), kUnit), runner,
+                              calls);
+        message(0x4E0);
+        m_web->setNetwork(true);
+        QCOMPARE(runner.kinds(), (QStringList{"box:16", "box:4"}));
+        QCOMPARE(runner.shown.at(1).text, P + QStringLiteral("<br><br>Unable to Check for updates. Please check your "
+                                                             "Internet connection and try again."));
+        // The dialog no longer listens to the library.
+        runner.clear();
+        message(0x400);
+        QVERIFY(runner.shown.isEmpty());
+    }
+
+    // A re-check runs the check dialog for the active user's units.
+    void recheckRunsTheCheckDialog()
+    {
+        int steps = 0;
+        Runner runner([&](QDialog &dialog) {
+            // One step per unit of the active profile, one for the program.
+            steps = dialog.findChild<QProgressBar *>(QStringLiteral("progressBar"))->maximum();
+            return 0;
+        });
+        Setting time(QStringLiteral("UpdateTime"), QVariant());
+        FacadeCalls calls;
+        auto dialog = started(job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit),
+                              runner, calls);
+        message(0x4EE);
+        QCOMPARE(runner.kinds(), (QStringList{"box:16", "ZWCheckDlg"}));
+        QCOMPARE(steps, 2);
+        QVERIFY(!QSettings(mgr()->appSettingsPath(), QSettings::IniFormat).value(QStringLiteral("UpdateTime")).toString().isEmpty());
+    }
+
+    // 0x420 while a box is open, then 0x4E0: one reconnect box only.
+    void deviceFaultHidesTheInstallError()
+    {
+        Runner runner;
+        FacadeCalls calls;
+        auto dialog = started(job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit), runner,
+                              calls);
+        runner.whileOpen([](ZWMessageBox &) { message(0x4E0); });
+        runner.answer({0});
+        message(0x420);
+        QCOMPARE(runner.kinds(), QStringList{"box:8"});
+        // Declined: the fault stays, later 0x4E0 and 0x4EE stay silent too.
+        message(0x4E0);
+        message(0x4EE);
+        QCOMPARE(runner.kinds(), QStringList{"box:8"});
+    }
+
+    // A reconnect after 0x420 clears the fault: the next 0x4E0 asks again.
+    void reinstallClearsTheFault()
+    {
+        Runner runner;
+        FacadeCalls calls;
+        auto dialog = started(job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit), runner,
+                              calls);
+        runner.answer({1, 0});
+        message(0x420);
+        message(0x4E0);
+        QCOMPARE(runner.kinds(), (QStringList{"box:8", "box:16"}));
+    }
+
+    // 0x443 then 0x2FF for a downloaded job: the SD card notice, and no
+    // installation starts; 0x4E0 stays silent afterwards.
+    void sdCardStopsTheInstallation_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::newRow("0x443") << quint32(0x443);
+        QTest::newRow("0x444") << quint32(0x444);
+    }
+    void sdCardStopsTheInstallation()
+    {
+        QFETCH(quint32, code);
+        Runner runner;
+        FacadeCalls calls;
+        auto dialog = started(job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit), runner,
+                              calls);
+        QSignalSpy rejected(dialog.get(), &QDialog::rejected);
+        message(0x2C2);
+        message(code);
+        message(0x2FF);
+        message(0x4E0);
+        QCOMPARE(runner.kinds(), QStringList{"box:4"});
+        QCOMPARE(rejected.size(), 1);
+        QCOMPARE(calls.list(), QStringList{"abortInstall"});
+        QCOMPARE(dialog->updates().first().nStatus, int(ZWCtrlMgr::UPDATE_DOWNLOADED));
+    }
+};
+
+ZW_TEST(TestUpdateMessages)
+#include "tst_updatemessages.moc"
