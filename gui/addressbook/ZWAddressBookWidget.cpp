@@ -34,6 +34,10 @@ constexpr int kContentUpdate = 4; // CONTENT_UPDATE
 constexpr int kPhantomAlert = 32; // PHANTOM_ALERT_CONTENT
 
 const char *const kBarStyle = "QFrame {background-image: url(:/Resources/new_footer.png);}";
+// The panes' header bars keep their picture to themselves: as the forms
+// write it, it reaches the heading inside too and hides the heading's own
+// title strip under a white panel, and with it the heading's white text.
+const char *const kHeaderStyle = "#frame_2 {border-image: url(:/Resources/u29.png);\nheight:24px;}";
 } // namespace
 
 ZWAddressBookWidget::ZWAddressBookWidget(const QString &profile, const ZWUserProfile::DEVINFO &devinfo,
@@ -91,6 +95,8 @@ ZWAddressBookWidget::ZWAddressBookWidget(const QString &profile, const ZWUserPro
     m_poiUi->frame->setStyleSheet(barStyle);
     m_brazilUi->frame->setStyleSheet(barStyle);
     m_catUi->frame->setStyleSheet(barStyle);
+    for (QFrame *header : {m_poiUi->frame_2, m_brazilUi->frame_2, m_catUi->frame_2})
+        header->setStyleSheet(QString::fromLatin1(kHeaderStyle));
 
     m_ui->btnMap->setEnabled(false);
     m_ui->btnSoftware->setEnabled(false);

@@ -104,6 +104,10 @@ private slots:
             const QRect r = rectIn(bar, f.page);
             QCOMPARE(QColor(image.pixel(r.left() + r.width() / 2, r.top() + 3)), QColor(42, 161, 219));
         }
+        // The pane's heading lies on the title strip's grey.
+        const QRect heading = rectIn(f.in(p.constData(), what == QLatin1String("category") ? "edtCategory" : "edtAddress"),
+                                     f.page);
+        QCOMPARE(QColor(image.pixel(heading.right() - 3, heading.top() + 3)), QColor(125, 127, 127));
         // The search strip: its grey line on top, its light grey below.
         const QRect strip = rectIn(f.child("frame_4"), f.page);
         QCOMPARE(QColor(image.pixel(strip.right() - 2, strip.top())), QColor(170, 170, 169));
