@@ -5,6 +5,7 @@
 #include "QToolBoxEx.h"
 #include "WriteLog.h"
 #include "ZWAddOnsWidget.h"
+#include "ZWAddressBookWidget.h"
 #include "ZWDeviceWidget.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
@@ -136,8 +137,7 @@ void ZW2MainDlg::SetCurDev(int nIndex)
 
     // Each section holds its page once the page exists; an empty widget
     // keeps its place until then.
-    m_addressBookPage = new QWidget;
-    m_addressBookPage->setObjectName(QStringLiteral("addressBookSection"));
+    m_addressBookPage = new ZWAddressBookWidget(profile->sUser, record, this, this);
     m_toolBox->addItem(m_addressBookPage, tr("Address Book"), kTabWidth);
     m_addOnsPage = new ZWAddOnsWidget(profile->sUser, record, this, this);
     m_toolBox->addItem(m_addOnsPage, tr("Additional Content"), kTabWidth);

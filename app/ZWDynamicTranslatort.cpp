@@ -2,6 +2,7 @@
 #include "ZWDynamicTranslatort.h"
 
 #include "ZWAddOnsWidget.h"
+#include "ZWAddressBookWidget.h"
 #include "ZWDeviceWidget.h"
 #include "ZWTrayMenu.h"
 
@@ -43,6 +44,8 @@ void ZWDynamicTranslatort::retranslateWidgets(QWidget *root, QObject *obj)
             // Their forms are re-translated by their own classes.
             if (auto *addOns = qobject_cast<ZWAddOnsWidget *>(child))
                 addOns->retranslate();
+            else if (auto *addressBook = qobject_cast<ZWAddressBookWidget *>(child))
+                addressBook->retranslateUi();
             else if (auto *device = qobject_cast<ZWDeviceWidget *>(child))
                 device->retranslate();
             else if (auto *tray = qobject_cast<ZWTrayMenu *>(child))

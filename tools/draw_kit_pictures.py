@@ -5,6 +5,13 @@ Usage: tools/draw_kit_pictures.py [OUTPUT_DIR]   (default: gui/kit/Resources)
 
 Shapes are drawn at four times the size and averaged down, which gives
 smooth edges without an imaging library.
+
+The strips that the pages' style sheets name (opaque):
+u31.png         400 x 24, the title strip: grey bands over a blue bottom line.
+new_footer.png  400 x 24, the footer strip: light blue shading down to a
+                darker blue, with an amber last row.
+u54.png         400 x 34, the search bar under the address-book tree: light
+                grey shading down, a grey line at the top.
 """
 import math
 import os
@@ -125,6 +132,44 @@ def logo_black(x, y):
     return (0.07, 0.07, 0.08, 1.0)
 
 
+def window_icon(x, y):
+    # 32 x 32: the logo's pin in the program's blue, for the dialogs' window icon.
+    r, g, b, a = logo_black(x, y)
+    if a and r < 0.5:
+        return (0.16, 0.63, 0.86, a)
+    return (r, g, b, a)
+
+
+def strip(row_colours, width=400):
+    return [[c + (255,)] * width for c in row_colours]
+
+
+def title_strip():
+    rows = [(125, 127, 127)] * 10 + [(119, 121, 121)] + [(102, 104, 104)] * 11 + [(42, 161, 219)] * 2
+    assert len(rows) == 24
+    return rows
+
+
+def footer_strip():
+    top, bottom = (42, 161, 219), (54, 125, 181)
+    shade = []
+    for i in range(4):  # rows 10 to 13
+        t = (i + 1) / 5.0
+        shade.append(tuple(int(round(a + (b - a) * t)) for a, b in zip(top, bottom)))
+    rows = [top] * 10 + shade + [bottom] * 9 + [(255, 189, 0)]
+    assert len(rows) == 24
+    return rows
+
+
+def search_strip():
+    rows = [(170, 170, 169)]
+    for i in range(33):  # rows 1 to 33: (236,236,236) down to (214,214,214)
+        v = int(round(236 - 22 * i / 32.0))
+        rows.append((v, v, v))
+    assert len(rows) == 34
+    return rows
+
+
 def u6_row(y):
     # 400 x 28 row image: white to (245,245,245) over rows 0-10, then
     # (245,244,244) to (231,230,230) over rows 11-26, a grey line in row 27.
@@ -238,6 +283,10 @@ def main():
     write_png(os.path.join(out, "arrow_up.png"), 6, 3, render(6, 3, arrow(True)))
     write_png(os.path.join(out, "arrow_down.png"), 6, 3, render(6, 3, arrow(False)))
     write_png(os.path.join(out, "logo_black.png"), 32, 32, render(32, 32, logo_black))
+    write_png(os.path.join(out, "windowIcon.png"), 32, 32, render(32, 32, window_icon))
+    write_png(os.path.join(out, "u31.png"), 400, 24, strip(title_strip()))
+    write_png(os.path.join(out, "new_footer.png"), 400, 24, strip(footer_strip()))
+    write_png(os.path.join(out, "u54.png"), 400, 34, strip(search_strip()))
     rows = [[u6_row(y) + (255,) for _ in range(400)] for y in range(28)]
     write_png(os.path.join(out, "u6.png"), 400, 28, rows)
     write_png(os.path.join(out, "u34.png"), 800, 394, render(800, 394, dialog_frame(800, 394, 20, 6), ss=2))

@@ -331,20 +331,7 @@ private slots:
         Forms forms;
         auto *box = forms.root(form)->findChild<QLayout *>(layout);
         QVERIFY(box);
-        QCOMPARE(box->count(), count);
-        if (spacing != -2)
-            QCOMPARE(box->spacing(), spacing);
-        if (!margins.isEmpty()) {
-            const QMargins m = box->contentsMargins();
-            const int got[] = {m.left(), m.top(), m.right(), m.bottom()};
-            const QStringList want = margins.split(QLatin1Char(','));
-            for (int i = 0; i < 4; ++i) {
-                if (want.at(i) != QLatin1String("?"))
-                    QCOMPARE(got[i], want.at(i).toInt());
-            }
-        }
-        for (int i = 0; i < box->count(); ++i)
-            QCOMPARE(box->itemAt(i)->alignment(), Qt::Alignment());
+        QCOMPARE(layoutMismatch(box, count, spacing, margins), QString());
     }
 
     void palettes()
@@ -369,13 +356,7 @@ private slots:
                     QCOMPARE(label->palette().color(group, role), text);
                 }
                 for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window}) {
-                    const QBrush brush = label->palette().brush(group, role);
-                    QCOMPARE(brush.style(), Qt::LinearGradientPattern);
-                    const auto *gradient = static_cast<const QLinearGradient *>(brush.gradient());
-                    QCOMPARE(gradient->coordinateMode(), QGradient::ObjectBoundingMode);
-                    QCOMPARE(gradient->start(), QPointF(0, 0));
-                    QCOMPARE(gradient->finalStop(), QPointF(0, 1));
-                    QCOMPARE(gradient->stops(), stops);
+                    QCOMPARE(verticalGradientMismatch(label->palette().brush(group, role), stops), QString());
                 }
             }
         }

@@ -62,16 +62,6 @@ QGradientStops titleStops()
 {
     return {{0.0, QColor(73, 73, 73)}, {0.5, QColor(125, 125, 125)}, {1.0, QColor(91, 91, 91)}};
 }
-
-void checkGradient(const QBrush &brush)
-{
-    QCOMPARE(brush.style(), Qt::LinearGradientPattern);
-    const auto *gradient = static_cast<const QLinearGradient *>(brush.gradient());
-    QCOMPARE(gradient->coordinateMode(), QGradient::ObjectBoundingMode);
-    QCOMPARE(gradient->start(), QPointF(0, 0));
-    QCOMPARE(gradient->finalStop(), QPointF(0, 1));
-    QCOMPARE(gradient->stops(), titleStops());
-}
 } // namespace
 
 class DeviceFormsTest : public QObject
@@ -471,7 +461,7 @@ private slots:
         QTest::newRow("horizontalLayout") << kPageForm << "horizontalLayout" << 9 << -2 << "";
         QTest::newRow("pane gridLayout_2") << kPaneForm << "gridLayout_2" << 4 << 0 << "0,0,0,0";
         QTest::newRow("pane verticalLayout") << kPaneForm << "verticalLayout" << 2 << 0 << "1,1,1,1";
-        QTest::newRow("pane deviceLayout") << kPaneForm << "deviceLayout" << 1 << -2 << "-1,-1,-1,1";
+        QTest::newRow("pane deviceLayout") << kPaneForm << "deviceLayout" << 1 << -2 << "?,?,?,1";
         QTest::newRow("pane cardLayout") << kPaneForm << "cardLayout" << 1 << -2 << "";
         QTest::newRow("pane formLayout") << kPaneForm << "formLayout" << 4 << 0 << "1,1,1,1";
         QTest::newRow("pane addressLayout") << kPaneForm << "addressLayout" << 1 << 6 << "";
@@ -486,20 +476,7 @@ private slots:
         Forms forms;
         auto *box = forms.root(form)->findChild<QLayout *>(layout);
         QVERIFY(box);
-        QCOMPARE(box->count(), count);
-        if (spacing != -2)
-            QCOMPARE(box->spacing(), spacing);
-        if (!margins.isEmpty()) {
-            const QMargins m = box->contentsMargins();
-            const int got[] = {m.left(), m.top(), m.right(), m.bottom()};
-            const QStringList want = margins.split(QLatin1Char(','));
-            for (int i = 0; i < 4; ++i) {
-                if (want.at(i) != QLatin1String("-1"))
-                    QCOMPARE(got[i], want.at(i).toInt());
-            }
-        }
-        for (int i = 0; i < box->count(); ++i)
-            QCOMPARE(box->itemAt(i)->alignment(), Qt::Alignment());
+        QCOMPARE(layoutMismatch(box, count, spacing, margins), QString());
     }
 
     void palettes()
@@ -515,7 +492,7 @@ private slots:
                     QCOMPARE(title->palette().color(group, role), text);
                 }
                 for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
-                    checkGradient(title->palette().brush(group, role));
+                    QCOMPARE(verticalGradientMismatch(title->palette().brush(group, role), titleStops()), QString());
             }
         }
         // The address title: white text only.
@@ -529,7 +506,7 @@ private slots:
             for (QPalette::ColorGroup group : groups) {
                 QCOMPARE(strip->palette().color(group, QPalette::Text), QColor(255, 255, 255));
                 for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
-                    checkGradient(strip->palette().brush(group, role));
+                    QCOMPARE(verticalGradientMismatch(strip->palette().brush(group, role), titleStops()), QString());
             }
         }
     }

@@ -1,0 +1,490 @@
+// The address-book page: construction, its connections, the device and
+// update broadcasts, the enabling slots, help, share, the scroll-bar corner
+// and the language change.
+#include "ZWAddressBookWidget.h"
+
+#include "WriteLog.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDBProxy.h"
+#include "ZWFilterEdit.h"
+#include "ZWKitResources.h"
+#include "ZWMainDlgInterface.h"
+#include "ZWMessageBox.h"
+#include "ZWSharePOIForm.h"
+#include "ZWTreeWidget.h"
+#include "zepLib2.h"
+
+#include "ui_addPOIBrazilForm.h"
+#include "ui_addPOICategoryForm.h"
+#include "ui_addPOIForm.h"
+#include "ui_addressBookForm.h"
+#include "ui_sharePoiDialog.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalMapper>
+#include <QStandardItemModel>
+
+namespace {
+constexpr int kSwUpdate = 2;      // SW_UPDATE
+constexpr int kContentUpdate = 4; // CONTENT_UPDATE
+constexpr int kPhantomAlert = 32; // PHANTOM_ALERT_CONTENT
+
+const char *const kBarStyle = "QFrame {background-image: url(:/Resources/new_footer.png);}";
+// The panes' header bars keep their picture to themselves: as the forms
+// write it, it reaches the heading inside too and hides the heading's own
+// title strip under a white panel, and with it the heading's white text.
+const char *const kHeaderStyle = "#frame_2 {border-image: url(:/Resources/u29.png);\nheight:24px;}";
+} // namespace
+
+ZWAddressBookWidget::ZWAddressBookWidget(const QString &profile, const ZWUserProfile::DEVINFO &devinfo,
+                                         QWidget *parent, ZWMainDlgInterface *mainDlg)
+    : QWidget(parent)
+    , m_poiUi(new Ui::addPOIForm)
+    , m_brazilUi(new Ui::addPOIBrazilForm)
+    , m_ui(new Ui::addressBookForm)
+    , m_catUi(new Ui::addPOICategoryForm)
+    , m_userProfile(profile)
+    , m_devInfo(devinfo)
+    , m_mainWindow(parent)
+    , m_mainDlg(mainDlg)
+{
+    WriteLog(1, "[ZWAddressBookWidget][ZWAddressBookWidget]");
+    initKitResources();
+    m_ctrl = ZWCtrlMgr::getInstance();
+    m_sku = m_ctrl->GetSKU();
+    m_connectionName = profile.isEmpty() ? QStringLiteral("default_AB") : QStringLiteral("%1_AB").arg(profile);
+
+    initAddressbookDB(m_connectionName);
+    createPOITree();
+
+    m_ui->btnAddPOICategory->hide();
+    // The page never offers the type and category lists of its POI panes.
+    m_poiUi->frame_3->hide();
+    m_poiUi->frame_4->hide();
+    m_brazilUi->frame_3->hide();
+    m_brazilUi->frame_4->hide();
+    // The panes' blocks were measured with the two lists in place; a child
+    // never shown passes no size change on, so they are measured again.
+    for (QWidget *frame : {m_poiUi->frame_6, m_brazilUi->frame_6})
+        frame->updateGeometry();
+    m_poiUi->cbStateType->setMaximumHeight(26);
+    m_brazilUi->cbStateType->setMaximumHeight(26);
+
+    setupPOITypeModel();
+    setupCountryStateTypeModel();
+    setupPOICategoryModel();
+
+    m_ui->splitter->setSizes({1240, 1240});
+    m_ui->splitter->setHandleWidth(20);
+
+    initSignalsAndSlots();
+
+    // The connections stand, so the first row's pane is shown at once.
+    if (QAbstractItemModel *model = m_tree->model())
+        m_tree->setCurrentIndex(model->index(0, 0));
+
+    m_tree->installEventFilter(this);
+    m_tree->setMouseTracking(true);
+
+    const QString barStyle = QString::fromLatin1(kBarStyle);
+    m_ui->frame_3->setStyleSheet(barStyle);
+    m_poiUi->frame->setStyleSheet(barStyle);
+    m_brazilUi->frame->setStyleSheet(barStyle);
+    m_catUi->frame->setStyleSheet(barStyle);
+    for (QFrame *header : {m_poiUi->frame_2, m_brazilUi->frame_2, m_catUi->frame_2})
+        header->setStyleSheet(QString::fromLatin1(kHeaderStyle));
+
+    m_ui->btnMap->setEnabled(false);
+    m_ui->btnSoftware->setEnabled(false);
+}
+
+ZWAddressBookWidget::~ZWAddressBookWidget()
+{
+    WriteLog(1, "[ZWAddressBookWidget][~ZWAddressBookWidget]");
+    // The children go after this body: none of their signals may reach the
+    // page once its forms are freed.
+    disconnect(m_ctrl, nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
+    disconnect(m_tree, nullptr, this, nullptr);
+    disconnect(m_searchBox, nullptr, m_tree, nullptr);
+    for (QSignalMapper *mapper : {m_clearMapper, m_saveMapper, m_shareMapper, m_textMapper})
+        disconnect(mapper, nullptr, this, nullptr);
+    for (QObject *sender : std::initializer_list<QObject *>{
+             m_ui->btnDelete, m_ui->btnAddPOI, m_ui->btnAddPOICategory, m_ui->btnSync1, m_ui->btnValidate1,
+             m_ui->btnHelp, m_ui->btnSync, m_ui->btnSoftware, m_ui->btnMap, m_poiUi->cbPOIType,
+             m_poiUi->cbPOICategory, m_poiUi->cbCountryType, m_brazilUi->cbPOIType, m_brazilUi->cbPOICategory,
+             m_catUi->edtPOICatMemo})
+        disconnect(sender, nullptr, this, nullptr);
+    delete m_poiUi;
+    delete m_brazilUi;
+    delete m_ui;
+    delete m_catUi;
+}
+
+void ZWAddressBookWidget::setMessageBoxRunner(MessageBoxRunner runner)
+{
+    m_boxRunner = std::move(runner);
+}
+
+void ZWAddressBookWidget::setShareFormRunner(ShareFormRunner runner)
+{
+    m_shareRunner = std::move(runner);
+}
+
+int ZWAddressBookWidget::runBox(const QString &richText, int type)
+{
+    if (m_boxRunner)
+        return m_boxRunner(parentWidget(), richText, type);
+    ZWMessageBox box(parentWidget(), richText, type);
+    return box.exec();
+}
+
+// ---------------------------------------------------------------- construction
+
+void ZWAddressBookWidget::initAddressbookDB(QString connectionName)
+{
+    // A database that exists already reports its first create statement;
+    // either way the page goes on and later queries log their own failures.
+    const QSqlError error = ZWDBProxy::initAddresDBEX(connectionName);
+    if (error.type() != QSqlError::NoError)
+        WriteLog(1, "[ZWAddressBookWidget][initAddressbookDB]%s %s", error.databaseText().toLatin1().constData(),
+                 error.driverText().toLatin1().constData());
+}
+
+void ZWAddressBookWidget::createPOITree()
+{
+    WriteLog(1, "[ZWAddressBookWidget][createPOITree]");
+    m_ui->setupUi(this);
+    m_ui->btnDelete->setEnabled(false);
+    m_ui->btnValidate1->setEnabled(false);
+    m_ui->btnSync1->setEnabled(m_devInfo.bConnected);
+
+    m_tree = new ZWTreeWidget(m_connectionName, m_ui->frame);
+    m_ui->treeWidgetLayout->addWidget(m_tree);
+
+    createPOIForm();
+    createPOICatForm();
+
+    m_ui->stackedWidget->addWidget(m_poiPane);
+    m_ui->stackedWidget->addWidget(m_catPane);
+    m_ui->stackedWidget->addWidget(m_brazilPane);
+    m_poiPane->hide();
+    m_catPane->hide();
+    m_brazilPane->hide();
+
+    m_searchBox = new ZWFilterEdit(nullptr);
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
+    m_ui->searchLayout->addWidget(m_searchBox);
+}
+
+void ZWAddressBookWidget::createPOIForm()
+{
+    m_poiPane = new QWidget;
+    m_poiUi->setupUi(m_poiPane);
+    m_brazilPane = new QWidget;
+    m_brazilUi->setupUi(m_brazilPane);
+}
+
+void ZWAddressBookWidget::createPOICatForm()
+{
+    m_catPane = new QWidget;
+    m_catUi->setupUi(m_catPane);
+    QScrollBar *bar = m_catUi->edtPOICatMemo->verticalScrollBar();
+    bar->setObjectName(QStringLiteral("ZWScrollBar"));
+    if (QWidget *holder = bar->parentWidget())
+        holder->setObjectName(QStringLiteral("ScrollParent"));
+}
+
+QList<QLineEdit *> ZWAddressBookWidget::poiLineEdits() const
+{
+    return {m_poiUi->edtName,    m_poiUi->edtAddress1,    m_poiUi->edtAddress2,    m_poiUi->edtCity,
+            m_poiUi->edtState,   m_poiUi->edtZipCode,     m_poiUi->edtPhone,       m_brazilUi->edtName,
+            m_brazilUi->edtAddress1, m_brazilUi->edtAddress2, m_brazilUi->edtCity, m_brazilUi->edtState,
+            m_brazilUi->edtZipCode,  m_brazilUi->edtPhone};
+}
+
+void ZWAddressBookWidget::initSignalsAndSlots()
+{
+    WriteLog(1, "[ZWAddressBookWidget][initSignalsAndSlots]");
+    m_clearMapper = new QSignalMapper(this);
+    m_clearMapper->setObjectName(QStringLiteral("clearMapper"));
+    m_saveMapper = new QSignalMapper(this);
+    m_saveMapper->setObjectName(QStringLiteral("saveMapper"));
+    m_shareMapper = new QSignalMapper(this);
+    m_shareMapper->setObjectName(QStringLiteral("shareMapper"));
+    m_textMapper = new QSignalMapper(this);
+    m_textMapper->setObjectName(QStringLiteral("textMapper"));
+
+    connect(m_tree, &QTreeWidget::itemPressed, this, &ZWAddressBookWidget::onItemPress);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &ZWAddressBookWidget::onItemSelectionChanged);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &ZWAddressBookWidget::onPOISelectChanged);
+    connect(m_tree, &ZWTreeWidget::refreshCategory, this, &ZWAddressBookWidget::onRefreshCategory);
+    connect(m_tree, &ZWTreeWidget::hideDetailUI, this, &ZWAddressBookWidget::onHideDetailUI);
+    connect(m_tree, &ZWTreeWidget::enableValidateIcon, this, &ZWAddressBookWidget::onEnableValidateIcon);
+    connect(m_ui->btnDelete, &QPushButton::clicked, this, &ZWAddressBookWidget::deletePOI);
+    connect(m_ui->btnAddPOI, &QPushButton::clicked, this, &ZWAddressBookWidget::addPOI);
+    connect(m_ui->btnAddPOICategory, &QPushButton::clicked, this, &ZWAddressBookWidget::addPOICategory);
+    connect(m_ui->btnSync1, &QPushButton::clicked, this, &ZWAddressBookWidget::onSync);
+    connect(m_ui->btnValidate1, &QPushButton::clicked, this, &ZWAddressBookWidget::onValidate);
+
+    // Each mapper's mappings first, then the buttons' map() connections.
+    const auto mapClicks = [](QSignalMapper *mapper, std::initializer_list<std::pair<QPushButton *, int>> buttons) {
+        for (const auto &[button, id] : buttons)
+            mapper->setMapping(button, id);
+        for (const auto &entry : buttons)
+            connect(entry.first, &QPushButton::clicked, mapper, qOverload<>(&QSignalMapper::map));
+    };
+    mapClicks(m_clearMapper, {{m_poiUi->btnClear, SWID_POI}, {m_brazilUi->btnClear, SWID_POI},
+                              {m_catUi->btnClear, SWID_POICategory}});
+    connect(m_clearMapper, &QSignalMapper::mappedInt, this, &ZWAddressBookWidget::clear);
+    mapClicks(m_saveMapper, {{m_poiUi->btnSave, SWID_POI}, {m_brazilUi->btnSave, SWID_POI},
+                             {m_catUi->btnSave, SWID_POICategory}});
+    connect(m_saveMapper, &QSignalMapper::mappedInt, this, &ZWAddressBookWidget::save);
+    // The Brazil pane has no Share button.
+    mapClicks(m_shareMapper, {{m_poiUi->btnShare, SWID_POI}, {m_catUi->btnShare, SWID_POICategory}});
+    connect(m_shareMapper, &QSignalMapper::mappedInt, this, &ZWAddressBookWidget::share);
+
+    m_searchBox->installEventFilter(this);
+    connect(m_searchBox, &QComboBox::editTextChanged, m_tree, &ZWTreeWidget::SearchModel);
+    connect(m_searchBox, &ZWFilterEdit::searchPressed, m_tree, &ZWTreeWidget::SortSearchAfter);
+
+    // The fields are registered, but no signal of theirs feeds the mapper:
+    // the page's event filter reports their changes to onTextChanged itself.
+    for (QLineEdit *edit : poiLineEdits()) {
+        edit->installEventFilter(this);
+        m_textMapper->setMapping(edit, SWID_POI);
+    }
+    connect(m_textMapper, &QSignalMapper::mappedInt, this, &ZWAddressBookWidget::onTextChanged);
+
+    connect(m_poiUi->cbPOIType, &QComboBox::currentIndexChanged, this, &ZWAddressBookWidget::onPOITypeIndexChanged);
+    connect(m_poiUi->cbPOICategory, &QComboBox::currentIndexChanged, this,
+            &ZWAddressBookWidget::onPOICategoryIndexChanged);
+    connect(m_poiUi->cbCountryType, &QComboBox::currentIndexChanged, this,
+            &ZWAddressBookWidget::onPOICountryIndexChanged);
+    connect(m_brazilUi->cbPOIType, &QComboBox::currentIndexChanged, this,
+            &ZWAddressBookWidget::onPOITypeIndexChanged);
+    connect(m_brazilUi->cbPOICategory, &QComboBox::currentIndexChanged, this,
+            &ZWAddressBookWidget::onPOICategoryIndexChanged);
+    connect(m_ui->btnHelp, &QPushButton::clicked, this, &ZWAddressBookWidget::onHelp);
+    connect(m_ctrl, &ZWCtrlMgr::BroardcastDevChange, this, &ZWAddressBookWidget::BroardcastDevChange);
+    connect(m_ctrl, &ZWCtrlMgr::BroadcastUpdate, this, &ZWAddressBookWidget::BroadcastUpdate);
+    connect(m_ui->btnSync, &QPushButton::clicked, this, &ZWAddressBookWidget::onCheckForUpdates);
+    connect(this, &ZWAddressBookWidget::CheckforUpdate, this, [this](ZWUserProfile::DEVINFO devinfo) {
+        if (m_mainDlg)
+            m_mainDlg->slotsManualCheckCurUpdate(devinfo);
+    });
+    connect(m_ui->btnSoftware, &QPushButton::clicked, this, &ZWAddressBookWidget::onCheckForUpdates);
+    connect(m_ui->btnMap, &QPushButton::clicked, this, &ZWAddressBookWidget::onCheckForUpdates);
+    connect(m_catUi->edtPOICatMemo, &QTextEdit::copyAvailable, this, &ZWAddressBookWidget::setMenuEnabled);
+
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             m_ui->btnAddPOI, m_ui->btnAddPOICategory, m_ui->btnValidate1, m_ui->btnDelete, m_ui->btnSync1,
+             m_ui->btnMap, m_ui->btnSoftware, m_catUi->edtPOICatName, m_catUi->edtPOICatMemo, m_ui->btnSync}) {
+        widget->installEventFilter(this);
+        widget->setMouseTracking(true);
+    }
+    setAcceptDrops(true);
+    m_ui->btnDelete->setAcceptDrops(true);
+}
+
+// ---------------------------------------------------------------- broadcasts
+
+void ZWAddressBookWidget::BroardcastDevChange(int nStyle, QString sSn)
+{
+    if (sSn != m_devInfo.sSn)
+        return;
+    WriteLog(1, "[ZWAddressBookWidget][BroardcastDevChange]nStyle = %d sn = %s", nStyle, sSn.toLatin1().constData());
+    if (ZWUserProfile *profile = m_ctrl->GetUserProfile(m_userProfile)) {
+        for (const ZWUserProfile::DEVINFO &dev : std::as_const(profile->vDevices)) {
+            if (dev.sSn == sSn) {
+                m_devInfo = dev;
+                break;
+            }
+        }
+    }
+    if (nStyle == DEV_IN) {
+        m_ui->btnSync1->setEnabled(true);
+        m_devInfo.bConnected = true;
+        // The control manager's later device calls must reach the unit
+        // again: bind its facade to the unit's drive. A failure is not told.
+        m_ctrl = ZWCtrlMgr::getInstance();
+        if (m_ctrl->pLib) {
+            const QVector<ZWUserProfile::DEVINFO> connected = m_ctrl->GetDevList();
+            for (const ZWUserProfile::DEVINFO &dev : connected) {
+                if (dev.sSn == sSn) {
+                    m_ctrl->pLib->pndConnect(dev.sDrv);
+                    break;
+                }
+            }
+        }
+    } else if (nStyle == DEV_OFF) {
+        m_ui->btnSync1->setEnabled(false);
+        m_devInfo.bConnected = false;
+    }
+}
+
+void ZWAddressBookWidget::BroadcastUpdate(int nStyle, QString sSn)
+{
+    if (sSn != m_devInfo.sSn)
+        return;
+    WriteLog(1, "[ZWAddressBookWidget][BroadcastUpdate]nStyle = %d", nStyle);
+    if (nStyle & kPhantomAlert)
+        WriteLog(1, "[ZWAddressBookWidget][BroadcastUpdate]phantom alert content");
+    m_swUpdateAvailable = (nStyle & kSwUpdate) != 0;
+    m_mapUpdateAvailable = (nStyle & kContentUpdate) != 0;
+    // A failed check (128) has neither bit: both buttons go off.
+    m_ui->btnSoftware->setEnabled(m_swUpdateAvailable);
+    m_ui->btnMap->setEnabled(m_mapUpdateAvailable);
+}
+
+void ZWAddressBookWidget::onCheckForUpdates()
+{
+    emit CheckforUpdate(m_devInfo);
+}
+
+bool ZWAddressBookWidget::CheckDrevcieConnect()
+{
+    return true;
+}
+
+// ---------------------------------------------------------------- enabling
+
+void ZWAddressBookWidget::onEnableValidateIcon(bool enable)
+{
+    m_ui->btnValidate1->setEnabled(enable);
+}
+
+void ZWAddressBookWidget::onEnableAddPOIIcon(bool enable)
+{
+    m_ui->btnAddPOI->setEnabled(enable);
+}
+
+void ZWAddressBookWidget::onEnableSyncIcon(bool enable)
+{
+    m_ui->btnSync1->setEnabled(enable);
+}
+
+void ZWAddressBookWidget::setMenuEnabled(bool yes)
+{
+    if (m_catUi->edtPOICatMemo->isReadOnly())
+        return;
+    if (m_mainDlg)
+        m_mainDlg->enableCutCopySelectAll(true, yes);
+}
+
+// ---------------------------------------------------------------- help, share
+
+void ZWAddressBookWidget::onHelp()
+{
+    WriteLog(1, "[ZWAddressBookWidget][onHelp]");
+    runBox(tr("<p align=left><font size=4><br><br>Check boxes to select addresses you want synced to your "
+              "device.<br><br>To sync, press the blue icon below your address list."),
+           ZWMessageBox::HELP_TYPE);
+}
+
+void ZWAddressBookWidget::share(int sender)
+{
+    WriteLog(1, "[ZWAddressBookWidget][share]sender = %d", sender);
+    QTreeWidgetItem *current = m_tree->currentItem();
+    const bool category = sender != SWID_POI && current && !current->parent()
+                          && current->type() == ZWTreeWidget::ET_CategoryItem;
+    ZWSharePOIForm *form = nullptr;
+    if (category) {
+        form = new ZWSharePOIForm(this, 1);
+        form->setShareContent(m_catUi->edtPOICatName->text(), m_catUi->edtPOICatNum->text(),
+                              m_tree->getCategoryItemData(current, ZWTreeWidget::EPC_MemoRole).toString());
+    } else {
+        // The state is the one chosen in the list: the line edit beside it
+        // only holds the caption "State" or "Province".
+        form = new ZWSharePOIForm(this, ZWSharePOIForm::SharePOI);
+        form->setShareContent(m_poiUi->edtName->text(), m_poiUi->edtAddress1->text(),
+                              m_poiUi->edtCity->text() + QLatin1Char(',') + m_poiUi->cbStateType->currentText()
+                                  + QLatin1Char(' ') + m_poiUi->edtZipCode->text());
+    }
+    if (m_shareRunner)
+        m_shareRunner(*form);
+    else
+        form->exec();
+    delete form;
+}
+
+// ---------------------------------------------------------------- scroll-bar corner
+
+void ZWAddressBookWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The tree's layout puts the scroll bar back at the top: place it again
+    // once the resize has been laid out.
+    QCoreApplication::postEvent(this, new QShowEvent);
+}
+
+void ZWAddressBookWidget::showEvent(QShowEvent *event)
+{
+    QScrollBar *bar = m_tree->verticalScrollBar();
+    if (QWidget *holder = bar->parentWidget()) {
+        if (!m_moreHeader || m_moreHeader->parentWidget() != holder) {
+            delete m_moreHeader;
+            m_moreHeader = new QLabel(holder);
+            m_moreHeader->setObjectName(QStringLiteral("moreHeader"));
+            m_moreHeader->setFixedHeight(24);
+        }
+        m_moreHeader->setGeometry(0, 0, holder->width(), 24);
+        m_moreHeader->setVisible(true);
+    }
+    QRect geometry = bar->geometry();
+    geometry.setTop(m_tree->header()->height());
+    bar->setGeometry(geometry);
+    QWidget::showEvent(event);
+}
+
+// ---------------------------------------------------------------- language change
+
+void ZWAddressBookWidget::retranslatePOIorCategory()
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item)
+        return;
+    if (item->type() == ZWTreeWidget::ET_CategoryItem) {
+        m_ui->stackedWidget->setCurrentWidget(m_catPane);
+        m_catUi->edtPOICatNum->show();
+        m_catUi->btnShare->hide();
+        m_tree->setCurrentItem(item);
+        refreshPOICategoryForm(item);
+        return;
+    }
+    m_ui->stackedWidget->setCurrentWidget(editionPOIPane());
+    m_poiUi->btnShare->hide();
+    m_tree->setCurrentItem(item);
+    refreshPOIForm(item);
+}
+
+void ZWAddressBookWidget::retranslatePOICategory()
+{
+    if (!m_categoryModel || m_categoryModel->rowCount() < 2)
+        return;
+    m_ui->stackedWidget->setCurrentWidget(m_catPane);
+    if (QAbstractItemModel *model = m_tree->model())
+        m_tree->setCurrentIndex(model->index(0, 0));
+    if (QTreeWidgetItem *item = m_tree->currentItem())
+        refreshPOICategoryForm(item);
+}
+
+void ZWAddressBookWidget::retranslateUi()
+{
+    WriteLog(1, "[ZWAddressBookWidget][retranslateUi]");
+    m_poiUi->retranslateUi(this);
+    m_brazilUi->retranslateUi(this);
+    m_ui->retranslateUi(this);
+    m_catUi->retranslateUi(m_catPane);
+    m_tree->retranslateUi();
+    setupPOICategoryModel();
+    setupCountryStateTypeModel();
+    setupPOITypeModel();
+    retranslatePOIorCategory();
+    m_searchBox->retranslateHistoryItem();
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
+}

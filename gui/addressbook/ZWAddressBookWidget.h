@@ -1,0 +1,227 @@
+// ZWAddressBookWidget: the per-device "Address Book" page of the main
+// window's tool box.
+//
+// Left, the tree of the user's categories and POIs (ZWTreeWidget) with the
+// search box (ZWFilterEdit) under it and a bar of command buttons; right, a
+// stack of three editor panes (POI, POI in the Brazilian layout, category;
+// forms addPOIForm, addPOIBrazilForm and addPOICategoryForm); under both the
+// update buttons, "Check for Updates" and "Help". The page shows the local
+// address book of its user (connection "<user>_AB", or "default_AB") and
+// follows the control manager's device and update broadcasts for its own
+// serial. It reaches the main window only through ZWMainDlgInterface.
+//
+// The sources are split by concern: ZWAddressBookWidget.cpp (construction,
+// connections, broadcasts, help, share, language change),
+// ZWAddressBookWidgetLists.cpp (the country, state, POI-type and category
+// lists), ZWAddressBookWidgetEditor.cpp (the editor panes and their states)
+// and ZWAddressBookWidgetCommands.cpp (save, delete, validation and Sync).
+//
+// GUI thread only.
+#pragma once
+
+#include "ZWSyncStatus.h"
+#include "ZWUserProfile.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QResizeEvent;
+class QShowEvent;
+class QSignalMapper;
+class QStandardItemModel;
+class QTreeWidgetItem;
+class ZWCtrlMgr;
+class ZWFilterEdit;
+class ZWMainDlgInterface;
+class ZWSharePOIForm;
+class ZWTreeWidget;
+namespace Ui {
+class addPOIBrazilForm;
+class addPOICategoryForm;
+class addPOIForm;
+class addressBookForm;
+} // namespace Ui
+
+class ZWAddressBookWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Ids of the editor pane whose Clear, Save or Share button was used.
+    enum { SWID_POI = 0, SWID_POICategory = 1 };
+
+    // Runs one modal message box over parent and returns its exec() result
+    // (1 accepted). The default builds a ZWMessageBox of the given type.
+    using MessageBoxRunner = std::function<int(QWidget *parent, const QString &richText, int type)>;
+    // Runs the filled share form modally; the page deletes it afterwards.
+    // The default runs exec().
+    using ShareFormRunner = std::function<void(ZWSharePOIForm &form)>;
+
+    // The page of profile's address book on devinfo's device (an empty
+    // record when the user has no device). parent is the Qt parent (the
+    // main window), which also parents the page's message boxes; mainDlg
+    // receives the update requests and the Edit-menu state and may be null.
+    ZWAddressBookWidget(const QString &profile, const ZWUserProfile::DEVINFO &devinfo, QWidget *parent,
+                        ZWMainDlgInterface *mainDlg);
+    ~ZWAddressBookWidget() override;
+
+    // Language change: the forms' texts, the tree's, the lists, the shown
+    // entry's pane and the search box's placeholder.
+    void retranslateUi();
+
+    // Shows a POI read-only in the edition's POI pane; null empties it.
+    void refreshPOIForm(QTreeWidgetItem *item);
+    // Shows a category read-only in the category pane (item not null).
+    void refreshPOICategoryForm(QTreeWidgetItem *item);
+    // Buttons and enabling of both POI panes: 0 viewing, 1 editing an
+    // existing POI (the fields get the full stored values), 2 new POI.
+    void refreshPOIbtn(int mode);
+    // Text colours of the editable fields: 0 gray, 1 black.
+    void setEditlineColor(int mode);
+    // The text edit shows while it is not being edited: its whole text when
+    // that fits its width less 20 pixels, else the longest prefix that fits
+    // with suffix appended.
+    QString elideLineEditText(QLineEdit *edit, QString suffix);
+
+    // Seams for tests; an empty runner restores the real dialog.
+    void setMessageBoxRunner(MessageBoxRunner runner);
+    void setShareFormRunner(ShareFormRunner runner);
+
+    // For tests and the main window.
+    ZWTreeWidget *tree() const { return m_tree; }
+    ZWFilterEdit *searchBox() const { return m_searchBox; }
+    ZWUserProfile::DEVINFO devInfo() const { return m_devInfo; }
+    QString connectionName() const { return m_connectionName; }
+    bool isEditing() const { return m_editing; }
+    bool isModifyMode() const { return m_modifyMode; }
+    bool isSwUpdateAvailable() const { return m_swUpdateAvailable; }
+    bool isMapUpdateAvailable() const { return m_mapUpdateAvailable; }
+
+    // What the last synchronisation or validation left; SyncFlow writes it.
+    ZWSyncStatus m_syncStatus;
+
+signals:
+    void Processing(int total, int currentNum);
+    void ChangeDes(QString sDes);
+    void ProcessingFinish();
+    // The manual update check for the page's device; the page hands it to
+    // the main window.
+    void CheckforUpdate(ZWUserProfile::DEVINFO devinfo);
+
+public slots:
+    void retranslatePOIorCategory();
+    void retranslatePOICategory();
+    void setupPOITypeModel();
+    void setupPOICategoryModel();
+    void setupCountryStateTypeModel();
+    void onPOISelectChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void onItemSelectionChanged();
+    void onItemPress(QTreeWidgetItem *item, int column);
+    void setSelectedInCategory(QTreeWidgetItem *item);
+    void deletePOI();
+    void addPOI();
+    void addPOICategory();
+    void clear(int sender);
+    void save(int sender);
+    void share(int sender);
+    void onTextChanged(int sender);
+    void onPOITypeIndexChanged(int iIndex);
+    void onPOICategoryIndexChanged(int iIndex);
+    void onPOICountryIndexChanged(int iIndex);
+    void setPOICountryOrProvince(QString sCountryName);
+    void onSync();
+    void onHelp();
+    void onRefreshCategory(QString name);
+    void onHideDetailUI(bool hide);
+    void onEnableValidateIcon(bool enable);
+    void onEnableAddPOIIcon(bool enable);
+    void onEnableSyncIcon(bool enable);
+    bool CheckDrevcieConnect();
+    void onCheckForUpdates();
+    void onValidate();
+    void setMenuEnabled(bool yes);
+    void BroardcastDevChange(int nStyle, QString sSn);
+    void BroadcastUpdate(int nStyle, QString sSn);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Construction steps.
+    void initAddressbookDB(QString connectionName);
+    void createPOITree();
+    void createPOIForm();
+    void createPOICatForm();
+    void initSignalsAndSlots();
+    // The four fixed lists of the edition.
+    void loadCountryState();
+
+    // The edition's POI pane and its fields: the Brazil pane in the edition
+    // "Brazil", the POI pane otherwise.
+    bool isBrazil() const;
+    QWidget *editionPOIPane() const;
+    QLineEdit *editionField(const char *name) const;
+    // Sets the four edit actions on the main window, if there is one.
+    void setEditActions(bool copy, bool paste, bool cut, bool selectAll);
+    // The validate button follows whether rows await validation.
+    void refreshValidateIcon();
+    // Shows pane when hidden; the POI panes then allow Select All only.
+    void showPOIPane(QWidget *pane);
+    int runBox(const QString &richText, int type);
+    // The fourteen line edits of both POI panes, addPOIForm's first.
+    QList<QLineEdit *> poiLineEdits() const;
+
+    Ui::addPOIForm *m_poiUi = nullptr;
+    Ui::addPOIBrazilForm *m_brazilUi = nullptr;
+    Ui::addressBookForm *m_ui = nullptr;
+    Ui::addPOICategoryForm *m_catUi = nullptr;
+    ZWTreeWidget *m_tree = nullptr;
+    ZWFilterEdit *m_searchBox = nullptr;
+    QWidget *m_poiPane = nullptr;
+    QWidget *m_brazilPane = nullptr;
+    QWidget *m_catPane = nullptr;
+
+    QString m_userProfile;
+    QString m_connectionName;
+    ZWUserProfile::DEVINFO m_devInfo;
+    QString m_sku;
+    ZWCtrlMgr *m_ctrl = nullptr;
+    QWidget *m_mainWindow = nullptr;
+    ZWMainDlgInterface *m_mainDlg = nullptr;
+    bool m_swUpdateAvailable = false;
+    bool m_mapUpdateAvailable = false;
+
+    QSignalMapper *m_clearMapper = nullptr;
+    QSignalMapper *m_saveMapper = nullptr;
+    QSignalMapper *m_shareMapper = nullptr;
+    QSignalMapper *m_textMapper = nullptr;
+
+    // Editor state.
+    bool m_editing = false;
+    bool m_modifyMode = true;
+    bool m_searchCleared = false;
+
+    // The lists: the edition's fixed names and codes, and the models behind
+    // the combo boxes (created on first use, then only cleared).
+    QList<QString> m_countryNames;
+    QList<QString> m_usStates;
+    QList<QString> m_caProvinces;
+    QList<QString> m_brStates;
+    QStandardItemModel *m_countryModel = nullptr;
+    QStandardItemModel *m_stateModel = nullptr;
+    QStandardItemModel *m_poiTypeModel = nullptr;
+    QStandardItemModel *m_categoryModel = nullptr;
+
+    // The label over the tree's scroll bar, beside the header.
+    QPointer<QLabel> m_moreHeader;
+
+    MessageBoxRunner m_boxRunner;
+    ShareFormRunner m_shareRunner;
+};

@@ -1,0 +1,463 @@
+// The address-book page's editor panes and their states: the pane follows
+// the tree's current item and selection (a selection also ends a search
+// view), panes are filled from tree items, and the states no pane, viewing
+// a POI, editing a POI, new POI, viewing a category and new category set
+// the enabling, captions, colours and the main window's edit actions.
+//
+// The POI fields show their captions ("Name", "Street 1" ...) as ordinary
+// text while they hold no value; an entry's own empty value shows as an
+// empty field, never as its caption.
+#include "ZWAddressBookWidget.h"
+
+#include "WriteLog.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDBProxy.h"
+#include "ZWFilterEdit.h"
+#include "ZWMainDlgInterface.h"
+#include "ZWTreeWidget.h"
+
+#include "ui_addPOIBrazilForm.h"
+#include "ui_addPOICategoryForm.h"
+#include "ui_addPOIForm.h"
+#include "ui_addressBookForm.h"
+
+#include <QFontMetrics>
+#include <QStandardItemModel>
+
+namespace {
+// The zip-code field's length limit; the event filter uses the same.
+constexpr int kZipLimit = 30;
+// The category name's length limit.
+constexpr int kCategoryNameLimit = 40;
+
+QByteArray latin1(const QVariant &value)
+{
+    return value.toString().toLatin1();
+}
+} // namespace
+
+QWidget *ZWAddressBookWidget::editionPOIPane() const
+{
+    return isBrazil() ? m_brazilPane : m_poiPane;
+}
+
+QLineEdit *ZWAddressBookWidget::editionField(const char *name) const
+{
+    return editionPOIPane()->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+void ZWAddressBookWidget::setEditActions(bool copy, bool paste, bool cut, bool selectAll)
+{
+    if (m_mainDlg)
+        m_mainDlg->setEditActionsEnabled(copy, paste, cut, selectAll);
+}
+
+void ZWAddressBookWidget::refreshValidateIcon()
+{
+    onEnableValidateIcon(m_ctrl->haveValidateItme(m_connectionName));
+}
+
+void ZWAddressBookWidget::showPOIPane(QWidget *pane)
+{
+    if (pane->isVisible())
+        return;
+    pane->show();
+    setEditActions(false, false, false, true);
+}
+
+// ---------------------------------------------------------------- following the tree
+
+void ZWAddressBookWidget::onPOISelectChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged]");
+    m_ui->btnAddPOI->setEnabled(true);
+    m_ui->btnAddPOICategory->setEnabled(true);
+    m_ui->btnDelete->setEnabled(true);
+    if (!current) {
+        WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged] no focus item");
+        onHideDetailUI(false);
+        return;
+    }
+    if (current == previous)
+        return;
+
+    const bool category = !current->parent() && current->type() != ZWTreeWidget::ET_POIItem;
+    if (category) {
+        if (!m_catPane->isVisible())
+            m_catPane->show();
+        m_ui->stackedWidget->setCurrentWidget(m_catPane);
+        m_catUi->edtPOICatNum->show();
+        m_catUi->btnShare->hide();
+        refreshPOICategoryForm(current);
+    } else {
+        if (current->parent())
+            WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged]reflash POI");
+        else
+            WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged]reflash POI in root layer");
+        QWidget *pane = editionPOIPane();
+        showPOIPane(pane);
+        m_ui->stackedWidget->setCurrentWidget(pane);
+        m_poiUi->btnShare->hide();
+        refreshPOIForm(current);
+    }
+    m_modifyMode = true;
+
+    // A new current item ends a search view: what the search hid comes back.
+    if (!m_tree->hasHiddenItems())
+        return;
+    WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged]before item name = %s ",
+             latin1(m_tree->getPOIItemData(m_tree->currentItem(), ZWTreeWidget::EP_NamePoiRole)).constData());
+    m_ctrl->SetWaitCursor(true);
+    m_tree->clearSelection();
+    m_tree->showHiddenItems();
+    m_searchCleared = true;
+    m_ctrl->SetWaitCursor(false);
+}
+
+void ZWAddressBookWidget::onItemSelectionChanged()
+{
+    const int selected = int(m_tree->selectedItems().size());
+    WriteLog(1, "[ZWAddressBookWidget][onItemSelectionChanged]--uselected size = %d", selected);
+    onHideDetailUI(selected == 0);
+}
+
+void ZWAddressBookWidget::onHideDetailUI(bool hide)
+{
+    WriteLog(1, "[ZWAddressBookWidget][onHideDetailUI]");
+    if (hide) {
+        WriteLog(1, "[ZWAddressBookWidget][onHideDetailUI] no item!! must disable detail info");
+        m_catPane->hide();
+        m_poiPane->hide();
+        m_brazilPane->hide();
+        m_ui->btnDelete->setEnabled(false);
+        setEditActions(false, false, false, false);
+    } else if (QTreeWidgetItem *item = m_tree->currentItem()) {
+        if (item->type() == ZWTreeWidget::ET_CategoryItem) {
+            WriteLog(1, "[ZWAddressBookWidget][onHideDetailUI] ZWTreeWidget::ET_CategoryItem");
+            if (!m_catPane->isVisible())
+                m_catPane->show();
+        } else {
+            WriteLog(1, "[ZWAddressBookWidget][onHideDetailUI] ZWTreeWidget::ET_POIItem");
+            showPOIPane(editionPOIPane());
+        }
+        m_ui->btnDelete->setEnabled(true);
+    }
+    refreshValidateIcon();
+}
+
+void ZWAddressBookWidget::onItemPress(QTreeWidgetItem *, int)
+{
+    if (!m_searchCleared)
+        return;
+    QTreeWidgetItem *current = m_tree->currentItem();
+    WriteLog(1, "[ZWAddressBookWidget][onItemPress]item name = %s ",
+             latin1(m_tree->getPOIItemData(current, ZWTreeWidget::EP_NamePoiRole)).constData());
+    m_tree->setCurrentItem(current);
+    m_searchCleared = false;
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
+}
+
+void ZWAddressBookWidget::onRefreshCategory(QString name)
+{
+    WriteLog(1, "[ZWAddressBookWidget][onRefreshCategory]");
+    m_categoryModel->appendRow(new QStandardItem(name));
+}
+
+void ZWAddressBookWidget::setSelectedInCategory(QTreeWidgetItem *item)
+{
+    WriteLog(1, "[ZWAddressBookWidget][setSelectedInCategory]ENTRY");
+    if (!item || item->type() != ZWTreeWidget::ET_CategoryItem)
+        return;
+    WriteLog(1, "[ZWAddressBookWidget][setSelectedInCategory]total = %d ", item->childCount());
+    for (int i = 0; i < item->childCount(); ++i)
+        WriteLog(1, "[ZWAddressBookWidget][setSelectedInCategory]item name = %s ",
+                 item->child(i)->text(1).toLatin1().constData());
+}
+
+// ---------------------------------------------------------------- filling the panes
+
+void ZWAddressBookWidget::refreshPOIForm(QTreeWidgetItem *item)
+{
+    WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]");
+    refreshPOIbtn(0);
+    setEditlineColor(1);
+    const auto text = [&](int role) { return m_tree->getPOIItemData(item, role).toString(); };
+    const auto number = [&](int role) { return m_tree->getPOIItemData(item, role).toInt(); };
+
+    // The two layouts differ only in the country: a list here, a fixed line there.
+    QWidget *pane = editionPOIPane();
+    const auto field = [&](const char *name) { return pane->findChild<QLineEdit *>(QLatin1String(name)); };
+    const auto list = [&](const char *name) { return pane->findChild<QComboBox *>(QLatin1String(name)); };
+    const bool brazil = isBrazil();
+
+    field("edtName")->setText(text(ZWTreeWidget::EP_NamePoiRole));
+    field("edtAddress1")->setText(text(ZWTreeWidget::EP_Address1PoiRole));
+    field("edtAddress2")->setText(text(ZWTreeWidget::EP_Address2PoiRole));
+    field("edtCity")->setText(text(ZWTreeWidget::EP_CityPoiRole));
+    const QString country = text(ZWTreeWidget::EP_CountryPoiRole);
+    if (!brazil) {
+        // A new country refills the state list before the state is chosen.
+        const int countryIndex = m_poiUi->cbCountryType->findData(country, Qt::UserRole,
+                                                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
+        m_poiUi->cbCountryType->setCurrentIndex(countryIndex);
+        WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]sCountry id = %d", countryIndex);
+    }
+    WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]sCountry= %s", country.toLatin1().constData());
+    QComboBox *states = list("cbStateType");
+    states->setCurrentIndex(
+        states->findText(text(ZWTreeWidget::EP_StatePoiRole), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    field("edtZipCode")->setText(text(ZWTreeWidget::EP_ZipCodePoiRole));
+    field("edtPhone")->setText(text(ZWTreeWidget::EP_PhonePoiRole));
+    WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]Address Name: %s",
+             text(ZWTreeWidget::EP_NamePoiRole).toLatin1().constData());
+    list("cbPOIType")->setCurrentIndex(number(ZWTreeWidget::EP_PoiTypePoiRole));
+
+    QComboBox *categories = list("cbPOICategory");
+    const int category = number(ZWTreeWidget::EP_CategoryPoiRole);
+    if (category != categories->currentIndex()) {
+        WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm] need change");
+        // The name serves the log only: the row is the category's id.
+        ZWDBProxy proxy(m_connectionName);
+        proxy.Select(QStringLiteral("poicategories"), QStringLiteral("id"), category);
+        if (proxy.m_query.next()) {
+            const QString name = proxy.value(QStringLiteral("name")).toString();
+            WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]--category name= %s", name.toLatin1().constData());
+            WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]--category id on %s = %d",
+                     brazil ? "uiAddPOIBrazilForm" : "uiAddPOIForm",
+                     categories->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        }
+    }
+    categories->setCurrentIndex(category);
+}
+
+void ZWAddressBookWidget::refreshPOICategoryForm(QTreeWidgetItem *item)
+{
+    WriteLog(1, "[ZWAddressBookWidget][refreshPOICategoryForm]");
+    setEditlineColor(1);
+    const QString name = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_NameRole).toString();
+    m_catUi->edtPOICatName->setText(name);
+    // The memo is the user's text inside rich text: escaped, so it shows as
+    // typed. Both parts are filled at once, so a memo holding "%1" stays.
+    const QString memo = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_MemoRole).toString();
+    m_catUi->edtPOICatMemo->setText(QStringLiteral("<font color=gray>%1</font><font color=black>%2</font>")
+                                        .arg(tr("Note:"), memo.toHtmlEscaped()));
+    const int children = item ? item->childCount() : 0;
+    m_catUi->edtPOICatNum->setText(QString::number(children));
+    m_catUi->edtPOICatName->setReadOnly(true);
+    m_catUi->edtPOICatMemo->setReadOnly(true);
+    WriteLog(1, "[ZWAddressBookWidget][refreshPOICategoryForm]category name : %s", name.toLatin1().constData());
+    WriteLog(1, "[ZWAddressBookWidget][refreshPOICategoryForm]the category account :%d", children);
+    m_catUi->btnClear->setText(tr("Cancel"));
+    m_catUi->btnClear->setEnabled(false);
+    m_catUi->btnSave->setText(tr("Edit"));
+}
+
+// ---------------------------------------------------------------- states
+
+void ZWAddressBookWidget::refreshPOIbtn(int mode)
+{
+    static const char *const kLines[] = {"[ZWAddressBookWidget][refreshPOIbtn]edit poi",
+                                         "[ZWAddressBookWidget][refreshPOIbtn]save poi",
+                                         "[ZWAddressBookWidget][refreshPOIbtn]new poi"};
+    if (mode < 0 || mode > 2)
+        return;
+    WriteLog(1, "%s", kLines[mode]);
+    const bool enabled = mode != 0;
+    const QString clearText = mode == 2 ? tr("Clear") : tr("Cancel");
+    const QString saveText = mode == 0 ? tr("Edit") : tr("Save");
+    for (QWidget *pane : {m_poiPane, m_brazilPane}) {
+        for (const char *name : {"frameHome", "cbPOICategory", "cbPOIType"})
+            pane->findChild<QWidget *>(QLatin1String(name))->setEnabled(enabled);
+        auto *clearButton = pane->findChild<QPushButton *>(QStringLiteral("btnClear"));
+        clearButton->setText(clearText);
+        clearButton->setEnabled(enabled);
+        pane->findChild<QPushButton *>(QStringLiteral("btnSave"))->setText(saveText);
+    }
+    m_editing = enabled;
+
+    if (mode == 1) {
+        // Viewing may show the fields shortened: editing starts from the
+        // whole stored values.
+        QTreeWidgetItem *item = m_tree->currentItem();
+        const auto text = [&](int role) { return m_tree->getPOIItemData(item, role).toString(); };
+        for (QWidget *pane : {m_poiPane, m_brazilPane}) {
+            const auto field = [&](const char *name) { return pane->findChild<QLineEdit *>(QLatin1String(name)); };
+            field("edtName")->setText(text(ZWTreeWidget::EP_NamePoiRole));
+            field("edtAddress1")->setText(text(ZWTreeWidget::EP_Address1PoiRole));
+            field("edtAddress2")->setText(text(ZWTreeWidget::EP_Address2PoiRole));
+            field("edtCity")->setText(text(ZWTreeWidget::EP_CityPoiRole));
+            field("edtPhone")->setText(text(ZWTreeWidget::EP_PhonePoiRole));
+            field("edtZipCode")->setText(text(ZWTreeWidget::EP_ZipCodePoiRole));
+        }
+        // The shown pane's name is selected and takes the focus; the hidden
+        // pane's field would take the focus away and end the selection.
+        QLineEdit *name = editionField("edtName");
+        name->selectAll();
+        name->setFocus(Qt::OtherFocusReason);
+    }
+
+    if (mode == 0) {
+        setEditActions(false, false, false, true);
+        return;
+    }
+    if (mode == 2 && m_mainDlg && m_mainDlg->bSelectAll()) {
+        setEditActions(true, true, true, true);
+        return;
+    }
+    const bool copied = m_mainDlg && !m_mainDlg->copyFields().isEmpty();
+    setEditActions(false, copied, false, true);
+}
+
+void ZWAddressBookWidget::setEditlineColor(int mode)
+{
+    if (mode != 0 && mode != 1)
+        return;
+    WriteLog(1, mode == 0 ? "[ZWAddressBookWidget][setEditlineColor]--change color to gray"
+                          : "[ZWAddressBookWidget][setEditlineColor]--change color to black");
+    const QString colour = mode == 0 ? QStringLiteral("gray") : QStringLiteral("black");
+    for (QWidget *pane : {m_poiPane, m_brazilPane}) {
+        for (const char *name : {"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtZipCode", "edtPhone"})
+            pane->findChild<QLineEdit *>(QLatin1String(name))
+                ->setStyleSheet(QStringLiteral("QLineEdit#%1{ color: %2;}").arg(QLatin1String(name), colour));
+    }
+    m_catUi->edtPOICatName->setStyleSheet(QStringLiteral("QLineEdit#edtPOICatName{ color: %1;}").arg(colour));
+    m_catUi->edtPOICatMemo->setStyleSheet(QStringLiteral("QTextEdit#edtPOICatMemo{ color: %1;}").arg(colour));
+}
+
+void ZWAddressBookWidget::addPOI()
+{
+    WriteLog(1, "[ZWAddressBookWidget][addPOI]");
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
+    m_tree->setCurrentItem(nullptr);
+
+    QWidget *pane = editionPOIPane();
+    if (!pane->isVisible())
+        pane->show();
+    refreshValidateIcon();
+    m_ui->stackedWidget->setCurrentWidget(pane);
+
+    refreshPOIbtn(2);
+    m_poiUi->btnShare->hide();
+    clear(SWID_POI);
+
+    m_editing = true;
+    m_modifyMode = false;
+    m_ui->btnAddPOICategory->setEnabled(true);
+    m_ui->btnAddPOI->setEnabled(false);
+    setEditlineColor(0);
+
+    QLineEdit *name = editionField("edtName");
+    name->selectAll();
+    name->setFocus(Qt::OtherFocusReason);
+}
+
+void ZWAddressBookWidget::addPOICategory()
+{
+    WriteLog(1, "[ZWAddressBookWidget][addPOICategory]");
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
+    m_tree->setCurrentItem(nullptr);
+
+    if (!m_catPane->isVisible())
+        m_catPane->show();
+    refreshValidateIcon();
+    m_ui->stackedWidget->setCurrentWidget(m_catPane);
+
+    m_catUi->btnSave->setText(tr("Save"));
+    m_catUi->btnClear->setText(tr("Clear"));
+    m_catUi->btnClear->setEnabled(true);
+    m_catUi->edtPOICatNum->hide();
+    m_catUi->edtPOICatName->setReadOnly(false);
+    m_catUi->edtPOICatName->setMaxLength(kCategoryNameLimit);
+    m_catUi->edtPOICatMemo->setReadOnly(false);
+    m_catUi->btnShare->hide();
+
+    clear(SWID_POICategory);
+
+    m_editing = true;
+    m_modifyMode = false;
+    WriteLog(1, "[ZWAddressBookWidget][addPOICategory]gery out---enable POI  btn");
+    m_ui->btnAddPOI->setEnabled(true);
+    WriteLog(1, "[ZWAddressBookWidget][addPOICategory]gery out--disable POI category  btn");
+    m_ui->btnAddPOICategory->setEnabled(false);
+
+    m_catUi->btnClear->show();
+    m_catUi->btnSave->show();
+    setEditlineColor(0);
+    m_catUi->edtPOICatName->selectAll();
+    m_catUi->edtPOICatName->setFocus(Qt::OtherFocusReason);
+}
+
+void ZWAddressBookWidget::clear(int sender)
+{
+    if (sender == SWID_POI) {
+        WriteLog(1, "[ZWAddressBookWidget][clear]--SWID_POI");
+        QWidget *pane = editionPOIPane();
+        if (pane->findChild<QPushButton *>(QStringLiteral("btnClear"))->text() == tr("Cancel")) {
+            WriteLog(1, "[ZWAddressBookWidget][clear]--cancel btn");
+            refreshPOIForm(m_tree->currentItem());
+            return;
+        }
+        const auto field = [&](const char *name) { return pane->findChild<QLineEdit *>(QLatin1String(name)); };
+        field("edtName")->setText(tr("Name"));
+        field("edtName")->selectAll();
+        field("edtName")->setFocus(Qt::OtherFocusReason);
+        field("edtAddress1")->setText(tr("Street 1"));
+        field("edtAddress2")->setText(tr("Street 2"));
+        field("edtCity")->setText(tr("City"));
+        field("edtState")->setText(tr("State"));
+        field("edtZipCode")->setMaxLength(kZipLimit);
+        field("edtZipCode")->setText(tr("Zip Code"));
+        field("edtPhone")->setText(tr("Phone"));
+        pane->findChild<QComboBox *>(QStringLiteral("cbPOIType"))->setCurrentIndex(0);
+        pane->findChild<QComboBox *>(QStringLiteral("cbPOICategory"))->setCurrentIndex(0);
+        // The country comes first: it refills the state list and its caption.
+        if (!isBrazil())
+            m_poiUi->cbCountryType->setCurrentIndex(0);
+        pane->findChild<QComboBox *>(QStringLiteral("cbStateType"))->setCurrentIndex(0);
+        return;
+    }
+    if (sender == SWID_POICategory) {
+        WriteLog(1, "[ZWAddressBookWidget][clear]--SWID_POICategory");
+        if (m_catUi->btnClear->text() == tr("Cancel")) {
+            WriteLog(1, "[ZWAddressBookWidget][clear]--cancel btn");
+            // Without a current item there is no entry to go back to.
+            if (QTreeWidgetItem *item = m_tree->currentItem())
+                refreshPOICategoryForm(item);
+            return;
+        }
+        if (!m_catUi->edtPOICatName->isReadOnly()) {
+            WriteLog(1, "[ZWAddressBookWidget][clear]--not read only");
+            m_catUi->edtPOICatName->setText(tr("new category name"));
+            m_catUi->edtPOICatMemo->setText(tr("Note:"));
+            m_catUi->edtPOICatName->selectAll();
+            m_catUi->edtPOICatName->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void ZWAddressBookWidget::onTextChanged(int)
+{
+    // The editor keeps nothing of a typed change: the fields are read when
+    // the entry is saved.
+}
+
+QString ZWAddressBookWidget::elideLineEditText(QLineEdit *edit, QString suffix)
+{
+    const QString text = edit->text();
+    const QFontMetrics metrics(edit->font());
+    const int available = edit->width() - 20;
+    if (metrics.horizontalAdvance(text) <= available)
+        return text;
+    const int target = available - metrics.horizontalAdvance(suffix);
+    const int average = metrics.averageCharWidth();
+    int n = average > 0 ? std::max(0, target / average) : 0;
+    n = std::min<int>(n, int(text.size()));
+    if (n < text.size() && metrics.horizontalAdvance(text.left(n + 1)) < target) {
+        while (n < text.size() && metrics.horizontalAdvance(text.left(n + 1)) < target)
+            ++n;
+    } else {
+        while (n > 0 && metrics.horizontalAdvance(text.left(n)) > target)
+            --n;
+    }
+    return text.left(n) + suffix;
+}

@@ -1,0 +1,175 @@
+// The address-book page's four lists of each POI pane: state or province,
+// country, POI type and category.
+//
+// The country and state lists are fixed by the edition ("Brazil", compared
+// exactly, or the United States and Canada); the type and category lists
+// come from the page's address-book database. Each model is made once with
+// the page as parent and afterwards only cleared and refilled, so the lists
+// keep their models for the page's life; a refill leaves each list at its
+// first row, and whoever shows an entry selects its values again.
+#include "ZWAddressBookWidget.h"
+
+#include "WriteLog.h"
+#include "ZWDBProxy.h"
+
+#include "ui_addPOIBrazilForm.h"
+#include "ui_addPOIForm.h"
+
+#include <QCoreApplication>
+#include <QStandardItemModel>
+
+namespace {
+const char *const kUsStates[] = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DC", "DE", "FL", "GA",
+                                 "HI", "ID", "IL", "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA",
+                                 "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY",
+                                 "NC", "ND", "OH", "OK", "OR", "PA", "PR", "RI", "SC", "SD", "TN",
+                                 "TX", "UT", "VT", "VA", "VI", "WA", "WV", "WI", "WY"};
+// "LB" and "NL" both stand for Newfoundland and Labrador.
+const char *const kCaProvinces[] = {"AB", "BC", "MB", "NB", "LB", "NL", "NS", "ON", "PE", "QC", "SK", "NT", "NU", "YT"};
+const char *const kBrStates[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MT", "MS", "PA",
+                                 "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+
+template <size_t N>
+void appendCodes(QList<QString> &list, const char *const (&codes)[N])
+{
+    for (const char *code : codes)
+        list.append(QString::fromLatin1(code));
+}
+
+// The model, made on first use with owner as parent, else emptied.
+QStandardItemModel *freshModel(QStandardItemModel *&model, QObject *owner)
+{
+    if (model)
+        model->clear();
+    else
+        model = new QStandardItemModel(owner);
+    return model;
+}
+
+void appendRows(QStandardItemModel *model, const QList<QString> &texts)
+{
+    for (const QString &text : texts)
+        model->appendRow(new QStandardItem(text));
+}
+} // namespace
+
+bool ZWAddressBookWidget::isBrazil() const
+{
+    return m_sku == QLatin1String("Brazil");
+}
+
+void ZWAddressBookWidget::loadCountryState()
+{
+    WriteLog(1, "[ZWAddressBookWidget][loadCountryState]");
+    m_countryNames.clear();
+    m_usStates.clear();
+    m_caProvinces.clear();
+    m_brStates.clear();
+    if (isBrazil()) {
+        m_countryNames.append(tr("Brazil"));
+        appendCodes(m_brStates, kBrStates);
+    } else {
+        m_countryNames.append(tr("United States"));
+        m_countryNames.append(tr("Canada"));
+        appendCodes(m_usStates, kUsStates);
+        appendCodes(m_caProvinces, kCaProvinces);
+    }
+}
+
+void ZWAddressBookWidget::setupCountryStateTypeModel()
+{
+    WriteLog(1, "[ZWAddressBookWidget][setupCountryStateTypeModel]");
+    loadCountryState();
+    freshModel(m_countryModel, this);
+    if (isBrazil()) {
+        // The Brazil pane shows a fixed country line; the POI pane's lists
+        // stay as they are.
+        freshModel(m_stateModel, this);
+        m_brazilUi->cbStateType->clear();
+        appendRows(m_stateModel, m_brStates);
+        m_brazilUi->cbStateType->setModel(m_stateModel);
+        return;
+    }
+    m_poiUi->cbCountryType->clear();
+    for (const QString &name : std::as_const(m_countryNames)) {
+        WriteLog(1, "[ZWAddressBookWidget][setupCountryStateTypeModel]%s", name.toLatin1().constData());
+        m_countryModel->appendRow(new QStandardItem(name));
+    }
+    m_poiUi->cbCountryType->setModel(m_countryModel);
+    // A POI stores the untranslated name: the rows find it by their user data.
+    m_poiUi->cbCountryType->setItemData(0, QStringLiteral("United States"), Qt::UserRole);
+    m_poiUi->cbCountryType->setItemData(1, QStringLiteral("Canada"), Qt::UserRole);
+
+    freshModel(m_stateModel, this);
+    m_poiUi->cbStateType->clear();
+    appendRows(m_stateModel, m_usStates);
+    m_poiUi->cbStateType->setModel(m_stateModel);
+}
+
+void ZWAddressBookWidget::onPOICountryIndexChanged(int)
+{
+    const QString country = m_poiUi->cbCountryType->currentText();
+    WriteLog(1, "[ZWAddressBookWidget][onPOICountryIndexChanged]country = %s", country.toLatin1().constData());
+    freshModel(m_stateModel, this);
+    m_poiUi->cbStateType->clear();
+    appendRows(m_stateModel, country == tr("Canada") ? m_caProvinces : m_usStates);
+    setPOICountryOrProvince(country);
+    m_poiUi->cbStateType->setModel(m_stateModel);
+}
+
+void ZWAddressBookWidget::setPOICountryOrProvince(QString sCountryName)
+{
+    WriteLog(1, "[ZWAddressBookWidget][setPOICountryOrProvince]");
+    m_poiUi->edtState->clear();
+    m_poiUi->edtState->setText(sCountryName == tr("Canada") ? tr("Province") : tr("State"));
+}
+
+void ZWAddressBookWidget::setupPOITypeModel()
+{
+    WriteLog(1, "[ZWAddressBookWidget][setupPOITypeModel]");
+    freshModel(m_poiTypeModel, this);
+    m_poiUi->btnShare->hide();
+    m_poiUi->cbPOIType->clear();
+    m_brazilUi->cbPOIType->clear();
+    m_poiTypeModel->appendRow(new QStandardItem(tr("Address Icon")));
+    {
+        ZWDBProxy proxy(m_connectionName);
+        proxy.SelectAll(QStringLiteral("poitypes"));
+        while (proxy.m_query.next()) {
+            // Type names are the source texts of their translations.
+            const QByteArray name = proxy.value(QStringLiteral("name")).toString().toLocal8Bit();
+            m_poiTypeModel->appendRow(new QStandardItem(QCoreApplication::translate("POIClass", name.constData())));
+        }
+    }
+    m_poiUi->cbPOIType->setModel(m_poiTypeModel);
+    m_brazilUi->cbPOIType->setModel(m_poiTypeModel);
+}
+
+void ZWAddressBookWidget::setupPOICategoryModel()
+{
+    WriteLog(1, "[ZWAddressBookWidget][setupPOICategoryModel]");
+    freshModel(m_categoryModel, this);
+    m_poiUi->cbPOICategory->clear();
+    m_brazilUi->cbPOICategory->clear();
+    m_categoryModel->appendRow(new QStandardItem(tr("Add to Category")));
+    {
+        ZWDBProxy proxy(m_connectionName);
+        proxy.SelectAll(QStringLiteral("poicategories"));
+        while (proxy.m_query.next())
+            m_categoryModel->appendRow(new QStandardItem(proxy.value(QStringLiteral("name")).toString()));
+    }
+    m_poiUi->cbPOICategory->setModel(m_categoryModel);
+    m_brazilUi->cbPOICategory->setModel(m_categoryModel);
+}
+
+void ZWAddressBookWidget::onPOITypeIndexChanged(int)
+{
+    WriteLog(1, "[ZWAddressBookWidget][onPOITypeIndexChanged]");
+    const int index = isBrazil() ? m_brazilUi->cbPOIType->currentIndex() : m_poiUi->cbPOIType->currentIndex();
+    WriteLog(1, "[ZWAddressBookWidget][onPOITypeIndexChanged]iPOITypeIndex = %d", index);
+}
+
+void ZWAddressBookWidget::onPOICategoryIndexChanged(int)
+{
+    WriteLog(1, "[ZWAddressBookWidget][onPOICategoryIndexChanged]");
+}
