@@ -3,8 +3,7 @@
 
 Usage: tools/draw_app_pictures.py [OUTPUT_DIR]   (default: app/Resources)
 
-Splash, window background, tray icon (also as the 32 x 32 window icon of
-the dialogs), the device column's background and
+Splash, window background, tray icon, the device column's background and
 the device pictures: one unit per screen size ("3.5" ... "7", and "blank"
 for a unit whose size is not known), each also in its selected form "_d";
 and the tray menu's title strip.
@@ -112,7 +111,6 @@ def main():
         ("splashbox.png", 420, 260, splash, 2),
         ("background.png", 800, 600, background, 1),
         ("128x128.png", 128, 128, tray_icon, 3),
-        ("windowIcon.png", 32, 32, lambda x, y: tray_icon(x * 4, y * 4), 4),
         ("device1.png", 66, 600, column_background, 1),
         ("u8.png", 310, 32, title_strip, 1),
     ]

@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """Draws the device pages' memory-bar pictures (Python standard library only).
-The title and footer strips are the kit's (tools/draw_kit_pictures.py).
+The title and footer strips and the background (body.png) are the kit's
+(tools/draw_kit_pictures.py).
 
 Usage: tools/draw_device_pictures.py [OUTPUT_DIR]   (default: gui/device/Resources)
 
-body.png        516 x 28, the background: white at the top shading down to
-                light grey (236) at the bottom.
 map_data.png    42 x 22, the used-space fill, dark grey (71, 71, 72).
 map_datanew.png 13 x 22, its end cap: the same grey with transparent rounded
                 corners on the right.
@@ -18,18 +17,6 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from draw_kit_pictures import write_png  # noqa: E402
-
-
-def strip(row_colours, width):
-    return [[c + (255,)] * width for c in row_colours]
-
-
-def body():
-    rows = []
-    for y in range(28):
-        v = int(round(255 + (236 - 255) * y / 27.0))
-        rows.append((v, v, v))
-    return strip(rows, 516)
 
 
 def plain(colour, width=42, height=22):
@@ -68,7 +55,6 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "gui", "device", "Resources")
     os.makedirs(out, exist_ok=True)
-    write_png(os.path.join(out, "body.png"), 516, 28, body())
     dark, light = (71, 71, 72), (215, 215, 217)
     write_png(os.path.join(out, "map_data.png"), 42, 22, plain(dark))
     write_png(os.path.join(out, "map_datanew.png"), 13, 22, end_cap(dark))

@@ -6,12 +6,19 @@ Usage: tools/draw_kit_pictures.py [OUTPUT_DIR]   (default: gui/kit/Resources)
 Shapes are drawn at four times the size and averaged down, which gives
 smooth edges without an imaging library.
 
-The strips that the pages' style sheets name (opaque):
+The strips that the pages' style sheets and lists name (opaque):
 u31.png         400 x 24, the title strip: grey bands over a blue bottom line.
 new_footer.png  400 x 24, the footer strip: light blue shading down to a
                 darker blue, with an amber last row.
 u54.png         400 x 34, the search bar under the address-book tree: light
                 grey shading down, a grey line at the top.
+strips_selected2.png
+                400 x 28, the selected row of the lists and trees (and the
+                tray menu's hovered entry): light blue shading with a darker
+                bottom line.
+body.png        516 x 28, the rows of the update and device lists and the
+                device page's background: white at the top shading down to
+                light grey (236) at the bottom.
 """
 import math
 import os
@@ -170,6 +177,18 @@ def search_strip():
     return rows
 
 
+def selected_row(y):
+    # Light blue from (214, 234, 250) down to (176, 212, 242), a blue line last.
+    if y >= 27:
+        return (92, 158, 214)
+    t = y / 26.0
+    return (round(214 - 38 * t), round(234 - 22 * t), round(250 - 8 * t))
+
+
+def body_strip():
+    return [(v, v, v) for v in (int(round(255 + (236 - 255) * y / 27.0)) for y in range(28))]
+
+
 def u6_row(y):
     # 400 x 28 row image: white to (245,245,245) over rows 0-10, then
     # (245,244,244) to (231,230,230) over rows 11-26, a grey line in row 27.
@@ -289,6 +308,8 @@ def main():
     write_png(os.path.join(out, "u54.png"), 400, 34, strip(search_strip()))
     rows = [[u6_row(y) + (255,) for _ in range(400)] for y in range(28)]
     write_png(os.path.join(out, "u6.png"), 400, 28, rows)
+    write_png(os.path.join(out, "strips_selected2.png"), 400, 28, strip([selected_row(y) for y in range(28)]))
+    write_png(os.path.join(out, "body.png"), 516, 28, strip(body_strip(), 516))
     write_png(os.path.join(out, "u34.png"), 800, 394, render(800, 394, dialog_frame(800, 394, 20, 6), ss=2))
     write_png(os.path.join(out, "u29.png"), 404, 244, render(404, 244, light_frame(404, 244, 4), ss=2))
     write_png(os.path.join(out, "Back of Plinthor.png"), 594, 358, render(594, 358, back_of_unit, ss=2))

@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """Draws the address-book tree's and search box's pictures (RGBA PNG,
-Python standard library only).
+Python standard library only). The row and selected-row pictures are the
+kit's (tools/draw_kit_pictures.py).
 
 Usage: tools/draw_tree_pictures.py [OUTPUT_DIR]   (default: gui/addressbook/Resources)
 
-strips_selected2.png  400 x 28, the selected row: light blue shading with a
-                      darker bottom line (drawn over u6.png).
 check_on.png          21 x 20, a ticked box (to be synchronised).
 check_off.png         21 x 20, an empty box (not to be synchronised).
 state_both.png        21 x 20, a box with a grey bar (synchronised).
@@ -21,14 +20,6 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from draw_kit_pictures import in_triangle, render, rounded_rect_distance, write_png  # noqa: E402
-
-
-def selected_row(y):
-    # Light blue from (214, 234, 250) down to (176, 212, 242), a blue line last.
-    if y >= 27:
-        return (92, 158, 214)
-    t = y / 26.0
-    return (round(214 - 38 * t), round(234 - 22 * t), round(250 - 8 * t))
 
 
 def box(mark):
@@ -106,8 +97,6 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "gui", "addressbook", "Resources")
     os.makedirs(out, exist_ok=True)
-    rows = [[selected_row(y) + (255,) for _ in range(400)] for y in range(28)]
-    write_png(os.path.join(out, "strips_selected2.png"), 400, 28, rows)
     write_png(os.path.join(out, "check_on.png"), 21, 20, render(21, 20, box("on")))
     write_png(os.path.join(out, "check_off.png"), 21, 20, render(21, 20, box("off")))
     write_png(os.path.join(out, "state_both.png"), 21, 20, render(21, 20, box("both")))

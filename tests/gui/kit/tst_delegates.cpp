@@ -200,6 +200,10 @@ private slots:
         QTest::newRow("row strip") << ":/Resources/u6.png" << QSize(400, 28);
         QTest::newRow("logo") << ":/Resources/logo_black.png" << QSize(32, 32);
         QTest::newRow("balloon") << ":/Resources/hover_shadow.png" << QSize(256, 101);
+        // Shared by the layers above: only the kit has them.
+        QTest::newRow("selected row") << ":/Resources/strips_selected2.png" << QSize(400, 28);
+        QTest::newRow("list rows") << ":/Resources/body.png" << QSize(516, 28);
+        QTest::newRow("window icon") << ":/Resources/windowIcon.png" << QSize(32, 32);
     }
     void arrowPictures()
     {
@@ -209,6 +213,26 @@ private slots:
         const QImage image(resource);
         QCOMPARE(image.size(), size);
         QVERIFY(image.hasAlphaChannel());
+    }
+
+    // The list rows' background: opaque, white at the top shading down to
+    // light grey (236) at the bottom, the same across each row.
+    void listRowsShadeFromWhiteToLightGrey()
+    {
+        initKitResources();
+        const QImage body(QStringLiteral(":/Resources/body.png"));
+        QCOMPARE(QColor(body.pixel(0, 0)), QColor(255, 255, 255));
+        QCOMPARE(QColor(body.pixel(body.width() - 1, body.height() - 1)), QColor(236, 236, 236));
+        int above = 255;
+        for (int y = 0; y < body.height(); ++y) {
+            const QRgb first = body.pixel(0, y);
+            QCOMPARE(qAlpha(first), 255);
+            QCOMPARE(qRed(first), qBlue(first));
+            QVERIFY(qRed(first) <= above);
+            above = qRed(first);
+            for (int x = 1; x < body.width(); ++x)
+                QCOMPARE(body.pixel(x, y), first);
+        }
     }
 
     void listViewDelegateLooksUpSubMaps()
