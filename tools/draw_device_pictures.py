@@ -11,12 +11,22 @@ map_datanew.png 13 x 22, its end cap: the same grey with transparent rounded
 free.png        42 x 22, the free-space fill, light grey (215, 215, 217).
 freenew.png     13 x 22, its end cap, rounded like the other.
 poi.png         42 x 22, mid grey (179, 179, 180).
+
+The pictures of the pages' text-less buttons:
+softwareupdate.png, no_softwareupdate.png
+                45 x 45, a unit with a down arrow on its screen: blue when an
+                update of its software is available, grey when none is.
+mapupdate.png, no_mapupdate.png
+                45 x 45, a folded map, blue or grey in the same way.
+deleteBtn.png   27 x 38, a white bin (delete the chosen content).
+refreshBtn.png  27 x 38, white arrows round a ring (fetch the purchases again).
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_kit_pictures import write_png  # noqa: E402
+from draw_glyphs import cycle, down_arrow, folded_map, shade_of, trash, unit_screen  # noqa: E402
+from draw_kit_pictures import render, write_png  # noqa: E402
 
 
 def plain(colour, width=42, height=22):
@@ -61,6 +71,15 @@ def main():
     write_png(os.path.join(out, "free.png"), 42, 22, plain(light))
     write_png(os.path.join(out, "freenew.png"), 13, 22, end_cap(light))
     write_png(os.path.join(out, "poi.png"), 42, 22, plain((179, 179, 180)))
+    blue, grey = (0.16, 0.63, 0.86), (0.62, 0.63, 0.65)
+    unit = [unit_screen((3.0, 3.0, 39.0)), down_arrow((14.5, 12.0, 16.0))]
+    paper = [folded_map((3.0, 3.0, 39.0))]
+    for name, shapes in (("softwareupdate", unit), ("mapupdate", paper)):
+        write_png(os.path.join(out, name + ".png"), 45, 45, render(45, 45, shade_of(shapes, blue)))
+        write_png(os.path.join(out, "no_" + name + ".png"), 45, 45, render(45, 45, shade_of(shapes, grey)))
+    white = (1.0, 1.0, 1.0)
+    write_png(os.path.join(out, "deleteBtn.png"), 27, 38, render(27, 38, shade_of([trash((2.0, 7.5, 23.0))], white)))
+    write_png(os.path.join(out, "refreshBtn.png"), 27, 38, render(27, 38, shade_of([cycle((2.0, 7.5, 23.0))], white)))
 
 
 if __name__ == "__main__":

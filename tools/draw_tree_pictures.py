@@ -13,12 +13,21 @@ drop-down.png         24 x 24, an expanded category: an arrow pointing down.
 u256.png              19 x 19, needs validation: an amber disc with "!".
 error.png             18 x 18, validation failed: a red disc with a cross.
 icon_search.png       11 x 10, the search button's magnifier.
+
+The page's button bar (white on the blue bar; the _off pictures, faded, show
+a disabled button), 24 x 24 each:
+ab_new.png, ab_new_off.png            New Address: a plus.
+ab_validate.png, ab_validate_off.png  Validate: a tick.
+ab_sync.png, ab_sync_off.png          Sync: two arrows round a ring.
+ab_delete.png                         Delete: a bin.
 """
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from draw_glyphs import cycle, plus, segment_distance, shade_of, trash  # noqa: E402
+from draw_glyphs import tick as tick_glyph  # noqa: E402
 from draw_kit_pictures import in_triangle, render, rounded_rect_distance, write_png  # noqa: E402
 
 
@@ -38,12 +47,6 @@ def box(mark):
             return (0.45, 0.47, 0.50, 1.0)
         return (1.0, 1.0, 1.0, 1.0)
     return shade
-
-
-def segment_distance(x, y, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(x - (ax + t * dx), y - (ay + t * dy))
 
 
 def tick(x, y):
@@ -105,6 +108,12 @@ def main():
     write_png(os.path.join(out, "u256.png"), 19, 19, render(19, 19, status(19, (0.96, 0.62, 0.05), exclamation)))
     write_png(os.path.join(out, "error.png"), 18, 18, render(18, 18, status(18, (0.85, 0.15, 0.12), cross)))
     write_png(os.path.join(out, "icon_search.png"), 11, 10, render(11, 10, magnifier))
+    white = (1.0, 1.0, 1.0)
+    glyph_box = (3.0, 3.0, 18.0)
+    for name, shape in (("ab_new", plus), ("ab_validate", tick_glyph), ("ab_sync", cycle)):
+        write_png(os.path.join(out, name + ".png"), 24, 24, render(24, 24, shade_of([shape(glyph_box)], white)))
+        write_png(os.path.join(out, name + "_off.png"), 24, 24, render(24, 24, shade_of([shape(glyph_box)], white, 0.4)))
+    write_png(os.path.join(out, "ab_delete.png"), 24, 24, render(24, 24, shade_of([trash(glyph_box)], white)))
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace {
@@ -142,6 +143,27 @@ private slots:
                 wrong.append(QStringLiteral("%1: %2 shows other bytes or nothing").arg(it.value().qrc, it.key()));
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // A misspelt picture in the style sheet only shows as a blank button.
+    void theStyleSheetNamesOnlyCompiledPictures()
+    {
+        initAppResources();
+        initTreeResources();
+        initDialogsResources();
+        initDeviceResources();
+        const QString css = QString::fromUtf8(contents(QStringLiteral(ZW_SOURCE_DIR "/app/skins/stylesheet.css")));
+        QVERIFY(!css.isEmpty());
+        const QRegularExpression url(QStringLiteral("url\\((:/[^)]+)\\)"));
+        QStringList missing;
+        int named = 0;
+        for (auto it = url.globalMatch(css); it.hasNext(); ++named) {
+            const QString resource = it.next().captured(1);
+            if (!QFile::exists(resource))
+                missing.append(resource);
+        }
+        QVERIFY(named > 0);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     }
 };
 
