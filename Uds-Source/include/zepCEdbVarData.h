@@ -143,6 +143,80 @@ protected:
     CEPROPVAL m_pv;
 };
 
+// Inline: every value of every record is typed through these.
+inline unsigned short zepCEdbVarData::ToEdbType(int code)
+{
+    switch (code) {
+    case UDS_VT_TEXT:
+        return CEVT_LPWSTR;
+    case UDS_VT_DOUBLE:
+        return CEVT_R8;
+    case UDS_VT_UINT:
+        return CEVT_UI4;
+    case UDS_VT_USHORT:
+        return CEVT_UI2;
+    case UDS_VT_SHORT:
+        return CEVT_I2;
+    case UDS_VT_BOOL:
+        return CEVT_BOOL;
+    case UDS_VT_FILETIME:
+        return CEVT_FILETIME;
+    case UDS_VT_BLOB:
+        return CEVT_STREAM;
+    case UDS_VT_GUID:
+        return CEVT_RECID;
+    default:
+        return CEVT_I4;
+    }
+}
+
+inline int zepCEdbVarData::FromEdbType(unsigned edbType)
+{
+    switch (edbType) {
+    case CEVT_I2:
+        return UDS_VT_SHORT;
+    case CEVT_I4:
+        return UDS_VT_INT;
+    case CEVT_R8:
+        return UDS_VT_DOUBLE;
+    case CEVT_BOOL:
+        return UDS_VT_BOOL;
+    case CEVT_UI2:
+        return UDS_VT_USHORT;
+    case CEVT_UI4:
+        return UDS_VT_UINT;
+    case CEVT_LPWSTR:
+        return UDS_VT_TEXT;
+    case CEVT_FILETIME:
+        return UDS_VT_FILETIME;
+    case CEVT_STREAM:
+        return UDS_VT_BLOB;
+    case CEVT_RECID:
+        return UDS_VT_GUID;
+    default:
+        return UDS_VT_UNSUPPORTED;
+    }
+}
+
+inline void zepCEdbVarData::SetType(int code)
+{
+    m_pv.wFlags = 0;
+    if (code != UDS_VT_EMPTY) {
+        SetEdbType(ToEdbType(code));
+        return;
+    }
+    if (GetEdbType() == 0)
+        SetEdbType(CEVT_I4);
+    m_pv.wFlags = CEDB_PROPDELETE;
+}
+
+inline int zepCEdbVarData::GetType() const
+{
+    if (IsNull())
+        return UDS_VT_EMPTY;
+    return FromEdbType(GetEdbType());
+}
+
 inline WORD TypeFromPropID(const zepCEdbVarData &v)
 {
     return TypeFromPropID(v.GetCePropId());

@@ -365,7 +365,7 @@ void Variant::SetString(const char16_t *text, bool release)
         const std::size_t n = std::size_t(UdsWcsLen(static_cast<const void *>(text)));
         copy = static_cast<char16_t *>(varAllocArray(n + 1, sizeof(char16_t)));
         if (copy)
-            UdsWcsCopy(copy, text, -1);
+            std::memcpy(copy, text, (n + 1) * sizeof(char16_t));
     }
     if (release)
         Clear();
@@ -506,9 +506,11 @@ void Variant::Clear()
 
 void Variant::Reset()
 {
-    zepCEdbVarData::SetValue<double>(0.0);
+    // What a double 0 made empty leaves (the EDB type R8, zero bytes, the
+    // deleted flag), set directly: every value of every record passes here.
+    SetEdbType(CEVT_R8);
     std::memset(&m_pv.val, 0, sizeof m_pv.val);
-    SetType(UDS_VT_EMPTY);
+    m_pv.wFlags = CEDB_PROPDELETE;
 }
 
 // Conversion

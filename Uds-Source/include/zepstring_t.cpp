@@ -66,7 +66,7 @@ void zepstring_t::Assign(const char16_t *text)
     if (length >= m_capacity) {
         // The text may lie inside our own buffer: copy before freeing.
         char16_t *fresh = new char16_t[std::size_t(length) + 1];
-        UdsWcsCopy(fresh, text, -1);
+        std::memcpy(fresh, text, (std::size_t(length) + 1) * 2);
         Clear();
         m_buffer = fresh;
         m_capacity = length + 1;

@@ -313,19 +313,20 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     ++rowid;
     if (rowid > kMaxRowid)
         return EDB_ERROR_CAPACITY; // the rowid would not fit the record's OID
-    std::string sql;
+    // The statement is kept reset with its parameters cleared (after every
+    // step below), so a value that is not given needs no binding.
     if (!h->insertRow) {
         std::string params = "?1";
-        sql = "INSERT INTO " + edbQuotedIdent(e.name) + "(rowid";
+        std::string sql = "INSERT INTO " + edbQuotedIdent(e.name) + "(rowid";
         for (int p = 0; p < e.propCount; ++p) {
             sql += "," + edbColumnIdent(e.props[p]);
             params += ",?" + std::to_string(p + 2);
         }
         sql += ") VALUES(" + params + ")";
+        if (int err = prepare(h, &h->insertRow, sql))
+            return err;
     }
-    int err = prepare(h, &h->insertRow, sql);
-    if (err)
-        return err;
+    int err = 0;
     AutoTransaction tx(h);
     if ((err = tx.error()))
         return err;
@@ -335,9 +336,14 @@ int insertRow(EdbDatabaseHandle *h, VolumeMetaEntry &e, WORD count, const CEPROP
     if (!err) {
         sqlite3_stmt *st = h->insertRow;
         sqlite3_bind_int64(st, 1, rowid);
-        for (int p = 0; p < e.propCount && !err; ++p)
-            if (bindValue(st, p + 2, e.props[p].type, byProp[p], false) != SQLITE_OK)
+        for (int p = 0; p < e.propCount && !err; ++p) {
+            const CEPROPVAL *v = byProp[p];
+            const bool absent = !v || (v->wFlags & (CEDB_PROPNOTFOUND | CEDB_PROPDELETE));
+            if (absent && e.props[p].type != CEVT_RECID)
+                continue; // NULL already
+            if (bindValue(st, p + 2, e.props[p].type, v, false) != SQLITE_OK)
                 err = EDB_ERROR_ARGUMENT;
+        }
         if (!err) {
             const int rc = sqlite3_step(st);
             err = rc == SQLITE_DONE ? 0 : edbErrorFromSqlite(rc);

@@ -34,12 +34,13 @@ public:
     // codes, and -65557 when there is no row.
     T Current()
     {
-        T entity;
-        const int rc = TryGetCurrent(entity);
+        const int rc = TryFetchCurrent();
         if (rc < 0)
             UdsThrow(rc);
         if (rc == UDS_S_NO_MORE_ROWS)
             UdsThrow(UDS_E_NOT_OBJECT);
-        return entity;
+        // Made on the row at once: a walk makes one entity per row, not an
+        // empty one and a copy.
+        return GetCurrentRecord() ? T(GetCurrentRecord()) : T();
     }
 };

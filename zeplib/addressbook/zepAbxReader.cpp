@@ -152,6 +152,23 @@ bool zepAbxReader::writeItem(QPointer<zepAbItem> item, QString &errorText)
     if (!m_Writing || !m_Writer || !item)
         return true;
     item->write(*m_Writer);
+    return drained(errorText);
+}
+
+bool zepAbxReader::writeItemBytes(QByteArrayView item, QString &errorText)
+{
+    if (!m_File || !m_File->isOpen()) {
+        errorText = kNotOpenForWrite;
+        return false;
+    }
+    if (!m_Writing || !m_Writer)
+        return true;
+    m_Writer->writeVerbatim(item);
+    return drained(errorText);
+}
+
+bool zepAbxReader::drained(QString &errorText)
+{
     drain(false);
     if (m_WriteFailed) {
         errorText = writeError(m_File->fileName());

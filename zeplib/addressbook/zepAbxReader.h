@@ -12,6 +12,7 @@
 // One thread at a time; no locking.
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,9 @@ public:
     // file: <name>" once a write to the file failed; true otherwise (on a
     // reader opened for reading it writes nothing).
     bool writeItem(QPointer<zepAbItem> item, QString &errorText);
+    // Writes one AbItem element given as the bytes zepAbxByteReader handed
+    // out; the same results as writeItem.
+    bool writeItemBytes(QByteArrayView item, QString &errorText);
     // Ends the document of a writer, closes the file, and then, for any file
     // of at most kNormaliseLimit bytes whose root is the empty-element tag
     // <zepAddressBook version="1"/> (either quote), rewrites that tag as a
@@ -97,6 +101,8 @@ private:
     bool normalise(const QString &fileName);
     // Writes what the writer made once a block is full, or all of it.
     void drain(bool all);
+    // drain(false), then writeItem's result.
+    bool drained(QString &errorText);
 
     QString m_Version;
     QList<QPointer<zepAbItem>> m_Items;

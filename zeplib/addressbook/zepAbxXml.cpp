@@ -254,6 +254,13 @@ void Writer::writeEndElement()
     append(">", 1);
 }
 
+void Writer::writeVerbatim(QByteArrayView element)
+{
+    finishStartElement(false);
+    append(element.data(), element.size());
+    m_LastWasStartElement = false;
+}
+
 void Writer::writeEndDocument()
 {
     while (!m_Tags.isEmpty())

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -72,6 +73,10 @@ public:
     // <name>text</name>, also when the text is empty.
     void writeTextElement(const char *name, QStringView text);
     void writeEndElement();
+    // An element given as the bytes this writer makes for it at the current
+    // depth, its line end and indent first (what zepAbxByteReader hands
+    // out); the writer then goes on as after writing it.
+    void writeVerbatim(QByteArrayView element);
     // Ends every open element and the last line.
     void writeEndDocument();
 

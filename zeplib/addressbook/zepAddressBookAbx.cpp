@@ -9,6 +9,7 @@
 #include "zepAddressBook.h"
 
 #include "zepAbItem.h"
+#include "zepAbxByteReader.h"
 #include "zepAbxReader.h"
 #include "zepAddress.h"
 #include "zepPnd.h"
@@ -71,6 +72,32 @@ bool openNewBook(zepAbxReader &writer, const QString &newBook, QString &error)
         return false;
     }
     return writer.open(newBook, error, true);
+}
+
+enum class ItemCopy { Copied, WriteFailed, OtherForm };
+
+// Copies the items of a book that stands as the writer writes one straight
+// through as bytes: reading and writing them again would give the same
+// bytes. OtherForm as soon as the book turns out otherwise (layout, damage),
+// with part of it written already.
+ItemCopy copyOwnForm(const QString &path, zepAbxReader &writer, QString &error)
+{
+    zepAbxByteReader reader;
+    if (!reader.open(path))
+        return ItemCopy::OtherForm;
+    QByteArrayView bytes;
+    for (;;) {
+        switch (reader.next(bytes)) {
+        case zepAbxByteReader::Next::Item:
+            if (!writer.writeItemBytes(bytes, error))
+                return ItemCopy::WriteFailed;
+            break;
+        case zepAbxByteReader::Next::End:
+            return ItemCopy::Copied;
+        case zepAbxByteReader::Next::Other:
+            return ItemCopy::OtherForm;
+        }
+    }
 }
 
 } // namespace
@@ -224,9 +251,12 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
         return false;
     }
     zepAbItem item;
-    if (hadBook) {
+    const ItemCopy copy = hadBook ? copyOwnForm(path, writer, error) : ItemCopy::Copied;
+    if (copy == ItemCopy::OtherForm) {
+        // From the start again through the XML reader, which reads every
+        // layout and names any damage in its own words.
         zepAbxReader reader;
-        if (!reader.open(path, error, false)) {
+        if (!openNewBook(writer, newBook, error) || !reader.open(path, error, false)) {
             writer.close();
             reportError(error, false, kErrorCode);
             traceReturn(QStringLiteral("false"));
@@ -237,12 +267,12 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
                 break;
         }
         reader.close();
-        if (!error.isEmpty()) {
-            writer.close();
-            reportError(error, false, kErrorCode);
-            traceReturn(failed);
-            return false;
-        }
+    }
+    if (!error.isEmpty()) {
+        writer.close();
+        reportError(error, false, kErrorCode);
+        traceReturn(failed);
+        return false;
     }
     item.fromAddress(entry);
     if (!writer.writeItem(&item, error)) {

@@ -195,6 +195,12 @@ private slots:
         QVERIFY(QFile::exists(v.path)); // the first write put the volume on disk
         const CEOID second = v.write(0, {str(1, u""), i4(2, -7)});
         QCOMPARE(second & 0x3FFFFF, CEOID(2));
+        // Values given as deleted are stored as NULL, like values not given,
+        // also right after a row that had them.
+        const CEOID third = v.write(0, {visited, score, photo});
+        const CEOID fourth = v.write(0, {str(1, u"c"), flagged(3, CEVT_FILETIME, CEDB_PROPDELETE),
+                                         flagged(4, CEVT_R8, CEDB_PROPDELETE), flagged(5, CEVT_BLOB, CEDB_PROPDELETE)});
+        QCOMPARE(fourth & 0x3FFFFF, CEOID(4));
 
         CEPROPVAL *r = v.read(first);
         QVERIFY(r);
@@ -212,14 +218,24 @@ private slots:
         r = v.read(second);
         QCOMPARE(text(r[0]), QString(""));
         QCOMPARE(r[1].val.lVal, -7);
-        QCOMPARE(r[2].wFlags, WORD(CEDB_PROPNOTFOUND)); // never written
+        for (int p : {2, 3, 4})
+            QCOMPARE(r[p].wFlags, WORD(CEDB_PROPNOTFOUND)); // never written
+        EdbFreeRecordBuffer(reinterpret_cast<LPBYTE>(r));
+        QVERIFY(third);
+        r = v.read(fourth);
+        QVERIFY(r);
+        QCOMPARE(text(r[0]), QString("c"));
+        for (int p : {1, 2, 3, 4})
+            QCOMPARE(r[p].wFlags, WORD(CEDB_PROPNOTFOUND));
+        QCOMPARE(r[5].val.blob.dwCount, DWORD(16));
         EdbFreeRecordBuffer(reinterpret_cast<LPBYTE>(r));
         v.close();
 
         // The stored forms, as the stock shell sees them.
         QCOMPARE(shell(v.path, {"SELECT hex(Name), typeof(Zip), Zip, typeof(Visited), Visited, length(Id) "
                                 "FROM Places ORDER BY rowid"}),
-                 QString("610062000000|integer|0|integer|81985529216486895|16\n0000|integer|-7|null||16"));
+                 QString("610062000000|integer|0|integer|81985529216486895|16\n0000|integer|-7|null||16\n"
+                         "|null||integer|81985529216486895|16\n63000000|null||null||16"));
         QCOMPARE(shell(v.path, {"PRAGMA integrity_check"}), QString("ok"));
     }
 

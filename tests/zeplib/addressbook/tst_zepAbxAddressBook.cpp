@@ -52,21 +52,6 @@ zepAbItem *makeItem(const QString &type, const QString &name, const QList<Place>
     return item;
 }
 
-// The book of `items`, written item by item as every change writes it.
-QByteArray bookOf(const QList<zepAbItem *> &items)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("book.abx"));
-    zepAbxReader writer;
-    QString error;
-    if (!writer.open(path, error, true))
-        return "<cannot write>";
-    for (zepAbItem *item : items)
-        writer.writeItem(item, error);
-    writer.close();
-    return get(path);
-}
-
 zepAddressRecord recordOf(const QString &name, double lat, double lon, const QString &city, int type = 0)
 {
     zepAddressRecord record;
