@@ -12,7 +12,8 @@
 #include <QPushButton>
 
 namespace {
-std::atomic<int> g_pauseMs{1000};
+std::atomic<int> g_firstPauseMs{1000};
+std::atomic<int> g_afterUnitPauseMs{1000};
 
 QString wrapped(const QString &text)
 {
@@ -82,9 +83,10 @@ void BackupProgressbar::release()
     setParent(nullptr, windowFlags());
 }
 
-void BackupProgressbar::setPauseMs(int ms)
+void BackupProgressbar::setPauseMs(int firstMs, int afterUnitMs)
 {
-    g_pauseMs.store(ms);
+    g_firstPauseMs.store(firstMs);
+    g_afterUnitPauseMs.store(afterUnitMs);
 }
 
 QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok)
@@ -103,9 +105,9 @@ void BackupProgressbar::worker(void *self)
     static_cast<BackupProgressbar *>(self)->work();
 }
 
-void BackupProgressbar::pause()
+void BackupProgressbar::pause(int ms)
 {
-    const QDeadlineTimer deadline(g_pauseMs.load());
+    const QDeadlineTimer deadline(ms);
     QMutexLocker lock(&m_pauseLock);
     while (!m_bCancel.load() && !deadline.hasExpired())
         m_wake.wait(&m_pauseLock, deadline);
@@ -113,7 +115,7 @@ void BackupProgressbar::pause()
 
 void BackupProgressbar::work()
 {
-    pause();
+    pause(g_firstPauseMs.load());
     const qsizetype count = m_devices.size();
     if (count == 1)
         QMetaObject::invokeMethod(this, [this] { ui->btnCancel->setEnabled(false); }, Qt::QueuedConnection);
@@ -137,7 +139,7 @@ void BackupProgressbar::work()
         }
         const int value = int(i + 1);
         QMetaObject::invokeMethod(this, [this, value] { ui->progressBar->setValue(value); }, Qt::QueuedConnection);
-        pause();
+        pause(g_afterUnitPauseMs.load());
     }
 }
 

@@ -47,8 +47,10 @@ public:
     // instead of delete.
     void release();
 
-    // The pause before and after each unit; tests shorten it.
-    static void setPauseMs(int ms);
+    // The pause before the first unit and the one after each unit (one
+    // second each); tests change them. Cancel cuts a pause short.
+    static void setPauseMs(int ms) { setPauseMs(ms, ms); }
+    static void setPauseMs(int firstMs, int afterUnitMs);
 
     // The text of one unit's result line.
     static QString resultLine(int mode, const QString &model, bool ok);
@@ -63,8 +65,8 @@ private slots:
 private:
     static void worker(void *self);
     void work();
-    // Waits the pause; a cancel cuts it short.
-    void pause();
+    // Waits ms; a cancel cuts it short.
+    void pause(int ms);
 
     Ui::backingupPNDDialog *ui = nullptr;
     const QVector<ZWUserProfile::DEVINFO> m_devices;

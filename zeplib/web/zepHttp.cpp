@@ -161,6 +161,18 @@ bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, i
         return false;
     }
     QByteArray body = reply->readAll();
+    // The network layer may end a transfer cut mid-body like a whole one;
+    // the length the server announced tells them apart.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && body.size() < length.toLongLong()) {
+        m_transferError = QStringLiteral("zepHttp.getWebSoap: the reply ended after %1 of %2 bytes")
+                              .arg(body.size())
+                              .arg(length.toLongLong());
+        reportError(m_transferError, false, 0);
+        m_errorCode = ErrTransfer;
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
     const int zero = body.indexOf('\0');
     if (zero >= 0)
         body.truncate(zero);

@@ -125,12 +125,13 @@ private slots:
     // backup, and the dialog freed only after its worker returned.
     void cancelInTheFirstSecond()
     {
-        BackupProgressbar::setPauseMs(1000);
+        // Only the click ends the first pause (a minute at most).
+        BackupProgressbar::setPauseMs(60000);
         Units rig;
         const ZWUserProfile::DEVINFO dev = rig.add(QStringLiteral("U"), QStringLiteral("0783AAAA0001"), "Alpha");
         QPointer<BackupProgressbar> dialog = new BackupProgressbar({dev}, 0, nullptr);
         Boxes boxes;
-        QTimer::singleShot(50, dialog, [&] {
+        QTimer::singleShot(0, dialog, [&] {
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
         });
         dialog->exec();
@@ -141,9 +142,11 @@ private slots:
     }
 
     // With several units Cancel takes effect between units; the report
-    // lists what was done.
+    // lists what was done. The pause after the first unit outlasts any
+    // delay of the GUI thread, so the click lands in it; Cancel ends it.
     void cancelBetweenUnits()
     {
+        BackupProgressbar::setPauseMs(10, 60000);
         Units rig;
         const QVector<ZWUserProfile::DEVINFO> devices{
             rig.add(QStringLiteral("A"), QStringLiteral("0783AAAA0001"), "Alpha"),
@@ -162,7 +165,7 @@ private slots:
     // Destroyed with its parent while the worker waits: it waits for it.
     void destroyedWithItsParent()
     {
-        BackupProgressbar::setPauseMs(1000);
+        BackupProgressbar::setPauseMs(60000);
         Units rig;
         Boxes boxes;
         auto *parent = new QWidget;

@@ -43,7 +43,7 @@ public:
         QString file;                  // file store: body from this file
         QString etag;                  // "quoted" (default), "plain", "quoted-upper", "multipart", "none"
         bool ignoreRange = false;      // file store answers a Range with 200 and the whole file
-        bool withLength = true;        // false: no Content-Length, the body ends at close
+        bool withLength = true;        // false: no Content-Length (chunked to HTTP/1.1), then close
         int delayMs = 0;               // before the status line
         qint64 stallAfter = -1;        // after that many body bytes, hold ...
         int stallMs = 30000;           // ... this long, then close

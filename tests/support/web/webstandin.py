@@ -42,7 +42,9 @@ A reply R (every key optional):
     etag                  "quoted" (default, "\"<md5>\""), "plain",
                           "quoted-upper", "multipart" ("\"<md5>-3\""), "none"
     range                 "honour" (default: 206 for "bytes=N-") or "ignore"
-  length                  false: no Content-Length, the body ends at close
+  length                  false: no Content-Length; the body goes chunked to an
+                          HTTP/1.1 client (it ends at the close for HTTP/1.0),
+                          and the connection closes after the reply
   delay_ms                wait before the status line (a slow server)
   stall_after, stall_ms   after that many body bytes, hold the connection
                           for stall_ms (default 30000) and close it
@@ -341,10 +343,18 @@ class Connection:
             total = len(payload)
 
         with_length = reply.get("length", True)
+        # A body of no stated length goes in chunks to an HTTP/1.1 client, as
+        # HTTP/1.1 servers send one. Ended by the close instead, Qt's client
+        # (6.4) now and then reads the whole reply and the close before it
+        # starts on the reply, takes the close for a lost connection and
+        # sends the request a second time.
+        chunked = not with_length and version == "HTTP/1.1"
         close = bool(reply.get("close")) or not with_length or version != "HTTP/1.1" \
             or lower.get("connection", "").lower() == "close"
         if with_length:
             headers.append(["Content-Length", str(total)])
+        elif chunked:
+            headers.append(["Transfer-Encoding", "chunked"])
         if close:
             headers.append(["Connection", "close"])
         headers.append(["Server", "zwstandin"])
@@ -363,7 +373,7 @@ class Connection:
         if body_file:
             with open(body_file, "rb") as f:
                 f.seek(offset)
-                outcome = self.send_body(record, reply, total, f.read, f, offset)
+                outcome = self.send_body(record, reply, total, f.read, f, offset, chunked)
         else:
             view = memoryview(payload)
             position = [0]
@@ -372,17 +382,17 @@ class Connection:
                 piece = bytes(view[position[0]:position[0] + n])
                 position[0] += len(piece)
                 return piece
-            outcome = self.send_body(record, reply, total, read, None, 0)
+            outcome = self.send_body(record, reply, total, read, None, 0, chunked)
         if outcome != "complete":
             return False, outcome
         return not close, "complete"
 
-    def send_body(self, record, reply, total, read, file_obj, offset):
+    def send_body(self, record, reply, total, read, file_obj, offset, chunked):
         stall_after = reply.get("stall_after")
         drop_after = reply.get("drop_after")
         dribble = int(reply.get("dribble_bytes", 0))
         pause = reply.get("dribble_ms", 0) / 1000.0
-        plain = stall_after is None and drop_after is None and not dribble
+        plain = stall_after is None and drop_after is None and not dribble and not chunked
         if plain and file_obj is not None and not self.is_tls and total > 0:
             try:
                 self.sock.settimeout(None)
@@ -403,7 +413,7 @@ class Connection:
             piece = read(min(dribble or CHUNK, limit - sent))
             if not piece:
                 break
-            self.send(piece)
+            self.send(b"%x\r\n%s\r\n" % (len(piece), piece) if chunked else piece)
             sent += len(piece)
             record["sent"] = sent
             if dribble and sent < total:
@@ -417,6 +427,8 @@ class Connection:
             except ClientGone:
                 return "client-closed"
             return "stalled"
+        if chunked:
+            self.send(b"0\r\n\r\n")
         return "complete"
 
     # --- forward proxy ---------------------------------------------------
