@@ -23,13 +23,16 @@ Owners &owners()
 struct ThreadClones
 {
     QStringList names;
-    ~ThreadClones()
+    bool hooked = false;
+    void closeAll()
     {
-        for (const QString &name : names) {
+        for (const QString &name : std::as_const(names)) {
             QSqlDatabase::database(name, false).close();
             QSqlDatabase::removeDatabase(name);
         }
+        names.clear();
     }
+    ~ThreadClones() { closeAll(); }
 };
 
 thread_local ThreadClones threadClones;
@@ -66,6 +69,13 @@ QSqlDatabase ZWDBConnection::forCurrentThread(const QString &name)
     if (!QSqlDatabase::contains(clone)) {
         QSqlDatabase db = QSqlDatabase::cloneDatabase(name, clone);
         threadClones.names.append(clone);
+        if (!threadClones.hooked) {
+            threadClones.hooked = true;
+            // QThread::wait() returns before the thread's thread_local objects
+            // are destroyed, so closing the clones there could race the
+            // program's exit. finished is emitted on the thread itself, first.
+            QObject::connect(QThread::currentThread(), &QThread::finished, [] { threadClones.closeAll(); });
+        }
         db.open();
         return db;
     }

@@ -318,8 +318,8 @@ private slots:
         QCOMPARE(rows, 3);
         QVERIFY(wrote);
         QVERIFY(connection != kConn);
-        // The clone goes when the thread's last bit of exit has run.
-        QTRY_VERIFY(!QSqlDatabase::connectionNames().contains(connection));
+        // The clone is gone by the time wait() returns.
+        QVERIFY(!QSqlDatabase::connectionNames().contains(connection));
         ZWDBProxy proxy(kConn);
         QCOMPARE(proxy.m_db.connectionName(), kConn);
         QCOMPARE(proxy.CountRecord(QStringLiteral("t"), {"id"}, {60}), 1);
