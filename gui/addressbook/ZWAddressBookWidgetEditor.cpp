@@ -443,7 +443,11 @@ void ZWAddressBookWidget::onTextChanged(int)
 
 QString ZWAddressBookWidget::elideLineEditText(QLineEdit *edit, QString suffix)
 {
-    const QString text = edit->text();
+    return elidedText(edit, edit->text(), suffix);
+}
+
+QString ZWAddressBookWidget::elidedText(const QLineEdit *edit, const QString &text, const QString &suffix) const
+{
     const QFontMetrics metrics(edit->font());
     const int available = edit->width() - 20;
     if (metrics.horizontalAdvance(text) <= available)
