@@ -244,6 +244,8 @@ private:
     void setEditActions(bool copy, bool paste, bool cut, bool selectAll);
     // The validate button follows whether rows await validation.
     void refreshValidateIcon();
+    // Lays out the stack's current pane to the stack's size.
+    void fitShownPane();
     // Shows pane when hidden; the POI panes then allow Select All only.
     void showPOIPane(QWidget *pane);
     int runBox(const QString &richText, int type);

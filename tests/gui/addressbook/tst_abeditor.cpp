@@ -413,6 +413,31 @@ private slots:
         QVERIFY(!f.button("btnValidate1")->isEnabled());
     }
 
+    // A new entry's pane fills the stack, also when the other kind of pane
+    // was shown before and every pane was hidden on the way.
+    void newEntryPaneFitsThePage_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("new POI after a category") << "Family" << "btnAddPOI" << "addPOIForm";
+        QTest::newRow("new category after a POI") << "Home" << "btnAddPOICategory" << "addPOICategoryForm";
+    }
+    void newEntryPaneFitsThePage()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, button);
+        QFETCH(QString, pane);
+        PageFixture f;
+        f.press(f.item(shown));
+        f.window->resize(900, 650);
+        f.page->resize(900, 650);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(f.button(button.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(f.shownPane(), pane);
+        QCOMPARE(f.child<QWidget>(pane.toLatin1().constData())->geometry(), f.stack()->contentsRect());
+    }
+
     // The Brazil edition shows POIs in its own pane with the fixed country.
     void brazilEdition()
     {
