@@ -6,13 +6,13 @@
 //
 // The Edit entries act on the address-book page of the current device:
 // the first section of the tool box the page stack shows. The window only
-// forwards to the page's slots; a page or slot that is not there makes
-// them do nothing.
+// forwards to the page; without one they do nothing.
 #include "ZW2MainDlg.h"
 
 #include "QToolBoxEx.h"
 #include "WriteLog.h"
 #include "ZWAbout.h"
+#include "ZWAddressBookWidget.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDialogRunner.h"
@@ -196,32 +196,38 @@ void ZW2MainDlg::onNewPoi()
 void ZW2MainDlg::cut()
 {
     WriteLog(1, "[ZW2MainDlg][cut]");
-    if (callAddressBookPage("CutSelectAllPOIinfomation()"))
+    if (auto *page = qobject_cast<ZWAddressBookWidget *>(currentAddressBookPage())) {
+        page->CutSelectAllPOIinfomation();
         updatePasteAction();
+    }
 }
 
 void ZW2MainDlg::copy()
 {
     WriteLog(1, "[ZW2MainDlg][copy]");
-    callAddressBookPage("CopySelectAllPOIinfomation()");
+    if (auto *page = qobject_cast<ZWAddressBookWidget *>(currentAddressBookPage()))
+        page->CopySelectAllPOIinfomation();
 }
 
 void ZW2MainDlg::paste()
 {
     WriteLog(1, "[ZW2MainDlg][paste]");
-    callAddressBookPage("PasteSelectAllPOIinfomation()");
+    if (auto *page = qobject_cast<ZWAddressBookWidget *>(currentAddressBookPage()))
+        page->PasteSelectAllPOIinfomation();
 }
 
 void ZW2MainDlg::selectAll()
 {
     WriteLog(1, "[ZW2MainDlg][selectAll]");
-    callAddressBookPage("selectAllPOIinfomation()");
+    if (auto *page = qobject_cast<ZWAddressBookWidget *>(currentAddressBookPage()))
+        page->selectAllPOIinfomation();
 }
 
 void ZW2MainDlg::UnselectAllPOIcheck()
 {
     WriteLog(1, "[ZW2MainDlg][UnselectAllPOIcheck]");
-    callAddressBookPage("UnselectAllPOIinfomation()");
+    if (auto *page = qobject_cast<ZWAddressBookWidget *>(currentAddressBookPage()))
+        page->UnselectAllPOIinfomation();
 }
 
 void ZW2MainDlg::whetherEnableEditItem(QWidget *old, QWidget *now)

@@ -13,8 +13,12 @@
 // The sources are split by concern: ZWAddressBookWidget.cpp (construction,
 // connections, broadcasts, help, share, language change),
 // ZWAddressBookWidgetLists.cpp (the country, state, POI-type and category
-// lists), ZWAddressBookWidgetEditor.cpp (the editor panes and their states)
-// and ZWAddressBookWidgetCommands.cpp (save, delete, validation and Sync).
+// lists), ZWAddressBookWidgetEditor.cpp (the editor panes and their states),
+// ZWAddressBookWidgetCommands.cpp (validation and Sync), and the editing
+// block: ZWAddressBookWidgetChecks.cpp (the checks before a POI is saved),
+// ZWAddressBookWidgetSave.cpp, ZWAddressBookWidgetClipboard.cpp (the Edit
+// menu's slots), ZWAddressBookWidgetDelete.cpp and
+// ZWAddressBookWidgetFilter.cpp (the page's event filter).
 //
 // GUI thread only.
 #pragma once
@@ -37,6 +41,7 @@ class QSignalMapper;
 class QStandardItemModel;
 class QTreeWidgetItem;
 class ZWCtrlMgr;
+class ZWDBProxy;
 class ZWFilterEdit;
 class ZWMainDlgInterface;
 class ZWSharePOIForm;
@@ -153,6 +158,73 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+    // ---- Editing: checks, save, clipboard, delete and the event filter.
+public:
+    // The page's filter over the objects it watches (tree, search box, the
+    // POI and category fields, the command buttons): captions in and out of
+    // the fields, field lengths, the shortened POI fields while nothing is
+    // edited, tooltips, the Delete key and drops on the Delete button, and
+    // the main window's Edit actions. Consumes no event.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    // True when street or City is missing (empty, or its caption in any
+    // letter case); the box naming the missing fields was shown over the page.
+    bool IsAddressEmpty(QString street, QString City);
+    // True when the edition's POI pane must not be stored: no name, no
+    // street 1 or city, or a stored row with the same name and address
+    // (m_sql, the save's open proxy, runs the look-ups). A box was shown.
+    bool showWarringMsgIfNeed(ZWDBProxy *m_sql);
+    // True when POItype or CategoryType is row 0 (nothing chosen); the box
+    // naming them was shown over the page.
+    bool IsPOIandCategoryChoose(int POItype, int CategoryType);
+
+    // The Edit menu on the edition's POI pane. Copy fills the main window's
+    // copied-field map and copy text and puts the text on the clipboard;
+    // Cut copies, then empties the fields; Paste fills them from the map
+    // (never from the clipboard); Select All selects the filled fields and
+    // sets the main window's select-all flag, Unselect All ends it. Without
+    // a main window each only logs.
+    void CopySelectAllPOIinfomation();
+    void CutSelectAllPOIinfomation();
+    void PasteSelectAllPOIinfomation();
+    void selectAllPOIinfomation();
+    void UnselectAllPOIinfomation();
+
+private:
+    // What the field stores: the empty text while it shows its caption.
+    QString storedValue(const QLineEdit *edit, const char *caption) const;
+    // The country of the edition's POI pane as stored.
+    QString countryValue() const;
+    // text as elideLineEditText shows it in edit.
+    QString elidedText(const QLineEdit *edit, const QString &text, const QString &suffix) const;
+    // Runs a box over parent through the boxes' seam.
+    int runBoxOver(QWidget *parent, const QString &richText, int type);
+    // The steps of save().
+    void savePOI();
+    void saveCategory();
+    void modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item);
+    void insertPOI(ZWDBProxy &proxy);
+    // Moves the POI item to the top level as a new item; false when the
+    // category update failed (the item stays).
+    bool movePOIToTop(ZWDBProxy &proxy, QTreeWidgetItem *&item, int category);
+    // A new stamp and sync 1 on every row of the POI.
+    void stampAndMark(const QVariant &id);
+    // Takes a POI item out of its category (unchecked when left empty) or
+    // the top level; logFormat names the caller's log line.
+    void takePOIItem(QTreeWidgetItem *item, const char *logFormat);
+    // The shortened POI fields of both panes while nothing is edited.
+    void showShortenedFields();
+    void filterFocus(QObject *watched, QEvent *event);
+    void filterTree(QEvent *event);
+    void filterTooltips(QObject *watched, QEvent *event);
+    // The caption of one of the page's fields, empty for none.
+    QString captionOf(const QObject *field) const;
+
+    // Where the last left press on the tree was.
+    QPoint m_dragStartPos;
+    // ---- End of the editing block.
+
 private:
     // Construction steps.
     void initAddressbookDB(QString connectionName);
@@ -172,6 +244,8 @@ private:
     void setEditActions(bool copy, bool paste, bool cut, bool selectAll);
     // The validate button follows whether rows await validation.
     void refreshValidateIcon();
+    // Lays out the stack's current pane to the stack's size.
+    void fitShownPane();
     // Shows pane when hidden; the POI panes then allow Select All only.
     void showPOIPane(QWidget *pane);
     int runBox(const QString &richText, int type);

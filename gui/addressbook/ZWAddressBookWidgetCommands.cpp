@@ -1,21 +1,10 @@
-// The address-book page's commands that change the address book or the
-// device: Save (store the pane, or switch it to editing), Delete, Validate
-// and Sync. The page wires their buttons at construction; their work comes
-// with the saving, deleting, validation and synchronisation code. Until then
-// each only writes its log line and changes nothing.
+// The address-book page's commands that reach the geocoder or the device:
+// Validate and Sync. The page wires their buttons at construction; their
+// work comes with the validation and synchronisation code. Until then each
+// only writes its log line and changes nothing.
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
-
-void ZWAddressBookWidget::save(int sender)
-{
-    WriteLog(1, "[ZWAddressBookWidget][save]sender = %d", sender);
-}
-
-void ZWAddressBookWidget::deletePOI()
-{
-    WriteLog(1, "[ZWAddressBookWidget][deletePOI]entry");
-}
 
 void ZWAddressBookWidget::onValidate()
 {

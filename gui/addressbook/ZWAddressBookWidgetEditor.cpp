@@ -335,6 +335,7 @@ void ZWAddressBookWidget::addPOI()
         pane->show();
     refreshValidateIcon();
     m_ui->stackedWidget->setCurrentWidget(pane);
+    fitShownPane();
 
     refreshPOIbtn(2);
     m_poiUi->btnShare->hide();
@@ -351,6 +352,15 @@ void ZWAddressBookWidget::addPOI()
     name->setFocus(Qt::OtherFocusReason);
 }
 
+void ZWAddressBookWidget::fitShownPane()
+{
+    // With every pane hidden (no current item) the stack does not lay out
+    // the one shown again: it kept the size it had before the page's last
+    // resize and ran past the page's edge.
+    m_ui->stackedWidget->layout()->invalidate();
+    m_ui->stackedWidget->layout()->activate();
+}
+
 void ZWAddressBookWidget::addPOICategory()
 {
     WriteLog(1, "[ZWAddressBookWidget][addPOICategory]");
@@ -361,6 +371,7 @@ void ZWAddressBookWidget::addPOICategory()
         m_catPane->show();
     refreshValidateIcon();
     m_ui->stackedWidget->setCurrentWidget(m_catPane);
+    fitShownPane();
 
     m_catUi->btnSave->setText(tr("Save"));
     m_catUi->btnClear->setText(tr("Clear"));
@@ -443,7 +454,11 @@ void ZWAddressBookWidget::onTextChanged(int)
 
 QString ZWAddressBookWidget::elideLineEditText(QLineEdit *edit, QString suffix)
 {
-    const QString text = edit->text();
+    return elidedText(edit, edit->text(), suffix);
+}
+
+QString ZWAddressBookWidget::elidedText(const QLineEdit *edit, const QString &text, const QString &suffix) const
+{
     const QFontMetrics metrics(edit->font());
     const int available = edit->width() - 20;
     if (metrics.horizontalAdvance(text) <= available)

@@ -12,6 +12,11 @@
 // alone; the items SortSearchAfter hides are listed until the next pass or
 // refill shows them again.
 //
+// Drag and drop (ZWTreeWidgetDrag.cpp) copies entries between the trees of
+// two device pages: the payload names the dragged entries by id and their
+// category by name and memo; the receiving tree reads the rows from its own
+// connection and copies them into new rows.
+//
 // GUI thread only. The search slots may be invoked from another thread:
 // they then run queued on the GUI thread with the same text.
 #pragma once
@@ -25,6 +30,9 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+class QDragEnterEvent;
+class QMimeData;
+class QSqlRecord;
 class SyncProgressbar;
 class ZWCtrlMgr;
 class ZWDBProxy;
@@ -104,6 +112,27 @@ public:
     static QString placeholderText();
     static QString deleteHistoryText();
 
+    // ---- Drag and drop.
+    // The MIME type of the payload, "text/zw-poi".
+    static QString poiMimeType();
+    QStringList mimeTypes() const override;
+    // The payload of items (a QDataStream in the Qt 4.8 format): this
+    // tree's connection name, then per item a tag ("POI" for a POI, also one
+    // without category; "CATEGORY"), the id, and the category's name and
+    // memo (empty for a POI without category). The caller owns the result.
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    // Copies the first entry of a payload into this tree's database and
+    // items, as new rows with sync 0: a POI into the category of its name
+    // (found ignoring case; made with the next free id when missing; none
+    // for a POI without category), a category's POIs likewise. parent and
+    // index are not used. True for IgnoreAction and for every well-formed
+    // payload, also when nothing could be copied; false for data without
+    // the type and for a damaged or truncated payload, which changes nothing.
+    bool dropMimeData(QTreeWidgetItem *parent, int index, const QMimeData *data, Qt::DropAction action) override;
+    // The drag's picture of item: its type's icon (a category's: the last
+    // one) at 150/255 opacity; a null pixmap when there is no such icon.
+    QPixmap dragPixmap(QTreeWidgetItem *item) const;
+
 signals:
     // A drop created the category name.
     void refreshCategory(QString name);
@@ -129,6 +158,12 @@ public slots:
     // third ancestor).
     void onExpanded(const QModelIndex &index);
 
+protected:
+    // Refuses a drag that started on this tree.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    // Drags the selected items with the current item's picture.
+    void startDrag(Qt::DropActions supportedActions) override;
+
 private:
     // Fills a new POI item from the proxy's current addressbooks row.
     void fillPOIItem(QTreeWidgetItem *item, ZWDBProxy &row);
@@ -143,6 +178,16 @@ private:
     bool chooseFirstMatch(const QList<QTreeWidgetItem *> &matches, const QString &filter, bool quick);
     // The search dialog's progress, logged as the passes do.
     void reportSearchProgress(int total, int current);
+    // A drop's copy of row into category, stored with the next free id;
+    // that id, 0 when the copy could not be stored.
+    int storeDroppedCopy(const QSqlRecord &row, int category);
+    // The item of a stored copy under parent (null: the top level).
+    QTreeWidgetItem *addDroppedPOI(const QSqlRecord &row, int id, int category, QTreeWidgetItem *parent);
+    // A category a drop brings along, stored with the next free id; that
+    // id, 0 when it could not be stored. Its item, announced by
+    // refreshCategory.
+    int storeDroppedCategory(const QString &name, const QString &memo);
+    QTreeWidgetItem *addDroppedCategory(int id, const QString &name, const QString &memo);
 
     QList<QTreeWidgetItem *> m_hideList;
     QList<QPixmap> m_iconList;

@@ -45,6 +45,7 @@ ZWMessageBox::ZWMessageBox(QWidget *parent, const QString &text, int type)
     ui->msg->setText(text);
     m_pCtrlMgr = ZWCtrlMgr::getInstance();
     applyLayout(font);
+    fitMessage();
 
     connect(ui->msg, &QLabel::linkActivated, this, &ZWMessageBox::onLinkClicked);
     connect(ui->buttonBox, &QDialogButtonBox::clicked, this, &QDialog::accept);
@@ -279,6 +280,29 @@ void ZWMessageBox::applyLayout(QFont font)
         // The bare box: the base's size, the text and no button.
         break;
     }
+}
+
+void ZWMessageBox::fitMessage()
+{
+    if (minimumSize() != maximumSize())
+        return;
+    // Without this a long text runs on under the buttons: the box's size
+    // is fixed and the label gets only what the layout leaves it. The room
+    // below the buttons goes first, so the text keeps its place.
+    constexpr int kLeastMargin = 20;
+    constexpr int kGap = 10; // between the text and the buttons
+    ui->gridLayout->activate();
+    QMargins margins = ui->gridLayout->contentsMargins();
+    int missing = ui->msg->heightForWidth(ui->msg->width()) - ui->msg->height();
+    if (missing <= 0)
+        return;
+    missing += kGap;
+    const int fromBottom = qMin(missing, qMax(0, margins.bottom() - kLeastMargin));
+    margins.setBottom(margins.bottom() - fromBottom);
+    missing -= fromBottom;
+    margins.setTop(margins.top() - qMin(missing, qMax(0, margins.top() - kLeastMargin)));
+    ui->gridLayout->setContentsMargins(margins);
+    ui->gridLayout->invalidate();
 }
 
 void ZWMessageBox::buildBackupColumn(QPushButton *backup, QPushButton *restore, QPushButton *cancel)

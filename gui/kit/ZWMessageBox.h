@@ -70,6 +70,9 @@ private slots:
 
 private:
     void applyLayout(QFont font);
+    // Lets a text that is taller than its place in the fixed box take
+    // room from the margins above and below it.
+    void fitMessage();
     QPushButton *makeButton(const QString &text, const char *name, const QFont &font);
     // A row of the form's button layout: spacing, buttons, spacing.
     void fillRow(int spacing, const QList<QPushButton *> &buttons);

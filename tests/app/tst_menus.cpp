@@ -7,8 +7,10 @@
 #include "QToolBoxEx.h"
 #include "ZW2MainDlg.h"
 #include "ZWAbout.h"
+#include "ZWAddressBookWidget.h"
 #include "ZWPreferencesForm.h"
 #include "ZWTrayIcon.h"
+#include "ZWTreeWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,35 +59,22 @@ QAction *action(ZW2MainDlg *window, const char *name)
     return window->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
-// Stands in for the address-book page: records the calls the window makes
-// on it by name.
-class FakeAddressBookPage : public QWidget
+// The page's entry lines of a slot: the lines that end with its tag (the
+// slots log more lines that begin with it).
+int entryCount(const QString &tag)
 {
-    Q_OBJECT
+    int n = 0;
+    for (const QString &line : apptest::logLines())
+        n += line.trimmed().endsWith(tag) ? 1 : 0;
+    return n;
+}
 
-public:
-    QStringList calls;
-
-public slots:
-    void CutSelectAllPOIinfomation() { calls << QStringLiteral("cut"); }
-    void CopySelectAllPOIinfomation() { calls << QStringLiteral("copy"); }
-    void PasteSelectAllPOIinfomation() { calls << QStringLiteral("paste"); }
-    void selectAllPOIinfomation() { calls << QStringLiteral("selectAll"); }
-    void UnselectAllPOIinfomation() { calls << QStringLiteral("unselect"); }
-    void onEnableAddPOIIcon(bool enable) { calls << QStringLiteral("addPOI %1").arg(enable); }
-};
-
-// A device page with the fake address book as its first section, made the
-// page stack's current page.
-FakeAddressBookPage *showFakePage(ZW2MainDlg *window)
+// The real address-book page of a device page the window builds for the
+// active user (who has no device).
+ZWAddressBookWidget *showPage(ZW2MainDlg *window)
 {
-    auto *box = new QToolBoxEx(window->pageStack(), window);
-    auto *page = new FakeAddressBookPage;
-    box->addItem(page, QStringLiteral("Address Book"), 26);
-    window->pageStack()->addWidget(box);
-    window->pageStack()->setCurrentWidget(box);
-    page->calls.clear();
-    return page;
+    window->SetCurDev(-1);
+    return window->toolBox() ? qobject_cast<ZWAddressBookWidget *>(window->toolBox()->content(0)) : nullptr;
 }
 
 // The manager's profile list replaced by the given users (bLogIn as given)
@@ -368,18 +357,22 @@ private slots:
     void editSlotsReachThePage_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("pageLog");
         QTest::addColumn<QString>("log");
-        QTest::newRow("Cut") << "cutAct" << QStringList{"cut"} << "[ZW2MainDlg][cut]";
-        QTest::newRow("Copy") << "copyAct" << QStringList{"copy"} << "[ZW2MainDlg][copy]";
-        QTest::newRow("Paste") << "pasteAct" << QStringList{"paste"} << "[ZW2MainDlg][paste]";
-        QTest::newRow("Select All") << "selectAllAct" << QStringList{"selectAll"} << "[ZW2MainDlg][selectAll]";
-        QTest::newRow("unselect") << "" << QStringList{"unselect"} << "[ZW2MainDlg][UnselectAllPOIcheck]";
+        QTest::newRow("Cut") << "cutAct" << "[ZWAddressBookWidget][CutSelectAllPOIinfomation]" << "[ZW2MainDlg][cut]";
+        QTest::newRow("Copy") << "copyAct" << "[ZWAddressBookWidget][CopySelectAllPOIinfomation]"
+                              << "[ZW2MainDlg][copy]";
+        QTest::newRow("Paste") << "pasteAct" << "[ZWAddressBookWidget][PasteSelectAllPOIinfomation]"
+                               << "[ZW2MainDlg][paste]";
+        QTest::newRow("Select All") << "selectAllAct" << "[ZWAddressBookWidget][selectAllPOIinfo]"
+                                    << "[ZW2MainDlg][selectAll]";
+        QTest::newRow("unselect") << "" << "[ZWAddressBookWidget][UnselectAllPOIinfomation]"
+                                  << "[ZW2MainDlg][UnselectAllPOIcheck]";
     }
     void editSlotsReachThePage()
     {
         QFETCH(QString, entry);
-        QFETCH(QStringList, calls);
+        QFETCH(QString, pageLog);
         QFETCH(QString, log);
         auto window = makeWindow();
         QGuiApplication::clipboard()->setText(QStringLiteral("Ann"));
@@ -396,13 +389,16 @@ private slots:
 
         // No device page: nothing reaches anything, the actions stay.
         const int logs = apptest::logCount(log);
+        int pageLogs = entryCount(pageLog);
         run();
         QCOMPARE(apptest::logCount(log), logs + 1);
+        QCOMPARE(entryCount(pageLog), pageLogs);
         QCOMPARE(action(window.get(), "pasteAct")->isEnabled(), pasteAfter);
 
-        FakeAddressBookPage *page = showFakePage(window.get());
+        apptest::ActiveProfile active(QStringLiteral("tester"), {});
+        QVERIFY(showPage(window.get()));
         run();
-        QCOMPARE(page->calls, calls);
+        QCOMPARE(entryCount(pageLog), ++pageLogs);
         // Only Cut hands the clipboard's state on to Paste.
         QCOMPARE(action(window.get(), "pasteAct")->isEnabled(), pasteAfter || entry == QLatin1String("cutAct"));
 
@@ -411,7 +407,7 @@ private slots:
         window->pageStack()->addWidget(other);
         window->pageStack()->setCurrentWidget(other);
         run();
-        QCOMPARE(page->calls, calls);
+        QCOMPARE(entryCount(pageLog), pageLogs);
     }
 
     void focusRule_data()
@@ -437,36 +433,45 @@ private slots:
         QFETCH(bool, nowNull);
         QFETCH(bool, unselects);
         auto window = makeWindow();
-        FakeAddressBookPage *page = showFakePage(window.get());
+        apptest::ActiveProfile active(QStringLiteral("tester"), {});
+        QVERIFY(showPage(window.get()));
+        const QString unselect = QStringLiteral("[ZWAddressBookWidget][UnselectAllPOIinfomation]");
+        const int before = entryCount(unselect);
         QWidget old;
         old.setObjectName(oldName);
         QWidget now;
         window->bSelectAll() = selectAll;
         window->whetherEnableEditItem(oldName == QLatin1String("<null>") ? nullptr : &old, nowNull ? nullptr : &now);
-        QCOMPARE(page->calls, unselects ? QStringList{"unselect"} : QStringList());
+        QCOMPARE(entryCount(unselect), before + (unselects ? 1 : 0));
+        // The page ends the select-all.
+        QCOMPARE(window->bSelectAll(), selectAll && !unselects);
     }
 
-    // The rule runs on the application's real focus changes.
+    // The rule runs on the application's real focus changes, here between
+    // the page's own fields.
     void focusRuleFollowsTheFocus()
     {
         auto window = makeWindow();
-        FakeAddressBookPage *page = showFakePage(window.get());
-        auto *city = new QLineEdit(page);
-        city->setObjectName(QStringLiteral("edtCity"));
-        auto *state = new QLineEdit(page);
-        state->setObjectName(QStringLiteral("edtState"));
+        apptest::ActiveProfile active(QStringLiteral("tester"), {});
+        ZWAddressBookWidget *page = showPage(window.get());
+        QVERIFY(page);
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        page->addPOI();
+        auto *city = page->findChild<QWidget *>(QStringLiteral("addPOIForm"))->findChild<QLineEdit *>(
+            QStringLiteral("edtCity"));
         city->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), city);
-        page->calls.clear();
+        const QString unselect = QStringLiteral("[ZWAddressBookWidget][UnselectAllPOIinfomation]");
+        const int before = entryCount(unselect);
         window->bSelectAll() = true;
-        state->setFocus();
-        QTRY_COMPARE(page->calls, QStringList{"unselect"});
-        city->setFocus(); // from an unlisted field: nothing more
+        page->tree()->setFocus();
+        QTRY_COMPARE(entryCount(unselect), before + 1);
+        QVERIFY(!window->bSelectAll());
+        city->setFocus(); // from an unlisted widget: nothing more
         QTRY_COMPARE(QApplication::focusWidget(), city);
-        QCOMPARE(page->calls, QStringList{"unselect"});
+        QCOMPARE(entryCount(unselect), before + 1);
     }
 
     void stashwellHelp_data()

@@ -297,4 +297,14 @@ inline QString screenshotDir()
     return dir;
 }
 
+// The last Edit-action call the page made on its main window, "" for none.
+inline QString lastEditActions(const PageFixture &f)
+{
+    for (int i = int(f.owner.calls.size()) - 1; i >= 0; --i) {
+        if (f.owner.calls.at(i).startsWith(QLatin1String("setEditActionsEnabled")))
+            return f.owner.calls.at(i);
+    }
+    return QString();
+}
+
 } // namespace pagetest

@@ -209,7 +209,7 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("line");
-        QTest::newRow("Delete") << "btnDelete" << "[ZWAddressBookWidget][deletePOI]";
+        QTest::newRow("Delete") << "btnDelete" << "[ZWAddressBookWidget][deletePOI]entry";
         QTest::newRow("Sync") << "btnSync1" << "[ZWAddressBookWidget][onSync]";
         QTest::newRow("Validate") << "btnValidate1" << "[ZWAddressBookWidget][onValidate]";
         QTest::newRow("Help") << "btnHelp" << "[ZWAddressBookWidget][onHelp]";
@@ -232,8 +232,9 @@ private slots:
         for (const char *pane : {"addPOIForm", "addPOIBrazilForm", "addPOICategoryForm"}) {
             LogCapture log;
             emit f.in<QPushButton>(pane, "btnSave")->clicked();
-            const QString id = QLatin1String(pane) == QLatin1String("addPOICategoryForm") ? "1" : "0";
-            QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][save]sender = ") + id), 1);
+            const bool category = QLatin1String(pane) == QLatin1String("addPOICategoryForm");
+            QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][save]--SWID_POICategory")), category ? 1 : 0);
+            QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][save]--SWID_POI")), 1);
         }
     }
 

@@ -175,6 +175,37 @@ private slots:
         }
     }
 
+    // A text too tall for its place takes room from the margins, so it ends
+    // above the buttons; a short one leaves the margins as they are.
+    void longTextStaysAboveTheButtons_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("CONFIRM, long") << int(ZWMessageBox::CONFIRM_TYPE) << 5;
+        QTest::newRow("YES_NO, long") << int(ZWMessageBox::YES_NO_TYPE) << 5;
+        QTest::newRow("CONFIRM, short") << int(ZWMessageBox::CONFIRM_TYPE) << 1;
+    }
+    void longTextStaysAboveTheButtons()
+    {
+        QFETCH(int, type);
+        QFETCH(int, lines);
+        QString text = QStringLiteral("<p align=center><font size=4>");
+        for (int i = 0; i < lines; ++i)
+            text += QStringLiteral("Line %1 of the message<br>").arg(i + 1);
+        ZWMessageBox box(nullptr, text, type);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto *msg = box.findChild<QLabel *>(QStringLiteral("msg"));
+        auto *grid = box.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+        QVERIFY(msg->height() >= msg->heightForWidth(msg->width()));
+        const int textBottom = msg->mapTo(&box, QPoint(0, msg->height())).y();
+        for (QPushButton *b : buttonsOf(box))
+            QVERIFY2(b->mapTo(&box, QPoint(0, 0)).y() >= textBottom, qPrintable(b->text()));
+        QCOMPARE(grid->contentsMargins() == QMargins(76, 60, 60, 60), lines == 1);
+        QCOMPARE(grid->contentsMargins().left(), 76);
+        QVERIFY(grid->contentsMargins().top() >= 20 && grid->contentsMargins().bottom() >= 20);
+    }
+
     void buttonActions_data() { layouts_data(); }
     void buttonActions()
     {

@@ -1,0 +1,486 @@
+// The address-book page's Save buttons. In viewing a pane's Save button
+// reads "Edit" and only opens the pane for editing; in editing it stores
+// the pane: a new POI as its template row (SN "1") plus one copy per
+// registered device, a change by id over the template and every copy, a
+// new category as a row of poicategories, an existing category's memo.
+// Every stored POI gets sync 1 and a new time stamp; the tree follows.
+//
+// Each write is one statement in a transaction of its own: a failed one is
+// logged by the proxy, leaves its tree value as it was, and the save goes on.
+#include "ZWAddressBookWidget.h"
+
+#include "WriteLog.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDBProxy.h"
+#include "ZWMessageBox.h"
+#include "ZWTreeWidget.h"
+
+#include "ui_addPOICategoryForm.h"
+#include "ui_addPOIForm.h"
+#include "ui_addressBookForm.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStandardItemModel>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+const QString kAddressBooks = QStringLiteral("addressbooks");
+const QString kCategories = QStringLiteral("poicategories");
+const QString kId = QStringLiteral("id");
+constexpr int kSyncColumn = 2;
+
+// A text as the database keeps it: an empty text, never NULL.
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+QByteArray latin1(const QVariant &value)
+{
+    return value.toString().toLatin1();
+}
+
+// The POI item of id at any level, null for none.
+QTreeWidgetItem *poiItemOf(ZWTreeWidget *tree, int id)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->type() == ZWTreeWidget::ET_POIItem
+            && tree->getPOIItemData(*it, ZWTreeWidget::EP_IndexPoiRole).toInt() == id)
+            return *it;
+    }
+    return nullptr;
+}
+
+// The sync value shown in the item's Sync column.
+void showSync(QTreeWidgetItem *item, int sync)
+{
+    item->setCheckState(kSyncColumn, sync == 1 ? Qt::Checked : Qt::Unchecked);
+    item->setTextAlignment(kSyncColumn, Qt::AlignHCenter);
+}
+} // namespace
+
+QString ZWAddressBookWidget::storedValue(const QLineEdit *edit, const char *caption) const
+{
+    const QString text = edit->text();
+    return text == tr(caption) ? QString() : text;
+}
+
+QString ZWAddressBookWidget::countryValue() const
+{
+    if (isBrazil())
+        return QStringLiteral("Brazil");
+    return m_poiUi->cbCountryType->currentData(Qt::UserRole).toString();
+}
+
+void ZWAddressBookWidget::save(int sender)
+{
+    if (sender == SWID_POI)
+        savePOI();
+    else if (sender == SWID_POICategory)
+        saveCategory();
+    else
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+}
+
+// ---------------------------------------------------------------- POIs
+
+void ZWAddressBookWidget::savePOI()
+{
+    WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POI");
+    ZWDBProxy proxy(m_connectionName);
+    proxy.m_strTable = kAddressBooks;
+    QWidget *pane = editionPOIPane();
+    const QString saveText = pane->findChild<QPushButton *>(QStringLiteral("btnSave"))->text();
+    if (saveText != tr("Save")) {
+        if (saveText == tr("Edit")) {
+            WriteLog(1, "[ZWAddressBookWidget][save]--edit current poi");
+            refreshPOIbtn(1);
+        }
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+        return;
+    }
+    WriteLog(1, "[ZWAddressBookWidget][save]--the country item value= %s", countryValue().toLatin1().constData());
+    if (showWarringMsgIfNeed(&proxy))
+        return;
+
+    if (!m_modifyMode) {
+        insertPOI(proxy);
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+        return;
+    }
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item || item->type() != ZWTreeWidget::ET_POIItem) {
+        // Nothing to change: the pane lost its entry (a refill took it).
+        WriteLog(1, "[ZWAddressBookWidget][save]--modify poi without a current poi");
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+        return;
+    }
+    modifyPOI(proxy, item);
+}
+
+void ZWAddressBookWidget::modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item)
+{
+    WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POI-modify poi");
+    QWidget *pane = editionPOIPane();
+    QLineEdit *nameField = editionField("edtName");
+    QLineEdit *street1 = editionField("edtAddress1");
+    QLineEdit *street2 = editionField("edtAddress2");
+    QLineEdit *city = editionField("edtCity");
+    QLineEdit *zip = editionField("edtZipCode");
+    QLineEdit *phone = editionField("edtPhone");
+    QComboBox *states = pane->findChild<QComboBox *>(QStringLiteral("cbStateType"));
+    QComboBox *types = pane->findChild<QComboBox *>(QStringLiteral("cbPOIType"));
+    QComboBox *categories = pane->findChild<QComboBox *>(QStringLiteral("cbPOICategory"));
+
+    const QVariant id = m_tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
+    const auto role = [&](int r) { return m_tree->getPOIItemData(item, r); };
+    const auto differs = [&](const QVariant &value, int r) { return value != role(r); };
+    // One column of every row of the POI; on success the item follows.
+    const auto update = [&](const char *column, const QVariant &value, int r) {
+        const bool done = proxy.Update(QLatin1String(column), value, kId, id);
+        if (done && r)
+            m_tree->setPOIItemData(item, value, r);
+        return done;
+    };
+
+    // The address as stored: a caption put back into an empty street 2 is
+    // no change of the address.
+    const bool addressChanged = differs(street1->text(), ZWTreeWidget::EP_Address1PoiRole)
+                                || differs(storedValue(street2, "Street 2"), ZWTreeWidget::EP_Address2PoiRole)
+                                || differs(city->text(), ZWTreeWidget::EP_CityPoiRole)
+                                || differs(states->currentText(), ZWTreeWidget::EP_StatePoiRole);
+    if (addressChanged) {
+        proxy.Update(QStringLiteral("needValidate"), QStringLiteral("1"), kId, id);
+        proxy.Update(QStringLiteral("uid"), QStringLiteral(""), kId, id);
+        WriteLog(1, "[ZWAddressBookWidget][save]--id %d--addressbook  %s be modify, set needValidate to 1", id.toInt(),
+                 street1->text().toLatin1().constData());
+        m_tree->viewport()->update();
+        onEnableValidateIcon(true);
+    }
+
+    const QString name = nameField->text();
+    if (differs(name, ZWTreeWidget::EP_NamePoiRole)) {
+        WriteLog(1, "[ZWAddressBookWidget][save]--modify poi name to %s form %s ", name.toLatin1().constData(),
+                 latin1(role(ZWTreeWidget::EP_NamePoiRole)).constData());
+        update("name", textValue(name), ZWTreeWidget::EP_NamePoiRole);
+        if (!addressChanged) {
+            // Same place, new name: the identity follows the name at the
+            // stored position.
+            WriteLog(1, "[ZWAddressBookWidget][save]--modify name only****");
+            bool found = false;
+            double lat = 0;
+            double lon = 0;
+            {
+                ZWDBProxy row(m_connectionName);
+                row.Select(kAddressBooks, kId, id);
+                found = row.m_query.next();
+                if (found) {
+                    lat = row.value(QStringLiteral("lat")).toDouble();
+                    lon = row.value(QStringLiteral("lon")).toDouble();
+                }
+            }
+            if (found) {
+                WriteLog(1, "[ZWAddressBookWidget][save]--latitude=%f and longitude=%f", lat, lon);
+                const QString uid = m_ctrl->getMD5(name, lat, lon);
+                proxy.Update(QStringLiteral("uid"), uid, kId, id);
+                WriteLog(1, "[ZWAddressBookWidget][save]--the %s change UID to %s", name.toLatin1().constData(),
+                         uid.toLatin1().constData());
+            }
+        }
+    }
+
+    struct Field
+    {
+        const char *column;
+        QString shown;
+        QString stored;
+        int role;
+    };
+    const Field fields[] = {
+        {"address1", street1->text(), street1->text(), ZWTreeWidget::EP_Address1PoiRole},
+        {"address2", street2->text(), storedValue(street2, "Street 2"), ZWTreeWidget::EP_Address2PoiRole},
+        {"city", city->text(), city->text(), ZWTreeWidget::EP_CityPoiRole},
+        {"state", states->currentText(), states->currentText(), ZWTreeWidget::EP_StatePoiRole},
+        {"country", countryValue(), countryValue(), ZWTreeWidget::EP_CountryPoiRole},
+        {"zipCode", zip->text(), storedValue(zip, "Zip Code"), ZWTreeWidget::EP_ZipCodePoiRole},
+        {"phone", phone->text(), storedValue(phone, "Phone"), ZWTreeWidget::EP_PhonePoiRole},
+    };
+    for (const Field &field : fields) {
+        if (!differs(field.shown, field.role))
+            continue;
+        // A caption left in the zip field goes with its update.
+        if (update(field.column, textValue(field.stored), field.role) && field.role == ZWTreeWidget::EP_ZipCodePoiRole)
+            zip->setText(field.stored);
+    }
+
+    const int t = types->currentIndex();
+    if (t >= 0 && t <= 2)
+        update("type", t == 0 ? 0 : t - 1, ZWTreeWidget::EP_TypePoiRole);
+    if (differs(t, ZWTreeWidget::EP_PoiTypePoiRole)) {
+        if (proxy.Update(QStringLiteral("poitype"), m_ctrl->transferPOIidformPOItype(t, m_connectionName), kId, id))
+            m_tree->setPOIItemData(item, t, ZWTreeWidget::EP_PoiTypePoiRole);
+        if (t == 0)
+            types->setCurrentIndex(1);
+    }
+
+    const int c = categories->currentIndex();
+    if (c != role(ZWTreeWidget::EP_CategoryPoiRole).toInt()) {
+        WriteLog(1, "[ZWAddressBookWidget][save] iCurrentCategopty = %d ", c);
+        QTreeWidgetItem *target = nullptr;
+        const QList<QTreeWidgetItem *> found = m_tree->findItems(categories->currentText(), Qt::MatchFixedString, 1);
+        for (QTreeWidgetItem *candidate : found) {
+            if (candidate->type() == ZWTreeWidget::ET_CategoryItem) {
+                target = candidate;
+                break;
+            }
+        }
+        const QByteArray poiName = latin1(role(ZWTreeWidget::EP_NamePoiRole));
+        if (!target || c < 1) {
+            if (!target)
+                WriteLog(1, "[ZWAddressBookWidget][save] move the %s to root category** ", poiName.constData());
+            else
+                WriteLog(1, "[ZWAddressBookWidget][save] move the child  %s POI to root category ", poiName.constData());
+            if (movePOIToTop(proxy, item, c))
+                return;
+        } else {
+            WriteLog(1, "[ZWAddressBookWidget][save] iCurrentCategopty = %d**after ", c);
+            if (proxy.Update(QStringLiteral("poicategory"), c, kId, id)) {
+                WriteLog(1, "[ZWAddressBookWidget][save] move to others category ");
+                WriteLog(1, "[ZWAddressBookWidget][save] move to **%s** category ",
+                         categories->currentText().toLatin1().constData());
+                takePOIItem(item, "[ZWAddressBookWidget][save] the category: %s no child must set uncheck");
+                m_tree->setPOIItemData(item, c, ZWTreeWidget::EP_CategoryPoiRole);
+                target->addChild(item);
+                target->setExpanded(true);
+                m_tree->setCurrentItem(item);
+            }
+        }
+    }
+
+    m_tree->setPOIItemData(item, 1, ZWTreeWidget::EP_SyncPoiRole);
+    const int sync = role(ZWTreeWidget::EP_SyncPoiRole).toInt();
+    WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--sync ==%d", sync);
+    showSync(item, sync);
+    stampAndMark(id);
+    refreshPOIbtn(0);
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+}
+
+void ZWAddressBookWidget::takePOIItem(QTreeWidgetItem *item, const char *logFormat)
+{
+    QTreeWidgetItem *category = item->parent();
+    if (!category) {
+        m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
+        return;
+    }
+    category->removeChild(item);
+    if (category->childCount() == 0) {
+        WriteLog(1, logFormat, category->text(1).toLatin1().constData());
+        category->setCheckState(kSyncColumn, Qt::Unchecked);
+    }
+}
+
+bool ZWAddressBookWidget::movePOIToTop(ZWDBProxy &proxy, QTreeWidgetItem *&item, int category)
+{
+    const QVariant id = m_tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
+    if (!proxy.Update(QStringLiteral("poicategory"), category, kId, id))
+        return false;
+    m_tree->setPOIItemData(item, category, ZWTreeWidget::EP_CategoryPoiRole);
+    takePOIItem(item, "[ZWAddressBookWidget][save] the category: %s no child must set uncheck");
+
+    // A new top-level item with the old one's values; the old one goes.
+    auto *moved = new QTreeWidgetItem(ZWTreeWidget::ET_POIItem);
+    for (int r : {ZWTreeWidget::EP_IndexPoiRole, ZWTreeWidget::EP_NamePoiRole, ZWTreeWidget::EP_PoiTypePoiRole,
+                  ZWTreeWidget::EP_Address1PoiRole, ZWTreeWidget::EP_Address2PoiRole, ZWTreeWidget::EP_CityPoiRole,
+                  ZWTreeWidget::EP_StatePoiRole, ZWTreeWidget::EP_CountryPoiRole, ZWTreeWidget::EP_ZipCodePoiRole,
+                  ZWTreeWidget::EP_PhonePoiRole, ZWTreeWidget::EP_CategoryPoiRole, ZWTreeWidget::EP_TypePoiRole})
+        m_tree->setPOIItemData(moved, m_tree->getPOIItemData(item, r), r);
+    m_tree->setPOIItemData(moved, 1, ZWTreeWidget::EP_SyncPoiRole);
+    delete item;
+    item = moved;
+    m_tree->addTopLevelItem(moved);
+    const int sync = m_tree->getPOIItemData(moved, ZWTreeWidget::EP_SyncPoiRole).toInt();
+    WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--sync ==%d", sync);
+    showSync(moved, sync);
+    m_tree->setCurrentItem(moved);
+    stampAndMark(id);
+    return true;
+}
+
+void ZWAddressBookWidget::stampAndMark(const QVariant &id)
+{
+    const QString stamp = m_ctrl->timestampViaDll();
+    m_ctrl->UpdateTimestampCloumnFormDBviaID(id.toString(), textValue(stamp), m_connectionName);
+    ZWDBProxy marks(m_connectionName);
+    marks.m_strTable = kAddressBooks;
+    WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--set sync to 1(Qt::Checked)");
+    marks.Update(QStringLiteral("sync"), 1, kId, id);
+    m_tree->viewport()->update();
+}
+
+void ZWAddressBookWidget::insertPOI(ZWDBProxy &proxy)
+{
+    WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POI-new poi");
+    QWidget *pane = editionPOIPane();
+    QComboBox *categories = pane->findChild<QComboBox *>(QStringLiteral("cbPOICategory"));
+    const int c = categories->currentIndex();
+    const int t = pane->findChild<QComboBox *>(QStringLiteral("cbPOIType"))->currentIndex();
+    if (c >= 0) {
+        const QString stamp = m_ctrl->timestampViaDll();
+        const int id = m_ctrl->getMaxid(m_connectionName, 1);
+        WriteLog(1, "[ZWAddressBookWidget][save]--getMaxid= %d", id);
+        const QString name = editionField("edtName")->text();
+        const QString street1 = editionField("edtAddress1")->text();
+        const QString street2 = storedValue(editionField("edtAddress2"), "Street 2");
+        const QString city = editionField("edtCity")->text();
+        const QString state = pane->findChild<QComboBox *>(QStringLiteral("cbStateType"))->currentText();
+        const QString country = countryValue();
+        const QString zip = storedValue(editionField("edtZipCode"), "Zip Code");
+        const QString phone = storedValue(editionField("edtPhone"), "Phone");
+        const int type = t == 0 || t == 1 ? 0 : 1;
+        const QVariant empty = textValue(QString());
+        const bool inserted =
+            proxy.Insert({id, m_ctrl->transferPOIidformPOItype(t, m_connectionName), textValue(name), 1,
+                          textValue(street1), textValue(street2), textValue(city), textValue(state),
+                          textValue(country), textValue(zip), textValue(phone), c, type, empty, empty,
+                          textValue(stamp), 0, 1, QStringLiteral("1"), empty},
+                         false);
+        if (!inserted) {
+            WriteLog(1, "[ZWAddressBookWidget][save]--insert to POI faile");
+        } else {
+            QTreeWidgetItem *category = nullptr;
+            if (c >= 1) {
+                for (QTreeWidgetItem *found : m_tree->findItems(categories->currentText(), Qt::MatchFixedString, 1)) {
+                    if (found->type() == ZWTreeWidget::ET_CategoryItem) {
+                        category = found;
+                        break;
+                    }
+                }
+            }
+            QTreeWidgetItem *item = nullptr;
+            if (c < 1) {
+                WriteLog(1, "[ZWAddressBookWidget][save]--save POI on root layer");
+                item = new QTreeWidgetItem(m_tree, ZWTreeWidget::ET_POIItem);
+            } else if (category) {
+                category->setExpanded(true);
+                item = new QTreeWidgetItem(category, ZWTreeWidget::ET_POIItem);
+            }
+            if (item) {
+                m_tree->setPOIItemData(item, id, ZWTreeWidget::EP_IndexPoiRole);
+                m_tree->setPOIItemData(item, name, ZWTreeWidget::EP_NamePoiRole);
+                m_tree->setPOIItemData(item, t, ZWTreeWidget::EP_PoiTypePoiRole);
+                m_tree->setPOIItemData(item, street1, ZWTreeWidget::EP_Address1PoiRole);
+                m_tree->setPOIItemData(item, textValue(street2), ZWTreeWidget::EP_Address2PoiRole);
+                m_tree->setPOIItemData(item, city, ZWTreeWidget::EP_CityPoiRole);
+                m_tree->setPOIItemData(item, state, ZWTreeWidget::EP_StatePoiRole);
+                m_tree->setPOIItemData(item, country, ZWTreeWidget::EP_CountryPoiRole);
+                m_tree->setPOIItemData(item, textValue(zip), ZWTreeWidget::EP_ZipCodePoiRole);
+                m_tree->setPOIItemData(item, textValue(phone), ZWTreeWidget::EP_PhonePoiRole);
+                m_tree->setPOIItemData(item, c, ZWTreeWidget::EP_CategoryPoiRole);
+                m_tree->setPOIItemData(item, 1, ZWTreeWidget::EP_SyncPoiRole);
+                m_tree->setPOIItemData(item, type, ZWTreeWidget::EP_TypePoiRole);
+                const int sync = m_tree->getPOIItemData(item, ZWTreeWidget::EP_SyncPoiRole).toInt();
+                WriteLog(1, "[ZWAddressBookWidget][save]--igetPOIItemData ==%d", sync);
+                showSync(item, sync);
+            }
+            m_modifyMode = true;
+            if (!item) {
+                // The category has no row in the tree: the refill shows the
+                // new POI where the database keeps it.
+                m_tree->setupModel();
+                item = poiItemOf(m_tree, id);
+            }
+            m_tree->setCurrentItem(item);
+            m_ctrl->createNewABIncludeSN(id, m_connectionName, 1);
+        }
+    }
+    WriteLog(1, "[ZWAddressBookWidget][addPOICategory]enable category btn");
+    m_ui->btnAddPOI->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- categories
+
+void ZWAddressBookWidget::saveCategory()
+{
+    WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POICategory");
+    const QString saveText = m_catUi->btnSave->text();
+    if (saveText == tr("Edit")) {
+        WriteLog(1, "[ZWAddressBookWidget][save]--edit current category");
+        m_catUi->btnSave->setText(tr("Save"));
+        m_catUi->btnClear->setEnabled(true);
+        // The pane shows "Note:" before the memo; editing starts from the
+        // memo alone. A text shorter than the caption stays whole. The memo
+        // is the user's text: set as plain text, so markup in it stays text.
+        QTextEdit *memo = m_catUi->edtPOICatMemo;
+        const QString plain = memo->toPlainText();
+        memo->setPlainText(plain.right(plain.size() - tr("Note:").size()));
+        memo->selectAll();
+        memo->setFocus(Qt::OtherFocusReason);
+        memo->setReadOnly(false);
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+        return;
+    }
+    if (saveText != tr("Save")) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+        return;
+    }
+
+    WriteLog(1, "[ZWAddressBookWidget][save]--save new category");
+    QLineEdit *nameField = m_catUi->edtPOICatName;
+    const QString name = nameField->text();
+    if (name == tr("new category name") || name.isEmpty()) {
+        runBox(tr("<p align=center><font size=4><br><br>Please input Category name."), ZWMessageBox::INFO_TYPE);
+        if (nameField->text().isEmpty())
+            nameField->setText(tr("new category name"));
+        nameField->selectAll();
+        nameField->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    {
+        ZWDBProxy proxy(m_connectionName);
+        proxy.m_strTable = kCategories;
+        const QString memoText = m_catUi->edtPOICatMemo->toPlainText();
+        if (m_modifyMode) {
+            WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POICategory-modify category");
+            QTreeWidgetItem *item = m_tree->currentItem();
+            if (item) {
+                const QVariant id = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole);
+                if (proxy.Update(QStringLiteral("memo"), textValue(memoText), kId, id))
+                    m_tree->setCategoryItemData(item, textValue(memoText), ZWTreeWidget::EPC_MemoRole);
+                m_modifyMode = true;
+                refreshPOICategoryForm(item);
+            }
+        } else {
+            WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POICategory-new category");
+            proxy.Select(kCategories, QStringLiteral("name"), name.trimmed());
+            if (proxy.m_query.next()) {
+                runBox(tr("<p align=center><font size=4><br><br>An entry with that name already exists. Please use a "
+                          "different name."),
+                       ZWMessageBox::INFO_TYPE);
+                nameField->selectAll();
+                nameField->setFocus(Qt::OtherFocusReason);
+                QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+                return;
+            }
+            QComboBox *categories = editionPOIPane()->findChild<QComboBox *>(QStringLiteral("cbPOICategory"));
+            if (categories->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+                const int id = m_ctrl->getMaxid(m_connectionName, 0);
+                const QString memo = memoText == tr("Note:") ? QString() : memoText;
+                if (proxy.Insert({id, name, textValue(memo), 0}, false)) {
+                    auto *item = new QTreeWidgetItem(m_tree, ZWTreeWidget::ET_CategoryItem);
+                    m_tree->setCategoryItemData(item, id, ZWTreeWidget::EPC_IndexRole);
+                    m_tree->setCategoryItemData(item, name, ZWTreeWidget::EPC_NameRole);
+                    m_tree->setCategoryItemData(item, textValue(memo), ZWTreeWidget::EPC_MemoRole);
+                    m_categoryModel->appendRow(new QStandardItem(name));
+                    m_modifyMode = true;
+                    m_tree->setCurrentItem(item);
+                }
+            }
+        }
+    }
+    WriteLog(1, "[ZWAddressBookWidget][addPOICategory]enable category btn");
+    m_ui->btnAddPOICategory->setEnabled(true);
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+}

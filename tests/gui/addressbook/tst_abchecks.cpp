@@ -1,0 +1,212 @@
+// The checks before a POI of the page's pane is stored, as one table: the
+// name (trimmed caption, empty, blanks only), street 1 and city (caption in
+// any letter case, untrimmed), and the duplicate look-up (trimmed, then
+// untrimmed, over every serial, first row only, street 2 exact; zip code
+// and phone too for an existing entry), with the box each shows; then the
+// same through the Save button, which writes nothing after a refusal, and
+// the POI-type and category check.
+#include "edittest.h"
+
+using namespace edittest;
+
+namespace {
+const QString kNameBox = QStringLiteral("<p align=center><font size=4><br><br>Please input Address Name.");
+const QString kDuplicateBox = QStringLiteral("<p align=center><font size=4><br><br>An entry with that name and address "
+                                             "already exists. Please use a different name and address.");
+QString missingBox(const QString &fields)
+{
+    return QStringLiteral("<p align=center><font size=4><br><br>Please fill in the following field(s):<br><br>") + fields;
+}
+
+// Rows besides kBook: a name and street stored with blanks, two rows of one
+// address with different street 2, a row of another device only.
+const QByteArray kExtra =
+    "insert into addressbooks values(5,0,'Cafe ',0,' 1 Bay Rd','','Irvine','CA','United States','','',0,0,NULL,NULL,0,"
+    "0,0,'1','');\n"
+    "insert into addressbooks values(6,0,'Twin',0,'7 Pine St','A','Irvine','CA','United States','','',0,0,NULL,NULL,0,"
+    "0,0,'1','');\n"
+    "insert into addressbooks values(7,0,'Twin',0,'7 Pine St','B','Irvine','CA','United States','','',0,0,NULL,NULL,0,"
+    "0,0,'1','');\n"
+    "insert into addressbooks values(8,0,'Remote',0,'9 Far Ln','','Irvine','CA','United States','','',0,0,NULL,NULL,0,"
+    "0,0,'SN200','');\n";
+} // namespace
+
+class AddressBookChecksTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        setSku(QString());
+        QVERIFY(makeBook(kBook + kExtra));
+    }
+    void cleanup() { setSku(QString()); }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("entry"); // "" a new POI, else the entry edited
+        QTest::addColumn<QStringList>("fields"); // name, street 1, street 2, city, state, zip, phone
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("overWindow"); // the box's parent: the window, else the page
+
+        const auto row = [](const char *tag, const QString &entry, const QStringList &fields, bool refused,
+                            const QString &box = QString(), bool overWindow = true, const QString &sku = QString()) {
+            QTest::newRow(tag) << sku << entry << fields << refused << box << overWindow;
+        };
+        // Name.
+        row("empty name", "", {"", "2 New St", "", "Irvine", "CA", "", ""}, true, kNameBox);
+        row("name caption", "", {"Name", "2 New St", "", "Irvine", "CA", "", ""}, true, kNameBox);
+        row("name caption with blanks", "", {"  Name ", "2 New St", "", "Irvine", "CA", "", ""}, true, kNameBox);
+        row("name caption in other case passes", "", {"name", "2 New St", "", "Irvine", "CA", "", ""}, false);
+        row("blanks only pass", "", {"   ", "2 New St", "", "Irvine", "CA", "", ""}, false);
+        row("name before address", "", {"", "", "", "", "CA", "", ""}, true, kNameBox);
+        // Street 1 and city.
+        row("street 1 caption", "", {"Bob", "Street 1", "", "Irvine", "CA", "", ""}, true, missingBox("Street 1<br>"),
+            false);
+        row("street 1 caption in capitals", "", {"Bob", "STREET 1", "", "Irvine", "CA", "", ""}, true,
+            missingBox("Street 1<br>"), false);
+        row("street 1 caption after a blank passes", "", {"Bob", " Street 1", "", "Irvine", "CA", "", ""}, false);
+        row("empty city", "", {"Bob", "2 New St", "", "", "CA", "", ""}, true, missingBox("City<br>"), false);
+        row("both missing", "", {"Bob", "", "", "city", "CA", "", ""}, true, missingBox("Street 1<br>City<br>"), false);
+        // Duplicates of a new POI.
+        row("same as a stored row", "", {"Home", "12 Main St", "", "Irvine", "CA", "", ""}, true, kDuplicateBox);
+        row("same when trimmed", "", {" Home ", "12 Main St  ", "", " Irvine", "CA", "", ""}, true, kDuplicateBox);
+        row("stored with blanks, typed the same", "", {"Cafe ", " 1 Bay Rd", "", "Irvine", "CA", "", ""}, true,
+            kDuplicateBox);
+        row("stored with blanks, typed without", "", {"Cafe", "1 Bay Rd", "", "Irvine", "CA", "", ""}, false);
+        row("name in other case", "", {"home", "12 Main St", "", "Irvine", "CA", "", ""}, false);
+        row("other state", "", {"Home", "12 Main St", "", "Irvine", "AZ", "", ""}, false);
+        row("other street 2", "", {"Home", "12 Main St", "Apt 1", "Irvine", "CA", "", ""}, false);
+        row("street 2 caption is no empty street 2", "", {"Home", "12 Main St", "Street 2", "Irvine", "CA", "", ""},
+            false);
+        row("first row's street 2", "", {"Twin", "7 Pine St", "A", "Irvine", "CA", "", ""}, true, kDuplicateBox);
+        row("a later row's street 2 passes", "", {"Twin", "7 Pine St", "B", "Irvine", "CA", "", ""}, false);
+        row("another device's row", "", {"Remote", "9 Far Ln", "", "Irvine", "CA", "", ""}, true, kDuplicateBox);
+        row("zip and phone do not count for a new POI", "", {"Home", "12 Main St", "", "Irvine", "CA", "1", "2"}, true,
+            kDuplicateBox);
+        // An existing POI: its own row matches unless zip code or phone differ.
+        row("unchanged entry", "Home", {"Home", "12 Main St", "", "Irvine", "CA", "92618", "555-0100"}, true,
+            kDuplicateBox);
+        row("entry with another zip code", "Home", {"Home", "12 Main St", "", "Irvine", "CA", "92619", "555-0100"},
+            false);
+        row("entry with another phone", "Home", {"Home", "12 Main St", "", "Irvine", "CA", "92618", ""}, false);
+        row("entry with another street", "Home", {"Home", "13 Main St", "", "Irvine", "CA", "92618", "555-0100"},
+            false);
+        // The Brazil layout runs the same steps on its own fields.
+        row("Brazil duplicate", "", {"Office", "100 Av Paulista", "", "Sao Paulo", "SP", "", ""}, true, kDuplicateBox,
+            true, "Brazil");
+        row("Brazil street 1 caption", "", {"Office", "street 1", "", "Sao Paulo", "SP", "", ""}, true,
+            missingBox("Street 1<br>"), false, "Brazil");
+    }
+    void checks()
+    {
+        QFETCH(QString, sku);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, refused);
+        QFETCH(QString, box);
+        QFETCH(bool, overWindow);
+        setSku(sku);
+        PageFixture f;
+        const char *pane = sku.isEmpty() ? "addPOIForm" : "addPOIBrazilForm";
+        if (entry.isEmpty()) {
+            QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
+        } else {
+            f.press(f.item(entry));
+            f.page->refreshPOIbtn(1);
+        }
+        QCOMPARE(f.page->isModifyMode(), !entry.isEmpty());
+        type(f, pane, {fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(5), fields.at(6), fields.at(4)});
+
+        ZWDBProxy proxy(synctest::kConnection);
+        proxy.m_strTable = QStringLiteral("addressbooks");
+        QCOMPARE(f.page->showWarringMsgIfNeed(&proxy), refused);
+        QCOMPARE(f.shown.boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) {
+            QCOMPARE(f.shown.boxes.first().text, box);
+            QCOMPARE(f.shown.boxes.first().type, int(ZWMessageBox::INFO_TYPE));
+            QCOMPARE(f.shown.boxes.first().parent, overWindow ? f.window.get() : static_cast<QWidget *>(f.page));
+        }
+        if (box == kNameBox) {
+            auto *name = f.in<QLineEdit>(pane, "edtName");
+            QCOMPARE(name->selectedText(), name->text());
+            QCOMPARE(QApplication::focusWidget(), name);
+        }
+    }
+
+    // A refused POI is not stored, neither new nor changed; the pane stays
+    // as it was and Save is still offered.
+    void refusedSaveWritesNothing_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("new POI") << "";
+        QTest::newRow("unchanged entry") << "Home";
+    }
+    void refusedSaveWritesNothing()
+    {
+        QFETCH(QString, entry);
+        PageFixture f;
+        if (entry.isEmpty()) {
+            QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
+            type(f, "addPOIForm", {"Home", "12 Main St", "", "Irvine", "", "", "CA"});
+        } else {
+            f.press(f.item(entry));
+            QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton); // Edit
+        }
+        const QString before = db("select * from addressbooks order by id, SN;");
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        QCOMPARE(f.shown.boxes.size(), 1);
+        QCOMPARE(f.shown.boxes.first().text, kDuplicateBox);
+        QCOMPARE(db("select * from addressbooks order by id, SN;"), before);
+        QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(), QStringLiteral("Save"));
+        QVERIFY(f.page->isEditing());
+    }
+
+    void poiTypeAndCategory_data()
+    {
+        QTest::addColumn<int>("poiType");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("neither") << 0 << 0 << missingBox("Address Icon<br>Add to Category<br>");
+        QTest::newRow("no type") << 0 << 2 << missingBox("Address Icon<br>");
+        QTest::newRow("no category") << 3 << 0 << missingBox("Add to Category<br>");
+        QTest::newRow("both chosen") << 3 << 2 << QString();
+    }
+    void poiTypeAndCategory()
+    {
+        QFETCH(int, poiType);
+        QFETCH(int, category);
+        QFETCH(QString, box);
+        PageFixture f;
+        QCOMPARE(f.page->IsPOIandCategoryChoose(poiType, category), !box.isEmpty());
+        QCOMPARE(f.shown.boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) {
+            QCOMPARE(f.shown.boxes.first().text, box);
+            QCOMPARE(f.shown.boxes.first().parent, static_cast<QWidget *>(f.page));
+        }
+    }
+
+    // The check's texts in French, from the program's catalogue.
+    void frenchTexts()
+    {
+        French french;
+        QVERIFY(french.install());
+        PageFixture f;
+        // The translated caption counts as missing in any letter case.
+        const QString city = QCoreApplication::translate("ZWAddressBookWidget", "City");
+        QVERIFY(city != QLatin1String("City"));
+        QVERIFY(f.page->IsAddressEmpty(QString(), city.toUpper()));
+        QCOMPARE(f.shown.boxes.size(), 1);
+        const QString text = f.shown.boxes.first().text;
+        QVERIFY2(!text.contains(QLatin1String("Please fill in")), qPrintable(text));
+        QVERIFY2(text.endsWith(QCoreApplication::translate("ZWAddressBookWidget", "Street 1") + QStringLiteral("<br>")
+                               + QCoreApplication::translate("ZWAddressBookWidget", "City") + QStringLiteral("<br>")),
+                 qPrintable(text));
+    }
+};
+
+ZW_TEST(AddressBookChecksTest)
+#include "tst_abchecks.moc"

@@ -1,0 +1,500 @@
+// The page's Save buttons, read back with the sqlite3 shell: a new POI's
+// twenty columns in table order and one copy per registered device; a
+// change by id over the template and every copy (the caption rule, the
+// address test and the identity of a renamed POI, checked with md5sum);
+// moves between categories and to the top level; categories (a new one,
+// duplicates, the memo of an existing one); and the Show event a save
+// posts.
+#include "edittest.h"
+
+#include <QTextEdit>
+
+using namespace edittest;
+
+namespace {
+// Dad has a position and an identity, Home an identity, Office (alone in
+// the second category) is marked for the sync.
+const QByteArray kPositions = "update addressbooks set lat = 30.2672, lon = -97.7431, uid = 'old' where id = 3;\n"
+                              "update addressbooks set uid = 'uidhome' where id = 1;\n"
+                              "update addressbooks set sync = 1 where id = 4;\n";
+
+quint64 stampNow()
+{
+    return synctest::mgr()->timestampViaDll().toULongLong();
+}
+
+QTreeWidgetItem *itemOfId(ZWTreeWidget *tree, int id)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->type() == ZWTreeWidget::ET_POIItem
+            && tree->getPOIItemData(*it, ZWTreeWidget::EP_IndexPoiRole).toInt() == id)
+            return *it;
+    }
+    return nullptr;
+}
+
+QString parentName(QTreeWidgetItem *item)
+{
+    return item && item->parent() ? item->parent()->text(1) : QString();
+}
+
+// Applies "field=value" edits to the POI pane: the six text fields by
+// their names, "state" by code, "type" and "category" by row.
+void edit(const PageFixture &f, const QStringList &edits)
+{
+    for (const QString &change : edits) {
+        const QString field = change.section(QLatin1Char('='), 0, 0);
+        const QString value = change.section(QLatin1Char('='), 1);
+        if (field == QLatin1String("state")) {
+            auto *states = f.in<QComboBox>("addPOIForm", "cbStateType");
+            states->setCurrentIndex(states->findText(value));
+        } else if (field == QLatin1String("type")) {
+            f.in<QComboBox>("addPOIForm", "cbPOIType")->setCurrentIndex(value.toInt());
+        } else if (field == QLatin1String("category")) {
+            f.in<QComboBox>("addPOIForm", "cbPOICategory")->setCurrentIndex(value.toInt());
+        } else {
+            f.in<QLineEdit>("addPOIForm", field.toLatin1().constData())->setText(value);
+        }
+    }
+}
+} // namespace
+
+class AddressBookSaveTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        setSku(QString());
+        QVERIFY(makeBook(bookWithCopies(kPositions)));
+    }
+    void cleanup() { setSku(QString()); }
+
+    // ---- New POIs
+
+    void newPOI_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<bool>("devices");
+        QTest::addColumn<QStringList>("fields"); // name, street 1, street 2, city, zip, phone, state
+        QTest::addColumn<int>("country");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<QString>("row"); // .mode quote, the stamp as TS
+        QTest::addColumn<QString>("parent");
+
+        QTest::newRow("top level, captions stored empty")
+            << "" << true << QStringList{"Bob", "2 New St", "Street 2", "Irvine", "Zip Code", "Phone", "CA"} << 0 << 0
+            << 0 << "5,0,'Bob',1,'2 New St','','Irvine','CA','United States','','',0,0,'','',TS,0,1,'1',''" << "";
+        QTest::newRow("in a category, Canada, a type")
+            << "" << true << QStringList{"Ann", "1 Rue Nord", "Unit 5", "Ottawa", "K1A 0B1", "555-0199", "ON"} << 1 << 3
+            << 1 << "5,9217,'Ann',1,'1 Rue Nord','Unit 5','Ottawa','ON','Canada','K1A 0B1','555-0199',1,1,'','',TS,0,1,"
+                    "'1',''"
+            << "Family";
+        QTest::newRow("type row 1 stores type 0")
+            << "" << false << QStringList{"Cy", "4 Lane", "", "Irvine", "92618", "", "CA"} << 0 << 1 << 0
+            << "5,0,'Cy',1,'4 Lane','','Irvine','CA','United States','92618','',0,0,'','',TS,0,1,'1',''" << "";
+        QTest::newRow("a later type stores type 1")
+            << "" << false << QStringList{"Di", "5 Lane", "", "Irvine", "", "", "CA"} << 0 << 4 << 2
+            << "5,4000,'Di',1,'5 Lane','','Irvine','CA','United States','','',2,1,'','',TS,0,1,'1',''"
+            << "Trips <b>x</b>";
+        QTest::newRow("Brazil stores its country")
+            << "Brazil" << true << QStringList{"Eva", "Rua A 1", "", "Rio", "20000-000", "", "RJ"} << -1 << 2 << 0
+            << "5,0,'Eva',1,'Rua A 1','','Rio','RJ','Brazil','20000-000','',0,1,'','',TS,0,1,'1',''" << "";
+    }
+    void newPOI()
+    {
+        QFETCH(QString, sku);
+        QFETCH(bool, devices);
+        QFETCH(QStringList, fields);
+        QFETCH(int, country);
+        QFETCH(int, type);
+        QFETCH(int, category);
+        QFETCH(QString, row);
+        QFETCH(QString, parent);
+        setSku(sku);
+        std::unique_ptr<Registered> registered;
+        if (devices)
+            registered = std::make_unique<Registered>();
+        PageFixture f;
+        const char *pane = sku.isEmpty() ? "addPOIForm" : "addPOIBrazilForm";
+        QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
+        Typed typed{fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4), fields.at(5), fields.at(6)};
+        typed.country = country;
+        edittest::type(f, pane, typed);
+        f.in<QComboBox>(pane, "cbPOIType")->setCurrentIndex(type);
+        f.in<QComboBox>(pane, "cbPOICategory")->setCurrentIndex(category);
+        ShowCounter shows(f.page);
+
+        const quint64 before = stampNow();
+        QTest::mouseClick(f.in<QPushButton>(pane, "btnSave"), Qt::LeftButton);
+        const quint64 after = stampNow();
+        QCOMPARE(f.shown.boxes.size(), 0);
+
+        QStringList columns = db(".mode quote\nselect * from addressbooks where id = 5 and SN = '1';").split(QLatin1Char(','));
+        QCOMPARE(columns.size(), 20);
+        const quint64 stamp = columns.at(15).toULongLong();
+        QVERIFY2(before > 0 && stamp >= before && stamp <= after, qPrintable(columns.at(15)));
+        columns[15] = QStringLiteral("TS");
+        QCOMPARE(columns.join(QLatin1Char(',')), row);
+        // One copy per registered device, the same but for serial and sync.
+        QCOMPARE(db("select SN || ':' || sync from addressbooks where id = 5 order by SN;"),
+                 devices ? QStringLiteral("1:1\nSN200:1\nSN300:1") : QStringLiteral("1:1"));
+        QCOMPARE(db("select count(*) from (select distinct poitype, name, address1, address2, city, state, country, "
+                    "zipCode, phone, poicategory, type, timestamp, needValidate, uid from addressbooks where id = 5);"),
+                 QStringLiteral("1"));
+
+        QTreeWidgetItem *item = itemOfId(f.tree(), 5);
+        QVERIFY(item);
+        QCOMPARE(f.tree()->currentItem(), item);
+        QCOMPARE(parentName(item), parent);
+        if (item->parent())
+            QVERIFY(item->parent()->isExpanded());
+        QCOMPARE(item->text(1), fields.at(0));
+        QCOMPARE(item->checkState(2), Qt::Checked);
+        QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_PoiTypePoiRole).toInt(), qMax(type, 1));
+        QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_CategoryPoiRole).toInt(), category);
+        QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_Address2PoiRole).toString(),
+                 fields.at(2) == QLatin1String("Street 2") ? QString() : fields.at(2));
+        QVERIFY(f.page->isModifyMode());
+        QVERIFY(f.button("btnAddPOI")->isEnabled());
+        // The new entry is shown in viewing.
+        QCOMPARE(f.in<QPushButton>(pane, "btnSave")->text(), QStringLiteral("Edit"));
+        // The save's own Show event, and the tree's for the category it
+        // opened.
+        QCOMPARE(shows.delivered(), parent.isEmpty() ? 1 : 2);
+    }
+
+    // A refused insert leaves no row, no copy, no item and no box; Add is
+    // offered again.
+    void failedInsert()
+    {
+        Registered registered;
+        PageFixture f;
+        QVERIFY(db("create trigger refuse before insert on addressbooks begin select raise(abort, 'no'); end;")
+                    .isEmpty());
+        QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
+        edittest::type(f, "addPOIForm", {"Bob", "2 New St", "", "Irvine", "", "", "CA"});
+        const int items = f.tree()->topLevelItemCount();
+        LogCapture log;
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][save]--insert to POI faile")), 1);
+        QCOMPARE(db("select count(*) from addressbooks where name = 'Bob';"), QStringLiteral("0"));
+        QCOMPARE(f.tree()->topLevelItemCount(), items);
+        QCOMPARE(f.shown.boxes.size(), 0);
+        QVERIFY(!f.page->isModifyMode());
+        QVERIFY(f.button("btnAddPOI")->isEnabled());
+        QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(), QStringLiteral("Save"));
+    }
+
+    // ---- Changes
+
+    void change_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("select"); // columns of the template row
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<bool>("validate");  // the address changed
+        QTest::addColumn<int>("showEvents"); // none after a move to the top level
+
+        const QString ident = QStringLiteral("name || '|' || needValidate || '|' || uid");
+        QTest::newRow("phone only") << "Dad" << QStringList{"edtPhone=555-0999"}
+                                    << "phone || '|' || needValidate || '|' || uid" << "555-0999|0|old" << "Family"
+                                    << false << 1;
+        QTest::newRow("street 2 caption put back is no address change")
+            << "Dad" << QStringList{"edtAddress2=Street 2", "edtPhone=555-0999"}
+            << "quote(address2) || '|' || needValidate || '|' || uid" << "''|0|old" << "Family" << false << 1;
+        QTest::newRow("street 1 changed") << "Dad" << QStringList{"edtAddress1=6 Elm Rd"}
+                                          << "address1 || '|' || needValidate || '|' || quote(uid)" << "6 Elm Rd|1|''"
+                                          << "Family" << true << 1;
+        QTest::newRow("street 2 changed") << "Dad" << QStringList{"edtAddress2=Suite 9"}
+                                          << "address2 || '|' || needValidate || '|' || quote(uid)" << "Suite 9|1|''"
+                                          << "Family" << true << 1;
+        QTest::newRow("city changed") << "Dad" << QStringList{"edtCity=Dallas"}
+                                      << "city || '|' || needValidate || '|' || quote(uid)" << "Dallas|1|''" << "Family"
+                                      << true << 1;
+        QTest::newRow("state changed") << "Dad" << QStringList{"state=OK"}
+                                       << "state || '|' || needValidate || '|' || quote(uid)" << "OK|1|''" << "Family"
+                                       << true << 1;
+        QTest::newRow("name only: identity from the stored position")
+            << "Dad" << QStringList{"edtName=Home"} << ident << "Home|0|" + md5sum("Home.30.27.-97.74") << "Family"
+            << false << 1;
+        QTest::newRow("name only, never validated")
+            << "Mom" << QStringList{"edtName=Mum"} << ident << "Mum|0|" + md5sum("Mum.0.00.0.00") << "Family" << false << 1;
+        QTest::newRow("name and street: no identity")
+            << "Dad" << QStringList{"edtName=Pop", "edtAddress1=6 Elm Rd"} << ident << "Pop|1|" << "Family" << true << 1;
+        QTest::newRow("zip and phone captions stored empty")
+            << "Home" << QStringList{"edtZipCode=Zip Code", "edtPhone=Phone"}
+            << "quote(zipCode) || '|' || quote(phone) || '|' || uid" << "''|''|uidhome" << "" << false << 1;
+        QTest::newRow("type row 0") << "Home" << QStringList{"type=0", "edtPhone=1"}
+                                    << "poitype || '|' || type" << "0|0" << "" << false << 1;
+        QTest::newRow("type row 2") << "Home" << QStringList{"type=2", "edtPhone=1"}
+                                    << "poitype || '|' || type" << "0|1" << "" << false << 1;
+        QTest::newRow("a later type row keeps type") << "Home" << QStringList{"type=4", "edtPhone=1"}
+                                                     << "poitype || '|' || type" << "4000|0" << "" << false << 1;
+        QTest::newRow("into a category") << "Home" << QStringList{"category=1", "edtPhone=1"}
+                                         << "poicategory" << "1" << "Family" << false << 1;
+        QTest::newRow("between categories") << "Dad" << QStringList{"category=2", "edtPhone=1"}
+                                            << "poicategory" << "2" << "Trips <b>x</b>" << false << 1;
+        QTest::newRow("to the top level") << "Dad" << QStringList{"category=0", "edtPhone=1"}
+                                          << "poicategory || '|' || name" << "0|Dad" << "" << false << 0;
+    }
+    void change()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, select);
+        QFETCH(QString, expected);
+        QFETCH(QString, parent);
+        QFETCH(bool, validate);
+        QFETCH(int, showEvents);
+        Registered registered;
+        // Nothing awaits validation: the Validate button shows the change.
+        db("update addressbooks set needValidate = 0;");
+        PageFixture f;
+        QTreeWidgetItem *item = f.item(entry);
+        QVERIFY(item);
+        const int id = f.tree()->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt();
+        f.press(item);
+        QVERIFY(!f.button("btnValidate1")->isEnabled());
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton); // Edit
+        QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(), QStringLiteral("Save"));
+        edit(f, edits);
+        ShowCounter shows(f.page);
+        const quint64 before = stampNow();
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        QCOMPARE(f.shown.boxes.size(), 0);
+
+        QCOMPARE(db(QStringLiteral("select %1 from addressbooks where id = %2 and SN = '1';").arg(select).arg(id).toUtf8()),
+                 expected);
+        // The template and both copies changed alike, all marked for the
+        // sync with a new stamp.
+        QCOMPARE(db(QStringLiteral("select count(*) from addressbooks where id = %1;").arg(id).toUtf8()),
+                 QStringLiteral("3"));
+        QCOMPARE(db(QStringLiteral("select count(*) from (select distinct poitype, name, address1, address2, city, "
+                                   "state, country, zipCode, phone, poicategory, type, timestamp, needValidate, uid, "
+                                   "sync from addressbooks where id = %1);")
+                        .arg(id)
+                        .toUtf8()),
+                 QStringLiteral("1"));
+        QCOMPARE(db(QStringLiteral("select sync from addressbooks where id = %1 and SN = '1';").arg(id).toUtf8()),
+                 QStringLiteral("1"));
+        QVERIFY(db(QStringLiteral("select timestamp from addressbooks where id = %1 and SN = 'SN300';").arg(id).toUtf8())
+                    .toULongLong()
+                >= before);
+        QCOMPARE(f.button("btnValidate1")->isEnabled(), validate);
+
+        QTreeWidgetItem *now = itemOfId(f.tree(), id);
+        QVERIFY(now);
+        QCOMPARE(parentName(now), parent);
+        QCOMPARE(f.tree()->currentItem(), now);
+        QCOMPARE(now->checkState(2), Qt::Checked);
+        QCOMPARE(f.tree()->getPOIItemData(now, ZWTreeWidget::EP_SyncPoiRole).toInt(), 1);
+        QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(), QStringLiteral("Edit"));
+        // A move to the top level ends the save before its Show event.
+        QCOMPARE(shows.delivered(), showEvents);
+    }
+
+    // The zip field gives up its caption with the update, the other two
+    // keep theirs until the pane is filled again.
+    void captionsAfterChange()
+    {
+        PageFixture f;
+        f.press(f.item(QStringLiteral("Home")));
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        edit(f, {"edtAddress2=Street 2", "edtZipCode=Zip Code", "edtPhone=Phone"});
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtZipCode")->text(), QString());
+        QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtAddress2")->text(), QStringLiteral("Street 2"));
+        QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtPhone")->text(), QStringLiteral("Phone"));
+    }
+
+    // A move to the top level takes a new item with the same values.
+    void moveToTopLevelKeepsTheValues()
+    {
+        PageFixture f;
+        QTreeWidgetItem *dad = f.item(QStringLiteral("Dad"));
+        f.press(dad);
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        edit(f, {"category=0", "edtPhone=1"});
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        QTreeWidgetItem *moved = itemOfId(f.tree(), 3);
+        QVERIFY(moved && !moved->parent());
+        const auto role = [&](int r) { return f.tree()->getPOIItemData(moved, r).toString(); };
+        QCOMPARE(QStringList({role(ZWTreeWidget::EP_NamePoiRole), role(ZWTreeWidget::EP_Address1PoiRole),
+                              role(ZWTreeWidget::EP_CityPoiRole), role(ZWTreeWidget::EP_StatePoiRole),
+                              role(ZWTreeWidget::EP_CountryPoiRole), role(ZWTreeWidget::EP_ZipCodePoiRole),
+                              role(ZWTreeWidget::EP_PhonePoiRole), role(ZWTreeWidget::EP_TypePoiRole),
+                              role(ZWTreeWidget::EP_CategoryPoiRole)}),
+                 QStringList({"Dad", "5 Elm Rd", "Austin", "TX", "United States", "78701", "1", "1", "0"}));
+        QCOMPARE(f.item(QStringLiteral("Family"))->childCount(), 1);
+    }
+
+    // Moving the last POI out of a category unchecks it.
+    void emptiedCategoryUnchecked()
+    {
+        PageFixture f;
+        QTreeWidgetItem *trips = f.item(QStringLiteral("Trips <b>x</b>"));
+        QCOMPARE(trips->checkState(2), Qt::Checked);
+        f.press(f.item(QStringLiteral("Office")));
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        edit(f, {"category=1", "edtPhone=1"});
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        QCOMPARE(trips->childCount(), 0);
+        QCOMPARE(trips->checkState(2), Qt::Unchecked);
+        QCOMPARE(parentName(itemOfId(f.tree(), 4)), QStringLiteral("Family"));
+    }
+
+    // ---- Categories
+
+    void newCategory_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("categories"); // the table afterwards, .mode quote
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("showEvents");
+        QTest::addColumn<bool>("addEnabled");
+        const QString stored = QStringLiteral("1,'Family','relatives',0\n2,'Trips <b>x</b>','tours & <i>more</i>',0");
+        const QString nameBox = QStringLiteral("<p align=center><font size=4><br><br>Please input Category name.");
+        const QString takenBox = QStringLiteral("<p align=center><font size=4><br><br>An entry with that name already "
+                                                "exists. Please use a different name.");
+        QTest::newRow("memo caption stored empty") << QByteArray() << "Lake" << "Note:" << stored + "\n3,'Lake','',0"
+                                                    << "" << 1 << true;
+        QTest::newRow("memo") << QByteArray() << "Lake" << "picnic spots" << stored + "\n3,'Lake','picnic spots',0"
+                              << "" << 1 << true;
+        QTest::newRow("other letter case") << QByteArray() << "family" << "Note:" << stored + "\n3,'family','',0"
+                                           << "" << 1 << true;
+        QTest::newRow("blanks only, as typed") << QByteArray() << "   " << "Note:" << stored + "\n3,'   ','',0" << ""
+                                               << 1 << true;
+        QTest::newRow("taken once trimmed") << QByteArray() << " Family " << "Note:" << stored << takenBox << 1
+                                            << false;
+        QTest::newRow("in the list, not in the table once trimmed")
+            << QByteArray("insert into poicategories values(3, ' Lake', '', 0);\n") << " Lake" << "Note:"
+            << stored + "\n3,' Lake','',0" << "" << 1 << true;
+        QTest::newRow("caption") << QByteArray() << "new category name" << "x" << stored << nameBox << 0 << false;
+        QTest::newRow("empty") << QByteArray() << "" << "x" << stored << nameBox << 0 << false;
+    }
+    void newCategory()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(QString, name);
+        QFETCH(QString, memo);
+        QFETCH(QString, categories);
+        QFETCH(QString, box);
+        QFETCH(int, showEvents);
+        QFETCH(bool, addEnabled);
+        QVERIFY(makeBook(kBook + extra));
+        PageFixture f;
+        const int rows = f.in<QComboBox>("addPOIForm", "cbPOICategory")->count();
+        const int items = f.tree()->topLevelItemCount();
+        emit f.button("btnAddPOICategory")->clicked();
+        auto *nameField = f.in<QLineEdit>("addPOICategoryForm", "edtPOICatName");
+        nameField->setText(name);
+        f.in<QTextEdit>("addPOICategoryForm", "edtPOICatMemo")->setPlainText(memo);
+        ShowCounter shows(f.page);
+        QTest::mouseClick(f.in<QPushButton>("addPOICategoryForm", "btnSave"), Qt::LeftButton);
+
+        QCOMPARE(db(".mode quote\nselect * from poicategories order by id;"), categories);
+        QCOMPARE(f.shown.boxes.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) {
+            QCOMPARE(f.shown.boxes.first().text, box);
+            QCOMPARE(f.shown.boxes.first().type, int(ZWMessageBox::INFO_TYPE));
+            QCOMPARE(f.shown.boxes.first().parent, f.window.get());
+            QCOMPARE(nameField->selectedText(), nameField->text());
+            QCOMPARE(QApplication::focusWidget(), nameField);
+        }
+        if (box.contains(QLatin1String("input Category")))
+            QCOMPARE(nameField->text(), name.isEmpty() ? QStringLiteral("new category name") : name);
+        QCOMPARE(shows.delivered(), showEvents);
+        QCOMPARE(f.button("btnAddPOICategory")->isEnabled(), addEnabled);
+
+        const bool inserted = categories.count(QLatin1Char('\n')) == 2 && extra.isEmpty();
+        QCOMPARE(f.tree()->topLevelItemCount(), items + (inserted ? 1 : 0));
+        QCOMPARE(f.in<QComboBox>("addPOIForm", "cbPOICategory")->count(), rows + (inserted ? 1 : 0));
+        QCOMPARE(f.in<QComboBox>("addPOIBrazilForm", "cbPOICategory")->count(), rows + (inserted ? 1 : 0));
+        if (inserted) {
+            QTreeWidgetItem *item = f.tree()->currentItem();
+            QVERIFY(item && item->type() == ZWTreeWidget::ET_CategoryItem);
+            QCOMPARE(f.tree()->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole).toInt(), 3);
+            QCOMPARE(f.tree()->getCategoryItemData(item, ZWTreeWidget::EPC_NameRole).toString(), name);
+            QCOMPARE(f.in<QComboBox>("addPOIForm", "cbPOICategory")->itemText(3), name);
+            QVERIFY(f.page->isModifyMode());
+        }
+    }
+
+    // Edit, then Save, on a shown category: the memo alone is edited and
+    // stored, as text; the name stays.
+    void editCategory_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("editing"); // the memo offered for editing
+        QTest::addColumn<QString>("typed");   // empty: left as offered
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("new memo") << "Family" << "relatives" << "kin" << "1,'Family','kin',0";
+        QTest::newRow("markup stays text") << "Trips <b>x</b>" << "tours & <i>more</i>" << ""
+                                           << "2,'Trips <b>x</b>','tours & <i>more</i>',0";
+    }
+    void editCategory()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, editing);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        PageFixture f;
+        QTreeWidgetItem *item = f.item(category);
+        f.press(item);
+        auto *memo = f.in<QTextEdit>("addPOICategoryForm", "edtPOICatMemo");
+        auto *save = f.in<QPushButton>("addPOICategoryForm", "btnSave");
+        ShowCounter shows(f.page);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(shows.delivered(), 1);
+        QCOMPARE(save->text(), QStringLiteral("Save"));
+        QVERIFY(f.in<QPushButton>("addPOICategoryForm", "btnClear")->isEnabled());
+        QCOMPARE(memo->toPlainText(), editing);
+        QCOMPARE(memo->textCursor().selectedText(), editing);
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QVERIFY(!memo->isReadOnly());
+        QVERIFY(f.in<QLineEdit>("addPOICategoryForm", "edtPOICatName")->isReadOnly());
+
+        if (!typed.isEmpty())
+            memo->setPlainText(typed);
+        QTest::mouseClick(save, Qt::LeftButton);
+        const int id = f.tree()->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole).toInt();
+        QCOMPARE(db(QStringLiteral(".mode quote\nselect * from poicategories where id = %1;").arg(id).toUtf8()), stored);
+        QCOMPARE(save->text(), QStringLiteral("Edit"));
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Note:") + (typed.isEmpty() ? editing : typed));
+        QCOMPARE(shows.delivered(), 2);
+    }
+
+    // A memo text shorter than the caption stays whole in the Edit step.
+    void shortMemoStaysWhole()
+    {
+        PageFixture f;
+        f.press(f.item(QStringLiteral("Family")));
+        auto *memo = f.in<QTextEdit>("addPOICategoryForm", "edtPOICatMemo");
+        memo->setPlainText(QStringLiteral("No"));
+        QTest::mouseClick(f.in<QPushButton>("addPOICategoryForm", "btnSave"), Qt::LeftButton);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("No"));
+    }
+
+    // Another sender only posts the Show event.
+    void otherSender()
+    {
+        PageFixture f;
+        const QString before = db(".dump");
+        ShowCounter shows(f.page);
+        f.page->save(2);
+        QCOMPARE(shows.delivered(), 1);
+        QCOMPARE(db(".dump"), before);
+        QCOMPARE(f.shown.boxes.size(), 0);
+    }
+};
+
+ZW_TEST(AddressBookSaveTest)
+#include "tst_absave.moc"
