@@ -1,0 +1,220 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- Spanish texts of the kit's message boxes, about box, quick start box, reset picture box and page tabs. -->
+<TS version="2.1" language="es_MX">
+<context>
+    <name>QToolBoxEx</name>
+    <message>
+        <source>Other Devices</source>
+        <translation>Otros dispositivos</translation>
+    </message>
+</context>
+<context>
+    <name>ZWMessageBox</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Register Now</source>
+        <translation>Registrar ahora</translation>
+    </message>
+    <message>
+        <source>Register Later</source>
+        <translation>Registrar más tarde</translation>
+    </message>
+    <message>
+        <source>&lt;font size=4&gt;You may register at any point in the Accounts</source>
+        <translation>&lt;font size=4&gt;Puede registrarse en cualquier momento en el menú</translation>
+    </message>
+    <message>
+        <source>&lt;font size=4&gt;menu.</source>
+        <translation>&lt;font size=4&gt;Cuentas.</translation>
+    </message>
+    <message>
+        <source>Backup Data</source>
+        <translation>Respaldar datos</translation>
+    </message>
+    <message>
+        <source>Restore from Backup</source>
+        <translation>Restaurar respaldo</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>ZWMessageBoxLink</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>ZWMessageScrollBox</name>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Zephrane Stashwell Quick Start Guide</source>
+        <translation>Guía de inicio rápido de Stashwell de Zephrane</translation>
+    </message>
+</context>
+<context>
+    <name>ZWPicDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>To complete your software update, please locate and press the RESET button on the rear of your device. If your device does not have a RESET button or it can not be located, disconnect your device from the USB connection and promptly reconnect it. This process is required to ensure proper initialization of your device. </source>
+        <translation>Para completar la actualización del software, localice y presione el botón RESET en la parte posterior de su dispositivo. Si su dispositivo no tiene un botón RESET o no lo encuentra, desconecte el dispositivo del puerto USB y vuelva a conectarlo de inmediato. Este paso es necesario para que su dispositivo se inicialice correctamente. </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>ZWToolButton</name>
+    <message>
+        <source>QToobBoxExButton</source>
+        <translation>QToobBoxExButton</translation>
+    </message>
+    <message>
+        <source> POI Needs to be synced.
+
+
+</source>
+        <translation> PDI por sincronizar.
+
+
+</translation>
+    </message>
+</context>
+<context>
+    <name>ZWWidget</name>
+    <message>
+        <source>Additional Content</source>
+        <translation>Contenido adicional</translation>
+    </message>
+    <message>
+        <source>Address Book</source>
+        <translation>Libreta de direcciones</translation>
+    </message>
+    <message>
+        <source>Device Information</source>
+        <translation>Información del dispositivo</translation>
+    </message>
+</context>
+<context>
+    <name>aboutDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Zephrane Stashwell</source>
+        <translation>Stashwell de Zephrane</translation>
+    </message>
+    <message>
+        <source>Version 2.1</source>
+        <translation>Versión 2.1</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Arial&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:600; text-decoration: underline; color:#0055ff;&quot;&gt;www.zephrane.com&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Arial&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:600; text-decoration: underline; color:#0055ff;&quot;&gt;www.zephrane.com&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Copyright © 2008-2011 Dravik International Corp.</source>
+        <translation>Copyright © 2008-2011 Dravik International Corp.</translation>
+    </message>
+    <message>
+        <source>All rights reserved.</source>
+        <translation>Todos los derechos reservados.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>msgDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;Message&lt;/font&gt;&lt;/p&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;Mensaje&lt;/font&gt;&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>msgLinkDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Arial&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;a href=&quot;http://www.zephrane.com&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0055ff;&quot;&gt;www.zephrane.com&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Arial&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;a href=&quot;http://www.zephrane.com&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0055ff;&quot;&gt;www.zephrane.com&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;Message&lt;/font&gt;&lt;/p&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;Mensaje&lt;/font&gt;&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>msgScrollDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Zephrane Stashwell</source>
+        <translation>Stashwell de Zephrane</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Arial&apos;; font-size:12pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;a href=&quot;http://www.zephrane.com/s.nl/sc.56/category.43975/.f&quot;&gt;&lt;span style=&quot; text-decoration: underline; font-size:12pt; color:#0055ff;&quot;&gt;http://www.zephrane.com/s.nl/sc.56/category.43975/.f&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Arial&apos;; font-size:12pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;a href=&quot;http://www.zephrane.com/s.nl/sc.56/category.43975/.f&quot;&gt;&lt;span style=&quot; text-decoration: underline; font-size:12pt; color:#0055ff;&quot;&gt;http://www.zephrane.com/s.nl/sc.56/category.43975/.f&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+</TS>
