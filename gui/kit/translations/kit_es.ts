@@ -17,19 +17,19 @@
     </message>
     <message>
         <source>Register Now</source>
-        <translation>Registrar ahora</translation>
+        <translation>Registrarse</translation>
     </message>
     <message>
         <source>Register Later</source>
-        <translation>Registrar más tarde</translation>
+        <translation>Más tarde</translation>
     </message>
     <message>
         <source>&lt;font size=4&gt;You may register at any point in the Accounts</source>
-        <translation>&lt;font size=4&gt;Puede registrarse en cualquier momento en el menú</translation>
+        <translation>&lt;font size=4&gt;Puede registrarse en cualquier momento</translation>
     </message>
     <message>
         <source>&lt;font size=4&gt;menu.</source>
-        <translation>&lt;font size=4&gt;Cuentas.</translation>
+        <translation>&lt;font size=4&gt;en el menú Cuentas.</translation>
     </message>
     <message>
         <source>Backup Data</source>

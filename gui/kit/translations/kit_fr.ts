@@ -17,19 +17,19 @@
     </message>
     <message>
         <source>Register Now</source>
-        <translation>Enregistrer maintenant</translation>
+        <translation>S&apos;enregistrer</translation>
     </message>
     <message>
         <source>Register Later</source>
-        <translation>Enregistrer plus tard</translation>
+        <translation>Plus tard</translation>
     </message>
     <message>
         <source>&lt;font size=4&gt;You may register at any point in the Accounts</source>
-        <translation>&lt;font size=4&gt;Vous pouvez vous enregistrer en tout temps dans le menu</translation>
+        <translation>&lt;font size=4&gt;Vous pouvez vous enregistrer en tout temps</translation>
     </message>
     <message>
         <source>&lt;font size=4&gt;menu.</source>
-        <translation>&lt;font size=4&gt;Comptes.</translation>
+        <translation>&lt;font size=4&gt;dans le menu Comptes.</translation>
     </message>
     <message>
         <source>Backup Data</source>

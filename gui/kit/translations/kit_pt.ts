@@ -17,19 +17,19 @@
     </message>
     <message>
         <source>Register Now</source>
-        <translation>Registrar agora</translation>
+        <translation>Registrar</translation>
     </message>
     <message>
         <source>Register Later</source>
-        <translation>Registrar depois</translation>
+        <translation>Mais tarde</translation>
     </message>
     <message>
         <source>&lt;font size=4&gt;You may register at any point in the Accounts</source>
-        <translation>&lt;font size=4&gt;Você pode se registrar a qualquer momento no menu</translation>
+        <translation>&lt;font size=4&gt;Você pode se registrar a qualquer momento</translation>
     </message>
     <message>
         <source>&lt;font size=4&gt;menu.</source>
-        <translation>&lt;font size=4&gt;Contas.</translation>
+        <translation>&lt;font size=4&gt;no menu Contas.</translation>
     </message>
     <message>
         <source>Backup Data</source>
