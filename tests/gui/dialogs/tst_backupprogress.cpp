@@ -144,6 +144,9 @@ private slots:
     // lists what was done.
     void cancelBetweenUnits()
     {
+        // A long pause, which Cancel cuts short: on a busy machine the 10 ms
+        // one can end before the click reaches the dialog.
+        BackupProgressbar::setPauseMs(1000);
         Units rig;
         const QVector<ZWUserProfile::DEVINFO> devices{
             rig.add(QStringLiteral("A"), QStringLiteral("0783AAAA0001"), "Alpha"),
