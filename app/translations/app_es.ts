@@ -131,6 +131,10 @@
         <source>There are no free maps available for download.</source>
         <translation>No hay mapas gratuitos disponibles para descargar.</translation>
     </message>
+    <message>
+        <source> </source>
+        <translation> </translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -442,6 +446,24 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;In order to update maps for your device, an update is required. Please make sure the battery of your device is charged before proceeding and do not disconnect during the update.&lt;br&gt;&lt;br&gt;</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;Para actualizar los mapas de su dispositivo se requiere una actualización. Asegúrese de que la batería de su dispositivo esté cargada antes de continuar y no lo desconecte durante la actualización.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>MenuItem</name>
+    <message>
+        <source>MenuItem</source>
+        <translation>MenuItem</translation>
+    </message>
+</context>
+<context>
+    <name>TitleMenu</name>
+    <message>
+        <source>TitleMenu</source>
+        <translation>TitleMenu</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
     </message>
 </context>
 </TS>

@@ -131,6 +131,10 @@
         <source>There are no free maps available for download.</source>
         <translation>Aucune carte gratuite n'est disponible au téléchargement.</translation>
     </message>
+    <message>
+        <source> </source>
+        <translation> </translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -442,6 +446,24 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;In order to update maps for your device, an update is required. Please make sure the battery of your device is charged before proceeding and do not disconnect during the update.&lt;br&gt;&lt;br&gt;</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;Pour mettre à jour les cartes de votre appareil, une mise à jour est requise. Assurez-vous que la pile de votre appareil est chargée avant de continuer et ne le débranchez pas pendant la mise à jour.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>MenuItem</name>
+    <message>
+        <source>MenuItem</source>
+        <translation>MenuItem</translation>
+    </message>
+</context>
+<context>
+    <name>TitleMenu</name>
+    <message>
+        <source>TitleMenu</source>
+        <translation>TitleMenu</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
     </message>
 </context>
 </TS>

@@ -131,6 +131,10 @@
         <source>There are no free maps available for download.</source>
         <translation>Não há mapas gratuitos disponíveis para download.</translation>
     </message>
+    <message>
+        <source> </source>
+        <translation> </translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>
@@ -442,6 +446,24 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;In order to update maps for your device, an update is required. Please make sure the battery of your device is charged before proceeding and do not disconnect during the update.&lt;br&gt;&lt;br&gt;</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;Para atualizar os mapas do seu dispositivo, é necessária uma atualização. Verifique se a bateria do seu dispositivo está carregada antes de continuar e não o desconecte durante a atualização.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>MenuItem</name>
+    <message>
+        <source>MenuItem</source>
+        <translation>MenuItem</translation>
+    </message>
+</context>
+<context>
+    <name>TitleMenu</name>
+    <message>
+        <source>TitleMenu</source>
+        <translation>TitleMenu</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
     </message>
 </context>
 </TS>

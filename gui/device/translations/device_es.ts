@@ -154,4 +154,104 @@
         <translation>Ocupado</translation>
     </message>
 </context>
+<context>
+    <name>ZWAddOnsModel</name>
+    <message>
+        <source> Loaded Maps</source>
+        <translation> Mapas cargados</translation>
+    </message>
+    <message>
+        <source>Downloaded Content</source>
+        <translation>Contenido descargado</translation>
+    </message>
+</context>
+<context>
+    <name>ZWAddOnsWidget</name>
+    <message>
+        <source>Select Content for More Information</source>
+        <translation>Seleccione un contenido para ver más información</translation>
+    </message>
+    <message>
+        <source>For more details on maps, please visit %1</source>
+        <translation>Para obtener más detalles sobre los mapas, visite %1</translation>
+    </message>
+    <message>
+        <source>This content ends on</source>
+        <translation>Este contenido termina el</translation>
+    </message>
+    <message>
+        <source>No content was selected to delete.</source>
+        <translation>No se seleccionó ningún contenido para eliminar.</translation>
+    </message>
+    <message>
+        <source>Delete content local copy?</source>
+        <translation>¿Eliminar la copia local del contenido?</translation>
+    </message>
+    <message>
+        <source>After purchasing press &quot;Check for Updates&quot; button to see your new content.</source>
+        <translation>Después de la compra, presione &quot;Buscar actualizaciones&quot; para ver su nuevo contenido.</translation>
+    </message>
+    <message>
+        <source>Learn about new content under details.</source>
+        <translation>Conozca el nuevo contenido en Detalles.</translation>
+    </message>
+    <message>
+        <source>Software update available</source>
+        <translation>Actualización de software disponible</translation>
+    </message>
+    <message>
+        <source>No update available</source>
+        <translation>No hay actualizaciones disponibles</translation>
+    </message>
+    <message>
+        <source>Map update available</source>
+        <translation>Actualización de mapas disponible</translation>
+    </message>
+    <message>
+        <source>For all devices</source>
+        <translation>Para todos los dispositivos</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualizar</translation>
+    </message>
+</context>
+<context>
+    <name>addOnsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Shop @ Zephrane</source>
+        <translation>Tienda Zephrane</translation>
+    </message>
+    <message>
+        <source>     Check for Updates    </source>
+        <translation>     Buscar actualizaciones    </translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+</context>
+<context>
+    <name>addOnsRightForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Select Content for More Information</source>
+        <translation>Seleccione un contenido para ver más información</translation>
+    </message>
+    <message>
+        <source>  Details</source>
+        <translation>  Detalles</translation>
+    </message>
+</context>
 </TS>

@@ -154,4 +154,104 @@
         <translation>Ocupado</translation>
     </message>
 </context>
+<context>
+    <name>ZWAddOnsModel</name>
+    <message>
+        <source> Loaded Maps</source>
+        <translation> Mapas carregados</translation>
+    </message>
+    <message>
+        <source>Downloaded Content</source>
+        <translation>Conteúdo baixado</translation>
+    </message>
+</context>
+<context>
+    <name>ZWAddOnsWidget</name>
+    <message>
+        <source>Select Content for More Information</source>
+        <translation>Selecione um conteúdo para ver mais informações</translation>
+    </message>
+    <message>
+        <source>For more details on maps, please visit %1</source>
+        <translation>Para mais detalhes sobre os mapas, acesse %1</translation>
+    </message>
+    <message>
+        <source>This content ends on</source>
+        <translation>Este conteúdo termina em</translation>
+    </message>
+    <message>
+        <source>No content was selected to delete.</source>
+        <translation>Nenhum conteúdo foi selecionado para excluir.</translation>
+    </message>
+    <message>
+        <source>Delete content local copy?</source>
+        <translation>Excluir a cópia local do conteúdo?</translation>
+    </message>
+    <message>
+        <source>After purchasing press &quot;Check for Updates&quot; button to see your new content.</source>
+        <translation>Após a compra, clique em &quot;Verificar atualizações&quot; para ver seu novo conteúdo.</translation>
+    </message>
+    <message>
+        <source>Learn about new content under details.</source>
+        <translation>Conheça o novo conteúdo em Detalhes.</translation>
+    </message>
+    <message>
+        <source>Software update available</source>
+        <translation>Atualização de software disponível</translation>
+    </message>
+    <message>
+        <source>No update available</source>
+        <translation>Nenhuma atualização disponível</translation>
+    </message>
+    <message>
+        <source>Map update available</source>
+        <translation>Atualização de mapas disponível</translation>
+    </message>
+    <message>
+        <source>For all devices</source>
+        <translation>Para todos os dispositivos</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Excluir</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Atualizar</translation>
+    </message>
+</context>
+<context>
+    <name>addOnsForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulário</translation>
+    </message>
+    <message>
+        <source>Shop @ Zephrane</source>
+        <translation>Loja Zephrane</translation>
+    </message>
+    <message>
+        <source>     Check for Updates    </source>
+        <translation>     Verificar atualizações    </translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+</context>
+<context>
+    <name>addOnsRightForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulário</translation>
+    </message>
+    <message>
+        <source>Select Content for More Information</source>
+        <translation>Selecione um conteúdo para ver mais informações</translation>
+    </message>
+    <message>
+        <source>  Details</source>
+        <translation>  Detalhes</translation>
+    </message>
+</context>
 </TS>

@@ -15,6 +15,10 @@
         <source>    Cancel    </source>
         <translation>    Cancelar    </translation>
     </message>
+    <message>
+        <source>%p%</source>
+        <translation>%p%</translation>
+    </message>
 </context>
 <context>
     <name>ZWCheckDlg</name>
@@ -134,6 +138,10 @@
     <message>
         <source>No</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>(1/3)</source>
+        <translation>(1/3)</translation>
     </message>
 </context>
 <context>
@@ -261,6 +269,101 @@
     <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The setup program of the Stashwell update could not be started.&lt;br&gt;&lt;br&gt;%1</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se pudo iniciar el programa de instalación de la actualización de Stashwell.&lt;br&gt;&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>BackupProgressbar</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Restoring data.</source>
+        <translation>Restaurando datos.</translation>
+    </message>
+    <message>
+        <source>Backing up data. </source>
+        <translation>Respaldando datos. </translation>
+    </message>
+    <message>
+        <source>Restore has been completed.</source>
+        <translation>La restauración ha finalizado.</translation>
+    </message>
+    <message>
+        <source>Restore error.</source>
+        <translation>Error de restauración.</translation>
+    </message>
+    <message>
+        <source>backup has been completed.</source>
+        <translation>copia de seguridad finalizada.</translation>
+    </message>
+    <message>
+        <source>backup error.</source>
+        <translation>error de copia de seguridad.</translation>
+    </message>
+</context>
+<context>
+    <name>MileageExportDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Select the time frame you wish to export your report from using the calendars below
+</source>
+        <translation>Elija en los calendarios de abajo el periodo de su informe
+</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Desde</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Hasta</translation>
+    </message>
+    <message>
+        <source>M/d/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Your mileage report has been successfully created.</source>
+        <translation>Su informe de kilometraje se creó correctamente.</translation>
+    </message>
+    <message>
+        <source>The dates you selected did not contain any mileage data.</source>
+        <translation>Las fechas seleccionadas no contienen datos de kilometraje.</translation>
+    </message>
+    <message>
+        <source>There doesn&apos;t appear to be any mileage data on this device.</source>
+        <translation>Parece que no hay datos de kilometraje en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>Your mileage report could not be written.</source>
+        <translation>No se pudo guardar su informe de kilometraje.</translation>
+    </message>
+</context>
+<context>
+    <name>backingupPNDDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 </TS>

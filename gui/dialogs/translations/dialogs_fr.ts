@@ -15,6 +15,10 @@
         <source>    Cancel    </source>
         <translation>    Annuler    </translation>
     </message>
+    <message>
+        <source>%p%</source>
+        <translation>%p %</translation>
+    </message>
 </context>
 <context>
     <name>ZWCheckDlg</name>
@@ -134,6 +138,10 @@
     <message>
         <source>No</source>
         <translation>Non</translation>
+    </message>
+    <message>
+        <source>(1/3)</source>
+        <translation>(1/3)</translation>
     </message>
 </context>
 <context>
@@ -261,6 +269,101 @@
     <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The setup program of the Stashwell update could not be started.&lt;br&gt;&lt;br&gt;%1</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Le programme d'installation de la mise à jour de Stashwell n'a pas pu être lancé.&lt;br&gt;&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>BackupProgressbar</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Restoring data.</source>
+        <translation>Restauration des données.</translation>
+    </message>
+    <message>
+        <source>Backing up data. </source>
+        <translation>Sauvegarde des données. </translation>
+    </message>
+    <message>
+        <source>Restore has been completed.</source>
+        <translation>La restauration est terminée.</translation>
+    </message>
+    <message>
+        <source>Restore error.</source>
+        <translation>Erreur de restauration.</translation>
+    </message>
+    <message>
+        <source>backup has been completed.</source>
+        <translation>sauvegarde terminée.</translation>
+    </message>
+    <message>
+        <source>backup error.</source>
+        <translation>erreur de sauvegarde.</translation>
+    </message>
+</context>
+<context>
+    <name>MileageExportDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialogue</translation>
+    </message>
+    <message>
+        <source>Select the time frame you wish to export your report from using the calendars below
+</source>
+        <translation>Choisissez dans les calendriers ci-dessous la période de votre rapport
+</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Du</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Au</translation>
+    </message>
+    <message>
+        <source>M/d/yyyy</source>
+        <translation>yyyy-MM-dd</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Your mileage report has been successfully created.</source>
+        <translation>Votre rapport de kilométrage a été créé.</translation>
+    </message>
+    <message>
+        <source>The dates you selected did not contain any mileage data.</source>
+        <translation>Les dates choisies ne contiennent aucune donnée de kilométrage.</translation>
+    </message>
+    <message>
+        <source>There doesn&apos;t appear to be any mileage data on this device.</source>
+        <translation>Il ne semble y avoir aucune donnée de kilométrage sur cet appareil.</translation>
+    </message>
+    <message>
+        <source>Your mileage report could not be written.</source>
+        <translation>Votre rapport de kilométrage n&apos;a pas pu être enregistré.</translation>
+    </message>
+</context>
+<context>
+    <name>backingupPNDDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialogue</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,10 @@
         <source>    Cancel    </source>
         <translation>    Cancelar    </translation>
     </message>
+    <message>
+        <source>%p%</source>
+        <translation>%p%</translation>
+    </message>
 </context>
 <context>
     <name>ZWCheckDlg</name>
@@ -134,6 +138,10 @@
     <message>
         <source>No</source>
         <translation>Não</translation>
+    </message>
+    <message>
+        <source>(1/3)</source>
+        <translation>(1/3)</translation>
     </message>
 </context>
 <context>
@@ -261,6 +269,101 @@
     <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The setup program of the Stashwell update could not be started.&lt;br&gt;&lt;br&gt;%1</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não foi possível iniciar o programa de instalação da atualização do Stashwell.&lt;br&gt;&lt;br&gt;%1</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>BackupProgressbar</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Restoring data.</source>
+        <translation>Restaurando dados.</translation>
+    </message>
+    <message>
+        <source>Backing up data. </source>
+        <translation>Fazendo backup dos dados. </translation>
+    </message>
+    <message>
+        <source>Restore has been completed.</source>
+        <translation>A restauração foi concluída.</translation>
+    </message>
+    <message>
+        <source>Restore error.</source>
+        <translation>Erro na restauração.</translation>
+    </message>
+    <message>
+        <source>backup has been completed.</source>
+        <translation>backup concluído.</translation>
+    </message>
+    <message>
+        <source>backup error.</source>
+        <translation>erro no backup.</translation>
+    </message>
+</context>
+<context>
+    <name>MileageExportDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>Select the time frame you wish to export your report from using the calendars below
+</source>
+        <translation>Escolha nos calendários abaixo o período do seu relatório
+</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>De</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Até</translation>
+    </message>
+    <message>
+        <source>M/d/yyyy</source>
+        <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Your mileage report has been successfully created.</source>
+        <translation>Seu relatório de quilometragem foi criado com sucesso.</translation>
+    </message>
+    <message>
+        <source>The dates you selected did not contain any mileage data.</source>
+        <translation>As datas selecionadas não contêm dados de quilometragem.</translation>
+    </message>
+    <message>
+        <source>There doesn&apos;t appear to be any mileage data on this device.</source>
+        <translation>Parece não haver dados de quilometragem neste dispositivo.</translation>
+    </message>
+    <message>
+        <source>Your mileage report could not be written.</source>
+        <translation>Não foi possível gravar seu relatório de quilometragem.</translation>
+    </message>
+</context>
+<context>
+    <name>backingupPNDDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>
