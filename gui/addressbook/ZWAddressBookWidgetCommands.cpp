@@ -1,8 +1,9 @@
-// The address-book page's commands that change the address book or the
-// device: Save (store the pane, or switch it to editing), Delete, Validate
-// and Sync. The page wires their buttons at construction; their work comes
-// with the saving, deleting, validation and synchronisation code. Until then
-// each only writes its log line and changes nothing.
+// The address-book page's commands that change the address book: Save
+// (store the pane, or switch it to editing) and Delete. The page wires their
+// buttons at construction; their work comes with the saving and deleting
+// code. Until then each only writes its log line and changes nothing.
+// Validate and Sync are in ZWAddressBookWidgetValidate.cpp and
+// ZWAddressBookWidgetSync.cpp.
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
@@ -15,14 +16,4 @@ void ZWAddressBookWidget::save(int sender)
 void ZWAddressBookWidget::deletePOI()
 {
     WriteLog(1, "[ZWAddressBookWidget][deletePOI]entry");
-}
-
-void ZWAddressBookWidget::onValidate()
-{
-    WriteLog(1, "[ZWAddressBookWidget][onValidate]");
-}
-
-void ZWAddressBookWidget::onSync()
-{
-    WriteLog(1, "[ZWAddressBookWidget][onSync]");
 }
