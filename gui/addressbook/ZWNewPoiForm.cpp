@@ -59,10 +59,11 @@ ZWNewPoiForm::ZWNewPoiForm(ZWTreeWidget *tree, QWidget *parent, QString connecti
     ui->poiName->selectAll();
     ui->poiName->setFocus(Qt::OtherFocusReason);
 
-    // Room for the longer texts of two languages.
+    // Room for the longer texts of two languages; the program's style sheet
+    // pads buttons, so the French Save keeps at least what its text needs.
     const QString language = ZWConfigureMgr::getInstance()->getValue(QStringLiteral("Language"), 0);
     if (language == QLatin1String("fr-CA"))
-        ui->btnPoiAdd->setFixedWidth(110);
+        ui->btnPoiAdd->setFixedWidth(qMax(110, ui->btnPoiAdd->sizeHint().width()));
     else if (language == QLatin1String("pt-BR"))
         ui->zipCode->setFixedWidth(170);
 }

@@ -11,6 +11,7 @@
 #include "ZWTitleBar.h"
 #include "ui_newPOIForm.h"
 
+#include <QApplication>
 #include <QLabel>
 
 using namespace pagetest;
@@ -523,17 +524,18 @@ private slots:
         French french;
         if (language == QLatin1String("fr-CA"))
             QVERIFY(french.install());
+        pagetest::ProgramLook look;
         Host host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCoreApplication::processEvents();
         QCOMPARE(dialog->ui->btnPoiAdd->text(), save);
         QCOMPARE(dialog->ui->CountryCombobox->currentText(), country);
-        // Every text fits its widget.
+        // Every button has the room its text and the style's padding need.
         for (QPushButton *button : {dialog->ui->btnPoiAdd, dialog->ui->btnCancel})
-            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(),
-                     qPrintable(button->text()));
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
         const QImage shot = dialog->grab().toImage();
         QCOMPARE(shot.size(), QSize(550, 370));
         QVERIFY(shot.save(screenshotDir() + QStringLiteral("/newpoi_%1%2.png")

@@ -374,6 +374,7 @@ private slots:
         QVERIFY(pagetest::makeBook(QByteArray()));
         QVERIFY(serve(QStringLiteral("match")));
         synctest::ActiveUser user({QStringLiteral("@")});
+        pagetest::ProgramLook look;
         PageFixture f(QStringLiteral("alice"), unitInfo());
         QImage shot;
         f.page->setMessageBoxRunner([&](QWidget *parent, const QString &text, int type) {

@@ -341,6 +341,7 @@ private slots:
     {
         QVERIFY(pagetest::makeBook(book() + bookRow(QStringLiteral("6;1;Corner Café & Bar;9 Bay St;Irvine;1"))));
         QVERIFY(answer(m_geo, QStringLiteral("match"), {QStringLiteral("found"), QStringLiteral("none")}));
+        pagetest::ProgramLook look;
         PageFixture f;
         ScrollBoxes lists;
         lists.install(f.page);
