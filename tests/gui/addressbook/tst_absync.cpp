@@ -250,9 +250,9 @@ private slots:
                                      << QStringList{confirm, "2|Server is busy. Please try again.|window"} << ""
                                      << "1" << false;
         // The unit goes after the first read: the run's own read fails, the
-        // disconnection is told; the count cannot be read.
+        // disconnection is told; the count cannot be read, so none is stored.
         QTest::newRow("disconnected") << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true
-                                      << QStringList{alpha} << QStringList{confirm, disconnected} << "" << "0"
+                                      << QStringList{alpha} << QStringList{confirm, disconnected} << "" << ""
                                       << false;
     }
     void runs()
@@ -298,18 +298,18 @@ private slots:
                 movedAway = QDir().rename(root, aside);
         });
         bool dialogOverPage = false;
-        QObject::connect(f.page, &ZWAddressBookWidget::destroyed, [] {});
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             dialogOverPage = dialogOverPage || !f.page->findChildren<SyncProgressbar *>().isEmpty();
         });
         poll.start(1);
 
+        QSignalSpy stored(mgr(), &ZWCtrlMgr::UpdatePoiNumber);
         QTest::mouseClick(f.button("btnSync1"), Qt::LeftButton);
 
         poll.stop();
         if (disconnect) {
-            QVERIFY(movedAway);
+            QVERIFY2(movedAway, qPrintable(boxesOf(f).join(QLatin1String(" / "))));
             QVERIFY(QDir().rename(aside, root));
         }
         QVERIFY(dialogOverPage);
@@ -327,9 +327,13 @@ private slots:
         QVERIFY(f.item(QStringLiteral("Beta")));
         QCOMPARE(f.tree()->currentItem(), f.tree()->topLevelItem(0));
         QVERIFY(f.button("btnSync1")->isEnabled());
-        QCOMPARE(QString::fromUtf8(
-                     sqlite3(deviceDb(), ".timeout 10000\nselect totalpoi from PNDs where sn = '" + serial().toUtf8() + "';")),
-                 totalpoi);
+        // The device monitor stores the unit's own count when it finds the
+        // unit; the command's count comes after it.
+        QCOMPARE(stored.count(), totalpoi.isEmpty() ? 0 : 1);
+        if (!totalpoi.isEmpty())
+            QCOMPARE(QString::fromUtf8(sqlite3(deviceDb(), ".timeout 10000\nselect totalpoi from PNDs where sn = '"
+                                                               + serial().toUtf8() + "';")),
+                     totalpoi);
         QVERIFY(f.page->findChildren<SyncProgressbar *>().isEmpty());
     }
 
