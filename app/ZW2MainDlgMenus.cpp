@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -194,10 +195,13 @@ void ZW2MainDlg::onNewPoi()
     const QString connection = user.isEmpty() ? QStringLiteral("default_AB") : QStringLiteral("%1_AB").arg(user);
     auto dialog = std::make_unique<ZWNewPoiForm>(page->tree(), this, connection);
     dialog->setMessageBoxRunner(&ZW2MainDlg::showBox);
+    // A device change while the dialog is open may rebuild the pages.
+    const QPointer<ZWAddressBookWidget> shown(page);
     page->onEnableAddPOIIcon(false);
     ZWDialogRunner::run(*dialog);
     dialog.reset();
-    page->onEnableAddPOIIcon(true);
+    if (shown)
+        shown->onEnableAddPOIIcon(true);
 }
 
 void ZW2MainDlg::cut()

@@ -19,6 +19,7 @@
 #include "ZWDialogBase.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -87,7 +88,9 @@ private:
     // caption or holds nothing.
     static QString valueOf(const QString &text, const QString &caption);
 
-    ZWTreeWidget *m_tree = nullptr;
+    // The page, and so its tree, may go while the dialog is open (a device
+    // change rebuilds the pages): then no item is made.
+    QPointer<ZWTreeWidget> m_tree;
     ZWTitleBar *m_titleBar = nullptr;
     ZWCtrlMgr *m_ctrl = nullptr;
     QString m_connectionName;

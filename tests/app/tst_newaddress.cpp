@@ -50,6 +50,8 @@ private slots:
     void init()
     {
         apptest::freshProgramFolder();
+        // An earlier test's open book would outlive its file.
+        ZWDBProxy::removeDatabase(QStringLiteral("tester_AB"));
         QFile::remove(book(QStringLiteral("tester")));
     }
     void cleanup()
@@ -124,8 +126,8 @@ private slots:
         QVERIFY(addPoiOff);
         QVERIFY(overWindow);
         QVERIFY(addPoi->isEnabled());
-        QCOMPARE(result == QDialog::Accepted, accepted);
         QCOMPARE(shown, boxes);
+        QCOMPARE(result == QDialog::Accepted, accepted);
         const QByteArray out =
             zwSqlite3(book(QStringLiteral("tester")), "select SN, name, needValidate, sync from addressbooks order by SN;");
         QCOMPARE(out.isEmpty() ? QStringList() : QString::fromUtf8(out).split(QLatin1Char('\n')), rows);

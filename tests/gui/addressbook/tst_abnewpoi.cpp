@@ -455,6 +455,22 @@ private slots:
         QCOMPARE(role(ZWTreeWidget::EP_TypePoiRole).toInt(), 0);
     }
 
+    // The page's tree gone while the dialog is open (a device change
+    // rebuilds the pages): the POI is still stored, without a tree item.
+    void treeGone()
+    {
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        dialog->ui->poiName->setText(QStringLiteral("Cafe"));
+        dialog->ui->addressLine1->setText(QStringLiteral("9 Elm St"));
+        dialog->ui->city->setText(QStringLiteral("Tustin"));
+        delete host.tree;
+        dialog->onAdd();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(storedRows().size(), 1);
+    }
+
     // An insert that fails leaves the dialog open with the input, with no
     // box, tree item or copy.
     void failedInsert()

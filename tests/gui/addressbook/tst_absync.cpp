@@ -68,6 +68,16 @@ QStringList boxesOf(const PageFixture &f)
     return out;
 }
 
+// Whether the device monitor lists the unit (by its serial).
+bool unitListed()
+{
+    for (const ZWUserProfile::DEVINFO &dev : mgr()->GetDevList()) {
+        if (dev.sSn == serial())
+            return true;
+    }
+    return false;
+}
+
 QString deviceDb()
 {
     return programDir() + QStringLiteral("/data/device.db");
@@ -110,6 +120,8 @@ private slots:
     void cleanup()
     {
         mgr()->exitUpdateThread();
+        // A unit of the test gone: its removal reaches no later page.
+        QTRY_VERIFY_WITH_TIMEOUT(!unitListed(), 30000);
         mgr()->pLib->pndDisconnect(QString());
         ZWDBProxy::removeDatabase(synctest::kConnection);
     }
@@ -277,6 +289,8 @@ private slots:
         // The device monitor finds the unit meanwhile: the page then takes
         // the profile's record of it, which must be the same device.
         mgr()->pActProfile->vDevices.first() = unitInfo();
+        // Its arrival told before the page exists.
+        QTRY_VERIFY_WITH_TIMEOUT(unitListed(), 30000);
         QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
         // The device monitor may be writing the file: the shell waits for it.
         QCOMPARE(sqlite3(deviceDb(), ".timeout 10000\ndelete from PNDs;\ninsert into PNDs(sn, totalpoi) values('" + serial().toUtf8()
@@ -288,26 +302,23 @@ private slots:
         ScrollBoxes lists;
         lists.install(f.page);
         QVERIFY(!f.item(QStringLiteral("Alpha")));
+        bool dialogOverPage = false;
         const QString root = scene.unit.root();
         const QString aside = root + QStringLiteral(".out");
         bool movedAway = false;
         QThread *gui = QThread::currentThread();
         commandtest::LogHook hook([&](const QString &line) {
-            if (disconnect && !movedAway && QThread::currentThread() == gui
-                && line.contains(QLatin1String("[readAddressBook]*******total size")))
+            if (QThread::currentThread() != gui)
+                return;
+            // The run's progress dialog, made over the page.
+            if (line.contains(QLatin1String("[SyncProgressbar][SyncProgressbar]")))
+                dialogOverPage = dialogOverPage || !f.page->findChildren<SyncProgressbar *>().isEmpty();
+            if (disconnect && !movedAway && line.contains(QLatin1String("[readAddressBook]*******total size")))
                 movedAway = QDir().rename(root, aside);
         });
-        bool dialogOverPage = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            dialogOverPage = dialogOverPage || !f.page->findChildren<SyncProgressbar *>().isEmpty();
-        });
-        poll.start(1);
-
         QSignalSpy stored(mgr(), &ZWCtrlMgr::UpdatePoiNumber);
         QTest::mouseClick(f.button("btnSync1"), Qt::LeftButton);
 
-        poll.stop();
         if (disconnect) {
             QVERIFY2(movedAway, qPrintable(boxesOf(f).join(QLatin1String(" / "))));
             QVERIFY(QDir().rename(aside, root));
@@ -326,7 +337,11 @@ private slots:
         QCOMPARE(bool(f.item(QStringLiteral("Alpha"))), unitEntryShown);
         QVERIFY(f.item(QStringLiteral("Beta")));
         QCOMPARE(f.tree()->currentItem(), f.tree()->topLevelItem(0));
-        QVERIFY(f.button("btnSync1")->isEnabled());
+        // Sync follows the connected flag (the monitor may have told the
+        // unit's going meanwhile).
+        QCOMPARE(f.button("btnSync1")->isEnabled(), f.page->devInfo().bConnected);
+        if (!disconnect)
+            QVERIFY(f.button("btnSync1")->isEnabled());
         // The device monitor stores the unit's own count when it finds the
         // unit; the command's count comes after it.
         QCOMPARE(stored.count(), totalpoi.isEmpty() ? 0 : 1);
