@@ -206,8 +206,6 @@ private:
     QString countryValue() const;
     // text as elideLineEditText shows it in edit.
     QString elidedText(const QLineEdit *edit, const QString &text, const QString &suffix) const;
-    // Runs a box over parent through the boxes' seam.
-    int runBoxOver(QWidget *parent, const QString &richText, int type);
     // The steps of save().
     void savePOI();
     void saveCategory();
