@@ -10,7 +10,9 @@
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDevicePicture.h"
+#include "ZWDialogBoxRunner.h"
 #include "ZWListWidget.h"
+#include "ZWMessageScrollBox.h"
 #include "ZWToolButton.h"
 #include "ZWTrayIcon.h"
 #include "ZWWebAddr.h"
@@ -137,7 +139,11 @@ void ZW2MainDlg::SetCurDev(int nIndex)
 
     // Each section holds its page once the page exists; an empty widget
     // keeps its place until then.
-    m_addressBookPage = new ZWAddressBookWidget(profile->sUser, record, this, this);
+    auto *addressBook = new ZWAddressBookWidget(profile->sUser, record, this, this);
+    // The page's boxes go the way of the window's own.
+    addressBook->setMessageBoxRunner(&ZW2MainDlg::showBox);
+    addressBook->setScrollBoxRunner([](ZWMessageScrollBox &box) { return ZWDialogBoxRunner::run(box); });
+    m_addressBookPage = addressBook;
     m_toolBox->addItem(m_addressBookPage, tr("Address Book"), kTabWidth);
     m_addOnsPage = new ZWAddOnsWidget(profile->sUser, record, this, this);
     m_toolBox->addItem(m_addOnsPage, tr("Additional Content"), kTabWidth);

@@ -5,6 +5,7 @@
 #include "ZW2MainDlg.h"
 
 #include "WriteLog.h"
+#include "ZWAddressBookWidget.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDialogRunner.h"
@@ -142,11 +143,11 @@ void ZW2MainDlg::startAutoValidation()
 {
     if (!isVisible() || !m_ctrl->IsAutoValidate())
         return;
-    if (!currentAddressBookPage())
+    auto *page = qobject_cast<ZWAddressBookWidget *>(currentAddressBookPage());
+    if (!page)
         return;
     WriteLog(1, "[ZW2MainDlg][startAutoValidation]");
-    // The address-book page offers its validation as the slot onValidate().
-    callAddressBookPage("onValidate()");
+    page->onValidate();
 }
 
 QString ZW2MainDlg::accountOfAction(const QObject *action) const

@@ -4,9 +4,9 @@
 // main-window interface), and the slots behind New Address, Edit,
 // Preferences, My Account, About and Help.
 //
-// The Edit entries act on the address-book page of the current device:
-// the first section of the tool box the page stack shows. The window only
-// forwards to the page; without one they do nothing.
+// The Edit entries and New Address act on the address-book page of the
+// current device: the first section of the tool box the page stack shows.
+// The window only forwards to the page; without one they do nothing.
 #include "ZW2MainDlg.h"
 
 #include "QToolBoxEx.h"
@@ -16,6 +16,7 @@
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDialogRunner.h"
+#include "ZWNewPoiForm.h"
 #include "ZWPreferencesForm.h"
 #include "ZWTitleBar.h"
 #include "ZWWebAddr.h"
@@ -30,6 +31,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -185,12 +187,20 @@ bool ZW2MainDlg::callAddressBookPage(const char *signature, bool argument)
 void ZW2MainDlg::onNewPoi()
 {
     WriteLog(1, "[ZW2MainDlg][onNewPoi]");
-    if (!currentAddressBookPage())
+    auto *page = qobject_cast<ZWAddressBookWidget *>(currentAddressBookPage());
+    if (!page)
         return;
-    // The "Add to Address Book" dialog (ZWNewPoiForm on the page's tree and
-    // the user's "<user>_AB" connection, "default_AB" without a user; the
-    // page's Add-POI button off while it runs) comes with the address-book
-    // page and its forms.
+    const QString user = activeUserName();
+    const QString connection = user.isEmpty() ? QStringLiteral("default_AB") : QStringLiteral("%1_AB").arg(user);
+    auto dialog = std::make_unique<ZWNewPoiForm>(page->tree(), this, connection);
+    dialog->setMessageBoxRunner(&ZW2MainDlg::showBox);
+    // A device change while the dialog is open may rebuild the pages.
+    const QPointer<ZWAddressBookWidget> shown(page);
+    page->onEnableAddPOIIcon(false);
+    ZWDialogRunner::run(*dialog);
+    dialog.reset();
+    if (shown)
+        shown->onEnableAddPOIIcon(true);
 }
 
 void ZW2MainDlg::cut()

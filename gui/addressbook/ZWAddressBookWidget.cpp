@@ -105,6 +105,7 @@ ZWAddressBookWidget::ZWAddressBookWidget(const QString &profile, const ZWUserPro
 ZWAddressBookWidget::~ZWAddressBookWidget()
 {
     WriteLog(1, "[ZWAddressBookWidget][~ZWAddressBookWidget]");
+    releaseWorkers();
     // The children go after this body: none of their signals may reach the
     // page once its forms are freed.
     disconnect(m_ctrl, nullptr, this, nullptr);
@@ -137,10 +138,7 @@ void ZWAddressBookWidget::setShareFormRunner(ShareFormRunner runner)
 
 int ZWAddressBookWidget::runBox(const QString &richText, int type)
 {
-    if (m_boxRunner)
-        return m_boxRunner(parentWidget(), richText, type);
-    ZWMessageBox box(parentWidget(), richText, type);
-    return box.exec();
+    return runBoxOver(parentWidget(), richText, type);
 }
 
 // ---------------------------------------------------------------- construction

@@ -14,8 +14,9 @@
 // connections, broadcasts, help, share, language change),
 // ZWAddressBookWidgetLists.cpp (the country, state, POI-type and category
 // lists), ZWAddressBookWidgetEditor.cpp (the editor panes and their states),
-// ZWAddressBookWidgetCommands.cpp (validation and Sync), and the editing
-// block: ZWAddressBookWidgetChecks.cpp (the checks before a POI is saved),
+// ZWAddressBookWidgetValidate.cpp (validation, threaded search),
+// ZWAddressBookWidgetSync.cpp (Sync), and the editing block:
+// ZWAddressBookWidgetChecks.cpp (the checks before a POI is saved),
 // ZWAddressBookWidgetSave.cpp, ZWAddressBookWidgetClipboard.cpp (the Edit
 // menu's slots), ZWAddressBookWidgetDelete.cpp and
 // ZWAddressBookWidgetFilter.cpp (the page's event filter).
@@ -23,6 +24,7 @@
 // GUI thread only.
 #pragma once
 
+#include "ProgressValidateThread.h"
 #include "ZWSyncStatus.h"
 #include "ZWUserProfile.h"
 
@@ -32,6 +34,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -43,7 +46,12 @@ class QTreeWidgetItem;
 class ZWCtrlMgr;
 class ZWDBProxy;
 class ZWFilterEdit;
+class ProgressSearchFirstPOIThread;
+class ProgressSearchPOIThread;
+class ProgressSearchedPOIThread;
+class SyncProgressbar;
 class ZWMainDlgInterface;
+class ZWMessageScrollBox;
 class ZWSharePOIForm;
 class ZWTreeWidget;
 namespace Ui {
@@ -198,8 +206,6 @@ private:
     QString countryValue() const;
     // text as elideLineEditText shows it in edit.
     QString elidedText(const QLineEdit *edit, const QString &text, const QString &suffix) const;
-    // Runs a box over parent through the boxes' seam.
-    int runBoxOver(QWidget *parent, const QString &richText, int type);
     // The steps of save().
     void savePOI();
     void saveCategory();
@@ -298,4 +304,76 @@ private:
 
     MessageBoxRunner m_boxRunner;
     ShareFormRunner m_shareRunner;
+
+    // ---- Validation, threaded search and Sync --------------------------
+    // Built in ZWAddressBookWidgetValidate.cpp (validation and the threaded
+    // search passes, with their workers ProgressValidateThread,
+    // ProgressSearchedPOIThread and ProgressSearchFirstPOIThread) and
+    // ZWAddressBookWidgetSync.cpp (the Sync command around SyncFlow). Each
+    // run shows a modal SyncProgressbar over the page; the page deletes a
+    // worker only after its run() has returned, and a worker shares nothing
+    // with the page but atomic flags.
+public:
+    // Runs the modal list of addresses that failed validation; its exec()
+    // result. The default runs exec().
+    using ScrollBoxRunner = std::function<int(ZWMessageScrollBox &box)>;
+    // Seam for tests; an empty runner restores exec().
+    void setScrollBoxRunner(ScrollBoxRunner runner);
+
+    // The Sync command's gates: a device model without the address-book
+    // feature (product ids 780, 783, 786, 807); a device software update
+    // that must come first, or a failed check (a message was shown then:
+    // true). No internet skips that check (false).
+    bool isUnsupportedPND() const;
+    bool checkWhetherNeedupdatePNDFirst();
+    // After a sync: the category list and the tree filled again, the first
+    // row current, Sync enabled by the connected flag.
+    void refreshZWTree();
+
+    // While a run shows its dialog (null otherwise); for tests.
+    SyncProgressbar *validateProgressDialog() const { return m_progressDialog; }
+    SyncProgressbar *searchProgressDialog() const { return m_searchDialog; }
+    ProgressValidateThread *validateThread() const { return m_validateThread; }
+    // Names of the rows that failed the last validation.
+    QList<QString> validateFailedNames() const { return m_validateFailedNames; }
+
+public slots:
+    // The list of the addresses that failed validation (names escaped).
+    void showValidatedMsg(QList<QString> list_VaildFail);
+    // The end of a threaded run: its dialog and every worker whose run()
+    // has returned go.
+    void CloseProgressBar();
+    // The validation dialog's Cancel: the worker stops before its next row.
+    void OnPressCancleBtn();
+    // The threaded search passes (nothing in the program starts them).
+    void Search_procressBar(QString name);
+    void SearchFirst_procressBar(QString name);
+    // Stores the number of entries the device's address book holds.
+    void SavePOInumOfPND();
+
+private:
+    // The dialog and worker of one validation; returns when the dialog has
+    // closed.
+    void Validate_procressBar();
+    // Runs a threaded search pass behind a dialog titled title.
+    void runSearchPass(SyncProgressbar *&dialog, ProgressSearchPOIThread *thread, const QString &title);
+    // The Sync command's gates, sync run and reports; onSync disables Sync
+    // and stops the update thread around it.
+    void syncWithDevice();
+    // A message box over parent, through the runner.
+    int runBoxOver(QWidget *parent, const QString &richText, int type);
+    // Workers still running when the page goes delete themselves once their
+    // run() has returned.
+    void releaseWorkers();
+
+    SyncProgressbar *m_progressDialog = nullptr;
+    SyncProgressbar *m_searchDialog = nullptr;
+    ProgressValidateThread *m_validateThread = nullptr;
+    ProgressSearchedPOIThread *m_searchedThread = nullptr;
+    ProgressSearchFirstPOIThread *m_searchFirstThread = nullptr;
+    QString m_searchText;
+    std::shared_ptr<ProgressValidateThread::Flags> m_validateFlags;
+    QList<QString> m_validateFailedNames;
+    ScrollBoxRunner m_scrollBoxRunner;
+    // ---- end of validation, threaded search and Sync --------------------
 };

@@ -24,14 +24,6 @@ QString missingFieldsText(const QString &heading, const QStringList &missing)
 }
 } // namespace
 
-int ZWAddressBookWidget::runBoxOver(QWidget *parent, const QString &richText, int type)
-{
-    if (m_boxRunner)
-        return m_boxRunner(parent, richText, type);
-    ZWMessageBox box(parent, richText, type);
-    return box.exec();
-}
-
 bool ZWAddressBookWidget::IsAddressEmpty(QString street, QString City)
 {
     QStringList missing;

@@ -10,6 +10,7 @@
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
+#include "ZWAddressLists.h"
 #include "ZWDBProxy.h"
 
 #include "ui_addPOIBrazilForm.h"
@@ -18,40 +19,8 @@
 #include <QCoreApplication>
 #include <QStandardItemModel>
 
-namespace {
-const char *const kUsStates[] = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DC", "DE", "FL", "GA",
-                                 "HI", "ID", "IL", "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA",
-                                 "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY",
-                                 "NC", "ND", "OH", "OK", "OR", "PA", "PR", "RI", "SC", "SD", "TN",
-                                 "TX", "UT", "VT", "VA", "VI", "WA", "WV", "WI", "WY"};
-// "LB" and "NL" both stand for Newfoundland and Labrador.
-const char *const kCaProvinces[] = {"AB", "BC", "MB", "NB", "LB", "NL", "NS", "ON", "PE", "QC", "SK", "NT", "NU", "YT"};
-const char *const kBrStates[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MT", "MS", "PA",
-                                 "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-
-template <size_t N>
-void appendCodes(QList<QString> &list, const char *const (&codes)[N])
-{
-    for (const char *code : codes)
-        list.append(QString::fromLatin1(code));
-}
-
-// The model, made on first use with owner as parent, else emptied.
-QStandardItemModel *freshModel(QStandardItemModel *&model, QObject *owner)
-{
-    if (model)
-        model->clear();
-    else
-        model = new QStandardItemModel(owner);
-    return model;
-}
-
-void appendRows(QStandardItemModel *model, const QList<QString> &texts)
-{
-    for (const QString &text : texts)
-        model->appendRow(new QStandardItem(text));
-}
-} // namespace
+using ZWAddressLists::appendRows;
+using ZWAddressLists::freshModel;
 
 bool ZWAddressBookWidget::isBrazil() const
 {
@@ -67,12 +36,12 @@ void ZWAddressBookWidget::loadCountryState()
     m_brStates.clear();
     if (isBrazil()) {
         m_countryNames.append(tr("Brazil"));
-        appendCodes(m_brStates, kBrStates);
+        m_brStates = ZWAddressLists::brStateCodes();
     } else {
         m_countryNames.append(tr("United States"));
         m_countryNames.append(tr("Canada"));
-        appendCodes(m_usStates, kUsStates);
-        appendCodes(m_caProvinces, kCaProvinces);
+        m_usStates = ZWAddressLists::usStateCodes();
+        m_caProvinces = ZWAddressLists::caProvinceCodes();
     }
 }
 

@@ -7,9 +7,11 @@
 
 #include <QStringList>
 
+#include <atomic>
+
 namespace {
 
-const int kRequestTimeout = 300000;
+std::atomic<int> g_requestTimeout{300000};
 const char *const kRule = "*******************************************";
 
 // Items percent-encoded beyond what QUrl does: & = + # % and every non-ASCII
@@ -70,6 +72,11 @@ zepWebInterface::GeoAddress zepWebInterface::splitAddress(const QString &address
     return result;
 }
 
+void zepWebInterface::setGeocoderTimeout(int ms)
+{
+    g_requestTimeout = ms;
+}
+
 QUrl zepWebInterface::geocoderUrl(const QString &path)
 {
     // Scheme, host and port of the geocoder address; a text without a scheme
@@ -120,7 +127,7 @@ bool zepWebInterface::geocoderRequest(const QString &name, const QUrl &url, Repl
     connect(&http, &zepBase::log, this, &zepBase::onLog);
     if (m_ProxyActive)
         http.setProxy(m_ProxyHost, m_ProxyPort, m_ProxyUser, m_ProxyPassword);
-    if (http.getWebSoap(url, QString(), true, reply, kRequestTimeout)) {
+    if (http.getWebSoap(url, QString(), true, reply, g_requestTimeout)) {
         zepHttp::parseXmlToMap(reply, values);
         if (reverse)
             writeLog(QStringLiteral("******** getReverseGeoLocation Answer:*****"));

@@ -85,6 +85,9 @@ public:
     // Geocoder requests (no lock).
     bool getGeoLocation(QString address, ReplyMap &values, QString &reply);
     bool getReverseGeoLocation(double latitude, double longitude, ReplyMap &values, QString &reply);
+    // Test seam: how long a geocoder request waits for its reply, in ms
+    // (300000 unless set); taken by requests started afterwards, any thread.
+    static void setGeocoderTimeout(int ms);
 
     // Request building, public for the tests and the fuzzer.
     // The service key setting (delivered value when unset).

@@ -15,7 +15,9 @@
 #include "ZWTreeWidget.h"
 #include "ui_sharePoiDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMutex>
@@ -289,6 +291,23 @@ inline QStringList texts(const QComboBox *box)
         out << box->itemText(i);
     return out;
 }
+
+// The program's style sheet for the time of a picture, as the program
+// sets it on the application.
+class ProgramLook
+{
+public:
+    ProgramLook() : m_before(qApp->styleSheet())
+    {
+        QFile sheet(QStringLiteral(ZW_PROGRAM_STYLE_SHEET));
+        if (sheet.open(QIODevice::ReadOnly))
+            qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    }
+    ~ProgramLook() { qApp->setStyleSheet(m_before); }
+
+private:
+    QString m_before;
+};
 
 inline QString screenshotDir()
 {

@@ -1,0 +1,168 @@
+// The address-book page's Sync command: the gates that refuse a sync (a
+// device model without the address-book feature, a device software update
+// that must come first, a device that is not connected), the user's
+// confirmation, the synchronisation run (SyncFlow, with its own worker and
+// progress dialog), the reports in their order, the tree filled again and
+// the device's entry count stored.
+//
+// GUI thread. The periodic update check is stopped for the command (its
+// thread also uses the device); the command does not start it again.
+#include "ZWAddressBookWidget.h"
+
+#include "SyncFlow.h"
+#include "WriteLog.h"
+#include "ZWCtrlMgr.h"
+#include "ZWMessageBox.h"
+#include "ZWTreeWidget.h"
+#include "zepAddressRecord.h"
+
+#include "ui_addressBookForm.h"
+
+namespace {
+constexpr int kSoftwareUpdate = 2; // CheckDevSoftwareUpdate: an update exists
+constexpr int kCheckFailed = 128;  // CheckDevSoftwareUpdate: the check failed
+} // namespace
+
+void ZWAddressBookWidget::onSync()
+{
+    WriteLog(1, "[ZWAddressBookWidget][onSync]");
+    m_ui->btnSync1->setEnabled(false);
+    // No pause: the GUI thread does not sleep. The update check's thread
+    // also reaches the device; it stays stopped after the command.
+    m_ctrl->exitUpdateThread();
+
+    syncWithDevice();
+
+    m_ui->btnSync1->setEnabled(m_devInfo.bConnected);
+}
+
+void ZWAddressBookWidget::syncWithDevice()
+{
+    if (isUnsupportedPND()) {
+        runBoxOver(this,
+                   QStringLiteral("<p align=center><font size=4>%1<br><br>%2")
+                       .arg(tr("Your device does not support the address book feature of Stashwell."),
+                            tr("All Stashwell addresses will not sync to this device.")),
+                   ZWMessageBox::INFO_TYPE);
+        return;
+    }
+    if (checkWhetherNeedupdatePNDFirst())
+        return;
+
+    m_syncStatus.m_pndDisconnected = false;
+    m_syncStatus.m_serverBusy = false;
+    m_syncStatus.m_geoServiceAvailable = true;
+    m_syncStatus.m_internetAvailable = true;
+
+    const QString connectFirst = tr("<p align=center><font size=4><br><br>Please connect your device.");
+    if (!m_devInfo.bConnected) {
+        runBox(connectFirst, ZWMessageBox::INFO_TYPE);
+        return;
+    }
+    // The device's name is the user's own text: shown as typed.
+    const QString question = QStringLiteral("<p align=center><font size=4>%1<br><br>")
+                                 .arg(tr("Sync addresses to ") + m_devInfo.sName.toHtmlEscaped() + QLatin1Char('?'));
+    if (runBox(question, ZWMessageBox::CONFIRM_TYPE) != 1)
+        return;
+
+    m_syncStatus.m_syncFailedNames.clear();
+    SyncFlow flow(this, &m_syncStatus, m_connectionName);
+    if (!flow.SyncProgress()) {
+        // The device's address book could not be read: a confirmed Sync
+        // must not end without a word.
+        WriteLog(1, "[ZWAddressBookWidget][syncWithDevice]the device's address book could not be read");
+        runBox(connectFirst, ZWMessageBox::INFO_TYPE);
+        return;
+    }
+
+    // Each applies by itself: a run can show several of these boxes.
+    if (!m_syncStatus.m_internetAvailable)
+        runBox(QStringLiteral("<p align=left><font size=4><br><br>%1")
+                   .arg(tr("Unable to validate addresses. Please check your internet connection and try again.")),
+               ZWMessageBox::RESULT_LIST_TYPE);
+    if (m_syncStatus.m_serverBusy)
+        runBox(tr("<p align=center><font size=4>Server is busy. Please try again."), ZWMessageBox::RESULT_LIST_TYPE);
+    if (m_syncStatus.m_pndDisconnected)
+        runBoxOver(this,
+                   tr("<p align=center><font size=4><br><br>Device was disconnected during Sync. Please connect and "
+                      "try again."),
+                   ZWMessageBox::INFO_TYPE);
+    if (!m_syncStatus.m_geoServiceAvailable)
+        runBox(QStringLiteral("<p align=left><font size=4><br><br>%1<br>%2")
+                   .arg(tr("A server error has prevented your newly added address(es) from syncing/validating at "
+                           "this time."),
+                        tr("Please try again in 24 hours.")),
+               ZWMessageBox::RESULT_LIST_TYPE);
+    refreshZWTree();
+    if (!m_syncStatus.m_syncFailedNames.isEmpty())
+        showValidatedMsg(m_syncStatus.m_syncFailedNames);
+    else if (!flow.isStopped() && !m_syncStatus.m_serverBusy && m_syncStatus.m_geoServiceAvailable
+             && m_syncStatus.m_internetAvailable)
+        runBox(tr("<p align=center><font size=4><br><br>Sync has been completed."), ZWMessageBox::INFO_TYPE);
+    SavePOInumOfPND();
+}
+
+bool ZWAddressBookWidget::isUnsupportedPND() const
+{
+    switch (m_devInfo.nPid) {
+    case 783:
+    case 786:
+    case 807:
+    case 780:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZWAddressBookWidget::checkWhetherNeedupdatePNDFirst()
+{
+    WriteLog(1, "[ZWAddressBookWidget][checkWhetherNeedupdatePNDFirst]");
+    m_ctrl->SetWaitCursor(true);
+    // Without internet the sync goes on untested.
+    if (!m_ctrl->isConnectedToNetwork(1000)) {
+        m_ctrl->SetWaitCursor(false);
+        return false;
+    }
+    QString unused;
+    const int result = m_ctrl->CheckDevSoftwareUpdate(m_userProfile, m_devInfo, unused);
+    m_ctrl->SetWaitCursor(false);
+    WriteLog(1, "[ZWAddressBookWidget][checkWhetherNeedupdatePNDFirst]result = %d", result);
+    if (result == kSoftwareUpdate) {
+        runBox(QStringLiteral("<p align=center><font size=4>%1")
+                   .arg(tr("A software update is required in order to sync address books.")),
+               ZWMessageBox::INFO_TYPE);
+        m_ui->btnSync1->setEnabled(m_devInfo.bConnected);
+        emit CheckforUpdate(m_devInfo);
+        return true;
+    }
+    if (result == kCheckFailed) {
+        runBoxOver(this, tr("<p align=center><font size=4>Server is busy. Please try again."),
+                   ZWMessageBox::INFO_TYPE);
+        m_ui->btnSync1->setEnabled(m_devInfo.bConnected);
+        return true;
+    }
+    return false;
+}
+
+void ZWAddressBookWidget::refreshZWTree()
+{
+    WriteLog(1, "[ZWAddressBookWidget][refreshZWTree]");
+    setupPOICategoryModel();
+    m_tree->setupModel(QString());
+    if (QAbstractItemModel *model = m_tree->model())
+        m_tree->setCurrentIndex(model->index(0, 0));
+    m_ui->btnSync1->setEnabled(m_devInfo.bConnected);
+}
+
+void ZWAddressBookWidget::SavePOInumOfPND()
+{
+    WriteLog(1, "[ZWAddressBookWidget][SavePOInumOfPND]");
+    QList<zepAddressRecord *> entries;
+    bool busy = false;
+    if (m_ctrl->readAddressBook(entries, &busy, false))
+        m_ctrl->setDevicePoiNumber(m_devInfo.sSn, int(entries.size()));
+    else
+        WriteLog(1, "[ZWAddressBookWidget][SavePOInumOfPND]the device's address book could not be read");
+    qDeleteAll(entries);
+}

@@ -1,0 +1,59 @@
+// The fixed address codes and the list models of the address-book forms.
+#include "ZWAddressLists.h"
+
+#include <QStandardItemModel>
+
+namespace {
+const char *const kUsStates[] = {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DC", "DE", "FL", "GA",
+                                 "HI", "ID", "IL", "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA",
+                                 "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY",
+                                 "NC", "ND", "OH", "OK", "OR", "PA", "PR", "RI", "SC", "SD", "TN",
+                                 "TX", "UT", "VT", "VA", "VI", "WA", "WV", "WI", "WY"};
+const char *const kCaProvinces[] = {"AB", "BC", "MB", "NB", "LB", "NL", "NS", "ON", "PE", "QC", "SK", "NT", "NU", "YT"};
+const char *const kBrStates[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MT", "MS", "PA",
+                                 "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+
+template <size_t N>
+QList<QString> codes(const char *const (&list)[N])
+{
+    QList<QString> out;
+    out.reserve(int(N));
+    for (const char *code : list)
+        out.append(QString::fromLatin1(code));
+    return out;
+}
+} // namespace
+
+namespace ZWAddressLists {
+
+QList<QString> usStateCodes()
+{
+    return codes(kUsStates);
+}
+
+QList<QString> caProvinceCodes()
+{
+    return codes(kCaProvinces);
+}
+
+QList<QString> brStateCodes()
+{
+    return codes(kBrStates);
+}
+
+QStandardItemModel *freshModel(QStandardItemModel *&model, QObject *owner)
+{
+    if (model)
+        model->clear();
+    else
+        model = new QStandardItemModel(owner);
+    return model;
+}
+
+void appendRows(QStandardItemModel *model, const QList<QString> &texts)
+{
+    for (const QString &text : texts)
+        model->appendRow(new QStandardItem(text));
+}
+
+} // namespace ZWAddressLists

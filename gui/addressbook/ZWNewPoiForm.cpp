@@ -1,0 +1,403 @@
+// The add-to-address-book dialog: its set-up, its lists, the captions of its
+// fields, the checks before Save and the save itself.
+#include "ZWNewPoiForm.h"
+
+#include "WriteLog.h"
+#include "ZWAddressLists.h"
+#include "ZWConfigureMgr.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDBProxy.h"
+#include "ZWMessageBox.h"
+#include "ZWTitleBar.h"
+#include "ZWTreeWidget.h"
+#include "ui_newPOIForm.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+
+using ZWAddressLists::appendRows;
+using ZWAddressLists::freshModel;
+
+ZWNewPoiForm::ZWNewPoiForm(ZWTreeWidget *tree, QWidget *parent, QString connectionName)
+    : ZWDialogBase(parent), ui(new Ui::newPOIForm), m_tree(tree), m_connectionName(std::move(connectionName))
+{
+    WriteLog(1, "[ZWNewPoiForm][ZWNewPoiForm]userprofile = %s", m_connectionName.toLatin1().constData());
+    m_ctrl = ZWCtrlMgr::getInstance();
+    m_sku = m_ctrl->GetSKU();
+    WriteLog(1, "[ZWNewPoiForm][ZWNewPoiForm]SKU=%s", m_sku.toLatin1().constData());
+
+    m_nFrameStyle = SmallFrame;
+    // Fixed before the form's own resize, so the dialog keeps 550 x 370.
+    setFixedSize(550, 370);
+    setModal(true);
+    // Closing it while the main window is hidden must not end the tray program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    ui->setupUi(this);
+
+    m_titleBar = new ZWTitleBar(this, tr("Add to Address Book"), ZWTitleBar::CloseButton);
+    m_titleBar->setFixedHeight(42);
+    ui->titleLayout->addWidget(m_titleBar);
+
+    for (QLineEdit *field : {ui->poiName, ui->addressLine1, ui->addressLine2, ui->city, ui->zipCode, ui->Phone})
+        field->installEventFilter(this);
+    ui->categoryCombo->hide();
+    ui->addCombo->hide();
+    ui->label->hide();
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnPoiAdd, &QPushButton::clicked, this, &ZWNewPoiForm::onAdd);
+    ui->poiCombox->hide();
+
+    setupPOITypeModel();
+    setupPOICategoryModel();
+    setupCountryStateTypeModel();
+    // After the first fill, which must not run it.
+    connect(ui->CountryCombobox, &QComboBox::currentIndexChanged, this, &ZWNewPoiForm::onPOICountryIndexChanged);
+
+    ui->poiName->setText(tr("Name"));
+    ui->poiName->selectAll();
+    ui->poiName->setFocus(Qt::OtherFocusReason);
+
+    // Room for the longer texts of two languages; the program's style sheet
+    // pads buttons, so the French Save keeps at least what its text needs.
+    const QString language = ZWConfigureMgr::getInstance()->getValue(QStringLiteral("Language"), 0);
+    if (language == QLatin1String("fr-CA"))
+        ui->btnPoiAdd->setFixedWidth(qMax(110, ui->btnPoiAdd->sizeHint().width()));
+    else if (language == QLatin1String("pt-BR"))
+        ui->zipCode->setFixedWidth(170);
+}
+
+ZWNewPoiForm::~ZWNewPoiForm()
+{
+    delete m_titleBar;
+    delete ui;
+}
+
+void ZWNewPoiForm::setMessageBoxRunner(MessageBoxRunner runner)
+{
+    m_boxRunner = std::move(runner);
+}
+
+int ZWNewPoiForm::runBox(QWidget *parent, const QString &richText, int type)
+{
+    if (m_boxRunner)
+        return m_boxRunner(parent, richText, type);
+    ZWMessageBox box(parent, richText, type);
+    box.setAttribute(Qt::WA_QuitOnClose, false);
+    return box.exec();
+}
+
+bool ZWNewPoiForm::isBrazil() const
+{
+    return m_sku == QLatin1String("Brazil");
+}
+
+QString ZWNewPoiForm::valueOf(const QString &text, const QString &caption)
+{
+    // Never a null text: that would be stored as NULL, not as empty.
+    return text == caption || text.isEmpty() ? QStringLiteral("") : text;
+}
+
+// ---------------------------------------------------------------- lists
+
+void ZWNewPoiForm::setupPOITypeModel()
+{
+    WriteLog(1, "[ZWNewPoiForm][setupPOITypeModel]");
+    freshModel(m_poiTypeModel, this);
+    m_poiTypeModel->appendRow(new QStandardItem(tr("Address Icon")));
+    WriteLog(1, "[ZWNewPoiForm][setupPOITypeModel] clear POICOMBOX first");
+    ui->poiCombox->clear();
+    ZWDBProxy proxy(m_connectionName);
+    proxy.SelectAll(QStringLiteral("poitypes"));
+    while (proxy.m_query.next()) {
+        // Type names are the source texts of their translations.
+        const QByteArray name = proxy.value(QStringLiteral("name")).toString().toLocal8Bit();
+        m_poiTypeModel->appendRow(new QStandardItem(QCoreApplication::translate("POIClass", name.constData())));
+    }
+    ui->poiCombox->setModel(m_poiTypeModel);
+}
+
+void ZWNewPoiForm::setupPOICategoryModel()
+{
+    WriteLog(1, "[ZWNewPoiForm][setupPOICategoryModel]entry");
+    freshModel(m_categoryModel, this);
+    m_categoryModel->appendRow(new QStandardItem(tr("Add to Category")));
+    ui->categoryCombo->clear();
+    ZWDBProxy proxy(m_connectionName);
+    proxy.SelectAll(QStringLiteral("poicategories"));
+    while (proxy.m_query.next())
+        m_categoryModel->appendRow(new QStandardItem(proxy.value(QStringLiteral("name")).toString()));
+    ui->categoryCombo->setModel(m_categoryModel);
+    WriteLog(1, "[ZWNewPoiForm][setupPOICategoryModel]end");
+}
+
+void ZWNewPoiForm::loadCountryState()
+{
+    WriteLog(1, "[ZWNewPoiForm][loadCountryState]");
+    m_countryNames.clear();
+    m_usStates.clear();
+    m_caProvinces.clear();
+    m_brStates.clear();
+    if (isBrazil()) {
+        m_countryNames.append(tr("Brazil"));
+        m_brStates = ZWAddressLists::brStateCodes();
+    } else {
+        m_countryNames.append(tr("United States"));
+        m_countryNames.append(tr("Canada"));
+        m_usStates = ZWAddressLists::usStateCodes();
+        m_caProvinces = ZWAddressLists::caProvinceCodes();
+    }
+}
+
+void ZWNewPoiForm::setupCountryStateTypeModel()
+{
+    WriteLog(1, "[ZWNewPoiForm][setupCountryStateTypeModel]");
+    loadCountryState();
+    freshModel(m_countryModel, this);
+    ui->CountryCombobox->clear();
+    for (const QString &name : std::as_const(m_countryNames)) {
+        WriteLog(1, "[ZWNewPoiForm][setupCountryStateTypeModel]%s", name.toLatin1().constData());
+        m_countryModel->appendRow(new QStandardItem(name));
+    }
+    ui->CountryCombobox->setModel(m_countryModel);
+    // A POI stores the untranslated name: the rows carry it as user data.
+    if (isBrazil()) {
+        ui->CountryCombobox->setItemData(0, QStringLiteral("Brazil"), Qt::UserRole);
+    } else {
+        ui->CountryCombobox->setItemData(0, QStringLiteral("United States"), Qt::UserRole);
+        ui->CountryCombobox->setItemData(1, QStringLiteral("Canada"), Qt::UserRole);
+    }
+    freshModel(m_stateModel, this);
+    ui->Statecombo->clear();
+    appendRows(m_stateModel, isBrazil() ? m_brStates : m_usStates);
+    ui->Statecombo->setModel(m_stateModel);
+}
+
+void ZWNewPoiForm::onPOICountryIndexChanged(int)
+{
+    WriteLog(1, "[ZWNewPoiForm][onPOICountryIndexChanged]");
+    const QString country = ui->CountryCombobox->currentText();
+    WriteLog(1, "[ZWNewPoiForm][onPOICountryIndexChanged]country = %s", country.toLatin1().constData());
+    freshModel(m_stateModel, this);
+    ui->Statecombo->clear();
+    appendRows(m_stateModel, country == tr("Canada") ? m_caProvinces : m_usStates);
+    setPOICountryOrProvince(country);
+    ui->Statecombo->setModel(m_stateModel);
+}
+
+void ZWNewPoiForm::setPOICountryOrProvince(QString sCountryName)
+{
+    WriteLog(1, "[ZWNewPoiForm][setPOICountryOrProvince]");
+    ui->state->clear();
+    ui->state->setText(sCountryName == tr("Canada") ? tr("Province") : tr("State"));
+}
+
+void ZWNewPoiForm::onCurrentIndexChanged(int index)
+{
+    Q_UNUSED(index)
+    WriteLog(1, "[ZWNewPoiForm][onCurrentIndexChanged]");
+    changeProfile();
+}
+
+void ZWNewPoiForm::changeProfile()
+{
+    WriteLog(1, "[ZWNewPoiForm][changeProfile]");
+    ui->poiCombox->clear();
+    ui->categoryCombo->clear();
+    ZWDBProxy types(m_connectionName);
+    types.SelectAll(QStringLiteral("poitypes"));
+    while (types.m_query.next())
+        ui->poiCombox->addItem(types.value(QStringLiteral("name")).toString());
+    ZWDBProxy categories(m_connectionName);
+    categories.SelectAll(QStringLiteral("poicategories"));
+    while (categories.m_query.next())
+        ui->categoryCombo->addItem(categories.value(QStringLiteral("name")).toString());
+}
+
+// ---------------------------------------------------------------- captions
+
+bool ZWNewPoiForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type kind = event->type();
+    if (kind != QEvent::FocusIn && kind != QEvent::FocusOut && kind != QEvent::MouseButtonPress)
+        return QDialog::eventFilter(watched, event);
+    struct Caption
+    {
+        QLineEdit *field;
+        QString text;
+    };
+    const Caption captions[] = {{ui->poiName, tr("Name")},     {ui->addressLine1, tr("Street 1")},
+                                {ui->addressLine2, tr("Street 2")}, {ui->city, tr("City")},
+                                {ui->zipCode, tr("Zip Code")}, {ui->Phone, tr("Phone")}};
+    for (const Caption &caption : captions) {
+        if (watched != caption.field)
+            continue;
+        QLineEdit *field = caption.field;
+        switch (kind) {
+        case QEvent::FocusIn:
+            if (field->text() != caption.text)
+                break;
+            // A selected name is replaced by typing: it stays.
+            if (field == ui->poiName && field->hasSelectedText())
+                break;
+            if (field == ui->zipCode)
+                field->setMaxLength(isBrazil() ? 9 : 6);
+            field->clear();
+            break;
+        case QEvent::FocusOut:
+            if (!field->text().isEmpty())
+                break;
+            if (field == ui->zipCode)
+                field->setMaxLength(30);
+            field->setText(caption.text);
+            break;
+        case QEvent::MouseButtonPress:
+            if (field == ui->poiName && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+                && field->text() == caption.text)
+                field->clear();
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- checks
+
+bool ZWNewPoiForm::showWarringMsgIfNeed(ZWDBProxy *sql)
+{
+    WriteLog(1, "[ZWNewPoiForm][showWarringMsgIfNeed]");
+    const QString name = ui->poiName->text();
+    if (name.trimmed() == tr("Name") || name.isEmpty()) {
+        runBox(parentWidget(), tr("<p align=center><font size=4><br><br>Please input Address Name."),
+               ZWMessageBox::INFO_TYPE);
+        ui->poiName->selectAll();
+        ui->poiName->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    sql->Select4filter(QStringLiteral("addressbooks"), QStringLiteral("name"), name.trimmed(),
+                       QStringLiteral("address1"), ui->addressLine1->text().trimmed(), QStringLiteral("city"),
+                       ui->city->text().trimmed(), QStringLiteral("state"), ui->Statecombo->currentText().trimmed());
+    // Only the first stored row counts, its street 2 against the field as
+    // it stands.
+    if (sql->m_query.next() && sql->value(QStringLiteral("address2")).toString() == ui->addressLine2->text()) {
+        runBox(parentWidget(),
+               tr("<p align=center><font size=4><br><br>An entry with that name and address already exists. Please "
+                  "use a different name and address."),
+               ZWMessageBox::INFO_TYPE);
+        return true;
+    }
+    return IsAddressEmpty(ui->addressLine1->text(), ui->city->text());
+}
+
+bool ZWNewPoiForm::IsAddressEmpty(QString street, QString City)
+{
+    QStringList missing;
+    if (street.isEmpty() || street.compare(tr("Street 1"), Qt::CaseInsensitive) == 0)
+        missing << tr("Street 1");
+    if (City.isEmpty() || City.compare(tr("City"), Qt::CaseInsensitive) == 0)
+        missing << tr("City");
+    if (missing.isEmpty())
+        return false;
+    QString text = QStringLiteral("<p align=center><font size=4><br><br>%1")
+                       .arg(tr("Please fill in the following field(s):<br><br>"));
+    for (const QString &field : std::as_const(missing)) {
+        WriteLog(1, "[ZWNewPoiForm][IsAddressEmpty]--invalidate address field = %s ", field.toLatin1().constData());
+        text += field + QStringLiteral("<br>");
+    }
+    runBox(this, text, ZWMessageBox::INFO_TYPE);
+    return true;
+}
+
+// ---------------------------------------------------------------- save
+
+void ZWNewPoiForm::onAdd()
+{
+    WriteLog(1, "[ZWNewPoiForm][onAdd]");
+    ZWDBProxy sql(m_connectionName);
+    sql.m_strTable = QStringLiteral("addressbooks");
+    if (showWarringMsgIfNeed(&sql))
+        return;
+
+    const QString stamp = valueOf(m_ctrl->timestampViaDll(), QString());
+    const QVariant country = ui->CountryCombobox->itemData(ui->CountryCombobox->currentIndex(), Qt::UserRole);
+    const int id = m_ctrl->getMaxid(m_connectionName, 1);
+    WriteLog(1, "[ZWNewPoiForm][onAdd]--getMaxid= %d", id);
+
+    const int typeIndex = ui->poiCombox->currentIndex();
+    const int categoryIndex = ui->categoryCombo->currentIndex();
+    const int type = typeIndex == 0 || typeIndex == 1 ? 0 : 1;
+    const QString name = ui->poiName->text();
+    const QString address1 = ui->addressLine1->text();
+    const QString address2 = valueOf(ui->addressLine2->text(), tr("Street 2"));
+    const QString city = ui->city->text();
+    const QString state = valueOf(ui->Statecombo->currentText(), QString());
+    const QString zipCode = valueOf(ui->zipCode->text(), tr("Zip Code"));
+    const QString phone = valueOf(ui->Phone->text(), tr("Phone"));
+    // The twenty columns in table order.
+    const QList<QVariant> row = {id,
+                                 m_ctrl->transferPOIidformPOItype(typeIndex, m_connectionName),
+                                 name,
+                                 1,
+                                 address1,
+                                 address2,
+                                 city,
+                                 state,
+                                 country,
+                                 zipCode,
+                                 phone,
+                                 categoryIndex,
+                                 type,
+                                 QStringLiteral(""),
+                                 QStringLiteral(""),
+                                 stamp,
+                                 0,
+                                 1,
+                                 QStringLiteral("1"),
+                                 QStringLiteral("")};
+    if (!sql.Insert(row, false)) {
+        WriteLog(1, "[ZWNewPoiForm][onAdd]--insert to POI faile");
+        return;
+    }
+
+    if (m_tree) {
+        WriteLog(1, "[ZWNewPoiForm][onAdd]--topLevelItemCount = %d", m_tree->topLevelItemCount());
+        QTreeWidgetItem *category = nullptr;
+        const QList<QTreeWidgetItem *> hits =
+            m_tree->findItems(ui->categoryCombo->currentText(), Qt::MatchFixedString, 1);
+        for (QTreeWidgetItem *hit : hits) {
+            if (hit->type() == ZWTreeWidget::ET_CategoryItem)
+                category = hit;
+        }
+        if (!category)
+            WriteLog(1, "[ZWNewPoiForm][onAdd]--save POI on root layer");
+        auto *item =
+            new QTreeWidgetItem(category ? category : m_tree->invisibleRootItem(), ZWTreeWidget::ET_POIItem);
+        m_tree->setPOIItemData(item, id, ZWTreeWidget::EP_IndexPoiRole);
+        m_tree->setPOIItemData(item, name, ZWTreeWidget::EP_NamePoiRole);
+        m_tree->setPOIItemData(item, typeIndex, ZWTreeWidget::EP_PoiTypePoiRole);
+        m_tree->setPOIItemData(item, address1, ZWTreeWidget::EP_Address1PoiRole);
+        m_tree->setPOIItemData(item, address2, ZWTreeWidget::EP_Address2PoiRole);
+        m_tree->setPOIItemData(item, city, ZWTreeWidget::EP_CityPoiRole);
+        m_tree->setPOIItemData(item, state, ZWTreeWidget::EP_StatePoiRole);
+        m_tree->setPOIItemData(item, country, ZWTreeWidget::EP_CountryPoiRole);
+        m_tree->setPOIItemData(item, zipCode, ZWTreeWidget::EP_ZipCodePoiRole);
+        m_tree->setPOIItemData(item, phone, ZWTreeWidget::EP_PhonePoiRole);
+        m_tree->setPOIItemData(item, categoryIndex, ZWTreeWidget::EP_CategoryPoiRole);
+        m_tree->setPOIItemData(item, 1, ZWTreeWidget::EP_SyncPoiRole);
+        m_tree->setPOIItemData(item, type, ZWTreeWidget::EP_TypePoiRole);
+        const bool marked = m_tree->getPOIItemData(item, ZWTreeWidget::EP_SyncPoiRole).toInt() == 1;
+        item->setCheckState(2, marked ? Qt::Checked : Qt::Unchecked);
+        item->setTextAlignment(2, Qt::AlignHCenter);
+        if (categoryIndex > 0 && category)
+            category->setExpanded(true);
+        m_tree->setCurrentItem(item);
+    }
+
+    // Its result is not looked at: without a device the row stands alone.
+    m_ctrl->createNewABIncludeSN(id, m_connectionName, 1);
+    accept();
+}

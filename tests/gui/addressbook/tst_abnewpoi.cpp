@@ -1,0 +1,563 @@
+// The add-to-address-book dialog: its set-up per edition and language, the
+// captions of its fields as the focus comes and goes, the state list of the
+// chosen country, the checks before Save in their order, the row it stores
+// (read with the sqlite3 shell), the tree item it makes and where, the
+// copies for the registered devices, no retranslation, and pictures in
+// en-US, fr-CA and the "Brazil" edition.
+#include "pagetest.h"
+
+#include "ZWMessageBox.h"
+#include "ZWNewPoiForm.h"
+#include "ZWTitleBar.h"
+#include "ui_newPOIForm.h"
+
+#include <QApplication>
+#include <QLabel>
+
+using namespace pagetest;
+using synctest::kConnection;
+using synctest::localBook;
+using synctest::sqlite3;
+
+namespace {
+
+// The rows the dialog stored (the book's own are ids 3, 4 and 9), every
+// column but the time stamp in table order; texts quoted so that an empty
+// text and a missing value differ.
+QStringList storedRows()
+{
+    const QByteArray out = sqlite3(localBook(),
+                                   "select id, poitype, quote(name), sync, quote(address1), quote(address2), "
+                                   "quote(city), quote(state), quote(country), quote(zipCode), quote(phone), "
+                                   "poicategory, type, quote(lon), quote(lat), needDelete, needValidate, quote(SN), "
+                                   "quote(uid) from addressbooks where id > 4 and id <> 9 order by id, SN;");
+    return out.isEmpty() ? QStringList() : QString::fromUtf8(out).split(QLatin1Char('\n'));
+}
+
+// The book: a category named like the hidden category combo's placeholder
+// (in other letter case), one POI already stored, and a POI type of id 0
+// nowhere.
+const QByteArray kNewPoiBook = "insert into poitypes values(1,'Home',0,0,0,'');\n"
+                               "insert into poitypes values(2,'Work',0,9217,1,'');\n"
+                               "insert into poicategories values(1,'Family','',0);\n"
+                               "insert into poicategories values(2,'ADD TO CATEGORY','',0);\n"
+                               "insert into addressbooks values(3,0,'Home',1,'12 Main St','Street 2','Irvine','CA',"
+                               "'United States','92618','',0,0,NULL,NULL,0,0,0,'1','');\n"
+                               "insert into addressbooks values(4,0,'Work',1,'1 Bay St','Suite 5','Irvine','CA',"
+                               "'United States','92618','',0,0,NULL,NULL,0,0,0,'1','');\n";
+
+// What a dialog showed through its box runner.
+struct Boxes
+{
+    QStringList seen; // "type|shown text|parent" (parent "dialog", "window" or "other")
+};
+
+QString plain(const QString &richText)
+{
+    QTextDocument document;
+    document.setHtml(richText);
+    return document.toPlainText().trimmed();
+}
+
+// A dialog over window on tree, its boxes recorded and answered.
+std::unique_ptr<ZWNewPoiForm> openDialog(QWidget *window, ZWTreeWidget *tree, Boxes &boxes)
+{
+    auto dialog = std::make_unique<ZWNewPoiForm>(tree, window, kConnection);
+    ZWNewPoiForm *raw = dialog.get();
+    dialog->setMessageBoxRunner([raw, window, &boxes](QWidget *parent, const QString &text, int type) {
+        const QString who = parent == raw ? QStringLiteral("dialog")
+                            : parent == window ? QStringLiteral("window")
+                                               : QStringLiteral("other");
+        boxes.seen << QStringLiteral("%1|%2|%3").arg(type).arg(plain(text), who);
+        return 1;
+    });
+    return dialog;
+}
+
+void focus(QWidget *widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// A window of the main window's place with the page's tree in it.
+struct Host
+{
+    QWidget window;
+    ZWTreeWidget *tree = nullptr;
+    Host()
+    {
+        window.resize(500, 400);
+        tree = new ZWTreeWidget(kConnection, &window);
+        tree->resize(500, 400);
+        tree->setupModel(QString());
+    }
+};
+
+} // namespace
+
+class NewPoiFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(makeBook(kNewPoiBook)); }
+    void cleanup()
+    {
+        setSku(QString());
+        ZWConfigureMgr::getInstance()->setValue(QStringLiteral("Language"), QStringLiteral("en-US"), 0);
+        ZWDBProxy::removeDatabase(kConnection);
+    }
+
+    // What the dialog shows when it opens, per edition and language.
+    void setUp_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("countries");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("states");
+        QTest::addColumn<int>("saveWidth");
+        QTest::addColumn<int>("zipWidth");
+        QTest::newRow("en-US") << "" << "en-US" << QStringList{"United States", "Canada"}
+                               << QStringList{"United States", "Canada"} << "AL AK AZ" << -1 << -1;
+        QTest::newRow("fr-CA") << "" << "fr-CA" << QStringList{"United States", "Canada"}
+                               << QStringList{"United States", "Canada"} << "AL AK AZ" << 110 << -1;
+        QTest::newRow("pt-BR") << "" << "pt-BR" << QStringList{"United States", "Canada"}
+                               << QStringList{"United States", "Canada"} << "AL AK AZ" << -1 << 170;
+        QTest::newRow("Brazil edition") << "Brazil" << "pt-BR" << QStringList{"Brazil"} << QStringList{"Brazil"}
+                                        << "AC AL AP" << -1 << 170;
+        // Only "Brazil" exactly switches the lists.
+        QTest::newRow("brazil in lower case") << "brazil" << "en-US" << QStringList{"United States", "Canada"}
+                                              << QStringList{"United States", "Canada"} << "AL AK AZ" << -1 << -1;
+    }
+    void setUp()
+    {
+        QFETCH(QString, sku);
+        QFETCH(QString, language);
+        QFETCH(QStringList, countries);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, states);
+        QFETCH(int, saveWidth);
+        QFETCH(int, zipWidth);
+        setSku(sku);
+        ZWConfigureMgr::getInstance()->setValue(QStringLiteral("Language"), language, 0);
+        Host host;
+        Boxes boxes;
+        pagetest::LogCapture log;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        Ui::newPOIForm *ui = dialog->ui;
+
+        QCOMPARE(dialog->size(), QSize(550, 370));
+        QCOMPARE(dialog->minimumSize(), QSize(550, 370));
+        QCOMPARE(dialog->maximumSize(), QSize(550, 370));
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->frameStyle(), 1);
+        QCOMPARE(dialog->objectName(), QStringLiteral("newPOIForm"));
+        auto *bar = dialog->findChild<ZWTitleBar *>();
+        QVERIFY(bar);
+        QCOMPARE(bar->height(), 42);
+        QCOMPARE(ui->titleLayout->indexOf(bar), 0);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Add to Address Book"));
+        for (QWidget *hidden : std::initializer_list<QWidget *>{ui->categoryCombo, ui->addCombo, ui->label, ui->poiCombox})
+            QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+        QCOMPARE(texts(ui->poiCombox), QStringList({"Address Icon", "Home", "Work"}));
+        QCOMPARE(texts(ui->categoryCombo), QStringList({"Add to Category", "Family", "ADD TO CATEGORY"}));
+        QCOMPARE(ui->poiCombox->currentIndex(), 0);
+        QCOMPARE(ui->categoryCombo->currentIndex(), 0);
+        QCOMPARE(texts(ui->CountryCombobox), countries);
+        QStringList roles;
+        for (int i = 0; i < ui->CountryCombobox->count(); ++i)
+            roles << ui->CountryCombobox->itemData(i, Qt::UserRole).toString();
+        QCOMPARE(roles, stored);
+        QCOMPARE(QStringList(texts(ui->Statecombo).mid(0, 3)).join(QLatin1Char(' ')), states);
+        // The name field shows its caption, selected, with the focus.
+        QCOMPARE(ui->poiName->text(), QStringLiteral("Name"));
+        QCOMPARE(ui->poiName->selectedText(), QStringLiteral("Name"));
+        QCOMPARE(ui->addressLine1->text(), QStringLiteral("Street 1"));
+        QCOMPARE(ui->zipCode->text(), QStringLiteral("Zip Code"));
+        QCOMPARE(ui->zipCode->maxLength(), 32767);
+        QCOMPARE(ui->btnPoiAdd->minimumWidth() == ui->btnPoiAdd->maximumWidth() ? ui->btnPoiAdd->minimumWidth() : -1,
+                 saveWidth);
+        QCOMPARE(ui->zipCode->minimumWidth() == ui->zipCode->maximumWidth() ? ui->zipCode->minimumWidth() : -1,
+                 zipWidth);
+        // The first fill of the country list did not run its handler.
+        QCOMPARE(log.count(QStringLiteral("[ZWNewPoiForm][onPOICountryIndexChanged]")), 0);
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    // Choosing Canada lists the provinces under "Province"; back to the
+    // United States, the states under "State".
+    void countryChoice()
+    {
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        Ui::newPOIForm *ui = dialog->ui;
+        ui->CountryCombobox->setCurrentIndex(1);
+        QCOMPARE(ui->state->text(), QStringLiteral("Province"));
+        QCOMPARE(texts(ui->Statecombo).mid(0, 4), QStringList({"AB", "BC", "MB", "NB"}));
+        QCOMPARE(texts(ui->Statecombo).size(), 14);
+        ui->CountryCombobox->setCurrentIndex(0);
+        QCOMPARE(ui->state->text(), QStringLiteral("State"));
+        QCOMPARE(texts(ui->Statecombo).size(), 53);
+    }
+
+    // Each field's caption goes on focus-in and comes back on focus-out
+    // when nothing was typed; the zip code's length limit changes with it.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("typingLimit");
+        QTest::newRow("street 1") << "" << "addressLine1" << "Street 1" << 32767;
+        QTest::newRow("street 2") << "" << "addressLine2" << "Street 2" << 32767;
+        QTest::newRow("city") << "" << "city" << "City" << 32767;
+        QTest::newRow("phone") << "" << "Phone" << "Phone" << 32767;
+        QTest::newRow("zip code") << "" << "zipCode" << "Zip Code" << 6;
+        QTest::newRow("zip code, Brazil") << "Brazil" << "zipCode" << "Zip Code" << 9;
+    }
+    void captions()
+    {
+        QFETCH(QString, sku);
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        QFETCH(int, typingLimit);
+        setSku(sku);
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        auto *edit = dialog->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        focus(edit);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(edit->maxLength(), typingLimit);
+        QTest::keyClicks(edit, QStringLiteral("12345678901"));
+        QCOMPARE(edit->text(), QStringLiteral("12345678901").left(typingLimit));
+        focus(dialog->ui->poiName);
+        QCOMPARE(edit->text(), QStringLiteral("12345678901").left(typingLimit));
+        // Emptied and left: the caption again (the zip code's limit 30).
+        focus(edit);
+        edit->clear();
+        focus(dialog->ui->poiName);
+        QCOMPARE(edit->text(), caption);
+        if (field == QLatin1String("zipCode"))
+            QCOMPARE(edit->maxLength(), 30);
+    }
+
+    // The name keeps its selected caption on focus-in (typing replaces it);
+    // a left press clears the caption, another button does not.
+    void nameCaption()
+    {
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QLineEdit *name = dialog->ui->poiName;
+        // Opened: the caption selected, so the first key replaces it.
+        QCOMPARE(QApplication::focusWidget(), name);
+        QCOMPARE(name->text(), QStringLiteral("Name"));
+        QCOMPARE(name->selectedText(), QStringLiteral("Name"));
+        QTest::keyClicks(name, QStringLiteral("Z"));
+        QCOMPARE(name->text(), QStringLiteral("Z"));
+        name->clear();
+        focus(dialog->ui->city);
+        QCOMPARE(name->text(), QStringLiteral("Name"));
+        // Focused again (nothing selected now): the caption goes.
+        focus(name);
+        QCOMPARE(name->text(), QString());
+        // Shown while focused: a right press keeps it, a left press clears it.
+        name->setText(QStringLiteral("Name"));
+        QTest::mouseClick(name, Qt::RightButton);
+        QCOMPARE(name->text(), QStringLiteral("Name"));
+        name->selectAll();
+        QTest::mouseClick(name, Qt::LeftButton);
+        QCOMPARE(name->text(), QString());
+    }
+
+    // The checks of Save in their order: the name, a stored entry of the
+    // same name and address (its street 2 compared untrimmed, caption
+    // included), then street 1 and city. A refused save stores nothing and
+    // keeps the dialog open.
+    void checks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("street1");
+        QTest::addColumn<QString>("street2");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("stored");
+
+        const QString noName = QStringLiteral("0|Please input Address Name.|window");
+        const QString duplicate = QStringLiteral(
+            "0|An entry with that name and address already exists. Please use a different name and address.|window");
+        const QString fill = QStringLiteral("0|Please fill in the following field(s):\n\n%1|dialog");
+        QTest::newRow("name caption") << "Name" << "1 Elm St" << "Street 2" << "Tustin" << noName << false;
+        QTest::newRow("name caption with blanks") << "  Name " << "1 Elm St" << "Street 2" << "Tustin" << noName
+                                                  << false;
+        QTest::newRow("empty name") << "" << "" << "Street 2" << "City" << noName << false;
+        // The name comes before the address.
+        QTest::newRow("blank name passes") << "   " << "1 Elm St" << "Street 2" << "Tustin" << "" << true;
+        QTest::newRow("duplicate, street 2 caption")
+            << "Home" << "12 Main St" << "Street 2" << "Irvine" << duplicate << false;
+        QTest::newRow("duplicate, trimmed name and street")
+            << " Home " << " 12 Main St " << "Street 2" << " Irvine " << duplicate << false;
+        QTest::newRow("duplicate, street 2 typed") << "Work" << "1 Bay St" << "Suite 5" << "Irvine" << duplicate
+                                                   << false;
+        QTest::newRow("same, other street 2") << "Work" << "1 Bay St" << "Suite 6" << "Irvine" << "" << true;
+        QTest::newRow("street 2 compared untrimmed") << "Work" << "1 Bay St" << "Suite 5 " << "Irvine" << "" << true;
+        QTest::newRow("street 1 caption") << "Cafe" << "Street 1" << "Street 2" << "Tustin" << fill.arg("Street 1")
+                                          << false;
+        QTest::newRow("city caption, other case") << "Cafe" << "1 Elm St" << "Street 2" << "CITY" << fill.arg("City")
+                                                  << false;
+        QTest::newRow("both missing") << "Cafe" << "" << "Street 2" << "" << fill.arg("Street 1\nCity") << false;
+    }
+    void checks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, street1);
+        QFETCH(QString, street2);
+        QFETCH(QString, city);
+        QFETCH(QString, box);
+        QFETCH(bool, stored);
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        Ui::newPOIForm *ui = dialog->ui;
+        // Typed once the dialog is up (its opening focuses the name).
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        ui->poiName->setText(name);
+        ui->addressLine1->setText(street1);
+        ui->addressLine2->setText(street2);
+        ui->city->setText(city);
+        ui->Statecombo->setCurrentIndex(ui->Statecombo->findText(QStringLiteral("CA")));
+        ui->btnPoiAdd->click();
+        QCOMPARE(boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(storedRows().size(), stored ? 1 : 0);
+        QCOMPARE(dialog->result(), stored ? int(QDialog::Accepted) : 0);
+        QCOMPARE(dialog->isVisible(), !stored);
+        // The user's input stays.
+        QCOMPARE(ui->poiName->text(), name);
+        QCOMPARE(ui->addressLine2->text(), street2);
+        if (box.startsWith(QLatin1String("0|Please input"))) {
+            QCOMPARE(ui->poiName->selectedText(), name);
+            QCOMPARE(QApplication::focusWidget(), ui->poiName);
+        }
+    }
+
+    // A save: the twenty values of the template row, one copy per device
+    // of the active user, the tree item with its roles under the category
+    // named like the hidden combo's text (or at the top level), current and
+    // checked for sync, and the dialog accepted.
+    void save_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<int>("country");
+        QTest::addColumn<QString>("street2");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QStringList>("devices");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("parent");
+        // id|poitype|name|sync|address1|address2|city|state|country|zipCode|
+        // phone|poicategory|type|lon|lat|needDelete|needValidate|SN|uid
+        QTest::newRow("captions left, two devices")
+            << "" << 0 << "Street 2" << "Zip Code" << "Phone" << QStringList{"S1", "S2"}
+            << "10|0|' Cafe '|1|'9 Elm St'|''|'Tustin'|'AL'|'United States'|''|''|0|0|''|''|0|1|'%1'|''"
+            << "ADD TO CATEGORY";
+        QTest::newRow("all typed, Canada, no device")
+            << "" << 1 << "Unit 2" << "M5V" << "555-0199" << QStringList{}
+            << "10|0|' Cafe '|1|'9 Elm St'|'Unit 2'|'Tustin'|'AB'|'Canada'|'M5V'|'555-0199'|0|0|''|''|0|1|'%1'|''"
+            << "ADD TO CATEGORY";
+        QTest::newRow("Brazil edition") << "Brazil" << 0 << "Street 2" << "01310" << "Phone" << QStringList{"S1"}
+                                        << "10|0|' Cafe '|1|'9 Elm St'|''|'Tustin'|'AC'|'Brazil'|'01310'|''|0|0|''|"
+                                           "''|0|1|'%1'|''"
+                                        << "ADD TO CATEGORY";
+        QTest::newRow("no such category: top level")
+            << "" << 0 << "Street 2" << "Zip Code" << "Phone" << QStringList{}
+            << "10|0|' Cafe '|1|'9 Elm St'|''|'Tustin'|'AL'|'United States'|''|''|0|0|''|''|0|1|'%1'|''" << "";
+    }
+    void save()
+    {
+        QFETCH(QString, sku);
+        QFETCH(int, country);
+        QFETCH(QString, street2);
+        QFETCH(QString, zip);
+        QFETCH(QString, phone);
+        QFETCH(QStringList, devices);
+        QFETCH(QString, row);
+        QFETCH(QString, parent);
+        setSku(sku);
+        if (parent.isEmpty())
+            QCOMPARE(sqlite3(localBook(), "delete from poicategories where id = 2;"), QByteArray());
+        // The largest id over all serials gives the new one.
+        QCOMPARE(sqlite3(localBook(), "insert into addressbooks values(9,0,'Old',1,'1 Old St','','Irvine','CA',"
+                                      "'United States','','',0,0,NULL,NULL,0,0,0,'S9','');\n"),
+                 QByteArray());
+        synctest::ActiveUser user(devices);
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        Ui::newPOIForm *ui = dialog->ui;
+        ui->CountryCombobox->setCurrentIndex(country);
+        ui->poiName->setText(QStringLiteral(" Cafe "));
+        ui->addressLine1->setText(QStringLiteral("9 Elm St"));
+        ui->addressLine2->setText(street2);
+        ui->city->setText(QStringLiteral("Tustin"));
+        ui->zipCode->setText(zip);
+        ui->Phone->setText(phone);
+        const quint64 before = synctest::mgr()->timestampViaDll().toULongLong();
+
+        dialog->onAdd();
+
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QStringList expected{row.arg(QStringLiteral("1"))};
+        for (const QString &sn : devices)
+            expected << row.arg(sn);
+        QCOMPARE(storedRows(), expected);
+        // The stamp the control manager gave at the save.
+        const quint64 stamp =
+            sqlite3(localBook(), "select timestamp from addressbooks where id = 10 and SN = '1';").toULongLong();
+        QVERIFY(stamp >= before);
+        QVERIFY(stamp <= synctest::mgr()->timestampViaDll().toULongLong());
+
+        QTreeWidgetItem *item = host.tree->currentItem();
+        QVERIFY(item);
+        QCOMPARE(item->type(), int(ZWTreeWidget::ET_POIItem));
+        QCOMPARE(item->parent() ? item->parent()->text(1) : QString(), parent);
+        if (item->parent())
+            QVERIFY(!item->parent()->isExpanded());
+        QCOMPARE(item->checkState(2), Qt::Checked);
+        QCOMPARE(item->textAlignment(2), int(Qt::AlignHCenter));
+        const QStringList values = row.split(QLatin1Char('|'));
+        const auto role = [&](int r) { return host.tree->getPOIItemData(item, r); };
+        QCOMPARE(role(ZWTreeWidget::EP_IndexPoiRole).toInt(), 10);
+        QCOMPARE(role(ZWTreeWidget::EP_NamePoiRole).toString(), QStringLiteral(" Cafe "));
+        // The tree shows type 0 as its first type, 1.
+        QCOMPARE(role(ZWTreeWidget::EP_PoiTypePoiRole).toInt(), 1);
+        QCOMPARE(role(ZWTreeWidget::EP_Address1PoiRole).toString(), QStringLiteral("9 Elm St"));
+        QCOMPARE(role(ZWTreeWidget::EP_Address2PoiRole).toString(), values[5].mid(1).chopped(1));
+        QCOMPARE(role(ZWTreeWidget::EP_CityPoiRole).toString(), QStringLiteral("Tustin"));
+        QCOMPARE(role(ZWTreeWidget::EP_StatePoiRole).toString(), values[7].mid(1).chopped(1));
+        QCOMPARE(role(ZWTreeWidget::EP_CountryPoiRole).toString(), values[8].mid(1).chopped(1));
+        QCOMPARE(role(ZWTreeWidget::EP_ZipCodePoiRole).toString(), values[9].mid(1).chopped(1));
+        QCOMPARE(role(ZWTreeWidget::EP_PhonePoiRole).toString(), values[10].mid(1).chopped(1));
+        QCOMPARE(role(ZWTreeWidget::EP_CategoryPoiRole).toInt(), 0);
+        QCOMPARE(role(ZWTreeWidget::EP_SyncPoiRole).toInt(), 1);
+        QCOMPARE(role(ZWTreeWidget::EP_TypePoiRole).toInt(), 0);
+    }
+
+    // The page's tree gone while the dialog is open (a device change
+    // rebuilds the pages): the POI is still stored, without a tree item.
+    void treeGone()
+    {
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        dialog->ui->poiName->setText(QStringLiteral("Cafe"));
+        dialog->ui->addressLine1->setText(QStringLiteral("9 Elm St"));
+        dialog->ui->city->setText(QStringLiteral("Tustin"));
+        delete host.tree;
+        dialog->onAdd();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(storedRows().size(), 1);
+    }
+
+    // An insert that fails leaves the dialog open with the input, with no
+    // box, tree item or copy.
+    void failedInsert()
+    {
+        synctest::ActiveUser user({QStringLiteral("S1")});
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        const int items = host.tree->topLevelItemCount();
+        dialog->ui->poiName->setText(QStringLiteral("Cafe"));
+        dialog->ui->addressLine1->setText(QStringLiteral("9 Elm St"));
+        dialog->ui->city->setText(QStringLiteral("Tustin"));
+        // Writes refused: the table's rows are read-only for this test.
+        QCOMPARE(sqlite3(localBook(), "create trigger refuse before insert on addressbooks begin "
+                                      "select raise(abort, 'refused'); end;"),
+                 QByteArray());
+        pagetest::LogCapture log;
+        dialog->onAdd();
+        QCOMPARE(log.count(QStringLiteral("[ZWNewPoiForm][onAdd]--insert to POI faile")), 1);
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(dialog->result(), 0);
+        QCOMPARE(host.tree->topLevelItemCount(), items);
+        QCOMPARE(storedRows(), QStringList());
+        QCOMPARE(dialog->ui->poiName->text(), QStringLiteral("Cafe"));
+    }
+
+    // Cancel and the title bar's close button end it rejected; a language
+    // change while it is open leaves its texts as they were.
+    void endsAndKeepsItsLanguage()
+    {
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        French french;
+        QVERIFY(french.install());
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->ui->btnPoiAdd->text(), QStringLiteral("Save"));
+        QCOMPARE(dialog->ui->poiName->text(), QStringLiteral("Name"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Add to Address Book"));
+        QTest::mouseClick(dialog->ui->btnCancel, Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(storedRows().isEmpty());
+    }
+
+    // The dialog as the user sees it, in <build>/screenshots/addressbook.
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("country");
+        QTest::newRow("en-US") << "en-US" << "" << "Save" << "United States";
+        QTest::newRow("fr-CA") << "fr-CA" << "" << "Enregistrer" << QString::fromUtf8("États-Unis");
+        QTest::newRow("Brazil") << "pt-BR" << "Brazil" << "Save" << "Brazil";
+    }
+    void pictures()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, sku);
+        QFETCH(QString, save);
+        QFETCH(QString, country);
+        setSku(sku);
+        ZWConfigureMgr::getInstance()->setValue(QStringLiteral("Language"), language, 0);
+        French french;
+        if (language == QLatin1String("fr-CA"))
+            QVERIFY(french.install());
+        pagetest::ProgramLook look;
+        Host host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->ui->btnPoiAdd->text(), save);
+        QCOMPARE(dialog->ui->CountryCombobox->currentText(), country);
+        // Every button has the room its text and the style's padding need.
+        for (QPushButton *button : {dialog->ui->btnPoiAdd, dialog->ui->btnCancel})
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+        const QImage shot = dialog->grab().toImage();
+        QCOMPARE(shot.size(), QSize(550, 370));
+        QVERIFY(shot.save(screenshotDir() + QStringLiteral("/newpoi_%1%2.png")
+                                                .arg(language, sku.isEmpty() ? QString() : QStringLiteral("_") + sku)));
+    }
+};
+
+ZW_TEST(NewPoiFormTest)
+#include "tst_abnewpoi.moc"

@@ -1,0 +1,413 @@
+// The page's Sync command end to end: the gates that refuse a sync (device
+// models without the feature, a software update the stand-in offers, a
+// failed check, no internet, a device that is not connected, a declined
+// confirmation), each with its message, the Sync button and the update
+// thread; and real runs against a demo unit from the tools' generator with
+// the stand-in geocoder: what reaches the unit (read back through a fresh
+// facade), the reports in their order, the tree filled again, the entry
+// count stored in data/device.db (read with the sqlite3 shell), a first
+// read that fails, a device name shown as typed, and a picture of the
+// confirmation.
+#include "zwtest.h"
+
+#include "commandtest.h"
+#include "ctrlweb.h"
+
+#include "SyncProgressbar.h"
+#include "ZWMessageBox.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QThread>
+
+#include <functional>
+
+using namespace commandtest;
+using pagetest::PageFixture;
+using synctest::mgr;
+using synctest::programDir;
+
+namespace {
+
+const char *const kInternetText =
+    "Unable to validate addresses. Please check your internet connection and try again.";
+const char *const kServiceText = "A server error has prevented your newly added address(es) from syncing/validating "
+                                 "at this time.\nPlease try again in 24 hours.";
+
+// The unit as the page's device: connected, named "Car", of a model with
+// the address-book feature unless pid says otherwise.
+ZWUserProfile::DEVINFO unitInfo(int pid = 800, bool connected = true, const QString &name = QStringLiteral("Car"))
+{
+    ZWUserProfile::DEVINFO dev;
+    dev.sSn = serial();
+    dev.sName = name;
+    dev.sModel = QStringLiteral("Z5");
+    dev.sSwVersion = QStringLiteral("5.10");
+    dev.nPid = pid;
+    dev.bConnected = connected;
+    return dev;
+}
+
+// The device software check's replies: "none", "offer" (an update with a
+// key) or "fail" (status 500).
+WebStandIn::Reply softwareReply(const QString &kind)
+{
+    if (kind == QLatin1String("offer"))
+        return ctrlweb::soap(ctrlweb::updateDoc(QStringLiteral("5"), QStringLiteral("20"), QStringLiteral("SWKEY")));
+    WebStandIn::Reply reply = ctrlweb::soap(ctrlweb::noUpdateDoc());
+    if (kind == QLatin1String("fail"))
+        reply.status = 500;
+    return reply;
+}
+
+QStringList boxesOf(const PageFixture &f)
+{
+    QStringList out;
+    for (const pagetest::Shown::Box &b : f.shown.boxes)
+        out << describeBox(b, f);
+    return out;
+}
+
+// Whether the device monitor lists the unit (by its serial).
+bool unitListed()
+{
+    for (const ZWUserProfile::DEVINFO &dev : mgr()->GetDevList()) {
+        if (dev.sSn == serial())
+            return true;
+    }
+    return false;
+}
+
+QString deviceDb()
+{
+    return programDir() + QStringLiteral("/data/device.db");
+}
+
+} // namespace
+
+class SyncTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    synctest::Geocoder m_geo;
+
+    // Probes and geocoder in mode (synctest::Geocoder::use), geocoding
+    // replies as commandtest::answer, the software check as softwareReply.
+    bool serve(const QString &mode, const QStringList &replies = {}, const QString &software = QStringLiteral("none"))
+    {
+        return answer(m_geo, mode, replies)
+               && m_geo.web().setRoute(ctrlweb::kSoftware, softwareReply(software));
+    }
+    int softwareChecks() { return int(ctrlweb::requestsTo(m_geo.web(), ctrlweb::kSoftware).size()); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_geo.start(), qPrintable(m_geo.errorString()));
+        QVERIFY(zwWriteFile(programDir() + QStringLiteral("/webaddr.ini"), m_geo.web().hostPort().toUtf8() + "\n"));
+        // A fresh device database: an earlier run's file already has its tables.
+        ZWDBProxy::removeDatabase(QStringLiteral("device"));
+        QFile::remove(deviceDb());
+        QVERIFY(!createDeviceDB().isValid());
+    }
+    void cleanupTestCase()
+    {
+        ZWDBProxy::removeDatabase(QStringLiteral("device"));
+        QFile::remove(programDir() + QStringLiteral("/webaddr.ini"));
+    }
+
+    void cleanup()
+    {
+        mgr()->exitUpdateThread();
+        // A unit of the test gone: its removal reaches no later page.
+        QTRY_VERIFY_WITH_TIMEOUT(!unitListed(), 30000);
+        mgr()->pLib->pndDisconnect(QString());
+        ZWDBProxy::removeDatabase(synctest::kConnection);
+    }
+
+    // Each gate: the messages (type|text|parent), the main window's calls,
+    // whether the software check was asked and the device read, and the
+    // Sync button afterwards.
+    void gates_data()
+    {
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("probes");
+        QTest::addColumn<QString>("software");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("checks");
+        QTest::addColumn<bool>("syncEnabled");
+
+        const QString unsupported =
+            QStringLiteral("0|Your device does not support the address book feature of Stashwell.\n\nAll Stashwell "
+                           "addresses will not sync to this device.|page");
+        for (int pid : {780, 783, 786, 807})
+            QTest::addRow("model %d", pid) << pid << true << "match" << "none" << QStringList{unsupported}
+                                           << QStringList{} << 0 << true;
+        QTest::newRow("software update first")
+            << 800 << true << "match" << "offer"
+            << QStringList{"0|A software update is required in order to sync address books.|window"}
+            << QStringList{"slotsManualCheckCurUpdate(" + serial() + ")"} << 1 << true;
+        QTest::newRow("check failed") << 800 << true << "match" << "fail"
+                                      << QStringList{"0|Server is busy. Please try again.|page"} << QStringList{} << 1
+                                      << true;
+        // Without internet the check is skipped and the sync goes on.
+        QTest::newRow("no internet, declined")
+            << 800 << true << "nointernet" << "offer" << QStringList{"9|Sync addresses to Car?|window"}
+            << QStringList{} << 0 << true;
+        QTest::newRow("declined") << 800 << true << "match" << "none" << QStringList{"9|Sync addresses to Car?|window"}
+                                  << QStringList{} << 1 << true;
+        QTest::newRow("not connected") << 800 << false << "match" << "none"
+                                       << QStringList{"0|Please connect your device.|window"} << QStringList{} << 1
+                                       << false;
+    }
+    void gates()
+    {
+        QFETCH(int, pid);
+        QFETCH(bool, connected);
+        QFETCH(QString, probes);
+        QFETCH(QString, software);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, calls);
+        QFETCH(int, checks);
+        QFETCH(bool, syncEnabled);
+        QVERIFY(pagetest::makeBook(bookRow(QStringLiteral("1;@;Alpha;1 Main St;Irvine;0"))));
+        QVERIFY(serve(probes, {}, software));
+        synctest::ActiveUser user({QStringLiteral("@")});
+        PageFixture f(QStringLiteral("alice"), unitInfo(pid, connected));
+        f.shown.answer = 0; // the confirmation declined
+        f.owner.calls.clear();
+        mgr()->restratUpdateThread();
+        QVERIFY(mgr()->pUpdateThread);
+        bool disabledMeanwhile = true;
+        f.page->setMessageBoxRunner([&](QWidget *parent, const QString &text, int type) {
+            disabledMeanwhile = disabledMeanwhile && !f.button("btnSync1")->isEnabled();
+            f.shown.boxes.append({text, type, parent});
+            return 0;
+        });
+        pagetest::LogCapture log;
+
+        f.page->onSync();
+
+        QCOMPARE(boxesOf(f), boxes);
+        QCOMPARE(f.owner.calls, calls);
+        QCOMPARE(softwareChecks(), checks);
+        QVERIFY(disabledMeanwhile);
+        QCOMPARE(f.button("btnSync1")->isEnabled(), syncEnabled);
+        // Nothing read from the device, no run.
+        QCOMPARE(log.count(QStringLiteral("[readAddressBook]******readAddressBook*********")), 0);
+        QCOMPARE(log.count(QStringLiteral("[SyncProgressbar][SyncProgressbar]")), 0);
+        // The update check's thread was stopped for the command and stays so.
+        QVERIFY(!mgr()->pUpdateThread);
+    }
+
+    // With no update thread before the command, none after it.
+    void noUpdateThreadStaysSo()
+    {
+        QVERIFY(pagetest::makeBook(QByteArray()));
+        QVERIFY(serve(QStringLiteral("match")));
+        synctest::ActiveUser user({QStringLiteral("@")});
+        PageFixture f(QStringLiteral("alice"), unitInfo());
+        QVERIFY(!mgr()->pUpdateThread);
+        f.page->onSync();
+        QVERIFY(!mgr()->pUpdateThread);
+        QCOMPARE(boxesOf(f), QStringList{"9|Sync addresses to Car?|window"});
+    }
+
+    // Runs against the demo unit, started with the page's Sync button: what
+    // the unit holds afterwards, the messages in their order, the failed
+    // names listed, the tree and the stored entry count. "disconnect" takes
+    // the unit away after the run's first read.
+    void runs_data()
+    {
+        QTest::addColumn<QStringList>("local");
+        QTest::addColumn<QString>("probes");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<bool>("disconnect");
+        QTest::addColumn<QStringList>("device");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("totalpoi");
+        QTest::addColumn<bool>("unitEntryShown");
+
+        const QString confirm = QStringLiteral("9|Sync addresses to Car?|window");
+        const QString alpha = QStringLiteral("Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100");
+        const QString betaPlaced = QStringLiteral("Beta;2 Oak Ave;Tustin;CA;555-0002;33.686;-117.826");
+        const QString gamma = QStringLiteral("Gamma;3 Elm Rd;Orange;CA;555-0003;33.300;-117.300");
+        // Beta awaits validation; Gamma is placed already.
+        const QString beta = QStringLiteral("3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;1;0;0;0;");
+        const QString gammaRow = QStringLiteral("4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own");
+        const QString disconnected =
+            QStringLiteral("0|Device was disconnected during Sync. Please connect and try again.|page");
+
+        QTest::newRow("completed") << QStringList{beta, gammaRow} << "match" << QStringList{} << false
+                                   << QStringList{alpha, betaPlaced, gamma}
+                                   << QStringList{confirm, "0|Sync has been completed.|window"} << "" << "3" << true;
+        QTest::newRow("address not found") << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << false
+                                           << QStringList{alpha, gamma} << QStringList{confirm} << "Beta\n" << "2" << true;
+        QTest::newRow("service down")
+            << QStringList{beta, gammaRow} << "noservice" << QStringList{} << false << QStringList{alpha, gamma}
+            << QStringList{confirm, QStringLiteral("2|%1|window").arg(QLatin1String(kServiceText))} << "" << "2"
+            << true;
+        QTest::newRow("no internet")
+            << QStringList{beta, gammaRow} << "nointernet" << QStringList{} << false << QStringList{alpha, gamma}
+            << QStringList{confirm, QStringLiteral("2|%1|window").arg(QLatin1String(kInternetText))} << "" << "2"
+            << true;
+        // The run stops at the busy server, before the unit's entry is
+        // taken over; the tree is filled again all the same.
+        QTest::newRow("server busy") << QStringList{beta, gammaRow} << "match" << QStringList{"late"} << false
+                                     << QStringList{alpha}
+                                     << QStringList{confirm, "2|Server is busy. Please try again.|window"} << ""
+                                     << "1" << false;
+        // The unit goes after the first read: the run's own read fails, the
+        // disconnection is told; the count cannot be read, so none is stored.
+        QTest::newRow("disconnected") << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true
+                                      << QStringList{alpha} << QStringList{confirm, disconnected} << "" << ""
+                                      << false;
+    }
+    void runs()
+    {
+        QFETCH(QStringList, local);
+        QFETCH(QString, probes);
+        QFETCH(QStringList, replies);
+        QFETCH(bool, disconnect);
+        QFETCH(QStringList, device);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, listed);
+        QFETCH(QString, totalpoi);
+        QFETCH(bool, unitEntryShown);
+
+        synctest::Scene scene;
+        QVERIFY2(scene.makeUnit(synctest::DatabaseBook, {QString::fromLatin1(synctest::kAlpha)}),
+                 scene.error.constData());
+        QVERIFY2(scene.makeLocal(local, {}), scene.error.constData());
+        QVERIFY(serve(probes, replies));
+        ShortGeocoderWait wait;
+        synctest::ActiveUser user({QStringLiteral("@")});
+        // The device monitor finds the unit meanwhile: the page then takes
+        // the profile's record of it, which must be the same device.
+        mgr()->pActProfile->vDevices.first() = unitInfo();
+        // Its arrival told before the page exists.
+        QTRY_VERIFY_WITH_TIMEOUT(unitListed(), 30000);
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        // The device monitor may be writing the file: the shell waits for it.
+        QCOMPARE(sqlite3(deviceDb(), ".timeout 10000\ndelete from PNDs;\ninsert into PNDs(sn, totalpoi) values('" + serial().toUtf8()
+                                         + "', 0);\n"),
+                 QByteArray());
+
+        PageFixture f(QStringLiteral("alice"), unitInfo());
+        f.shown.answer = 1;
+        ScrollBoxes lists;
+        lists.install(f.page);
+        QVERIFY(!f.item(QStringLiteral("Alpha")));
+        bool dialogOverPage = false;
+        const QString root = scene.unit.root();
+        const QString aside = root + QStringLiteral(".out");
+        bool movedAway = false;
+        QThread *gui = QThread::currentThread();
+        commandtest::LogHook hook([&](const QString &line) {
+            if (QThread::currentThread() != gui)
+                return;
+            // The run's progress dialog, made over the page.
+            if (line.contains(QLatin1String("[SyncProgressbar][SyncProgressbar]")))
+                dialogOverPage = dialogOverPage || !f.page->findChildren<SyncProgressbar *>().isEmpty();
+            if (disconnect && !movedAway && line.contains(QLatin1String("[readAddressBook]*******total size")))
+                movedAway = QDir().rename(root, aside);
+        });
+        QSignalSpy stored(mgr(), &ZWCtrlMgr::UpdatePoiNumber);
+        QTest::mouseClick(f.button("btnSync1"), Qt::LeftButton);
+
+        if (disconnect) {
+            QVERIFY2(movedAway, qPrintable(boxesOf(f).join(QLatin1String(" / "))));
+            QVERIFY(QDir().rename(aside, root));
+        }
+        QVERIFY(dialogOverPage);
+        bool read = false;
+        QCOMPARE(scene.unit.described(&read), device);
+        QVERIFY(read);
+        QCOMPARE(boxesOf(f), boxes);
+        QCOMPARE(lists.boxes.size(), listed.isEmpty() ? 0 : 1);
+        if (!listed.isEmpty()) {
+            QCOMPARE(lists.boxes.first().body, listed);
+            QCOMPARE(lists.boxes.first().parent, f.window.get());
+        }
+        // The tree was filled again, with the unit's entry when it came over.
+        QCOMPARE(bool(f.item(QStringLiteral("Alpha"))), unitEntryShown);
+        QVERIFY(f.item(QStringLiteral("Beta")));
+        QCOMPARE(f.tree()->currentItem(), f.tree()->topLevelItem(0));
+        // Sync follows the connected flag (the monitor may have told the
+        // unit's going meanwhile).
+        QCOMPARE(f.button("btnSync1")->isEnabled(), f.page->devInfo().bConnected);
+        if (!disconnect)
+            QVERIFY(f.button("btnSync1")->isEnabled());
+        // The device monitor stores the unit's own count when it finds the
+        // unit; the command's count comes after it.
+        QCOMPARE(stored.count(), totalpoi.isEmpty() ? 0 : 1);
+        if (!totalpoi.isEmpty())
+            QCOMPARE(QString::fromUtf8(sqlite3(deviceDb(), ".timeout 10000\nselect totalpoi from PNDs where sn = '"
+                                                               + serial().toUtf8() + "';")),
+                     totalpoi);
+        QVERIFY(f.page->findChildren<SyncProgressbar *>().isEmpty());
+    }
+
+    // The device cannot be read: the user is asked to connect it, and the
+    // tree and the count stay.
+    void firstReadFails()
+    {
+        QVERIFY(pagetest::makeBook(bookRow(QStringLiteral("1;SN404;Alpha;1 Main St;Irvine;0"))));
+        QVERIFY(serve(QStringLiteral("match")));
+        // A serial of its own: the earlier runs' unit going away is not
+        // this device.
+        synctest::ActiveUser user({QStringLiteral("SN404")});
+        ZWUserProfile::DEVINFO dev = unitInfo();
+        dev.sSn = QStringLiteral("SN404");
+        PageFixture f(QStringLiteral("alice"), dev);
+        f.shown.answer = 1;
+        pagetest::LogCapture log;
+        f.page->onSync();
+        QCOMPARE(boxesOf(f),
+                 QStringList({"9|Sync addresses to Car?|window", "0|Please connect your device.|window"}));
+        QCOMPARE(log.count(QStringLiteral("[SyncProgressbar][SyncProgressbar]")), 0);
+        QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][refreshZWTree]")), 0);
+        QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][SavePOInumOfPND]")), 0);
+        QVERIFY(f.button("btnSync1")->isEnabled());
+    }
+
+    // The device's name is the user's own text: it shows as typed.
+    void deviceNameAsTyped()
+    {
+        QVERIFY(pagetest::makeBook(QByteArray()));
+        QVERIFY(serve(QStringLiteral("match")));
+        synctest::ActiveUser user({QStringLiteral("@")});
+        PageFixture f(QStringLiteral("alice"), unitInfo(800, true, QStringLiteral("<b>Bob</b> & Co")));
+        f.page->onSync();
+        QCOMPARE(boxesOf(f), QStringList{"9|Sync addresses to <b>Bob</b> & Co?|window"});
+        QVERIFY(f.shown.boxes.first().text.contains(QLatin1String("&lt;b&gt;Bob&lt;/b&gt; &amp; Co")));
+    }
+
+    // The confirmation as the user sees it, in <build>/screenshots/addressbook.
+    void picture()
+    {
+        QVERIFY(pagetest::makeBook(QByteArray()));
+        QVERIFY(serve(QStringLiteral("match")));
+        synctest::ActiveUser user({QStringLiteral("@")});
+        pagetest::ProgramLook look;
+        PageFixture f(QStringLiteral("alice"), unitInfo());
+        QImage shot;
+        f.page->setMessageBoxRunner([&](QWidget *parent, const QString &text, int type) {
+            ZWMessageBox box(parent, text, type);
+            box.show();
+            if (QTest::qWaitForWindowExposed(&box))
+                shot = box.grab().toImage();
+            return 0;
+        });
+        f.page->onSync();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(pagetest::screenshotDir() + QStringLiteral("/sync_confirm_en-US.png")));
+    }
+};
+
+ZW_TEST(SyncTest)
+#include "tst_absync.moc"
