@@ -5,38 +5,22 @@
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
+#include "ZWAddressLists.h"
 #include "ZWDBProxy.h"
 #include "ZWMessageBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
-const char *const kFillIn = "<p align=center><font size=4><br><br>%1";
-
-// The box's heading followed by each missing field's caption and "<br>".
-QString missingFieldsText(const QString &heading, const QStringList &missing)
-{
-    QString text = QString::fromLatin1(kFillIn).arg(heading);
-    for (const QString &field : missing)
-        text += field + QStringLiteral("<br>");
-    return text;
-}
-} // namespace
-
 bool ZWAddressBookWidget::IsAddressEmpty(QString street, QString City)
 {
-    QStringList missing;
-    if (street.isEmpty() || street.compare(tr("Street 1"), Qt::CaseInsensitive) == 0)
-        missing << tr("Street 1");
-    if (City.isEmpty() || City.compare(tr("City"), Qt::CaseInsensitive) == 0)
-        missing << tr("City");
+    const QStringList missing = ZWAddressLists::missingFields({{street, tr("Street 1")}, {City, tr("City")}});
     if (missing.isEmpty())
         return false;
     for (const QString &field : std::as_const(missing))
         WriteLog(1, "[ZWAddressBookWidget][IsAddressEmpty]--invalidate address field = %s ",
                  field.toLatin1().constData());
-    runBoxOver(this, missingFieldsText(tr("Please fill in the following field(s):<br><br>"), missing),
+    runBoxOver(this, ZWAddressLists::missingFieldsText(tr("Please fill in the following field(s):<br><br>"), missing),
                ZWMessageBox::INFO_TYPE);
     return true;
 }
@@ -56,7 +40,7 @@ bool ZWAddressBookWidget::IsPOIandCategoryChoose(int POItype, int CategoryType)
     for (const QString &field : std::as_const(missing))
         WriteLog(1, "[ZWAddressBookWidget][IsPOIandCategoryChoose]--invalidate address field = %s ",
                  field.toLatin1().constData());
-    runBoxOver(this, missingFieldsText(tr("Please fill in the following field(s):<br><br>"), missing),
+    runBoxOver(this, ZWAddressLists::missingFieldsText(tr("Please fill in the following field(s):<br><br>"), missing),
                ZWMessageBox::INFO_TYPE);
     return true;
 }

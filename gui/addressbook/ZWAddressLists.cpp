@@ -1,4 +1,5 @@
-// The fixed address codes and the list models of the address-book forms.
+// The fixed address codes, the list models and the fields-to-fill-in rule
+// of the address-book forms.
 #include "ZWAddressLists.h"
 
 #include <QStandardItemModel>
@@ -54,6 +55,23 @@ void appendRows(QStandardItemModel *model, const QList<QString> &texts)
 {
     for (const QString &text : texts)
         model->appendRow(new QStandardItem(text));
+}
+
+QStringList missingFields(const QList<QPair<QString, QString>> &fields)
+{
+    QStringList missing;
+    for (const auto &[text, caption] : fields)
+        if (text.isEmpty() || text.compare(caption, Qt::CaseInsensitive) == 0)
+            missing << caption;
+    return missing;
+}
+
+QString missingFieldsText(const QString &heading, const QStringList &missing)
+{
+    QString text = QStringLiteral("<p align=center><font size=4><br><br>%1").arg(heading);
+    for (const QString &field : missing)
+        text += field + QStringLiteral("<br>");
+    return text;
 }
 
 } // namespace ZWAddressLists

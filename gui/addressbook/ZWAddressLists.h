@@ -1,12 +1,15 @@
 // The fixed address lists of the address-book forms and the models behind
 // their combo boxes, shared by the page's POI panes and the add-to-address-
 // book dialog: the state, province and Brazilian state codes, and the
-// make-or-empty rule of a list's model. GUI thread (the models are widgets'
+// make-or-empty rule of a list's model, and the fields-to-fill-in rule of
+// their checks before a save. GUI thread (the models are widgets'
 // models).
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class QStandardItemModel;
@@ -25,5 +28,11 @@ QList<QString> brStateCodes();
 QStandardItemModel *freshModel(QStandardItemModel *&model, QObject *owner);
 // One row per text, in order.
 void appendRows(QStandardItemModel *model, const QList<QString> &texts);
+
+// The captions of the (text, caption) fields that are empty or show their
+// caption (compared caseless), in order: what a save still needs.
+QStringList missingFields(const QList<QPair<QString, QString>> &fields);
+// The box that asks for them: heading, then each caption and "<br>".
+QString missingFieldsText(const QString &heading, const QStringList &missing);
 
 } // namespace ZWAddressLists

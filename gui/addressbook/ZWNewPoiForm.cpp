@@ -295,19 +295,12 @@ bool ZWNewPoiForm::showWarringMsgIfNeed(ZWDBProxy *sql)
 
 bool ZWNewPoiForm::IsAddressEmpty(QString street, QString City)
 {
-    QStringList missing;
-    if (street.isEmpty() || street.compare(tr("Street 1"), Qt::CaseInsensitive) == 0)
-        missing << tr("Street 1");
-    if (City.isEmpty() || City.compare(tr("City"), Qt::CaseInsensitive) == 0)
-        missing << tr("City");
+    const QStringList missing = ZWAddressLists::missingFields({{street, tr("Street 1")}, {City, tr("City")}});
     if (missing.isEmpty())
         return false;
-    QString text = QStringLiteral("<p align=center><font size=4><br><br>%1")
-                       .arg(tr("Please fill in the following field(s):<br><br>"));
-    for (const QString &field : std::as_const(missing)) {
+    for (const QString &field : missing)
         WriteLog(1, "[ZWNewPoiForm][IsAddressEmpty]--invalidate address field = %s ", field.toLatin1().constData());
-        text += field + QStringLiteral("<br>");
-    }
+    const QString text = ZWAddressLists::missingFieldsText(tr("Please fill in the following field(s):<br><br>"), missing);
     runBox(this, text, ZWMessageBox::INFO_TYPE);
     return true;
 }
