@@ -39,6 +39,9 @@ public:
             context->AddRef();
         *out = context;
     }
+    // The owning context without a new reference (null when none); valid
+    // while the context owns the database.
+    zepCUDSContext *Context() const { return m_Context; }
     // The layout with a reference added for the caller.
     void GetLayout(zepCDbLayout **out) const;
     // The layout without a new reference; valid while the database holds it.

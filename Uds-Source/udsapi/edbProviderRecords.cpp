@@ -1010,7 +1010,9 @@ int decodeRow(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
         // Text and blob properties read as their own type whatever a file
         // written elsewhere holds there, so that no number or other pointer
         // lands where the caller expects a string or bytes.
-        int stored = sqlite3_column_type(st, first + p);
+        // One look-up of the cell serves its type and its value.
+        sqlite3_value *cell = sqlite3_column_value(st, first + p);
+        int stored = sqlite3_value_type(cell);
         if (stored != SQLITE_NULL && type == CEVT_LPWSTR)
             stored = SQLITE_TEXT;
         else if ((stored == SQLITE_TEXT || stored == SQLITE_FLOAT)
@@ -1021,23 +1023,23 @@ int decodeRow(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
             out.wFlags = CEDB_PROPNOTFOUND;
             break;
         case SQLITE_BLOB:
-            out.val.blob.dwCount = DWORD(sqlite3_column_bytes(st, first + p));
-            out.val.blob.lpb = static_cast<LPBYTE>(const_cast<void *>(sqlite3_column_blob(st, first + p)));
+            out.val.blob.dwCount = DWORD(sqlite3_value_bytes(cell));
+            out.val.blob.lpb = static_cast<LPBYTE>(const_cast<void *>(sqlite3_value_blob(cell)));
             break;
         case SQLITE_TEXT: {
-            const void *t = sqlite3_column_text16(st, first + p);
+            const void *t = sqlite3_value_text16(cell);
             if (reinterpret_cast<uintptr_t>(t) & 1) {
                 odd[oddCount++] = p;
-                used += size_t(sqlite3_column_bytes16(st, first + p)) + 2;
+                used += size_t(sqlite3_value_bytes16(cell)) + 2;
             }
             out.val.lpwstr = static_cast<char16_t *>(const_cast<void *>(t));
             break;
         }
         case SQLITE_FLOAT:
-            out.val.dblVal = sqlite3_column_double(st, first + p);
+            out.val.dblVal = sqlite3_value_double(cell);
             break;
         case SQLITE_INTEGER: {
-            const int64_t i = sqlite3_column_int64(st, first + p);
+            const int64_t i = sqlite3_value_int64(cell);
             switch (type) {
             case CEVT_I2:
             case CEVT_UI2:

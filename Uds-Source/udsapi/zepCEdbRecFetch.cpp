@@ -114,9 +114,8 @@ int zepCEdbRecFetch::Fetch(zepCUDSRecord **out)
     }
     if (!m_Table || !m_Handle)
         return UDS_TRACE_ERROR(UDS_E_NOTINIT);
-    zepCUDSObjectPtr<zepCUDSContext> context;
-    if (zepCUDSDatabase *database = m_Table->GetDatabase())
-        database->GetContext(&context);
+    zepCUDSDatabase *database = m_Table->GetDatabase();
+    zepCUDSContext *context = database ? database->Context() : nullptr;
     if (!context)
         return UDS_TRACE_ERROR(UDS_E_INTERNAL);
 
@@ -150,9 +149,11 @@ int zepCEdbRecFetch::Fetch(zepCUDSRecord **out)
     if (r < 0)
         return r;
 
-    zepCUDSObjectPtr<zepCUDSRecord> record(m_Record ? static_cast<zepCUDSRecord *>(m_Record) : new zepCUDSRecord);
+    // A recycled record is filled again in place.
+    if (!m_Record)
+        m_Record = new zepCUDSRecord;
     auto *values = reinterpret_cast<zepCUDSRecord::Value *>(buffer);
-    if (!record->Bind(m_Table, values, count, owned, provider)) {
+    if (!m_Record->Bind(m_Table, values, count, owned, provider)) {
         if (owned) {
             if (provider == zepCRecordValues::HeapProvider)
                 varFree(buffer);
@@ -163,8 +164,7 @@ int zepCEdbRecFetch::Fetch(zepCUDSRecord **out)
         m_Record.Release();
         return UDS_TRACE_ERROR(UDS_E_BIND_RECORD);
     }
-    record->SetOid(oid);
-    m_Record = record;
+    m_Record->SetOid(oid);
     m_Cached = true;
     *out = m_Record.Copy();
     return UDS_OK;

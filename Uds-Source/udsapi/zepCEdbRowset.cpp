@@ -188,9 +188,8 @@ int zepCEdbRowset::GetRecord(zepCUDSRecord **out)
     *out = nullptr;
     if (!m_Fetcher)
         return UDS_TRACE_ERROR(UDS_E_NOTINIT);
-    zepCUDSObjectPtr<zepCUDSContext> context;
-    GetContext(&context);
-    if (!context)
+    const bool hasContext = m_Context || (m_Table && m_Table->GetDatabase() && m_Table->GetDatabase()->Context());
+    if (!hasContext)
         return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     return m_Fetcher->Fetch(out);
 }

@@ -169,7 +169,9 @@ bool zepCUDSRecord::Bind(zepCUDSTable *table, Value *values, int count, bool att
     if (!table)
         return UDS_TRACE_ERROR(UDS_E_INVALIDARG), false;
     m_Deleted = false;
-    m_Table = table;
+    // A walk binds its recycled record to the same table on every row.
+    if (m_Table != table)
+        m_Table = table;
     m_TableId = table->GetTableId();
     // The previous array goes back to its own volume before the new volume
     // id is taken.
@@ -206,11 +208,7 @@ zepCUDSContext *zepCUDSRecord::Context() const
     if (m_PinnedContext)
         return m_PinnedContext;
     zepCUDSDatabase *database = m_Table ? m_Table->GetDatabase() : nullptr;
-    if (!database)
-        return nullptr;
-    zepCUDSObjectPtr<zepCUDSContext> context;
-    database->GetContext(&context);
-    return context; // the database's owner outlives this use
+    return database ? database->Context() : nullptr; // the database's owner outlives this use
 }
 
 bool zepCUDSRecord::GetContext(zepCUDSContext **out) const
@@ -259,11 +257,13 @@ int zepCUDSRecord::AddWrapperRef()
     return count;
 }
 
-int zepCUDSRecord::ReleaseWrapperRef()
+int zepCUDSRecord::ReleaseWrapperRef(zepCUDSContext **unpinned)
 {
-    // Held for the call: unbinding the forest may drop the last link that
-    // keeps this record alive.
-    zepCUDSObjectPtr<zepCUDSRecord> self(this);
+    // Held for the call: unbinding the forest, or letting the pinned context
+    // go, may drop the last link that keeps this record alive.
+    zepCUDSObjectPtr<zepCUDSRecord> self;
+    if (m_ForestId || !unpinned)
+        self = this;
     const int count = --m_WrapperCount;
     if (m_ForestId) {
         zepCUDSContext *context = Context();
@@ -275,8 +275,12 @@ int zepCUDSRecord::ReleaseWrapperRef()
             forestCount == 0 && count == 0)
             Unbind();
     }
-    if (count == 0)
-        UnpinContext();
+    if (count == 0) {
+        if (unpinned)
+            *unpinned = m_PinnedContext.Detach();
+        else
+            UnpinContext();
+    }
     return count;
 }
 

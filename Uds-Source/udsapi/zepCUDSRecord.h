@@ -281,7 +281,10 @@ public:
     void PinContext();
     void UnpinContext();
     int AddWrapperRef();
-    int ReleaseWrapperRef();
+    // The count left. The last wrapper unpins the context: given unpinned
+    // (an empty holder's address), the pinned reference passes to the
+    // caller, who must hold the record over the call.
+    int ReleaseWrapperRef(zepCUDSContext **unpinned = nullptr);
     int GetWrapperCount() const { return m_WrapperCount.load(); }
     std::uint32_t GetForestId() const { return m_ForestId; }
     void SetForestId(std::uint32_t id) { m_ForestId = id; }

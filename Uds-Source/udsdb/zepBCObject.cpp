@@ -44,6 +44,13 @@ zepBCObject::~zepBCObject()
 
 void zepBCObject::Attach(zepCUDSRecord *record)
 {
+    if (!m_Record) {
+        // Nothing to let go (a new entity on a row of a walk).
+        if (record)
+            record->AddWrapperRef();
+        m_Record = record;
+        return;
+    }
     // Count on the new record before letting the old one go: it may be the
     // old record's only holder that keeps the new one alive.
     zepCUDSObjectPtr<zepCUDSRecord> held(record);
@@ -58,12 +65,11 @@ void zepBCObject::Detach()
     if (!m_Record)
         return;
     // The last wrapper unpins the record's context, and when that was the
-    // context's last holder its database closes. Hold the context until the
-    // record is let go, so that a record freed here hands its row buffer
-    // back to a database that is still open.
-    zepCUDSObjectPtr<zepCUDSContext> context;
-    m_Record->GetContext(&context);
-    m_Record->ReleaseWrapperRef();
+    // context's last holder its database closes. The unpinned context goes
+    // only after the record, so that a record freed here hands its row
+    // buffer back to a database that is still open.
+    zepCUDSObjectPtr<zepCUDSContext> unpinned;
+    m_Record->ReleaseWrapperRef(&unpinned);
     m_Record.Release();
 }
 

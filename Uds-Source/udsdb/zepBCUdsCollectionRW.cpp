@@ -195,12 +195,8 @@ int zepBCUdsCollectionRW::TryFetchCurrent()
         if (rc != 0)
             return rc;
     }
-    zepCUDSObjectPtr<zepCUDSRecord> row;
-    const int rc = m_Rowset->GetRecord(&row);
-    if (rc < 0)
-        return rc;
-    m_Current = row;
-    return rc;
+    // m_Current is empty here, so the record's reference goes straight into it.
+    return m_Rowset->GetRecord(&m_Current);
 }
 
 int zepBCUdsCollectionRW::TryOpenStream(const char16_t *fieldName, int flags, zepCUdsDBStream &stream)
