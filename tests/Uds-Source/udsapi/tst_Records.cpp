@@ -275,6 +275,30 @@ private slots:
         QVERIFY(forests->GetForest(id, &forest));
         QCOMPARE(forest.Wrappers, 0);
     }
+
+    // A caller that takes the unpinned context over gets the pin's own
+    // reference: the context stays held until the caller lets it go.
+    void lastWrapperHandsTheContextOver()
+    {
+        TestStore store;
+        zepCUDSObjectPtr<zepCUDSRecord> record = store.Contact(u"Ann", u"ann@x");
+        const int contextRefs = store.context->GetRefCount();
+        QCOMPARE(record->AddWrapperRef(), 1);
+        QCOMPARE(record->AddWrapperRef(), 2);
+        zepCUDSObjectPtr<zepCUDSContext> unpinned;
+        QCOMPARE(record->ReleaseWrapperRef(&unpinned), 1);
+        QVERIFY(!unpinned); // still pinned by the other wrapper
+        QCOMPARE(record->ReleaseWrapperRef(&unpinned), 0);
+        QVERIFY(unpinned == store.context);
+        QCOMPARE(store.context->GetRefCount(), contextRefs + 1);
+        unpinned.Release();
+        QCOMPARE(store.context->GetRefCount(), contextRefs);
+        // Pinned again by the next wrapper.
+        QCOMPARE(record->AddWrapperRef(), 1);
+        QCOMPARE(store.context->GetRefCount(), contextRefs + 1);
+        QCOMPARE(record->ReleaseWrapperRef(), 0);
+        QCOMPARE(store.context->GetRefCount(), contextRefs);
+    }
 };
 ZW_TEST(TestRecordValues)
 
