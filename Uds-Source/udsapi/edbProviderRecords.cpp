@@ -1007,11 +1007,11 @@ int decodeRow(EdbDatabaseHandle *h, const VolumeMetaEntry &e)
         const WORD type = e.props[p].type;
         std::memset(&out, 0, sizeof(out));
         out.propid = MakePropID(WORD(p + 1), type);
+        // One look-up of the cell serves its type and its value.
+        sqlite3_value *cell = sqlite3_column_value(st, first + p);
         // Text and blob properties read as their own type whatever a file
         // written elsewhere holds there, so that no number or other pointer
         // lands where the caller expects a string or bytes.
-        // One look-up of the cell serves its type and its value.
-        sqlite3_value *cell = sqlite3_column_value(st, first + p);
         int stored = sqlite3_value_type(cell);
         if (stored != SQLITE_NULL && type == CEVT_LPWSTR)
             stored = SQLITE_TEXT;
