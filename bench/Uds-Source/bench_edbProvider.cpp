@@ -11,7 +11,8 @@
 // transaction. The lookups are also timed with every statement
 // auto-committed (taking and dropping the file lock each time), printed on
 // a second line. Each series runs several times per side, alternating,
-// and the fastest run counts. Each line gives the ratio of elapsed times and, on a
+// and the fastest run counts; a lookup series alternates in short slices,
+// so that a machine whose speed changes over seconds slows both sides alike. Each line gives the ratio of elapsed times and, on a
 // machine busy with other work steadier, the ratio of processor times.
 // Run: [TMPDIR=/dev/shm] build/bench/bench/Uds-Source/bench_edbProvider [rows]   (default 100,000 rows)
 // The files go to a new folder under $TMPDIR (default /tmp); the first line
@@ -149,16 +150,17 @@ int64_t readInt(EDBHANDLE h, int p)
     return v;
 }
 
-// Raw lookups: each key bound as an integer, the first row read; with
-// oneTransaction all of them inside one read transaction.
+// Raw lookups of keys[begin, end): each key bound as an integer, the first
+// row read; with oneTransaction all of them inside one read transaction.
 template <class Keys>
-Time rawLookups(sqlite3 *db, sqlite3_stmt *st, const Keys &keys, bool oneTransaction, int64_t &found)
+Time rawLookups(sqlite3 *db, sqlite3_stmt *st, const Keys &keys, size_t begin, size_t end, bool oneTransaction,
+                int64_t &found)
 {
     const Stopwatch start;
     if (oneTransaction)
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto k : keys) {
-        sqlite3_bind_int64(st, 1, int64_t(k));
+    for (size_t i = begin; i < end; ++i) {
+        sqlite3_bind_int64(st, 1, int64_t(keys[i]));
         if (sqlite3_step(st) == SQLITE_ROW)
             found += consume(st);
         sqlite3_reset(st);
@@ -168,31 +170,58 @@ Time rawLookups(sqlite3 *db, sqlite3_stmt *st, const Keys &keys, bool oneTransac
     return start.elapsed();
 }
 
-// One series timed on both sides, alternating, `passes` times each; the
-// fastest run of each counts. With `autoToo` the raw side also runs with
-// every statement auto-committed.
+// The fastest runs of a series; rawAuto only for lookups (the raw side
+// with every statement auto-committed).
 struct Series {
     Time ours, raw, rawAuto;
 };
 
+// A whole-table series timed on both sides, alternating, `passes` times
+// each; the fastest run of each counts.
 template <class Ours, class Raw>
-Series measure(int passes, bool autoToo, Ours ours, Raw raw)
+Series measure(int passes, Ours ours, Raw raw)
 {
     Series s;
     for (int pass = 0; pass < passes; ++pass) {
         // Each side goes first in turn, so neither always finds the cache
         // the other warmed.
         if (pass % 2 == 0) {
-            least(s.raw, raw(true), pass);
-            if (autoToo)
-                least(s.rawAuto, raw(false), pass);
+            least(s.raw, raw(), pass);
             least(s.ours, ours(), pass);
         } else {
             least(s.ours, ours(), pass);
-            if (autoToo)
-                least(s.rawAuto, raw(false), pass);
-            least(s.raw, raw(true), pass);
+            least(s.raw, raw(), pass);
         }
+    }
+    return s;
+}
+
+// A lookup series over `count` keys: ours(begin, end) and raw(begin, end,
+// oneTransaction) look up keys[begin, end). Each pass takes both sides
+// through the keys in slices, taking turns slice by slice, so that both
+// meet the same machine; the fastest pass of each side counts. The
+// auto-committed raw form runs on its own after each pass.
+template <class Ours, class Raw>
+Series measureLookups(int passes, size_t count, Ours ours, Raw raw)
+{
+    constexpr size_t slices = 20;
+    Series s;
+    for (int pass = 0; pass < passes; ++pass) {
+        Time o, r;
+        for (size_t k = 0; k < slices; ++k) {
+            const size_t begin = count * k / slices, end = count * (k + 1) / slices;
+            const bool rawFirst = (k + size_t(pass)) % 2 == 0;
+            const Time first = rawFirst ? raw(begin, end, true) : ours(begin, end);
+            const Time second = rawFirst ? ours(begin, end) : raw(begin, end, true);
+            const Time &oursSlice = rawFirst ? second : first, &rawSlice = rawFirst ? first : second;
+            o.wall += oursSlice.wall;
+            o.cpu += oursSlice.cpu;
+            r.wall += rawSlice.wall;
+            r.cpu += rawSlice.cpu;
+        }
+        least(s.ours, o, pass);
+        least(s.raw, r, pass);
+        least(s.rawAuto, raw(0, count, false), pass);
     }
     return s;
 }
@@ -312,9 +341,10 @@ int main(int argc, char **argv)
     o = dbOid;
     EDBHANDLE keyed = EdbOpenDatabase(session, &vol, &o, nullptr, &byName, 0, nullptr);
     int64_t found = 0;
-    auto oursSeeks = [&] {
+    auto oursSeeks = [&](size_t begin, size_t end) {
         const Stopwatch start;
-        for (int i : order) {
+        for (size_t n = begin; n < end; ++n) {
+            const int i = order[n];
             CEPROPVAL key{};
             key.propid = MakePropID(1, CEVT_LPWSTR);
             key.val.lpwstr = const_cast<char16_t *>(data[size_t(i)].name.c_str());
@@ -331,12 +361,12 @@ int main(int argc, char **argv)
     sqlite3_stmt *sel = nullptr;
     sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw WHERE Name=?1",
                        -1, &sel, nullptr);
-    auto rawSeeks = [&](bool oneTransaction) {
+    auto rawSeeks = [&](size_t begin, size_t end, bool oneTransaction) {
         const Stopwatch start;
         if (oneTransaction)
             sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        for (int i : order) {
-            const Row &r = data[size_t(i)];
+        for (size_t n = begin; n < end; ++n) {
+            const Row &r = data[size_t(order[n])];
             sqlite3_bind_text16(sel, 1, r.name.c_str(), int(r.name.size() + 1) * 2, SQLITE_STATIC);
             if (sqlite3_step(sel) == SQLITE_ROW)
                 found += consume(sel) != 0;
@@ -346,7 +376,7 @@ int main(int argc, char **argv)
             sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
         return start.elapsed();
     };
-    const Series seeks = measure(passes, true, oursSeeks, rawSeeks);
+    const Series seeks = measureLookups(passes, order.size(), oursSeeks, rawSeeks);
     sqlite3_finalize(sel);
 
     // 3. Full scans, rowid order and index order.
@@ -379,25 +409,27 @@ int main(int argc, char **argv)
     const char *indexSql = "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw "
                            "INDEXED BY IX_Raw0 ORDER BY Name, rowid";
     // One statement is one read transaction: the scans need no second form.
-    const Series rowidScan = measure(passes, false, [&] { return oursScan(plain); }, [&](bool) { return rawScan(rowidSql); });
-    const Series indexScan = measure(passes, false, [&] { return oursScan(keyed); }, [&](bool) { return rawScan(indexSql); });
+    const Series rowidScan = measure(passes, [&] { return oursScan(plain); }, [&] { return rawScan(rowidSql); });
+    const Series indexScan = measure(passes, [&] { return oursScan(keyed); }, [&] { return rawScan(indexSql); });
 
     // 4. Ascending OID lists, as the back end's OID scans make them.
     std::vector<int64_t> ids;
     for (int64_t r = 1; r <= rows; r += 1 + int64_t(rng() % 3))
         ids.push_back(r);
-    auto oursOids = [&] {
+    auto oursOids = [&](size_t begin, size_t end) {
         const Stopwatch start;
-        for (int64_t r : ids)
-            if (EdbSeekDatabase(plain, EDB_SEEK_OID, ((dbOid - 1) << 22) | CEOID(r), 0, nullptr))
+        for (size_t n = begin; n < end; ++n)
+            if (EdbSeekDatabase(plain, EDB_SEEK_OID, ((dbOid - 1) << 22) | CEOID(ids[n]), 0, nullptr))
                 found += readInt(plain, 2);
         return start.elapsed();
     };
     sqlite3_stmt *byRowid = nullptr;
     sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw WHERE rowid=?1",
                        -1, &byRowid, nullptr);
-    auto rawOids = [&](bool oneTransaction) { return rawLookups(raw, byRowid, ids, oneTransaction, found); };
-    const Series oidSeeks = measure(passes, true, oursOids, rawOids);
+    auto rawOids = [&](size_t begin, size_t end, bool oneTransaction) {
+        return rawLookups(raw, byRowid, ids, begin, end, oneTransaction, found);
+    };
+    const Series oidSeeks = measureLookups(passes, ids.size(), oursOids, rawOids);
     sqlite3_finalize(byRowid);
 
     // 5. Ascending integer keys, as the back end's foreign-key scans make them.
@@ -411,12 +443,12 @@ int main(int argc, char **argv)
     byZip.rgPropID[0] = MakePropID(2, CEVT_I4);
     o = dbOid;
     EDBHANDLE zipped = EdbOpenDatabase(session, &vol, &o, nullptr, &byZip, 0, nullptr);
-    auto oursZips = [&] {
+    auto oursZips = [&](size_t begin, size_t end) {
         const Stopwatch start;
-        for (int32_t z : zips) {
+        for (size_t n = begin; n < end; ++n) {
             CEPROPVAL key{};
             key.propid = MakePropID(2, CEVT_I4);
-            key.val.lVal = z;
+            key.val.lVal = zips[n];
             if (EdbSeekDatabase(zipped, EDB_SEEK_FIRST_EQUAL, reinterpret_cast<uintptr_t>(&key), 1, nullptr))
                 found += readInt(zipped, 2);
         }
@@ -425,8 +457,10 @@ int main(int argc, char **argv)
     sqlite3_stmt *byZipRaw = nullptr;
     sqlite3_prepare_v2(raw, "SELECT rowid,Name,Zip,Number,Flags,Stamp,Lat,Street,Kind,Done,City FROM Raw "
                             "INDEXED BY IX_Raw1 WHERE Zip=?1", -1, &byZipRaw, nullptr);
-    auto rawZips = [&](bool oneTransaction) { return rawLookups(raw, byZipRaw, zips, oneTransaction, found); };
-    const Series zipSeeks = measure(passes, true, oursZips, rawZips);
+    auto rawZips = [&](size_t begin, size_t end, bool oneTransaction) {
+        return rawLookups(raw, byZipRaw, zips, begin, end, oneTransaction, found);
+    };
+    const Series zipSeeks = measureLookups(passes, zips.size(), oursZips, rawZips);
     sqlite3_finalize(byZipRaw);
 
     EdbCloseHandle(zipped);
