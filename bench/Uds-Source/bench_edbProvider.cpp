@@ -204,7 +204,9 @@ Series measure(int passes, Ours ours, Raw raw)
 template <class Ours, class Raw>
 Series measureLookups(int passes, size_t count, Ours ours, Raw raw)
 {
-    constexpr size_t slices = 20;
+    // Slices of some thousand keys: short against the machine's swings,
+    // long enough that each side works on its own cached pages.
+    const size_t slices = std::max<size_t>(1, std::min<size_t>(20, count / 5000));
     Series s;
     for (int pass = 0; pass < passes; ++pass) {
         Time o, r;
