@@ -12,8 +12,9 @@
 // auto-committed (taking and dropping the file lock each time), printed on
 // a second line. Each series runs several times per side, alternating,
 // and the fastest run counts; a lookup series alternates in short slices,
-// so that a machine whose speed changes over seconds slows both sides alike. Each line gives the ratio of elapsed times and, on a
-// machine busy with other work steadier, the ratio of processor times.
+// so that a machine whose speed changes over seconds slows both sides
+// alike. Each line gives the ratio of elapsed times and, on a machine busy
+// with other work steadier, the ratio of processor times.
 // Run: [TMPDIR=/dev/shm] build/bench/bench/Uds-Source/bench_edbProvider [rows]   (default 100,000 rows)
 // The files go to a new folder under $TMPDIR (default /tmp); the first line
 // says whether that is a memory file system. Figures go to standard error;
