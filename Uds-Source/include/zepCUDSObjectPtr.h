@@ -21,6 +21,8 @@ public:
     // an object kept alive only by the old one never destroys it in between.
     zepCUDSObjectPtr &operator=(T *p)
     {
+        if (p == m_p) // already held: nothing to count
+            return *this;
         if (p)
             p->AddRef();
         Release();

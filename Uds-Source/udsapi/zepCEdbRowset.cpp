@@ -42,15 +42,19 @@ void zepCEdbRowset::DropAll()
     m_Restriction.Release();
 }
 
+zepCUDSContext *zepCEdbRowset::Context() const
+{
+    if (m_Context)
+        return m_Context;
+    return m_Table && m_Table->GetDatabase() ? m_Table->GetDatabase()->Context() : nullptr;
+}
+
 void zepCEdbRowset::GetContext(zepCUDSContext **out) const
 {
-    *out = nullptr;
-    if (m_Context) {
-        *out = m_Context.Copy();
-        return;
-    }
-    if (m_Table && m_Table->GetDatabase())
-        m_Table->GetDatabase()->GetContext(out);
+    zepCUDSContext *context = Context();
+    if (context)
+        context->AddRef();
+    *out = context;
 }
 
 int zepCEdbRowset::Open()
@@ -188,8 +192,7 @@ int zepCEdbRowset::GetRecord(zepCUDSRecord **out)
     *out = nullptr;
     if (!m_Fetcher)
         return UDS_TRACE_ERROR(UDS_E_NOTINIT);
-    const bool hasContext = m_Context || (m_Table && m_Table->GetDatabase() && m_Table->GetDatabase()->Context());
-    if (!hasContext)
+    if (!Context())
         return UDS_TRACE_ERROR(UDS_E_INTERNAL);
     return m_Fetcher->Fetch(out);
 }

@@ -60,6 +60,8 @@ public:
     // The rowset's context, else its table's database's, with a reference;
     // null when neither.
     void GetContext(zepCUDSContext **out) const;
+    // The same without a new reference.
+    zepCUDSContext *Context() const;
     zepCUDSHandle *GetHandle() const { return m_Handle; }
 
 protected:

@@ -169,9 +169,7 @@ bool zepCUDSRecord::Bind(zepCUDSTable *table, Value *values, int count, bool att
     if (!table)
         return UDS_TRACE_ERROR(UDS_E_INVALIDARG), false;
     m_Deleted = false;
-    // A walk binds its recycled record to the same table on every row.
-    if (m_Table != table)
-        m_Table = table;
+    m_Table = table;
     m_TableId = table->GetTableId();
     // The previous array goes back to its own volume before the new volume
     // id is taken.

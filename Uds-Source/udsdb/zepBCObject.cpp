@@ -44,18 +44,15 @@ zepBCObject::~zepBCObject()
 
 void zepBCObject::Attach(zepCUDSRecord *record)
 {
-    if (!m_Record) {
-        // Nothing to let go (a new entity on a row of a walk).
-        if (record)
-            record->AddWrapperRef();
+    if (record)
+        record->AddWrapperRef();
+    if (!m_Record) { // nothing to let go (a new entity on a row of a walk)
         m_Record = record;
         return;
     }
     // Count on the new record before letting the old one go: it may be the
     // old record's only holder that keeps the new one alive.
     zepCUDSObjectPtr<zepCUDSRecord> held(record);
-    if (record)
-        record->AddWrapperRef();
     Detach();
     m_Record = held;
 }
