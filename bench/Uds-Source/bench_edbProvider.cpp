@@ -74,6 +74,13 @@ void least(Time &best, Time t, int pass)
     best.cpu = pass == 0 ? t.cpu : std::min(best.cpu, t.cpu);
 }
 
+// Adds a run to a sum of runs.
+void add(Time &sum, Time t)
+{
+    sum.wall += t.wall;
+    sum.cpu += t.cpu;
+}
+
 struct Row {
     std::u16string name;
     int32_t zip;
@@ -213,14 +220,13 @@ Series measureLookups(int passes, size_t count, Ours ours, Raw raw)
         Time o, r;
         for (size_t k = 0; k < slices; ++k) {
             const size_t begin = count * k / slices, end = count * (k + 1) / slices;
-            const bool rawFirst = (k + size_t(pass)) % 2 == 0;
-            const Time first = rawFirst ? raw(begin, end, true) : ours(begin, end);
-            const Time second = rawFirst ? ours(begin, end) : raw(begin, end, true);
-            const Time &oursSlice = rawFirst ? second : first, &rawSlice = rawFirst ? first : second;
-            o.wall += oursSlice.wall;
-            o.cpu += oursSlice.cpu;
-            r.wall += rawSlice.wall;
-            r.cpu += rawSlice.cpu;
+            if ((k + size_t(pass)) % 2 == 0) {
+                add(r, raw(begin, end, true));
+                add(o, ours(begin, end));
+            } else {
+                add(o, ours(begin, end));
+                add(r, raw(begin, end, true));
+            }
         }
         least(s.ours, o, pass);
         least(s.raw, r, pass);
