@@ -1,6 +1,7 @@
 // Edition, program folder, folder walks, key = value parsing, XML layout.
 #include "zepUtility.h"
 #include "zwProgramDir.h"
+#include "zwSyncVolume.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,10 +12,6 @@
 #include <QSettings>
 #include <QXmlStreamReader>
 #include <QtDebug>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 zepUtility::zepUtility()
     : zepBase(nullptr)
@@ -246,17 +243,10 @@ bool zepUtility::syncVolume(const QString &path, QString *error)
 {
     if (path.isEmpty())
         return true;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = qt_error_string(errno);
-        return false;
-    }
-    const bool synced = ::syncfs(fd) == 0;
-    if (!synced && error)
-        *error = qt_error_string(errno);
-    ::close(fd);
-    return synced;
+    const int failure = zwSyncVolume(QFile::encodeName(path).constData());
+    if (failure != 0 && error)
+        *error = qt_error_string(failure);
+    return failure == 0;
 }
 
 QString zepUtility::privateTempFolder()
