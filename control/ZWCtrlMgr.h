@@ -136,6 +136,10 @@ public:
     QVector<ZWUserProfile::DEVINFO> GetDevList() const;
     // Replaces the connected devices. GUI thread.
     void SetDevList(const QVector<ZWUserProfile::DEVINFO> &list);
+    // Binds pLib to the drive of the connected device with serial sn, so the
+    // later device calls reach that unit; nothing without pLib or such a
+    // device. A failed connection is not told.
+    void ConnectLibToDevice(const QString &sn);
     // Copies of the profiles, taken under the lock: for worker threads.
     QVector<ZWUserProfile> CopyProfiles() const;
 

@@ -7,6 +7,7 @@
 #include "WriteLog.h"
 #include "ZWDBProxy.h"
 #include "ZWDeviceStore.h"
+#include "zepLib2.h"
 
 #include <QMutexLocker>
 
@@ -89,4 +90,17 @@ void ZWCtrlMgr::slotsNotifyDev(USBNotification::USBNOTIFYINFO usbInfo)
 void ZWCtrlMgr::slotsDevChange(int nStyle, QString sSn)
 {
     emit BroardcastDevChange(nStyle, sSn);
+}
+
+void ZWCtrlMgr::ConnectLibToDevice(const QString &sn)
+{
+    if (!pLib)
+        return;
+    const QVector<ZWUserProfile::DEVINFO> connected = GetDevList();
+    for (const ZWUserProfile::DEVINFO &dev : connected) {
+        if (dev.sSn == sn) {
+            pLib->pndConnect(dev.sDrv);
+            break;
+        }
+    }
 }

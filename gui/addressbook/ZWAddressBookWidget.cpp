@@ -12,7 +12,6 @@
 #include "ZWMessageBox.h"
 #include "ZWSharePOIForm.h"
 #include "ZWTreeWidget.h"
-#include "zepLib2.h"
 
 #include "ui_addPOIBrazilForm.h"
 #include "ui_addPOICategoryForm.h"
@@ -310,15 +309,7 @@ void ZWAddressBookWidget::BroardcastDevChange(int nStyle, QString sSn)
         // The control manager's later device calls must reach the unit
         // again: bind its facade to the unit's drive. A failure is not told.
         m_ctrl = ZWCtrlMgr::getInstance();
-        if (m_ctrl->pLib) {
-            const QVector<ZWUserProfile::DEVINFO> connected = m_ctrl->GetDevList();
-            for (const ZWUserProfile::DEVINFO &dev : connected) {
-                if (dev.sSn == sSn) {
-                    m_ctrl->pLib->pndConnect(dev.sDrv);
-                    break;
-                }
-            }
-        }
+        m_ctrl->ConnectLibToDevice(sSn);
     } else if (nStyle == DEV_OFF) {
         m_ui->btnSync1->setEnabled(false);
         m_devInfo.bConnected = false;
