@@ -1,12 +1,16 @@
 # Small helpers shared by every folder's CMakeLists.txt.
 
-# zw_layer(<target> [QT] [DIRS <folders>...] [DEPS <libs>...])
+# zw_layer(<target> [QT] [DIRS <folders>...] [PUBLIC <libs>...] [PRIVATE <libs>...])
 # A static library made of the *.cpp and *.c files of the given folders (the
-# calling folder by default) and, with QT, their moc/uic/rcc inputs. A layer
-# without sources yet becomes an interface library so the layers above it
-# still configure.
+# calling folder by default) and, with QT, their moc/uic/rcc inputs. PUBLIC
+# lists what the layer's headers include, PRIVATE what only its sources use,
+# so a layer above sees no header of a library it does not link itself. A
+# layer without sources yet becomes an interface library so the layers above
+# it still configure.
 function(zw_layer target)
-  cmake_parse_arguments(ARG "QT" "" "DIRS;DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DIRS;DEPS;PUBLIC;PRIVATE;SOURCES" ${ARGN})
+  # DEPS: the older spelling of PUBLIC.
+  list(APPEND ARG_PUBLIC ${ARG_DEPS})
   if(NOT ARG_DIRS)
     set(ARG_DIRS .)
   endif()
@@ -25,7 +29,7 @@ function(zw_layer target)
   if(srcs)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${incs})
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     if(ARG_QT)
       set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
         AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/gui/forms)
@@ -44,7 +48,7 @@ function(zw_layer target)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${incs})
-    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    target_link_libraries(${target} INTERFACE ${ARG_PUBLIC} ${ARG_PRIVATE})
   endif()
 endfunction()
 
