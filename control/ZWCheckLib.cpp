@@ -35,3 +35,8 @@ void ZWCheckLib::release()
     delete m_lib.data();
     m_lib = nullptr;
 }
+
+zepLib2 *ZWCheckLib::operator->() const
+{
+    return m_lib.data();
+}

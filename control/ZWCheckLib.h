@@ -29,7 +29,8 @@ public:
     // Deletes the instance now (again: nothing).
     void release();
 
-    zepLib2 *operator->() const { return m_lib.data(); }
+    // Out of line: only the sources see the facade's class.
+    zepLib2 *operator->() const;
     explicit operator bool() const { return !m_lib.isNull(); }
 
 private:

@@ -38,3 +38,7 @@ public:
     int OpenChildRowset(zepCUDSContext *context, int referenceId, zepCUDSRecordFilter *query,
                         zepCUDSRowset **out);
 };
+
+// The record that holds this, which completes the type held here; it includes
+// this header first, so it comes after the class.
+#include "zepCUDSRecord.h"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "zepCUDSEnum.h"
+#include "zepCUDSObjectPtr.h"
 
 #include <deque>
 

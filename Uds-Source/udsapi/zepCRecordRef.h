@@ -24,3 +24,7 @@ public:
 private:
     zepCUDSObjectPtr<zepCUDSRecord> m_Record;
 };
+
+// The holder of this entry, which completes the record type it points at; it
+// includes this header first, so it comes after the class.
+#include "zepCRelatedEntry.h"

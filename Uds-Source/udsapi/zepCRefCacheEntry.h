@@ -24,3 +24,7 @@ public:
     zepCUDSRecord *GetRecord() const { return GetPayload().Record; }
     std::uint32_t GetChangeCount() const { return GetPayload().ChangeCount; }
 };
+
+// The record that holds this, which completes the type held here; it includes
+// this header first, so it comes after the class.
+#include "zepCUDSRecord.h"

@@ -12,3 +12,7 @@ public:
     zepCRelatedEntry(int key, const zepCRecordRef &record) : zepCSmallMapEntryT(key, record) {}
     zepCUDSRecord *GetRecord() const { return GetPayload().Get(); }
 };
+
+// The holder of this entry, which completes the record type it points at; it
+// includes this header first, so it comes after the class.
+#include "zepCRelatedMap.h"

@@ -38,3 +38,7 @@ public:
         return GetPayload();
     }
 };
+
+// The holder of this entry, which completes the record type it points at; it
+// includes this header first, so it comes after the class.
+#include "zepCChildMap.h"

@@ -25,3 +25,7 @@ public:
     // marked deleted; the entries stay.
     void UnlinkAll(bool unlink, zepCUDSRecord *record);
 };
+
+// The record that holds this, which completes the type held here; it includes
+// this header first, so it comes after the class.
+#include "zepCUDSRecord.h"
