@@ -187,9 +187,19 @@ void ZWCtrlMgr::ChangeLanguage(int index)
     const bool known = index >= 0 && index < kLanguageCount;
     if (known) {
         const Language &language = kLanguages[index];
-        // A file that cannot be loaded leaves the translator empty: English.
-        appTranslator()->load(QLatin1String(language.file),
-                              ZWConfigureMgr::programDir() + QLatin1String(language.folder));
+        const QString file = QLatin1String(language.file);
+        const QString folder = ZWConfigureMgr::programDir() + QLatin1String(language.folder);
+        // Another language whose file does not load leaves everything as it
+        // was; a failed load would empty the translator.
+        if (index != 0 && !QTranslator().load(file, folder)) {
+            WriteLog(1, "[ZWCtrlMgr][ChangeLanguage] %s failed to load", qPrintable(folder + QLatin1Char('/') + file));
+            return;
+        }
+        // English is the source text: without its file the translator is
+        // left empty.
+        if (!appTranslator()->load(file, folder))
+            WriteLog(1, "[ZWCtrlMgr][ChangeLanguage] %s not loaded, English texts",
+                     qPrintable(folder + QLatin1Char('/') + file));
         store(m_appSettings, QStringLiteral("Language"), QLatin1String(language.code));
     }
     renameStartMenuShortcut(QLatin1String(known ? kLanguages[index].code : kLanguages[0].code));

@@ -270,7 +270,7 @@ private slots:
         rig.addUnit(QStringLiteral("B"), QStringLiteral("0783BBBB0002"));
         rig.addProfile(QStringLiteral("alice"), {QStringLiteral("0783AAAA0001|A|t"), QStringLiteral("0783BBBB0002|B|t")});
         auto mgr = Rig::manager();
-        for (const QString sn : {QStringLiteral("0783AAAA0001"), QStringLiteral("0783BBBB0002")}) {
+        for (const QString &sn : {QStringLiteral("0783AAAA0001"), QStringLiteral("0783BBBB0002")}) {
             LogTail log;
             mgr->SetActDev(QStringLiteral("alice"), sn, false);
             QCOMPARE(mgr->GetUserProfile(QStringLiteral("alice"))->sActSn, sn);
@@ -386,7 +386,7 @@ private slots:
         ZWUserProfile *alice = mgr->GetUserProfile(QStringLiteral("alice"));
         alice->sToken = QStringLiteral("UT");
         const QString account = rig.path(QStringLiteral("profiles/alice/AccountSN.db"));
-        for (const QString sn : {QStringLiteral("0783AAAA0001"), QStringLiteral("0783BBBB0002")}) {
+        for (const QString &sn : {QStringLiteral("0783AAAA0001"), QStringLiteral("0783BBBB0002")}) {
             ZWUserProfile::DEVINFO dev;
             dev.sSn = sn;
             dev.sName = QStringLiteral("Car");

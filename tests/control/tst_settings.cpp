@@ -282,6 +282,29 @@ private slots:
         QCoreApplication::removeTranslator(ZWCtrlMgr::appTranslator());
     }
 
+    // A language whose file does not load says so in the log and changes
+    // nothing: the translation, the stored language and the broadcasts.
+    void changeLanguageUnloadable()
+    {
+        Rig rig;
+        QDir().mkpath(rig.path(QStringLiteral("pt-BR")));
+        QVERIFY(QFile::copy(QStringLiteral(ZW_TEST_QM), rig.path(QStringLiteral("pt-BR/zw2_pt.qm"))));
+        QVERIFY(!QFileInfo::exists(rig.path(QStringLiteral("fr-CA/zw2_fr.qm"))));
+        QCoreApplication::installTranslator(ZWCtrlMgr::appTranslator());
+        auto mgr = Rig::manager();
+        mgr->ChangeLanguage(3);
+        QSignalSpy lang(mgr.get(), &ZWCtrlMgr::BroardcastLangChange);
+        QSignalSpy units(mgr.get(), &ZWCtrlMgr::BroadcastUnitChange);
+        LogTail log;
+        mgr->ChangeLanguage(1);
+        QCOMPARE(::stored(mgr->appSettingsPath(), QStringLiteral("Language")), QStringLiteral("pt-BR"));
+        QCOMPARE(QCoreApplication::translate("ZWCtrlMgrTest", "Device connected"), QStringLiteral("Dispositivo conectado"));
+        QCOMPARE(lang.count(), 0);
+        QCOMPARE(units.count(), 0);
+        QVERIFY2(log.inOrder({"[ZWCtrlMgr][ChangeLanguage] ", "fr-CA/zw2_fr failed to load"}), log.text().constData());
+        QCoreApplication::removeTranslator(ZWCtrlMgr::appTranslator());
+    }
+
     // The entry points at the launcher of the program folder, whose name
     // holds a blank and every character the entry must escape.
     void autostart()
