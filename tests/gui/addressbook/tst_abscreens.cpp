@@ -47,7 +47,7 @@ private slots:
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("save");
-        for (const QString language : {QStringLiteral("en-US"), QStringLiteral("fr-CA")}) {
+        for (const QString &language : {QStringLiteral("en-US"), QStringLiteral("fr-CA")}) {
             const bool fr = language == QLatin1String("fr-CA");
             const QString edit = fr ? QStringLiteral("Modifier") : QStringLiteral("Edit");
             const QByteArray l = language.toLatin1();
