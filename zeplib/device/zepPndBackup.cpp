@@ -220,7 +220,7 @@ bool zepPnd::restoreBackup(QString path)
                                 true, 0);
                 }
                 if (out.file().write(buffer.constData(), got) != got)
-                    reportError(QStringLiteral("Couldn't write %1: %2").arg(target, out.file().errorString()), true, 0);
+                    reportError(QStringLiteral("Couldn't write %1: %2").arg(target, zepUtility::failureReason(out.file())), true, 0);
                 copied += got;
             }
             entry.close();

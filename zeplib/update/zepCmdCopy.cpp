@@ -173,7 +173,9 @@ bool zepCmdProcessor::cmdCopySizeOver(const QStringList &f)
 
 QString zepCmdProcessor::restorePointPath()
 {
-    return zepDevicePath::resolve(zepUtility::normalizePath(m_Pnd->getUnitDrive() + QStringLiteral("/SYS/RestorePoint.txt")));
+    const QString unit = zepUtility::normalizePath(m_Pnd->getUnitDrive());
+    // Empty when SYS or the file is a link leading off the unit.
+    return zepDevicePath::resolveOnDrive(unit, unit + QStringLiteral("/SYS/RestorePoint.txt"));
 }
 
 bool zepCmdProcessor::createRestorePointFile()
@@ -183,6 +185,8 @@ bool zepCmdProcessor::createRestorePointFile()
         return false;
     }
     const QString path = restorePointPath();
+    if (path.isEmpty())
+        return false;
     const QString text = m_Pnd->createRestorePoint(true);
     // The unit's reader takes one Windows-1252 line; the old file is only
     // replaced once the new one is whole.
@@ -206,11 +210,13 @@ bool zepCmdProcessor::deleteRestorePointFile()
         return false;
     }
     const QString path = restorePointPath();
-    if (QFileInfo::exists(path))
+    if (!path.isEmpty() && QFileInfo::exists(path))
         QFile::remove(path);
-    if (QFileInfo::exists(path)) {
+    if (path.isEmpty() || QFileInfo::exists(path)) {
         // The unit would still identify itself from the old file.
-        reportError(QStringLiteral("%1 restorepoint could not be deleted").arg(path), false, 1056);
+        reportError(QStringLiteral("%1 restorepoint could not be deleted")
+                        .arg(path.isEmpty() ? m_Pnd->getUnitDrive() + QStringLiteral("/SYS/RestorePoint.txt") : path),
+                    false, 1056);
         return false;
     }
     setLog(QStringLiteral("%1 restorepoint deleted").arg(path));
@@ -223,7 +229,8 @@ bool zepCmdProcessor::restorePointExists()
         reportError(QStringLiteral("Pnd is NOT connected!"), false, 1056);
         return false;
     }
-    return QFileInfo::exists(restorePointPath());
+    const QString path = restorePointPath();
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 bool zepCmdProcessor::cmdCreateRestorePoint(const QStringList &)
@@ -294,7 +301,8 @@ void zepCmdProcessor::copyWithProgress(QString source, QString destination)
     source = zepUtility::normalizePath(source);
     destination = zepUtility::normalizePath(destination);
     const QString from = confined(source);
-    const QString to = confined(destination);
+    QString drive;
+    const QString to = confined(destination, false, &drive);
     if (from.isEmpty() || to.isEmpty()) {
         setLog(outsideText(from.isEmpty() ? source : destination));
         return;
@@ -311,6 +319,8 @@ void zepCmdProcessor::copyWithProgress(QString source, QString destination)
         QDir().mkpath(folder);
 
     zepInstallAction action(zepInstallAction::Restore, from, to);
+    // Each file of a folder copy stays on the destination's drive too.
+    action.setDestinationDrive(drive);
     connect(&action, &zepBase::log, this, &zepCmdProcessor::setLog);
     m_TotalCopySize = action.getCopySize();
     m_CopiedBytes = 0;

@@ -247,7 +247,9 @@ private:
     // `path` resolved case-insensitively when it lies on the unit, the card
     // or the private temporary folder (links on the way not leading off
     // it); empty otherwise. With `tempOnly` only the temporary folder holds.
-    QString confined(const QString &path, bool tempOnly = false);
+    // `root`, when given, receives the unit, card or temporary folder the
+    // path was confined to.
+    QString confined(const QString &path, bool tempOnly = false, QString *root = nullptr);
     QString outsideText(const QString &path, bool tempOnly = false);
     QString restorePointPath();
     qint64 copyClock();
