@@ -6,6 +6,7 @@
 #include "ZWDBConnection.h"
 #include "ZWDBProxy.h"
 #include "ZWLocalNames.h"
+#include "ZWPrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ QSqlError refused(const QString &why)
 
 QSqlError openDeviceFile(const QString &fileName, const QString &connectionName)
 {
-    QDir().mkpath(ZWConfigureMgr::programDir() + QStringLiteral("/data"));
+    ZWPrivateFiles::makeFolder(ZWConfigureMgr::programDir() + QStringLiteral("/data"));
     QSqlDatabase db;
     // The open is not tested: a file that cannot be opened reports through
     // the first statement.
@@ -151,6 +152,7 @@ QSqlError initAccountSNDB(const QString &folder, const QString &connectionName)
     ZWDBProxy::setCredentials(db);
     if (!db.open())
         return db.lastError();
+    ZWPrivateFiles::restrictFile(db.databaseName());
     return createTablesOnce(db, accountDBStatements(), addUsersRow);
 }
 
