@@ -179,6 +179,9 @@ public:
     static QString vantrixProfilePath(const QString &drive);
 
 private:
+    // Backup and restore need the unit: otherwise reported (1056), the
+    // caller's trace closed, and false.
+    bool connectedForBackup();
     // A damaged or unreadable identity file: reported with its path and
     // written to the program log, which is on without msg.ini traces too.
     void reportDamagedIdentity(const QString &path, const QString &reason);

@@ -84,7 +84,7 @@ int zepCmdProcessor::checkMapDriveSize(QString path, double size)
     return 0;
 }
 
-int zepCmdProcessor::copySizeOver(QString source, QString destination)
+int zepCmdProcessor::sizeOver(QString source, QString destination, bool wholeDrive)
 {
     const QString from = devicePath(source);
     const QString to = devicePath(destination);
@@ -94,36 +94,21 @@ int zepCmdProcessor::copySizeOver(QString source, QString destination)
     }
     double total = 0;
     double free = 0;
+    double needed = 0;
+    if (wholeDrive) {
+        double sourceTotal = 0;
+        double sourceFree = 0;
+        if (m_Pnd)
+            m_Pnd->getDriveSize(from, sourceTotal, sourceFree);
+        needed = sourceTotal - sourceFree;
+    } else {
+        zepUtility utility;
+        // "*.*" is every name with a dot in it.
+        needed = sumOfSizes(utility.listFilesFiltered(from, {QStringLiteral("*.*")}));
+    }
     if (m_Pnd)
         m_Pnd->getDriveSize(to, total, free);
-    zepUtility utility;
-    // "*.*" is every name with a dot in it.
-    const double needed = sumOfSizes(utility.listFilesFiltered(from, {QStringLiteral("*.*")}));
     if (needed > free) {
-        setLog(QStringLiteral("  SrceDrive %1 is greater than DestDrive %2").arg(source, destination));
-        return 1;
-    }
-    setLog(QStringLiteral("  SrceDrive %1 is less than DestDrive %2").arg(source, destination));
-    return 0;
-}
-
-int zepCmdProcessor::driveSizeOver(QString source, QString destination)
-{
-    const QString from = devicePath(source);
-    const QString to = devicePath(destination);
-    if (!QFileInfo::exists(from) || !QFileInfo::exists(to)) {
-        checkDevice();
-        return -1;
-    }
-    double sourceTotal = 0;
-    double sourceFree = 0;
-    double destinationTotal = 0;
-    double destinationFree = 0;
-    if (m_Pnd) {
-        m_Pnd->getDriveSize(from, sourceTotal, sourceFree);
-        m_Pnd->getDriveSize(to, destinationTotal, destinationFree);
-    }
-    if (sourceTotal - sourceFree > destinationFree) {
         setLog(QStringLiteral("  SrceDrive %1 is greater than DestDrive %2").arg(source, destination));
         return 1;
     }
@@ -159,8 +144,7 @@ bool zepCmdProcessor::cmdCopySizeOver(const QStringList &f)
     }
     const QString source = QDir::cleanPath(f.at(1));
     const QString destination = QDir::cleanPath(f.at(2));
-    const int result = f.at(0).toLower() == QLatin1String("#ifdrivesizeover") ? driveSizeOver(source, destination)
-                                                                               : copySizeOver(source, destination);
+    const int result = sizeOver(source, destination, f.at(0).toLower() == QLatin1String("#ifdrivesizeover"));
     if (result == -1) {
         setLog(QStringLiteral("  -Error Occurred, aborting thread!"));
         return false;

@@ -97,14 +97,13 @@ public:
     // space of the path's volume, 0 they fit, -1 error (path missing or
     // volume not answering), -2 path not readable; a negative size counts
     // the map files (*.imi, *.mgi, *.poi) below the path as free.
-    // copySizeOver: 1 the files with a dot in their name below `source` do
-    // not fit into the free space of `destination`'s volume, 0 they fit, -1
-    // a path is missing. driveSizeOver: the same for the used space of the
-    // source's volume. A missing path also reports a missing unit (1056) or
-    // card (1091).
+    // sizeOver: 1 the files with a dot in their name below `source` (with
+    // `wholeDrive`: the used space of the source's volume) do not fit into
+    // the free space of `destination`'s volume, 0 they fit, -1 a path is
+    // missing. A missing path also reports a missing unit (1056) or card
+    // (1091).
     int checkMapDriveSize(QString path, double size);
-    int copySizeOver(QString source, QString destination);
-    int driveSizeOver(QString source, QString destination);
+    int sizeOver(QString source, QString destination, bool wholeDrive);
     // <unit>/SYS/RestorePoint.txt: the device copy's enveloped restore point
     // as one Windows-1252 line, written to a temporary name and renamed over
     // the old file. False with 1056 when the device copy is not connected,
