@@ -19,6 +19,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QDir>
 #include <QSaveFile>
 
 #include <memory>
@@ -105,7 +106,11 @@ ItemCopy copyOwnForm(const QString &path, zepAbxReader &writer, QString &error)
 QString zepAddressBook::abxWorkFolder()
 {
     const QString base = zepUtility::privateTempFolder();
-    return base.isEmpty() ? QString() : base + QStringLiteral("/pnd");
+    if (base.isEmpty())
+        return QString();
+    // Made here: the private folder is this user's own and may be new.
+    const QString folder = base + QStringLiteral("/pnd");
+    return QDir().mkpath(folder) ? folder : QString();
 }
 
 bool zepAddressBook::createEmptyXMLAddressBook(const QString &path)

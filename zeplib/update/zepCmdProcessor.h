@@ -198,20 +198,15 @@ private:
     void startThread(const QString &script, bool downloadOnly, bool traceStart);
     bool refuseWhileRunning(const QString &operation);
     QString devicePath(const QString &path);
-    // Value tests: log texts and outcome.
-    bool valueTest(const QString &valueText, const QString &range, bool indent, bool negate);
     void startSkip(const QString &marker);
 
+    // Each test serves its negated form too, told apart by the command name
+    // (#ifexist and #ifnexist, ...); cmdIfValue serves the version and
+    // vendor tests of the unit's values.
     bool cmdIfExist(const QStringList &f);
-    bool cmdIfNExist(const QStringList &f);
     bool cmdIfProductId(const QStringList &f);
-    bool cmdIfNProductId(const QStringList &f);
     bool cmdIfOs(const QStringList &f);
-    bool cmdIfOsVersion(const QStringList &f);
-    bool cmdIfMapVersion(const QStringList &f);
-    bool cmdIfMapVendorId(const QStringList &f);
-    bool cmdIfAppVersion(const QStringList &f);
-    bool cmdIfNAppVersion(const QStringList &f);
+    bool cmdIfValue(const QStringList &f);
     bool cmdIfMapNameVersion(const QStringList &f);
     bool cmdIfNRestorePoint(const QStringList &f);
     bool cmdBlockEnd(const QStringList &f);
