@@ -137,6 +137,9 @@ void ZWCtrlMgr::Init()
     }
     // Local data an earlier version left readable to every user.
     ZWPrivateFiles::tightenLocalData(m_appDir);
+    m_damagedDatabases = damagedLocalDatabases(m_appDir);
+    for (const QString &damage : std::as_const(m_damagedDatabases))
+        WriteLog(1, "[ZWCtrlMgr][Init]damaged database %s", damage.toUtf8().constData());
     createDeviceDB(); // an existing database answers with an error; nothing to do then
 
     // (serial, drive) of every unit identified now.

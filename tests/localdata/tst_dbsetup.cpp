@@ -105,6 +105,32 @@ private slots:
         QCOMPARE(sqlite3(data("device.db"), "pragma integrity_check;"), QByteArray("ok\n"));
     }
 
+    // Damaged databases in the program folder and the profiles are named
+    // with a reason; sound ones are not, and nothing is changed.
+    void damagedDatabasesFound()
+    {
+        QVERIFY(!createDeviceDB().isValid());
+        QVERIFY(ZWPrivateFiles::makeFolder(profileFolder("alice")));
+        QVERIFY(!initAccountSNDB(profileFolder("alice"), QStringLiteral("alice")).isValid());
+        QVERIFY(damagedLocalDatabases(programDir()).isEmpty());
+
+        const QString account = profileFolder("alice") + "AccountSN.db";
+        const QByteArray garbage = QByteArray("no database here\n").repeated(300);
+        for (const QString &file : {data("alice_AB.db"), account}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(f.write(garbage) == garbage.size());
+        }
+        const QStringList damaged = damagedLocalDatabases(programDir());
+        QCOMPARE(damaged.size(), 2);
+        QVERIFY2(damaged.filter(data("alice_AB.db") + ": ").size() == 1, qPrintable(damaged.join('\n')));
+        QVERIFY2(damaged.filter(account + ": ").size() == 1, qPrintable(damaged.join('\n')));
+        QFile f(account);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
+        QCOMPARE(sqlite3(data("device.db"), "pragma integrity_check;"), QByteArray("ok\n"));
+    }
+
     void accountDatabase()
     {
         QDir().mkpath(profileFolder("alice"));

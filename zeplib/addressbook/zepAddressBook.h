@@ -144,8 +144,8 @@ public:
     // Replaces `target` with a complete copy of `source` (written beside the
     // target and renamed over it); the target is untouched on failure.
     bool copyAddressBookFile(const QString &source, const QString &target);
-    // "<private temp>/pnd", the folder of the new books of changes, made
-    // when missing; empty when the private temporary folder cannot be had.
+    // "<private temp>/pnd", the folder of the new books of changes; empty
+    // when the private temporary folder cannot be had.
     static QString abxWorkFolder();
 
 private:

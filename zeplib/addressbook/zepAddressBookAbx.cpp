@@ -19,7 +19,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
-#include <QDir>
 #include <QSaveFile>
 
 #include <memory>
@@ -106,11 +105,7 @@ ItemCopy copyOwnForm(const QString &path, zepAbxReader &writer, QString &error)
 QString zepAddressBook::abxWorkFolder()
 {
     const QString base = zepUtility::privateTempFolder();
-    if (base.isEmpty())
-        return QString();
-    // Made here: the private folder is this user's own and may be new.
-    const QString folder = base + QStringLiteral("/pnd");
-    return QDir().mkpath(folder) ? folder : QString();
+    return base.isEmpty() ? QString() : base + QStringLiteral("/pnd");
 }
 
 bool zepAddressBook::createEmptyXMLAddressBook(const QString &path)

@@ -18,15 +18,6 @@ const QRegularExpression &temporarySuffix()
     return suffix;
 }
 
-// Removes the leftovers among the entries of one folder.
-void removeLeftoversIn(const QString &folder, const QStringList &names, QStringList &removed)
-{
-    for (const QString &name : names) {
-        const QFileInfo entry(folder + QLatin1Char('/') + name);
-        if (zepReplacingFile::isLeftover(entry) && QFile::remove(entry.filePath()))
-            removed << entry.filePath();
-    }
-}
 } // namespace
 
 bool zepReplacingFile::isLeftover(const QFileInfo &file)
@@ -51,7 +42,10 @@ QStringList zepReplacingFile::removeLeftovers(const QString &folder)
         const QStringList folders = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
         for (const QString &name : folders)
             queue << dir.filePath(name);
-        removeLeftoversIn(dir.path(), dir.entryList(QDir::Files | QDir::Hidden | QDir::System), removed);
+        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (isLeftover(entry) && QFile::remove(entry.filePath()))
+                removed << entry.filePath();
+        }
     }
     return removed;
 }
@@ -110,12 +104,6 @@ bool zepReplacingFile::commit()
         return false;
     }
     m_Temporary.clear();
-    // Earlier writers of this file that were killed left their copies.
-    const QFileInfo target(m_Target);
-    QStringList removed;
-    removeLeftoversIn(target.path(), target.dir().entryList({target.fileName() + QStringLiteral(".????????")},
-                                                            QDir::Files | QDir::Hidden | QDir::System),
-                      removed);
     return true;
 }
 

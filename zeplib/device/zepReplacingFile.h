@@ -12,8 +12,9 @@
 //
 // The temporary name is "<file>.<8 lowercase hex digits>". A process killed
 // while writing leaves it behind; such a name beside an existing <file> is
-// taken for ours (isLeftover) and removed by the next commit of that file
-// and by removeLeftovers, which a device connection runs over its drives.
+// taken for ours (isLeftover) and removed by removeLeftovers, which every
+// device connection runs over its drives (restores and installs connect
+// first); backups leave such names out.
 #pragma once
 
 #include <QFile>

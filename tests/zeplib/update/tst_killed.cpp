@@ -145,6 +145,19 @@ class TestKilled : public QObject
         QVERIFY2(whole(usr, &bad), qPrintable(bad));
     }
 
+    template <typename Run>
+    void allRounds(DemoRig &rig, Run run, const char *name)
+    {
+        Tally tally;
+        for (int i = 0; i < rounds(); ++i) {
+            round(rig, run, tally);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        qInfo("%s: %d of %d killed rounds left a temporary sibling before the connection", name,
+              tally.killedWithLeftover, rounds());
+    }
+
 private slots:
     void killedRestore()
     {
@@ -159,14 +172,7 @@ private slots:
             zepPnd pnd;
             return pnd.pndConnect(unit) && pnd.restoreBackup(archive);
         };
-        Tally tally;
-        for (int i = 0; i < rounds(); ++i) {
-            round(rig, restore, tally);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        qInfo("restore: %d of %d killed rounds left a temporary sibling before the connection",
-              tally.killedWithLeftover, rounds());
+        allRounds(rig, restore, "restore");
     }
 
     void killedInstall()
@@ -182,14 +188,7 @@ private slots:
             action.setRoots(package, unit, card);
             return action.execute();
         };
-        Tally tally;
-        for (int i = 0; i < rounds(); ++i) {
-            round(rig, install, tally);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        qInfo("install: %d of %d killed rounds left a temporary sibling before the connection",
-              tally.killedWithLeftover, rounds());
+        allRounds(rig, install, "install");
     }
 };
 
