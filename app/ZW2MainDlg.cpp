@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,6 +145,22 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
     m_lib = new zepLib2(this, QStringLiteral("zepLib2-InCompDev"));
 
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(FIRST_RUN_EVENT)));
+
+    // Local databases found damaged at start: told once the loop runs; the
+    // program goes on without their rows.
+    const QStringList damaged = m_ctrl->damagedDatabases();
+    if (!damaged.isEmpty()) {
+        QTimer::singleShot(0, this, [this, damaged] {
+            QStringList lines;
+            for (const QString &line : damaged)
+                lines << line.toHtmlEscaped();
+            showBox(this,
+                    QStringLiteral("<p align=left><font size=4><br>%1<br>%2")
+                        .arg(tr("These local databases cannot be read; Stashwell goes on without their data:"),
+                             lines.join(QStringLiteral("<br>"))),
+                    ZWMessageBox::SHORT_NOTICE_TYPE);
+        });
+    }
 }
 
 ZW2MainDlg::~ZW2MainDlg()

@@ -12,6 +12,7 @@
 #include "ZWDataMigration.h"
 #include "ZWDeviceStore.h"
 #include "ZWLocalNames.h"
+#include "ZWPrivateFiles.h"
 #include "zepLib2.h"
 #include "zwProtectData.h"
 
@@ -134,6 +135,11 @@ void ZWCtrlMgr::Init()
         QMutexLocker lock(&m_lock);
         vConnectedDevs.clear();
     }
+    // Local data an earlier version left readable to every user.
+    ZWPrivateFiles::tightenLocalData(m_appDir);
+    m_damagedDatabases = damagedLocalDatabases(m_appDir);
+    for (const QString &damage : std::as_const(m_damagedDatabases))
+        WriteLog(1, "[ZWCtrlMgr][Init]damaged database %s", damage.toUtf8().constData());
     createDeviceDB(); // an existing database answers with an error; nothing to do then
 
     // (serial, drive) of every unit identified now.

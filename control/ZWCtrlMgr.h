@@ -465,6 +465,9 @@ public:
 
     // The paths fixed at construction.
     QString appDir() const { return m_appDir; }
+    // The local databases found damaged or unreadable at start ("<path>:
+    // <reason>"); the program runs on without their rows.
+    QStringList damagedDatabases() const { return m_damagedDatabases; }
     QString profilesConfPath() const { return m_profilesConf; }
     QString appSettingsPath() const { return m_appSettings; }
 
@@ -525,6 +528,7 @@ private:
     mutable QMutex m_lock;
     Options m_options;
     QString m_appDir;
+    QStringList m_damagedDatabases;
     QString m_profilesConf;
     QString m_appSettings;
     zwUrlOpener *m_pUrlOpener = nullptr;

@@ -14,6 +14,7 @@
 #include "ZWDBProxy.h"
 #include "ZWDBSetup.h"
 #include "ZWLocalNames.h"
+#include "ZWPrivateFiles.h"
 #include "zepLib2.h"
 #include "zwProtectData.h"
 
@@ -97,7 +98,8 @@ void ZWCtrlMgr::SetActUser(const QString &user)
         WriteLog(1, "[ZWCtrlMgr][SetActUser]folder without profile: %s", utf8(user).constData());
         return;
     }
-    if (!QDir().mkpath(folder)) {
+    // The profile's tokens and settings are the user's alone.
+    if (!ZWPrivateFiles::makeFolder(m_appDir + QStringLiteral("/profiles")) || !ZWPrivateFiles::makeFolder(folder)) {
         WriteLog(1, "[ZWCtrlMgr][SetActUser]cannot create the folder of %s", utf8(user).constData());
         return;
     }

@@ -4,6 +4,7 @@
 #include "WriteLog.h"
 #include "ZWLocalNames.h"
 #include "ZWLogFile.h"
+#include "ZWPrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,8 @@ void storeValue(const QString &file, const QString &key, const QString &value, c
     ini.setValue(key, value);
     if (!group.isEmpty())
         ini.endGroup();
+    ini.sync();
+    ZWPrivateFiles::restrictFile(file);
 }
 } // namespace
 

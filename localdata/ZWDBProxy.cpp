@@ -7,6 +7,7 @@
 #include "ZWDBConnection.h"
 #include "ZWDBSetup.h"
 #include "ZWLocalNames.h"
+#include "ZWPrivateFiles.h"
 
 #include <QDir>
 #include <QSqlField>
@@ -121,6 +122,7 @@ QSqlError ZWDBProxy::openDatabase(const QString &filePath, QSqlDatabase *db, con
     }
     if (!db->isOpen() && !db->open())
         return db->lastError();
+    ZWPrivateFiles::restrictFile(db->databaseName());
     return QSqlError();
 }
 
@@ -148,12 +150,13 @@ QSqlError ZWDBProxy::initAddresDBEX(const QString &connectionName)
         ZWDBConnection::noteOwner(connectionName);
         WriteLog(1, "[ZWDBProxy][Insert] insertAddresDBEX connectionName = %s", connectionName.toUtf8().constData());
         const QString dataDir = ZWConfigureMgr::programDir() + QStringLiteral("/data");
-        QDir().mkpath(dataDir);
+        ZWPrivateFiles::makeFolder(dataDir);
         db.setDatabaseName(dataDir + QLatin1Char('/') + connectionName + QStringLiteral(".db"));
         setCredentials(db);
         WriteLog(1, "[initAddresDBEX]Addressbook path: %s", db.databaseName().toUtf8().constData());
         if (!db.open())
             return db.lastError();
+        ZWPrivateFiles::restrictFile(db.databaseName());
     }
 
     const QSqlError error = createTablesOnce(db, addressDBStatements(), addPoiTypes);

@@ -6,10 +6,13 @@
 #include "ZWDBConnection.h"
 #include "ZWDBProxy.h"
 #include "ZWLocalNames.h"
+#include "ZWPrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 QSqlError refused(const QString &why)
@@ -19,7 +22,7 @@ QSqlError refused(const QString &why)
 
 QSqlError openDeviceFile(const QString &fileName, const QString &connectionName)
 {
-    QDir().mkpath(ZWConfigureMgr::programDir() + QStringLiteral("/data"));
+    ZWPrivateFiles::makeFolder(ZWConfigureMgr::programDir() + QStringLiteral("/data"));
     QSqlDatabase db;
     // The open is not tested: a file that cannot be opened reports through
     // the first statement.
@@ -151,7 +154,51 @@ QSqlError initAccountSNDB(const QString &folder, const QString &connectionName)
     ZWDBProxy::setCredentials(db);
     if (!db.open())
         return db.lastError();
+    ZWPrivateFiles::restrictFile(db.databaseName());
     return createTablesOnce(db, accountDBStatements(), addUsersRow);
+}
+
+namespace {
+// Empty when the database at path opens and passes SQLite's quick check.
+QString databaseDamage(const QString &path)
+{
+    const QString name = QStringLiteral("zw_check_%1").arg(quintptr(&path));
+    QString reason;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            reason = db.lastError().text();
+        } else {
+            QSqlQuery check(db);
+            if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+                reason = check.lastError().text();
+            else if (check.next() && check.value(0).toString() != QLatin1String("ok"))
+                reason = check.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return reason;
+}
+} // namespace
+
+QStringList damagedLocalDatabases(const QString &programDir)
+{
+    QStringList folders{programDir + QStringLiteral("/data")};
+    const QString profiles = programDir + QStringLiteral("/profiles");
+    for (const QString &user : QDir(profiles).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << profiles + QLatin1Char('/') + user;
+    QStringList damaged;
+    for (const QString &folder : std::as_const(folders)) {
+        for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.db")}, QDir::Files)) {
+            const QString reason = databaseDamage(file.filePath());
+            if (!reason.isEmpty())
+                damaged << QStringLiteral("%1: %2").arg(file.filePath(), reason);
+        }
+    }
+    return damaged;
 }
 
 QVariant addPoiTypeEX(QSqlQuery &query, const QString &name, int image, int poiID, int poiType,

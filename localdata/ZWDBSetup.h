@@ -27,6 +27,12 @@ QSqlError AddOnsDb_recover();
 // record and nothing is opened.
 QSqlError initAccountSNDB(const QString &folder, const QString &connectionName);
 
+// "<path>: <reason>" for every local database (data/*.db and
+// profiles/*/*.db under programDir) that SQLite cannot open and check
+// (PRAGMA quick_check); empty when all are sound. Each is opened read-only
+// under a connection of its own, closed again.
+QStringList damagedLocalDatabases(const QString &programDir);
+
 // Binds name, image, poiID, poiType and picPath to the prepared insert of a
 // POI type, runs it and returns the new row's id (invalid on failure).
 QVariant addPoiTypeEX(QSqlQuery &query, const QString &name, int image, int poiID, int poiType,

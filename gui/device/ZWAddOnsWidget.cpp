@@ -22,7 +22,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 enum ContentColumn { IdCol = 0, NameCol = 1, VersionCol = 2, DetailCol = 3, SnCol = 4, ModelCol = 5 };
@@ -172,7 +174,9 @@ void ZWAddOnsWidget::initContentView()
 
     for (int column : {IdCol, VersionCol, DetailCol, SnCol, ModelCol})
         m_pMapsView->setColumnHidden(column, true);
-    m_pMapsView->horizontalHeader()->setSectionResizeMode(NameCol, QHeaderView::Stretch);
+    // A device database that cannot be read leaves the model without columns.
+    if (m_pMapsView->horizontalHeader()->count() > NameCol)
+        m_pMapsView->horizontalHeader()->setSectionResizeMode(NameCol, QHeaderView::Stretch);
 
     m_pMapsView->setSortingEnabled(false);
     m_pMapsView->horizontalHeader()->setHighlightSections(false);
@@ -239,6 +243,18 @@ void ZWAddOnsWidget::refreshmaps()
     query.bindValue(QStringLiteral(":sn"), m_devInfo.sSn);
     query.exec();
     m_pContentModel->setQuery(std::move(query));
+    const QSqlError error = m_pContentModel->lastError();
+    if (error.isValid() && !m_bReportedDamage) {
+        // Once per page: the lists stay empty and the program goes on. The
+        // box waits for the event loop, so a page being built is complete.
+        m_bReportedDamage = true;
+        WriteLog(1, "[ZWAddOnsWidget][refreshmaps]device.db unreadable: %s", error.text().toUtf8().constData());
+        const QString text = tr("The local database %1 cannot be read (%2). The purchased content is not shown.")
+                                 .arg(m_db.databaseName().toHtmlEscaped(), error.text().toHtmlEscaped());
+        QTimer::singleShot(0, this, [this, text] {
+            runBox(QStringLiteral("<p align=center><font size=4><br>%1").arg(text), ZWMessageBox::SHORT_NOTICE_TYPE);
+        });
+    }
 }
 
 void ZWAddOnsWidget::showContentName(int id)

@@ -113,6 +113,8 @@ private:
     QTableView *m_pMapView = nullptr;
     bool m_bSwUpdate = false;
     bool m_bMapUpdate = false;
+    // The unreadable device database was reported on this page already.
+    bool m_bReportedDamage = false;
 
     QLabel *m_pMoreHeader = nullptr;
     std::unique_ptr<zwUrlOpener> m_desktopOpener;

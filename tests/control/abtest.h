@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ctrltest.h"
+#include "zepUtility.h"
 
 namespace abtest {
 
@@ -49,6 +50,9 @@ struct ABRig
     ABRig()
     {
         mgr = Rig::manager();
+        // The work folder of .abx changes, as a connection that saved the
+        // unit's profile leaves it.
+        QDir().mkpath(zepUtility::privateTempFolder() + QStringLiteral("/pnd"));
         profile = new ZWUserProfile;
         profile->sUser = QStringLiteral("tester");
         mgr->vProfiles.append(profile);

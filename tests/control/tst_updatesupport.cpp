@@ -5,6 +5,7 @@
 // shop links are opened.
 #include "ctrlweb.h"
 #include "zepLib2.h"
+#include "zepUtility.h"
 #include "zwProcessStarter.h"
 #include "zwUrlOpener.h"
 #include "zwtest.h"
@@ -125,8 +126,7 @@ private slots:
 
     void selfUpdateFolder()
     {
-        QCOMPARE(ZWCtrlMgr::selfUpdateFolder(),
-                 QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Stashwell/Download"));
+        QCOMPARE(ZWCtrlMgr::selfUpdateFolder(), zepUtility::privateTempFolderPath() + QStringLiteral("/Download"));
     }
 
     void startDownloadedSetup_data()

@@ -7,6 +7,7 @@
 #include "ZWConfigureMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDBSetup.h"
+#include "ZWPrivateFiles.h"
 
 #include <QSqlDatabase>
 
@@ -63,6 +64,71 @@ private slots:
         QVERIFY2(second.text().contains(QLatin1String("already exists")), qPrintable(second.text()));
         QCOMPARE(sqlite3(data("device.db"), "select count(*) from PNDs; pragma integrity_check;"),
                  QByteArray("1\nok\n"));
+    }
+
+    // Databases and settings are the user's alone when made, and those an
+    // earlier version left readable are tightened at start.
+    void privateRights()
+    {
+        const QFileDevice::Permissions folderRights = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                      | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        const QFileDevice::Permissions fileRights =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        auto rights = [](const QString &path) { return QFileInfo(path).permissions(); };
+
+        QVERIFY(!createDeviceDB().isValid());
+        QVERIFY(ZWPrivateFiles::makeFolder(profileFolder("alice")));
+        QVERIFY(!initAccountSNDB(profileFolder("alice"), QStringLiteral("alice")).isValid());
+        QVERIFY(!ZWDBProxy::initAddresDBEX(QStringLiteral("alice_AB")).isValid());
+        ZWConfigureMgr::getInstance()->setProfileValue(QStringLiteral("alice"), QStringLiteral("K"), QStringLiteral("v"));
+        ZWConfigureMgr::getInstance()->setValue(QStringLiteral("K"), QStringLiteral("v"), 0);
+        const QStringList files{data("device.db"), data("alice_AB.db"), data("zw2.conf"),
+                                profileFolder("alice") + "AccountSN.db", profileFolder("alice") + "conf.conf"};
+        for (const QString &file : files)
+            QVERIFY2(rights(file) == fileRights, qPrintable(file));
+        QCOMPARE(rights(profileFolder("alice")), folderRights);
+        QCOMPARE(rights(programDir() + "/data"), folderRights);
+
+        // Loosened as an earlier version made them, then tightened.
+        const QFileDevice::Permissions loose = fileRights | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        for (const QString &file : files)
+            QVERIFY(QFile::setPermissions(file, loose));
+        for (const QString &folder : {programDir() + "/data", programDir() + "/profiles", profileFolder("alice")})
+            QVERIFY(QFile::setPermissions(folder, folderRights | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        ZWPrivateFiles::tightenLocalData(programDir());
+        for (const QString &file : files)
+            QVERIFY2(rights(file) == fileRights, qPrintable(file));
+        for (const QString &folder : {programDir() + "/data", programDir() + "/profiles", profileFolder("alice")})
+            QVERIFY2(rights(folder) == folderRights, qPrintable(folder));
+        // The databases still open after it.
+        QCOMPARE(sqlite3(data("device.db"), "pragma integrity_check;"), QByteArray("ok\n"));
+    }
+
+    // Damaged databases in the program folder and the profiles are named
+    // with a reason; sound ones are not, and nothing is changed.
+    void damagedDatabasesFound()
+    {
+        QVERIFY(!createDeviceDB().isValid());
+        QVERIFY(ZWPrivateFiles::makeFolder(profileFolder("alice")));
+        QVERIFY(!initAccountSNDB(profileFolder("alice"), QStringLiteral("alice")).isValid());
+        QVERIFY(damagedLocalDatabases(programDir()).isEmpty());
+
+        const QString account = profileFolder("alice") + "AccountSN.db";
+        const QByteArray garbage = QByteArray("no database here\n").repeated(300);
+        for (const QString &file : {data("alice_AB.db"), account}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(f.write(garbage) == garbage.size());
+        }
+        const QStringList damaged = damagedLocalDatabases(programDir());
+        QCOMPARE(damaged.size(), 2);
+        QVERIFY2(damaged.filter(data("alice_AB.db") + ": ").size() == 1, qPrintable(damaged.join('\n')));
+        QVERIFY2(damaged.filter(account + ": ").size() == 1, qPrintable(damaged.join('\n')));
+        QFile f(account);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
+        QCOMPARE(sqlite3(data("device.db"), "pragma integrity_check;"), QByteArray("ok\n"));
     }
 
     void accountDatabase()

@@ -15,8 +15,13 @@
 
 #include <QList>
 
+#include <functional>
+
 #include "zepAddressRecord.h"
 
+class zepCUdsAddress;
+class zepCUdsAddressBook;
+class zepCUdsContact;
 class zepCUdsContext;
 
 class zepAddressBook : public zepBase
@@ -86,6 +91,16 @@ public:
     // Overwrites the chosen address of every entry with the record's
     // identity, then re-reads into the record. True also when nothing matched.
     bool updateUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
+    // What delete and update do to one matching entry: its row, contact,
+    // stored name and home and business addresses.
+    using EntryChange = std::function<void(zepCUdsAddressBook &row, zepCUdsContact &contact, const QString &name,
+                                           zepCUdsAddress &home, zepCUdsAddress &business)>;
+    // Opens the database and runs `change` on every entry of a simple group
+    // with an address of identity `target` that has a position. False when
+    // it does not open. The database and its sidecar keep their bytes
+    // unless the walk completes.
+    bool changeMatchingUDSEntries(QString &volumePath, QString &layoutPath, const QString &target,
+                                  const EntryChange &change);
 
     // A group whose entries form the address book: tabs replaced by
     // "SimpleAddressBook", then containing it or "Home", case ignored.
@@ -129,7 +144,7 @@ public:
     // Replaces `target` with a complete copy of `source` (written beside the
     // target and renamed over it); the target is untouched on failure.
     bool copyAddressBookFile(const QString &source, const QString &target);
-    // "<temp>/Stashwell/pnd", the folder of the new books of changes; empty
+    // "<private temp>/pnd", the folder of the new books of changes; empty
     // when the private temporary folder cannot be had.
     static QString abxWorkFolder();
 

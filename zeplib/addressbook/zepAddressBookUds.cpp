@@ -22,8 +22,10 @@
 #include "zepCUdsContext.h"
 #include "zepCUdsGeoPoint.h"
 #include "zepCUdsRoot.h"
+#include "zepReplacingFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
@@ -97,6 +99,62 @@ struct ContextCloser
 {
     zepCUdsContext &context;
     ~ContextCloser() { context.Close(); }
+};
+
+// The bytes of a device database and its ".meta" sidecar before a change.
+// Unless kept, they are put back when it goes (after the context closed,
+// so declared before it): an open with a layout of another version adds
+// tables and rewrites the sidecar even when the change then fails.
+class VolumeSnapshot
+{
+public:
+    explicit VolumeSnapshot(const QString &volume)
+    {
+        for (const QString &path : {volume, volume + QStringLiteral(".meta")}) {
+            QFile file(path);
+            Saved saved{path, file.exists(), QByteArray()};
+            if (saved.existed && !(file.open(QIODevice::ReadOnly) && (saved.bytes = file.readAll(), true))) {
+                m_Readable = false;
+                return;
+            }
+            m_Files.append(saved);
+        }
+    }
+    ~VolumeSnapshot()
+    {
+        if (!m_Kept && m_Readable)
+            restore();
+    }
+    VolumeSnapshot(const VolumeSnapshot &) = delete;
+    VolumeSnapshot &operator=(const VolumeSnapshot &) = delete;
+    void keep() { m_Kept = true; }
+
+private:
+    struct Saved
+    {
+        QString path;
+        bool existed;
+        QByteArray bytes;
+    };
+    void restore() const
+    {
+        for (const Saved &saved : m_Files) {
+            QFile now(saved.path);
+            if (!saved.existed) {
+                now.remove();
+                continue;
+            }
+            if (now.open(QIODevice::ReadOnly) && now.readAll() == saved.bytes)
+                continue;
+            now.close();
+            zepReplacingFile out(saved.path);
+            if (out.open() && out.file().write(saved.bytes) == saved.bytes.size())
+                out.commit();
+        }
+    }
+    QList<Saved> m_Files;
+    bool m_Readable = true;
+    bool m_Kept = false;
 };
 
 } // namespace
@@ -346,15 +404,13 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
     return true;
 }
 
-bool zepAddressBook::deleteUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record)
+bool zepAddressBook::changeMatchingUDSEntries(QString &volumePath, QString &layoutPath, const QString &target,
+                                              const EntryChange &change)
 {
-    traceEnter(QStringLiteral("deleteUDSAddress"), QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
-    const QString target = zepAddress::identityOf(record->name, record->latitude, record->longitude);
+    VolumeSnapshot snapshot(volumePath);
     zepCUdsContext context;
-    if (!openUDSDatabase(volumePath, layoutPath, context)) {
-        traceReturn(QStringLiteral("false"));
+    if (!openUDSDatabase(volumePath, layoutPath, context))
         return false;
-    }
     ContextCloser closer{context};
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
@@ -369,13 +425,29 @@ bool zepAddressBook::deleteUDSAddress(QString volumePath, QString layoutPath, ze
         const StoredAddress business(contact.BusinessAddress(), name);
         if (!home.matches(target) && !business.matches(target))
             continue;
-        writeLog(QStringLiteral("Deleting <%1> <%2> <%3> from AddressBook")
-                     .arg(name, record->uid, QString::number(record->timestamp)));
-        row.Remove();
+        zepCUdsAddress homeAddress = home.address;
+        zepCUdsAddress businessAddress = business.address;
+        change(row, contact, name, homeAddress, businessAddress);
     }
     context.Close();
-    traceReturn(QStringLiteral("true"));
+    snapshot.keep();
     return true;
+}
+
+bool zepAddressBook::deleteUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record)
+{
+    traceEnter(QStringLiteral("deleteUDSAddress"), QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
+    const QString target = zepAddress::identityOf(record->name, record->latitude, record->longitude);
+    const bool opened = changeMatchingUDSEntries(
+        volumePath, layoutPath, target,
+        [this, record](zepCUdsAddressBook &row, zepCUdsContact &, const QString &name, zepCUdsAddress &,
+                       zepCUdsAddress &) {
+            writeLog(QStringLiteral("Deleting <%1> <%2> <%3> from AddressBook")
+                         .arg(name, record->uid, QString::number(record->timestamp)));
+            row.Remove();
+        });
+    traceReturn(opened ? QStringLiteral("true") : QStringLiteral("false"));
+    return opened;
 }
 
 bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record)
@@ -384,6 +456,7 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
                QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
     record->iconId = 0;
     const QString text = buildAddressText(*record);
+    VolumeSnapshot snapshot(volumePath);
     zepCUdsContext context;
     if (!openUDSDatabase(volumePath, layoutPath, context)) {
         traceReturn(QStringLiteral("false"));
@@ -502,6 +575,7 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
         return false;
     }
     step("Processing abook.write - Done");
+    snapshot.keep();
 
     readSingleUDSAddress(volumePath, layoutPath, record);
     context.Close();
@@ -519,49 +593,31 @@ bool zepAddressBook::updateUDSAddress(QString volumePath, QString layoutPath, ze
     // Every matching row gets the values as they came in; the re-reads only
     // change what the caller gets back.
     const zepAddressRecord incoming = *record;
-    zepCUdsContext context;
-    if (!openUDSDatabase(volumePath, layoutPath, context)) {
-        traceReturn(QStringLiteral("false"));
-        return false;
-    }
-    ContextCloser closer{context};
-    zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
-    while (rows.Next()) {
-        zepCUdsAddressBook row = rows.Current();
-        const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
-        if (!isSimpleGroup(group))
-            continue;
-        zepCUdsContact contact = row.Contact();
-        const QString storedName = qtext(contact.Name());
-        const StoredAddress home(contact.HomeAddress(), storedName);
-        const StoredAddress business(contact.BusinessAddress(), storedName);
-        if (!home.matches(target) && !business.matches(target))
-            continue;
-        writeLog(QStringLiteral("Found MD5 Match for Update...."));
-        writeLog(QStringLiteral("Updating (%1) %2 in AddressBook").arg(target, storedName));
-
-        zepCUdsAddress address = incoming.addressType == 1 ? business.address : home.address;
-        address.Street() = ztext(text);
-        address.Name() = ztext(incoming.name);
-        zepCUdsGeoPoint point = address.GeoPoint();
-        point.Lat() = incoming.latitude;
-        point.Lon() = incoming.longitude;
-        point.Commit();
-        try {
-            contact.IconID() = incoming.iconId;
-        } catch (const zepCUDSException &) {
-            // The icon is not ours to insist on; the phone comes next.
-        }
-        address.Phone() = ztext(incoming.phone);
-        address.Commit();
-        contact.Name() = ztext(incoming.name);
-        contact.Commit();
-        row.Commit();
-
-        readSingleUDSAddress(volumePath, layoutPath, record);
-    }
-    context.Close();
-    traceReturn(QStringLiteral("true"));
-    return true;
+    const bool opened = changeMatchingUDSEntries(
+        volumePath, layoutPath, target,
+        [&](zepCUdsAddressBook &row, zepCUdsContact &contact, const QString &storedName, zepCUdsAddress &home,
+            zepCUdsAddress &business) {
+            writeLog(QStringLiteral("Found MD5 Match for Update...."));
+            writeLog(QStringLiteral("Updating (%1) %2 in AddressBook").arg(target, storedName));
+            zepCUdsAddress address = incoming.addressType == 1 ? business : home;
+            address.Street() = ztext(text);
+            address.Name() = ztext(incoming.name);
+            zepCUdsGeoPoint point = address.GeoPoint();
+            point.Lat() = incoming.latitude;
+            point.Lon() = incoming.longitude;
+            point.Commit();
+            try {
+                contact.IconID() = incoming.iconId;
+            } catch (const zepCUDSException &) {
+                // The icon is not ours to insist on; the phone comes next.
+            }
+            address.Phone() = ztext(incoming.phone);
+            address.Commit();
+            contact.Name() = ztext(incoming.name);
+            contact.Commit();
+            row.Commit();
+            readSingleUDSAddress(volumePath, layoutPath, record);
+        });
+    traceReturn(opened ? QStringLiteral("true") : QStringLiteral("false"));
+    return opened;
 }

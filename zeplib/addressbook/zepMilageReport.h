@@ -42,7 +42,7 @@ public:
     // database without rows (all figures zero).
     bool readSavedRoute(QString volumePath, QString layoutPath);
     // Figures from the trips of a device log book (plain or scrambled),
-    // read from a plain copy at <temp>/Stashwell/pnd/logbook.abx, which
+    // read from a plain copy at <private temp>/pnd/logbook.abx, which
     // stays there. False when it cannot be copied or opened, or is damaged.
     bool readSavedRoute(QString logBookPath);
 

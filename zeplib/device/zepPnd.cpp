@@ -7,6 +7,7 @@
 #include "zepDevicePath.h"
 #include "zepUtility.h"
 #include "zepVantrix.h"
+#include "WriteLog.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -305,8 +306,12 @@ bool zepPnd::readUnitIDDat()
         m_UnitIDText = text;
         file.close();
         writeLog(QStringLiteral("=========[Unit_ID.Dat Content]============\r\n%1").arg(text));
+    } else {
+        reportDamagedIdentity(file.fileName(), file.errorString());
     }
     parseUnitIDText(text, m_UnitIDKeys);
+    if (file.error() == QFileDevice::NoError && m_UnitIDKeys.value(QStringLiteral("serial number")).isEmpty())
+        reportDamagedIdentity(file.fileName(), QStringLiteral("no serial number in it"));
     copyKeysToFields(false);
     writeLog(identityLogText());
     readUnitXml();
@@ -340,9 +345,16 @@ bool zepPnd::readUnitXml()
         }
     }
     if (reader.hasError())
-        reportError(reader.errorString(), false, 0);
+        reportDamagedIdentity(path, reader.errorString());
     traceReturn(QStringLiteral("false"));
     return false;
+}
+
+void zepPnd::reportDamagedIdentity(const QString &path, const QString &reason)
+{
+    const QString text = QStringLiteral("Damaged identity file %1: %2").arg(path, reason);
+    reportError(text, false, 0);
+    WriteLog(1, "[zepPnd] %s", text.toUtf8().constData());
 }
 
 bool zepPnd::isWinCE(QString drive)
@@ -577,6 +589,7 @@ bool zepPnd::readVantrixInfo()
     profile.clear();
     if (!profile.readDeviceProfile(zepDevicePath::resolve(path), m_UnitDrive)) {
         writeLog(QStringLiteral("ERROR parsing %1!").arg(path));
+        reportDamagedIdentity(path, QStringLiteral("it does not parse"));
         traceReturn(QStringLiteral("false"));
         return false;
     }
@@ -704,20 +717,31 @@ int zepPnd::addressBookFiles(const QString &unitDrive, QString *file, QString *l
     if (zepUtility::normalizePath(unitDrive).isEmpty())
         return 0;
     const QString root = unitDrive + QLatin1Char('/');
+    // Each from its own template, so its letter case is resolved on its
+    // own; a name that is, or lies under, a link leading off the unit
+    // counts as no address book at all, since it would be written there.
+    auto onUnit = [&unitDrive, &root](const char *name) {
+        return zepDevicePath::resolveOnDrive(unitDrive, root + QLatin1String(name));
+    };
     const QString database = zepDevicePath::resolve(root + QStringLiteral("uds\\UDS-Test32.edb"));
-    if (QFileInfo::exists(database)) {
+    if (QFileInfo::exists(database) || QFileInfo(database).isSymLink()) {
+        const QString onDrive = onUnit("uds\\UDS-Test32.edb");
+        const QString sidecar = onUnit("uds\\UDS-Test32.edb.meta");
+        if (onDrive.isEmpty() || sidecar.isEmpty())
+            return 0;
         if (file)
-            *file = database;
-        // From its own template, so its letter case is resolved on its own.
+            *file = onDrive;
         if (layout)
-            *layout = zepDevicePath::resolve(root + QStringLiteral("uds\\uds-test.bin"));
+            *layout = onUnit("uds\\uds-test.bin");
         return 1;
     }
     if (fileExists(root + QStringLiteral("usr\\UGDS.BIN"))) {
         const QString folder = zepDevicePath::resolve(root + QStringLiteral("AddressBook"));
+        const QString book = QFileInfo(folder).isDir() ? onUnit("AddressBook\\AddrBook.abx") : onUnit("usr\\AddrBook.abx");
+        if (book.isEmpty())
+            return 0;
         if (file)
-            *file = QFileInfo(folder).isDir() ? zepDevicePath::resolve(root + QStringLiteral("AddressBook\\AddrBook.abx"))
-                                              : zepDevicePath::resolve(root + QStringLiteral("usr\\AddrBook.abx"));
+            *file = book;
         return 2;
     }
     return 0;

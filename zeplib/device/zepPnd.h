@@ -87,14 +87,14 @@ public:
     bool pndConnect(QString drive);
 
     // Restore-point document (plain, or enveloped when `encode`) and its
-    // reader; computer-side profiles in <temp>/Stashwell/pnd.
+    // reader; computer-side profiles in <private temp>/pnd.
     QString createRestorePoint(bool encode);
     bool readRestorePoint(QString path);
     bool saveProfile();
     bool readProfile();
     bool readProfile(QString id);
     bool getContentsXml(QString &contents);
-    // <temp>/Stashwell/pnd/zw2_<id>.bin with `id` reduced to safe characters.
+    // <private temp>/pnd/zw2_<id>.bin with `id` reduced to safe characters.
     static QString profilePath(QString id);
     static QString profileId(QString id);
 
@@ -114,7 +114,8 @@ public:
     // The same choice for the unit drive `unitDrive`, without traces: the
     // kind, and in `file` the database or .abx file, in `layout` the layout
     // file of a database (each resolved without regard to letter case;
-    // empty where the kind has none). An empty drive has none (0).
+    // empty where the kind has none). An empty drive has none (0), nor has
+    // a unit whose address book is, or lies under, a link leading off it.
     static int addressBookFiles(const QString &unitDrive, QString *file, QString *layout);
     bool validMACPnd();
 
@@ -178,6 +179,12 @@ public:
     static QString vantrixProfilePath(const QString &drive);
 
 private:
+    // Backup and restore need the unit: otherwise reported (1056), the
+    // caller's trace closed, and false.
+    bool connectedForBackup();
+    // A damaged or unreadable identity file: reported with its path and
+    // written to the program log, which is on without msg.ini traces too.
+    void reportDamagedIdentity(const QString &path, const QString &reason);
     QList<zepUsbDevice> scanDevices(zepUsbDeviceLibrary &library, const QString &loadFailure, bool announceLoad);
     void identifyUnit();
     void traceCardPresence(const QString &cardPath);

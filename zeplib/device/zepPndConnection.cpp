@@ -5,6 +5,7 @@
 #include "zepPnd.h"
 
 #include "zepDevicePath.h"
+#include "zepReplacingFile.h"
 #include "zepUsbDeviceLibrary.h"
 #include "zepUtility.h"
 
@@ -108,6 +109,15 @@ bool zepPnd::pndConnect(QString argument)
     } // unloads the library
 
     if (m_IsConnected) {
+        // Copies that a killed restore or install left beside the files
+        // they were replacing (the card is often a folder of the unit).
+        QStringList drives{m_UnitDrive};
+        if (!m_SDDrive.isEmpty() && !zepDevicePath::isInside(m_UnitDrive, m_SDDrive))
+            drives << m_SDDrive;
+        for (const QString &swept : std::as_const(drives)) {
+            for (const QString &leftover : zepReplacingFile::removeLeftovers(swept))
+                writeLog(QStringLiteral("Removed the leftover %1").arg(leftover));
+        }
         writeLog(QStringLiteral(">pndConnect(%1)-UnitDrive=%2").arg(drive, m_UnitDrive));
         writeLog(QStringLiteral(">pndConnect(%1)-SDDrive=%2").arg(drive, m_SDDrive));
         writeLog(QStringLiteral(">pndConnect(%1)-IS CONNECTED!").arg(drive));

@@ -2,10 +2,10 @@
 // envelope), the computer-side device profiles that keep it in the private
 // temporary folder, and the contents document.
 //
-// Profiles: <temp>/Stashwell/pnd/zw2_<id>.bin, the plain document, named once
+// Profiles: <private temp>/pnd/zw2_<id>.bin, the plain document, named once
 // after the USB instance and once after the serial number. The id comes from
 // device text, so it is reduced to letters, digits, ".", "-" and "_" before it
-// becomes a file name. <temp>/Stashwell is made owner-only and refused when it
+// becomes a file name. The private temporary folder is made owner-only and refused when it
 // is a link or cannot be made owner-only (someone else's): profiles are then
 // neither written nor read. A re-created Unit_ID.dat is written in
 // Windows-1252, the encoding the unit and its reader use.

@@ -1,11 +1,54 @@
 // Replacing a file by renaming a complete new version over it.
 #include "zepReplacingFile.h"
 
+#include "zepUtility.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
+
+namespace {
+const QRegularExpression &temporarySuffix()
+{
+    static const QRegularExpression suffix(QStringLiteral("^(.+)\\.[0-9a-f]{8}$"));
+    return suffix;
+}
+
+} // namespace
+
+bool zepReplacingFile::isLeftover(const QFileInfo &file)
+{
+    if (file.isSymLink() || !file.isFile())
+        return false;
+    const QRegularExpressionMatch match = temporarySuffix().match(file.fileName());
+    if (!match.hasMatch())
+        return false;
+    const QFileInfo target(file.path() + QLatin1Char('/') + match.captured(1));
+    return target.isFile() || target.isSymLink();
+}
+
+QStringList zepReplacingFile::removeLeftovers(const QString &folder)
+{
+    QStringList removed;
+    if (folder.isEmpty() || QFileInfo(folder).isSymLink())
+        return removed;
+    QStringList queue{QDir::cleanPath(folder)};
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        const QDir dir(queue.at(i));
+        const QStringList folders = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+        for (const QString &name : folders)
+            queue << dir.filePath(name);
+        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (isLeftover(entry) && QFile::remove(entry.filePath()))
+                removed << entry.filePath();
+        }
+    }
+    return removed;
+}
 
 zepReplacingFile::zepReplacingFile(const QString &target)
     : m_Target(target)
@@ -21,7 +64,7 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
 {
     const QFileInfo target(m_Target);
     if (target.isDir() || (target.exists() && !target.isWritable())) {
-        m_Error = QStringLiteral("%1 cannot be replaced").arg(m_Target);
+        m_Error = qt_error_string(target.isDir() ? EISDIR : EACCES);
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -35,7 +78,7 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
             break;
     }
     if (!m_File.isOpen()) {
-        m_Error = m_File.errorString();
+        m_Error = zepUtility::failureReason(m_File);
         m_Temporary.clear();
         return false;
     }
@@ -51,7 +94,7 @@ bool zepReplacingFile::commit()
         return false;
     m_File.close();
     if (m_File.error() != QFileDevice::NoError) {
-        m_Error = m_File.errorString();
+        m_Error = zepUtility::failureReason(m_File);
         cancel();
         return false;
     }

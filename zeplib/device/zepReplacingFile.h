@@ -9,9 +9,16 @@
 // open(), write through file(), commit(). Destroyed without a commit (or
 // after a failed one) it removes the temporary file and leaves the old one.
 // One thread at a time.
+//
+// The temporary name is "<file>.<8 lowercase hex digits>". A process killed
+// while writing leaves it behind; such a name beside an existing <file> is
+// taken for ours (isLeftover) and removed by removeLeftovers, which every
+// device connection runs over its drives (restores and installs connect
+// first); backups leave such names out.
 #pragma once
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 class zepReplacingFile
@@ -32,6 +39,13 @@ public:
     // Removes the temporary file; the target stays as it is.
     void cancel();
     QString errorString() const { return m_Error; }
+
+    // Whether `file` is a plain file (no link) with a temporary name of
+    // this class beside an existing file it would have replaced.
+    static bool isLeftover(const QFileInfo &file);
+    // Removes every leftover in `folder` and the folders below it (links
+    // are not followed); returns the paths removed.
+    static QStringList removeLeftovers(const QString &folder);
 
 private:
     QString m_Target;

@@ -8,10 +8,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QSettings>
 #include <QXmlStreamReader>
 #include <QtDebug>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 zepUtility::zepUtility()
     : zepBase(nullptr)
@@ -226,17 +230,36 @@ void zepUtility::testLogLoop()
     }
 }
 
-bool zepUtility::commitSaveFile(QSaveFile &file)
+QString zepUtility::failureReason(const QFileDevice &file)
 {
-    if (!file.isOpen())
+    const int saved = errno;
+    const QString text = file.errorString();
+    if (file.error() != QFileDevice::NoError && !text.isEmpty() && text != QLatin1String("Unknown error"))
+        return text;
+    return qt_error_string(saved);
+}
+
+bool zepUtility::commitSaveFile(QSaveFile &file, QString *reason)
+{
+    if (!file.isOpen()) {
+        if (reason)
+            *reason = failureReason(file);
         return false;
+    }
     if (!file.flush() || file.error() != QFileDevice::NoError) {
+        // Taken before cancelWriting() puts its own text in its place.
+        if (reason)
+            *reason = failureReason(file);
         file.cancelWriting();
         // Closes the file; the temporary one is removed, nothing renamed.
         file.commit();
         return false;
     }
-    return file.commit();
+    if (file.commit())
+        return true;
+    if (reason)
+        *reason = failureReason(file);
+    return false;
 }
 
 bool zepUtility::syncVolume(const QString &path, QString *error)
@@ -249,17 +272,46 @@ bool zepUtility::syncVolume(const QString &path, QString *error)
     return failure == 0;
 }
 
+namespace {
+// An absolute folder named by an environment variable; empty when unset,
+// empty or relative (the XDG rules ignore relative values).
+QString folderFromEnvironment(const char *name)
+{
+    const QString value = QFile::decodeName(qgetenv(name));
+    return value.startsWith(QLatin1Char('/')) ? QDir::cleanPath(value) : QString();
+}
+} // namespace
+
+QString zepUtility::privateTempFolderPath()
+{
+    const QString temp = folderFromEnvironment("TMPDIR");
+    if (!temp.isEmpty())
+        return temp + QStringLiteral("/Stashwell");
+    const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return runtime + QStringLiteral("/Stashwell");
+    QString cache = folderFromEnvironment("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/Stashwell/tmp");
+}
+
 QString zepUtility::privateTempFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Stashwell");
-    const QFileInfo info(folder);
-    if (info.isSymLink())
+    const QString folder = privateTempFolderPath();
+    const QByteArray name = QFile::encodeName(folder);
+    // Made 0700 from the start, so no other user can get in between.
+    if (!QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder)) {
+        QDir().mkpath(QFileInfo(folder).path());
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            return QString();
+    }
+    // lstat: a link (even to a folder of ours) or a folder another user
+    // made first is never used.
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
         return QString();
-    if (!info.exists() && !QDir().mkpath(folder))
-        return QString();
-    if (!QFileInfo(folder).isDir())
-        return QString();
-    if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    if ((status.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
         return QString();
     return folder;
 }

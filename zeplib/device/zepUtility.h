@@ -52,8 +52,14 @@ public:
     static QString normalizePath(QString path);
     // Keeps only the characters below 128.
     static QString stripNonAscii(QString text);
-    // <temp>/Stashwell, made owner-only; empty when it is a link or cannot
-    // be made private to this user.
+    // This user's private temporary folder: $TMPDIR/Stashwell, else
+    // $XDG_RUNTIME_DIR/Stashwell, else $XDG_CACHE_HOME/Stashwell/tmp
+    // (~/.cache when unset). The same name on every run, so partial
+    // downloads can resume. privateTempFolderPath() only names it.
+    static QString privateTempFolderPath();
+    // privateTempFolderPath(), created 0700 when missing and tightened to
+    // 0700; empty when it is a link, no folder, owned by another user or
+    // cannot be made.
     static QString privateTempFolder();
     // <private temporary folder>/Download: where the update script of this
     // program's own update downloads Zw_Setup.zip, where its setup program
@@ -67,8 +73,12 @@ public:
     // Flushes `file` and commits it; on any write error the temporary file
     // is dropped and the old file stays. Needed because QSaveFile::commit()
     // can report success when its last buffered block fails to reach the
-    // disk (full volume, size limit), leaving the target cut short.
-    static bool commitSaveFile(QSaveFile &file);
+    // disk (full volume, size limit), leaving the target cut short. The
+    // system's reason for a failure goes to `reason` when given.
+    static bool commitSaveFile(QSaveFile &file, QString *reason = nullptr);
+    // The system's reason for the last failed operation on `file`: its own
+    // error text, or the errno text where it kept none ("Unknown error").
+    static QString failureReason(const QFileDevice &file);
 
 private:
     enum class WalkMode { List, Size, Remove };

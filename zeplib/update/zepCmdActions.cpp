@@ -4,7 +4,7 @@
 //
 // Scripts are outside input, so every path an action reads, writes or
 // removes must lie on the unit, the card or the private temporary folder
-// (<temp>/Stashwell), resolved case-insensitively, with no link on the way
+// (zepUtility::privateTempFolder), resolved case-insensitively, with no link on the way
 // leading off it; downloads land in the temporary folder only. A refused
 // path fails as its command fails, with the command's own text and code.
 #include "zepCmdProcessor.h"
@@ -46,7 +46,7 @@ QString zepCmdProcessor::cardRoot()
     return rootOf(m_Params[2]);
 }
 
-QString zepCmdProcessor::confined(const QString &path, bool tempOnly)
+QString zepCmdProcessor::confined(const QString &path, bool tempOnly, QString *confinedTo)
 {
     QStringList roots;
     if (!tempOnly)
@@ -58,8 +58,11 @@ QString zepCmdProcessor::confined(const QString &path, bool tempOnly)
         if (root.isEmpty() || root == QLatin1String("/"))
             continue;
         const QString resolved = zepDevicePath::resolveOnDrive(root, clean);
-        if (!resolved.isEmpty())
+        if (!resolved.isEmpty()) {
+            if (confinedTo)
+                *confinedTo = root;
             return resolved;
+        }
     }
     return QString();
 }
@@ -279,11 +282,14 @@ bool zepCmdProcessor::cmdMapList(const QStringList &f)
         return true;
     }
     const QString unit = unitRoot();
-    const QString file = zepDevicePath::resolve(QDir::cleanPath(unit + QStringLiteral("/MAP/MapLoad.xml")));
+    const QString wanted = QDir::cleanPath(unit + QStringLiteral("/MAP/MapLoad.xml"));
+    // Empty when MAP or the list is a link leading off the unit.
+    const QString resolved = zepDevicePath::resolveOnDrive(unit, wanted);
+    const QString file = resolved.isEmpty() ? wanted : resolved;
     zepMapLoad list;
     QString error;
     // Without a unit root the name would point at this computer's /MAP.
-    if (unit.isEmpty() || !list.readMapList(file, error)) {
+    if (unit.isEmpty() || resolved.isEmpty() || !list.readMapList(file, error)) {
         reportError(QStringLiteral("  cmd_%1 Error: Could not Parse %2").arg(name, file), false, 1089);
         m_RunFlag = false;
         return false;

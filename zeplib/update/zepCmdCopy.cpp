@@ -84,7 +84,7 @@ int zepCmdProcessor::checkMapDriveSize(QString path, double size)
     return 0;
 }
 
-int zepCmdProcessor::copySizeOver(QString source, QString destination)
+int zepCmdProcessor::sizeOver(QString source, QString destination, bool wholeDrive)
 {
     const QString from = devicePath(source);
     const QString to = devicePath(destination);
@@ -94,36 +94,21 @@ int zepCmdProcessor::copySizeOver(QString source, QString destination)
     }
     double total = 0;
     double free = 0;
+    double needed = 0;
+    if (wholeDrive) {
+        double sourceTotal = 0;
+        double sourceFree = 0;
+        if (m_Pnd)
+            m_Pnd->getDriveSize(from, sourceTotal, sourceFree);
+        needed = sourceTotal - sourceFree;
+    } else {
+        zepUtility utility;
+        // "*.*" is every name with a dot in it.
+        needed = sumOfSizes(utility.listFilesFiltered(from, {QStringLiteral("*.*")}));
+    }
     if (m_Pnd)
         m_Pnd->getDriveSize(to, total, free);
-    zepUtility utility;
-    // "*.*" is every name with a dot in it.
-    const double needed = sumOfSizes(utility.listFilesFiltered(from, {QStringLiteral("*.*")}));
     if (needed > free) {
-        setLog(QStringLiteral("  SrceDrive %1 is greater than DestDrive %2").arg(source, destination));
-        return 1;
-    }
-    setLog(QStringLiteral("  SrceDrive %1 is less than DestDrive %2").arg(source, destination));
-    return 0;
-}
-
-int zepCmdProcessor::driveSizeOver(QString source, QString destination)
-{
-    const QString from = devicePath(source);
-    const QString to = devicePath(destination);
-    if (!QFileInfo::exists(from) || !QFileInfo::exists(to)) {
-        checkDevice();
-        return -1;
-    }
-    double sourceTotal = 0;
-    double sourceFree = 0;
-    double destinationTotal = 0;
-    double destinationFree = 0;
-    if (m_Pnd) {
-        m_Pnd->getDriveSize(from, sourceTotal, sourceFree);
-        m_Pnd->getDriveSize(to, destinationTotal, destinationFree);
-    }
-    if (sourceTotal - sourceFree > destinationFree) {
         setLog(QStringLiteral("  SrceDrive %1 is greater than DestDrive %2").arg(source, destination));
         return 1;
     }
@@ -159,8 +144,7 @@ bool zepCmdProcessor::cmdCopySizeOver(const QStringList &f)
     }
     const QString source = QDir::cleanPath(f.at(1));
     const QString destination = QDir::cleanPath(f.at(2));
-    const int result = f.at(0).toLower() == QLatin1String("#ifdrivesizeover") ? driveSizeOver(source, destination)
-                                                                               : copySizeOver(source, destination);
+    const int result = sizeOver(source, destination, f.at(0).toLower() == QLatin1String("#ifdrivesizeover"));
     if (result == -1) {
         setLog(QStringLiteral("  -Error Occurred, aborting thread!"));
         return false;
@@ -173,7 +157,9 @@ bool zepCmdProcessor::cmdCopySizeOver(const QStringList &f)
 
 QString zepCmdProcessor::restorePointPath()
 {
-    return zepDevicePath::resolve(zepUtility::normalizePath(m_Pnd->getUnitDrive() + QStringLiteral("/SYS/RestorePoint.txt")));
+    const QString unit = zepUtility::normalizePath(m_Pnd->getUnitDrive());
+    // Empty when SYS or the file is a link leading off the unit.
+    return zepDevicePath::resolveOnDrive(unit, unit + QStringLiteral("/SYS/RestorePoint.txt"));
 }
 
 bool zepCmdProcessor::createRestorePointFile()
@@ -183,6 +169,8 @@ bool zepCmdProcessor::createRestorePointFile()
         return false;
     }
     const QString path = restorePointPath();
+    if (path.isEmpty())
+        return false;
     const QString text = m_Pnd->createRestorePoint(true);
     // The unit's reader takes one Windows-1252 line; the old file is only
     // replaced once the new one is whole.
@@ -206,11 +194,13 @@ bool zepCmdProcessor::deleteRestorePointFile()
         return false;
     }
     const QString path = restorePointPath();
-    if (QFileInfo::exists(path))
+    if (!path.isEmpty() && QFileInfo::exists(path))
         QFile::remove(path);
-    if (QFileInfo::exists(path)) {
+    if (path.isEmpty() || QFileInfo::exists(path)) {
         // The unit would still identify itself from the old file.
-        reportError(QStringLiteral("%1 restorepoint could not be deleted").arg(path), false, 1056);
+        reportError(QStringLiteral("%1 restorepoint could not be deleted")
+                        .arg(path.isEmpty() ? m_Pnd->getUnitDrive() + QStringLiteral("/SYS/RestorePoint.txt") : path),
+                    false, 1056);
         return false;
     }
     setLog(QStringLiteral("%1 restorepoint deleted").arg(path));
@@ -223,7 +213,8 @@ bool zepCmdProcessor::restorePointExists()
         reportError(QStringLiteral("Pnd is NOT connected!"), false, 1056);
         return false;
     }
-    return QFileInfo::exists(restorePointPath());
+    const QString path = restorePointPath();
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 bool zepCmdProcessor::cmdCreateRestorePoint(const QStringList &)
@@ -294,7 +285,8 @@ void zepCmdProcessor::copyWithProgress(QString source, QString destination)
     source = zepUtility::normalizePath(source);
     destination = zepUtility::normalizePath(destination);
     const QString from = confined(source);
-    const QString to = confined(destination);
+    QString drive;
+    const QString to = confined(destination, false, &drive);
     if (from.isEmpty() || to.isEmpty()) {
         setLog(outsideText(from.isEmpty() ? source : destination));
         return;
@@ -311,6 +303,8 @@ void zepCmdProcessor::copyWithProgress(QString source, QString destination)
         QDir().mkpath(folder);
 
     zepInstallAction action(zepInstallAction::Restore, from, to);
+    // Each file of a folder copy stays on the destination's drive too.
+    action.setDestinationDrive(drive);
     connect(&action, &zepBase::log, this, &zepCmdProcessor::setLog);
     m_TotalCopySize = action.getCopySize();
     m_CopiedBytes = 0;

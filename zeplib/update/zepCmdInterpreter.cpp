@@ -24,19 +24,19 @@ using Z = zepCmdProcessor;
 
 const Z::Command Z::kCommands[] = {
     {"#ifexist", Kind::Test, &Z::cmdIfExist, Listing::Evaluate},
-    {"#ifnexist", Kind::Test, &Z::cmdIfNExist, Listing::Evaluate},
+    {"#ifnexist", Kind::Test, &Z::cmdIfExist, Listing::Evaluate},
     {"#ifproductid", Kind::Test, &Z::cmdIfProductId, Listing::Evaluate},
-    {"#ifnproductid", Kind::Test, &Z::cmdIfNProductId, Listing::Evaluate},
+    {"#ifnproductid", Kind::Test, &Z::cmdIfProductId, Listing::Evaluate},
     {"#endproductid", Kind::BlockEnd, &Z::cmdBlockEnd, Listing::Evaluate},
     {"#ifpc", Kind::Test, &Z::cmdIfOs, Listing::Evaluate},
     {"#ifmac", Kind::Test, &Z::cmdIfOs, Listing::Evaluate},
     {"#iflinux", Kind::Test, &Z::cmdIfOs, Listing::Evaluate},
-    {"#ifosversion", Kind::Test, &Z::cmdIfOsVersion, Listing::Evaluate},
-    {"#ifmapversion", Kind::Test, &Z::cmdIfMapVersion, Listing::Evaluate},
-    {"#ifmapvendorid", Kind::Test, &Z::cmdIfMapVendorId, Listing::Evaluate},
+    {"#ifosversion", Kind::Test, &Z::cmdIfValue, Listing::Evaluate},
+    {"#ifmapversion", Kind::Test, &Z::cmdIfValue, Listing::Evaluate},
+    {"#ifmapvendorid", Kind::Test, &Z::cmdIfValue, Listing::Evaluate},
     {"#ifmapnameversion", Kind::Test, &Z::cmdIfMapNameVersion, Listing::Evaluate},
-    {"#ifappversion", Kind::Test, &Z::cmdIfAppVersion, Listing::Evaluate},
-    {"#ifnappversion", Kind::Test, &Z::cmdIfNAppVersion, Listing::Evaluate},
+    {"#ifappversion", Kind::Test, &Z::cmdIfValue, Listing::Evaluate},
+    {"#ifnappversion", Kind::Test, &Z::cmdIfValue, Listing::Evaluate},
     {"#end", Kind::BlockEnd, &Z::cmdBlockEnd, Listing::Evaluate},
     {"#endif", Kind::BlockEnd, &Z::cmdBlockEnd, Listing::Evaluate},
     {"#ifnrestorepoint", Kind::InstallTest, &Z::cmdIfNRestorePoint, Listing::Evaluate},
@@ -261,27 +261,15 @@ void zepCmdProcessor::startSkip(const QString &marker)
 
 bool zepCmdProcessor::cmdIfExist(const QStringList &f)
 {
+    const QString command = f.at(0).toLower();
     if (f.size() != 2) {
-        setLog(QStringLiteral("#ifexist Error: incorrect number of parameters"));
+        setLog(QStringLiteral("%1 Error: incorrect number of parameters").arg(command));
         return true;
     }
     const QString path = QDir::cleanPath(f.at(1));
     const bool exists = QFileInfo::exists(devicePath(path));
     setLog((exists ? QStringLiteral("%1 does exist!") : QStringLiteral("%1 does NOT exist!")).arg(path));
-    m_RunFlag = exists;
-    return true;
-}
-
-bool zepCmdProcessor::cmdIfNExist(const QStringList &f)
-{
-    if (f.size() != 2) {
-        setLog(QStringLiteral("#ifnexist Error: incorrect number of parameters"));
-        return true;
-    }
-    const QString path = QDir::cleanPath(f.at(1));
-    const bool exists = QFileInfo::exists(devicePath(path));
-    setLog((exists ? QStringLiteral("%1 does exist!") : QStringLiteral("%1 does NOT exist!")).arg(path));
-    m_RunFlag = !exists;
+    m_RunFlag = command == QLatin1String("#ifnexist") ? !exists : exists;
     return true;
 }
 
@@ -307,24 +295,8 @@ bool zepCmdProcessor::cmdIfProductId(const QStringList &f)
     const bool inList = isProductInList(f.at(1));
     const int id = m_Pnd ? m_Pnd->getProductID() : 0;
     setLog((inList ? QStringLiteral("%1 is a part of %2!") : QStringLiteral("%1 is NOT part of %2!")).arg(id).arg(f.at(1)));
-    m_RunFlag = inList;
-    if (!inList)
-        startSkip(QStringLiteral("#endproductid"));
-    return true;
-}
-
-bool zepCmdProcessor::cmdIfNProductId(const QStringList &f)
-{
-    if (missingParameter(this, f, 2)) {
-        m_RunFlag = false;
-        startSkip(QStringLiteral("#endproductid"));
-        return true;
-    }
-    const bool inList = isProductInList(f.at(1));
-    const int id = m_Pnd ? m_Pnd->getProductID() : 0;
-    setLog((inList ? QStringLiteral("%1 is a part of %2!") : QStringLiteral("%1 is NOT part of %2!")).arg(id).arg(f.at(1)));
-    m_RunFlag = !inList;
-    if (inList)
+    m_RunFlag = f.at(0).toLower() == QLatin1String("#ifnproductid") ? !inList : inList;
+    if (!m_RunFlag)
         startSkip(QStringLiteral("#endproductid"));
     return true;
 }
@@ -342,48 +314,38 @@ bool zepCmdProcessor::cmdIfOs(const QStringList &f)
     return true;
 }
 
-bool zepCmdProcessor::valueTest(const QString &valueText, const QString &range, bool indent, bool negate)
+bool zepCmdProcessor::cmdIfValue(const QStringList &f)
 {
-    const bool in = isVersionInRange(valueText.toDouble(), range);
-    const QString lead = indent ? QStringLiteral("  ") : QString();
-    setLog(lead + (in ? QStringLiteral("%1 is between %2") : QStringLiteral("%1 is NOT between %2")).arg(valueText, range));
-    m_RunFlag = negate ? !in : in;
+    // The unit's value each test reads, whether its trace line is indented
+    // and whether it passes outside the range.
+    static const struct
+    {
+        const char *command;
+        QString (zepPnd::*value)();
+        bool indent;
+        bool negate;
+    } kTests[] = {
+        {"#ifosversion", &zepPnd::getOSVersion, false, false},
+        {"#ifmapversion", &zepPnd::getMapVersion, false, false},
+        {"#ifmapvendorid", &zepPnd::getMapVendorID, true, false},
+        {"#ifappversion", &zepPnd::getSoftwareVersion, true, false},
+        {"#ifnappversion", &zepPnd::getSoftwareVersion, true, true},
+    };
+    if (missingParameter(this, f, 2))
+        return m_RunFlag = false, true;
+    const QString command = f.at(0).toLower();
+    for (const auto &test : kTests) {
+        if (command != QLatin1String(test.command))
+            continue;
+        const QString valueText = m_Pnd ? (m_Pnd->*test.value)() : QString();
+        const QString &range = f.at(1);
+        const bool in = isVersionInRange(valueText.toDouble(), range);
+        const QString lead = test.indent ? QStringLiteral("  ") : QString();
+        setLog(lead + (in ? QStringLiteral("%1 is between %2") : QStringLiteral("%1 is NOT between %2")).arg(valueText, range));
+        m_RunFlag = test.negate ? !in : in;
+        return true;
+    }
     return true;
-}
-
-bool zepCmdProcessor::cmdIfOsVersion(const QStringList &f)
-{
-    if (missingParameter(this, f, 2))
-        return m_RunFlag = false, true;
-    return valueTest(m_Pnd ? m_Pnd->getOSVersion() : QString(), f.at(1), false, false);
-}
-
-bool zepCmdProcessor::cmdIfMapVersion(const QStringList &f)
-{
-    if (missingParameter(this, f, 2))
-        return m_RunFlag = false, true;
-    return valueTest(m_Pnd ? m_Pnd->getMapVersion() : QString(), f.at(1), false, false);
-}
-
-bool zepCmdProcessor::cmdIfMapVendorId(const QStringList &f)
-{
-    if (missingParameter(this, f, 2))
-        return m_RunFlag = false, true;
-    return valueTest(m_Pnd ? m_Pnd->getMapVendorID() : QString(), f.at(1), true, false);
-}
-
-bool zepCmdProcessor::cmdIfAppVersion(const QStringList &f)
-{
-    if (missingParameter(this, f, 2))
-        return m_RunFlag = false, true;
-    return valueTest(m_Pnd ? m_Pnd->getSoftwareVersion() : QString(), f.at(1), true, false);
-}
-
-bool zepCmdProcessor::cmdIfNAppVersion(const QStringList &f)
-{
-    if (missingParameter(this, f, 2))
-        return m_RunFlag = false, true;
-    return valueTest(m_Pnd ? m_Pnd->getSoftwareVersion() : QString(), f.at(1), true, true);
 }
 
 bool zepCmdProcessor::cmdIfMapNameVersion(const QStringList &f)
@@ -405,8 +367,8 @@ bool zepCmdProcessor::cmdIfNRestorePoint(const QStringList &)
         reportError(QStringLiteral("Pnd is NOT connected!"), false, 1056);
         return false;
     }
-    const QString file = zepDevicePath::resolve(m_Pnd->getUnitDrive() + QStringLiteral("/SYS/RestorePoint.txt"));
-    if (QFileInfo::exists(file)) {
+    const QString file = restorePointPath();
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
         setLog(QStringLiteral("  Restore Point was found on PND"));
         m_RunFlag = false;
     } else {

@@ -97,14 +97,13 @@ public:
     // space of the path's volume, 0 they fit, -1 error (path missing or
     // volume not answering), -2 path not readable; a negative size counts
     // the map files (*.imi, *.mgi, *.poi) below the path as free.
-    // copySizeOver: 1 the files with a dot in their name below `source` do
-    // not fit into the free space of `destination`'s volume, 0 they fit, -1
-    // a path is missing. driveSizeOver: the same for the used space of the
-    // source's volume. A missing path also reports a missing unit (1056) or
-    // card (1091).
+    // sizeOver: 1 the files with a dot in their name below `source` (with
+    // `wholeDrive`: the used space of the source's volume) do not fit into
+    // the free space of `destination`'s volume, 0 they fit, -1 a path is
+    // missing. A missing path also reports a missing unit (1056) or card
+    // (1091).
     int checkMapDriveSize(QString path, double size);
-    int copySizeOver(QString source, QString destination);
-    int driveSizeOver(QString source, QString destination);
+    int sizeOver(QString source, QString destination, bool wholeDrive);
     // <unit>/SYS/RestorePoint.txt: the device copy's enveloped restore point
     // as one Windows-1252 line, written to a temporary name and renamed over
     // the old file. False with 1056 when the device copy is not connected,
@@ -199,20 +198,15 @@ private:
     void startThread(const QString &script, bool downloadOnly, bool traceStart);
     bool refuseWhileRunning(const QString &operation);
     QString devicePath(const QString &path);
-    // Value tests: log texts and outcome.
-    bool valueTest(const QString &valueText, const QString &range, bool indent, bool negate);
     void startSkip(const QString &marker);
 
+    // Each test serves its negated form too, told apart by the command name
+    // (#ifexist and #ifnexist, ...); cmdIfValue serves the version and
+    // vendor tests of the unit's values.
     bool cmdIfExist(const QStringList &f);
-    bool cmdIfNExist(const QStringList &f);
     bool cmdIfProductId(const QStringList &f);
-    bool cmdIfNProductId(const QStringList &f);
     bool cmdIfOs(const QStringList &f);
-    bool cmdIfOsVersion(const QStringList &f);
-    bool cmdIfMapVersion(const QStringList &f);
-    bool cmdIfMapVendorId(const QStringList &f);
-    bool cmdIfAppVersion(const QStringList &f);
-    bool cmdIfNAppVersion(const QStringList &f);
+    bool cmdIfValue(const QStringList &f);
     bool cmdIfMapNameVersion(const QStringList &f);
     bool cmdIfNRestorePoint(const QStringList &f);
     bool cmdBlockEnd(const QStringList &f);
@@ -247,7 +241,9 @@ private:
     // `path` resolved case-insensitively when it lies on the unit, the card
     // or the private temporary folder (links on the way not leading off
     // it); empty otherwise. With `tempOnly` only the temporary folder holds.
-    QString confined(const QString &path, bool tempOnly = false);
+    // `root`, when given, receives the unit, card or temporary folder the
+    // path was confined to.
+    QString confined(const QString &path, bool tempOnly = false, QString *root = nullptr);
     QString outsideText(const QString &path, bool tempOnly = false);
     QString restorePointPath();
     qint64 copyClock();

@@ -108,12 +108,22 @@ QString zepInstallAction::Normalize(QString prefix, QString path)
     }
     if (m_RefusedText.isEmpty()) {
         const QString clean = zepUtility::normalizePath(joined);
-        if (root.isEmpty() || zepDevicePath::isInside(root, clean))
-            return zepDevicePath::resolve(clean);
-        m_RefusedText = QStringLiteral("Normalize Error: %1 is outside %2").arg(clean, zepUtility::normalizePath(root));
+        m_NormalizedRoot = root;
+        return root.isEmpty() ? zepDevicePath::resolve(clean) : onRoot(root, clean);
     }
     reportError(m_RefusedText, false, 0);
     return QString();
+}
+
+QString zepInstallAction::onRoot(const QString &root, const QString &path)
+{
+    // Links are followed: a name on the unit that leads off it is outside.
+    const QString resolved = zepDevicePath::resolveOnDrive(root, path);
+    if (resolved.isEmpty()) {
+        m_RefusedText = QStringLiteral("Normalize Error: %1 is outside %2").arg(path, zepUtility::normalizePath(root));
+        reportError(m_RefusedText, false, 0);
+    }
+    return resolved;
 }
 
 bool zepInstallAction::refuse()
@@ -176,7 +186,7 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         QFile in(source);
         // Unbuffered: each block is one read and one write system call.
         if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return copyFailed(QStringLiteral("Could not open %1").arg(source));
+            return copyFailed(QStringLiteral("Could not open %1: %2").arg(source, zepUtility::failureReason(in)));
         if (destinationExists)
             makeOwnerWritable(destination);
         // A link is written through, to the file it names.
@@ -185,7 +195,7 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         // end (zepInstallWizard::execute).
         zepReplacingFile out(existing.isSymLink() ? existing.symLinkTarget() : destination);
         if (!out.open(QIODevice::Unbuffered))
-            return copyFailed(QStringLiteral("Could not open %1").arg(destination));
+            return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()));
 
         // Moved in blocks of many chunks (no more system calls than cp
         // makes); progress is still told chunk by chunk.
@@ -203,14 +213,14 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         for (;;) {
             const qint64 n = in.read(buffer.data(), CopyBlock);
             if (n < 0)
-                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(in.errorString()));
+                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(zepUtility::failureReason(in)));
             if (n == 0)
                 break;
             for (qint64 done = 0; done < n;) {
                 const qint64 w = out.file().write(buffer.data() + done, n - done);
                 if (w <= 0) {
                     return copyFailed(
-                        QStringLiteral("Action.FileCopy Write Error: %1").arg(out.file().errorString()));
+                        QStringLiteral("Action.FileCopy Write Error: %1").arg(zepUtility::failureReason(out.file())));
                 }
                 done += w;
                 written += w;
@@ -381,8 +391,16 @@ bool zepInstallAction::executeRestore()
             const QString path = file.filePath();
             QString target = path;
             target.replace(from, to);
-            // Folders already on the device keep their own letter case.
-            target = zepDevicePath::resolve(target);
+            // Folders already on the device keep their own letter case; a
+            // link below the destination may not lead off its drive.
+            const QString drive = m_NormalizedRoot.isEmpty() ? m_DestinationDrive : m_NormalizedRoot;
+            if (!drive.isEmpty()) {
+                target = onRoot(drive, target);
+                if (target.isEmpty())
+                    return refuse();
+            } else {
+                target = zepDevicePath::resolve(target);
+            }
             if (!QFileInfo::exists(path)) {
                 reportError(QStringLiteral("Action.Execute.Restore Error: %1 does not exist").arg(from), false, 0);
                 return false;

@@ -7,8 +7,9 @@
 // (unit drive) and "\SDMMC Card" (SD card); a path without one is joined
 // with "/" to the root its kind uses (see Normalize). Resolved paths are
 // matched case-insensitively against what exists (zepDevicePath), as on the
-// device's FAT volumes. A resolved path that leaves its root, or a
-// placeholder whose root is empty, is refused: the action touches nothing
+// device's FAT volumes. A resolved path that leaves its root (also through
+// a symbolic link on the way, or being one), or a placeholder whose root is
+// empty, is refused: the action touches nothing
 // and fails with that text as its getLastCopyError().
 //
 // FileCopy writes a temporary file beside the destination and renames it
@@ -97,6 +98,10 @@ public:
     // code 0) when the path is refused.
     QString Normalize(QString prefix, QString path);
 
+    // The drive every file a rootless Restore writes must stay on (links
+    // followed); without one, and without roots, paths are taken as they are.
+    void setDestinationDrive(const QString &drive) { m_DestinationDrive = drive; }
+
     void writeInstallLog(QString text);
     QStringList getLogLines() const { return m_LogLines; }
     QString getLastCopyError() const { return m_LastCopyError; }
@@ -135,6 +140,10 @@ private:
     bool restoreFile(const QString &file, const QString &target);
     // A refused path: reason kept as the copy error, action fails.
     bool refuse();
+    // `path` resolved on `root` with links followed (zepDevicePath::
+    // resolveOnDrive); empty after a Normalize error report when it lies,
+    // or a link on its way leads, outside.
+    QString onRoot(const QString &root, const QString &path);
     QString launchPath();
     // Output of the program (ended after 30 s), also written to the log.
     QString runProgram(const QString &program, const QStringList &args);
@@ -150,4 +159,7 @@ private:
     QString m_SDDrive;
     QStringList m_LogLines;
     QString m_RefusedText;
+    // The root the last Normalize resolved against (empty: none).
+    QString m_NormalizedRoot;
+    QString m_DestinationDrive;
 };

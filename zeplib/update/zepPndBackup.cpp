@@ -43,15 +43,21 @@ QString zipReason(int code)
 
 } // namespace
 
+bool zepPnd::connectedForBackup()
+{
+    if (isConnected())
+        return true;
+    reportError(QStringLiteral("Pnd is NOT connected to PC!"), false, 1056);
+    traceReturn(QStringLiteral("false"));
+    return false;
+}
+
 bool zepPnd::saveBackup(QString path)
 {
     traceEnter(QStringLiteral("saveBackup"), path);
     try {
-        if (!isConnected()) {
-            reportError(QStringLiteral("Pnd is NOT connected to PC!"), false, 1056);
-            traceReturn(QStringLiteral("false"));
+        if (!connectedForBackup())
             return false;
-        }
         const QString drive = QFileInfo(getUnitDrive()).absoluteFilePath();
         // Names are relative to the unit's root, so the root text ends with "/".
         const QString root = drive.endsWith(QLatin1Char('/')) ? drive : drive + QLatin1Char('/');
@@ -96,11 +102,8 @@ bool zepPnd::restoreBackup(QString path)
 {
     traceEnter(QStringLiteral("restoreBackup"), path);
     try {
-        if (!isConnected()) {
-            reportError(QStringLiteral("Pnd is NOT connected to PC!"), false, 1056);
-            traceReturn(QStringLiteral("false"));
+        if (!connectedForBackup())
             return false;
-        }
         const QString drive = QFileInfo(getUnitDrive()).absoluteFilePath();
 
         // Read through a window: the walk below seeks and reads in small
@@ -220,7 +223,7 @@ bool zepPnd::restoreBackup(QString path)
                                 true, 0);
                 }
                 if (out.file().write(buffer.constData(), got) != got)
-                    reportError(QStringLiteral("Couldn't write %1: %2").arg(target, out.file().errorString()), true, 0);
+                    reportError(QStringLiteral("Couldn't write %1: %2").arg(target, zepUtility::failureReason(out.file())), true, 0);
                 copied += got;
             }
             entry.close();

@@ -3,6 +3,7 @@
 #include "zepUnzip.h"
 
 #include "zepArchiveFile.h"
+#include "zepReplacingFile.h"
 #include "zepUtility.h"
 
 #include <QDir>
@@ -71,6 +72,14 @@ zepUnzip::~zepUnzip()
     m_Device.reset();
     traceReturn(QStringLiteral("----~zepUnzip-----"));
 }
+
+namespace {
+// The archive's write failure with the system's reason.
+QString writeFailure(const QString &archivePath, const QFileDevice &file)
+{
+    return QStringLiteral("Couldn't write %1: %2").arg(archivePath, zepUtility::failureReason(file));
+}
+} // namespace
 
 void zepUnzip::setError(const QString &text)
 {
@@ -495,6 +504,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     zip.setUtf8Enabled(true);
     if (!zip.open(QuaZip::mdCreate)) {
         qWarning("testCreate(): zip.open(): %d", zip.getZipError());
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)));
         traceReturn(QStringLiteral("false - ") + QString::number(zip.getZipError()));
         return false;
     }
@@ -506,7 +516,8 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
 
     QByteArray chunk(int(kCopyChunk), Qt::Uninitialized);
     for (const QFileInfo &info : std::as_const(files)) {
-        if (!info.isFile() || info.fileName() == archivePath)
+        // A copy a killed writer left is no file of the unit.
+        if (!info.isFile() || info.fileName() == archivePath || zepReplacingFile::isLeftover(info))
             continue;
         const QString absolute = info.absoluteFilePath();
         if (absolute == archiveAbsolute
@@ -516,7 +527,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         QFile in(absolute);
         if (!in.open(QIODevice::ReadOnly)) {
             qWarning("testCreate(): inFile.open(): %s", qPrintable(in.errorString()));
-            reportError(QStringLiteral("Couldn't open ") + absolute, false, 0);
+            reportError(QStringLiteral("Couldn't open %1: %2").arg(absolute, zepUtility::failureReason(in)), false, 0);
             traceReturn(QStringLiteral("false"));
             return false;
         }
@@ -529,6 +540,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         QuaZipFile out(&zip);
         if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
             qWarning("testCreate(): outFile.open(): %d", out.getZipError());
+            setError(writeFailure(archivePath, file));
             traceReturn(QStringLiteral("false"));
             return false;
         }
@@ -537,12 +549,13 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
             if (got < 0) {
                 // A short archive must not pass for a complete one.
                 qWarning("testCreate(): inFile.read(): %s", qPrintable(in.errorString()));
-                reportError(QStringLiteral("Couldn't read ") + absolute, false, 0);
+                reportError(QStringLiteral("Couldn't read %1: %2").arg(absolute, zepUtility::failureReason(in)), false, 0);
                 traceReturn(QStringLiteral("false"));
                 return false;
             }
             if (got > 0 && out.write(chunk.constData(), got) != got) {
                 qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
+                setError(writeFailure(archivePath, file));
                 traceReturn(QStringLiteral("false"));
                 return false;
             }
@@ -551,12 +564,14 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         }
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
+            setError(writeFailure(archivePath, file));
             traceReturn(QStringLiteral("false"));
             return false;
         }
         out.close();
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.close(): %d", out.getZipError());
+            setError(writeFailure(archivePath, file));
             traceReturn(QStringLiteral("false"));
             return false;
         }
@@ -564,8 +579,11 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     }
 
     zip.close();
-    if (zip.getZipError() != UNZ_OK || !zepUtility::commitSaveFile(file)) {
+    QString reason;
+    if (zip.getZipError() != UNZ_OK || !zepUtility::commitSaveFile(file, &reason)) {
         qWarning("testCreate(): zip.close(): %d", zip.getZipError());
+        setError(QStringLiteral("Couldn't write %1: %2")
+                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason));
         traceReturn(QStringLiteral("false"));
         return false;
     }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -520,6 +521,32 @@ private slots:
         const QRect bar = f.list()->verticalScrollBar()->geometry();
         QCOMPARE(bar.top(), f.list()->horizontalHeader()->height());
         QCOMPARE(bar.bottom(), container->height() - 1);
+    }
+
+    // A damaged device database: the page is built with an empty list and
+    // tells the user once; nothing crashes.
+    void damagedDatabase()
+    {
+        const QString path = devicetest::deviceDbPath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        auto restore = qScopeGuard([&] {
+            QFile back(path);
+            if (back.open(QIODevice::WriteOnly))
+                back.write(saved);
+        });
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(QByteArray("this is no database\n").repeated(400)) > 0);
+        file.close();
+
+        PageFixture f(QStringLiteral("alice"), QStringLiteral("SN100"));
+        f.page->show();
+        QCOMPARE(f.model()->rowCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.boxes.boxes.size(), 1, 5000);
+        QVERIFY2(f.boxes.boxes.at(0).text.contains(QLatin1String("cannot be read")), qPrintable(f.boxes.boxes.at(0).text));
+        QVERIFY(f.boxes.boxes.at(0).text.contains(QLatin1String("device.db")));
     }
 
     // After a language change the pane shows its placeholder and the detail

@@ -6,6 +6,9 @@
 #include "../device/devicetestsupport.h"
 
 #include "ZWDemoAddressBook.h"
+#include "ZWDemoUdsLayout.h"
+#include "zepCDbLayout.h"
+#include "zepCDbTableLayout.h"
 #include "zepAddress.h"
 #include "zepAddressBook.h"
 #include "zepAddressRecord.h"
@@ -407,6 +410,41 @@ private slots:
         QVERIFY(!book.updateUDSAddress(unit.volume(), unit.layout(), &r));
         QVERIFY(!book.deleteUDSAddress(unit.volume(), unit.layout(), &r));
         QCOMPARE(md5Of(unit.volume()), sum);
+    }
+
+    // An older layout file beside the database (a table the database lacks,
+    // none of the address tables): the insert fails and the database and
+    // its ".meta" sidecar keep every byte.
+    void insertWithAnotherLayout()
+    {
+        Unit unit;
+        QVERIFY(unit.writeBook(2));
+        zepCUDSObjectPtr<zepCDbLayout> layout(new zepCDbLayout);
+        layout->AddSystemTables();
+        zepCUDSObjectPtr<zepCDbTableLayout> contact(new zepCDbTableLayout(layout, 1024, u"Contact", 0));
+        contact->AddField(u"UID", CEVT_LPWSTR, 0, nullptr);
+        contact->AddField(u"Name", CEVT_LPWSTR, 0, nullptr);
+        layout->AddTable(contact);
+        zepCUDSObjectPtr<zepCDbTableLayout> extra(new zepCDbTableLayout(layout, 1040, u"Extra", 0));
+        extra->AddField(u"UID", CEVT_LPWSTR, 0, nullptr);
+        extra->AddField(u"Note", CEVT_LPWSTR, 0, nullptr);
+        layout->AddTable(extra);
+        layout->AddRootLinks();
+        layout->SetVersion(u"1 (engine_version: 1.8)");
+        QVERIFY(ZWDemoUdsLayout::Save(layout, QFile::encodeName(unit.layout()).constData()));
+        layout->Clear();
+        const QByteArray volume = md5Of(unit.volume());
+        const QByteArray sidecar = md5Of(unit.volume() + ".meta");
+        const QList<int> counts = unit.counts();
+
+        zepAddressBook book;
+        zepAddressRecord r = record("Other Layout", 45.5, -73.5);
+        const bool inserted = book.insertUDSAddress(unit.volume(), unit.layout(), &r);
+        QVERIFY(!inserted);
+        QCOMPARE(md5Of(unit.volume()), volume);
+        QCOMPARE(md5Of(unit.volume() + ".meta"), sidecar);
+        QCOMPARE(unit.counts(), counts);
+        QVERIFY(!QFileInfo::exists(unit.volume() + "-journal"));
     }
 
     // The demo unit's own book reads back as the generator wrote it; the

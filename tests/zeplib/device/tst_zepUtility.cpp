@@ -6,6 +6,9 @@
 #include "zepUtility.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <unistd.h>
 
 class TestZepUtility : public QObject
 {
@@ -158,6 +161,91 @@ private slots:
         QDir(root).mkdir("empty");
         QCOMPARE(u.getDirSize(root + "/empty"), qint64(0));
         QVERIFY(u.listFiles(root + "/missing").isEmpty());
+    }
+
+    // Which variable names the private temporary folder, and the folder
+    // is made 0700 for this user and named the same on the next call.
+    void privateTempFolder_data()
+    {
+        QTest::addColumn<QStringList>("set");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("TMPDIR") << QStringList{"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"} << "TMPDIR/Stashwell";
+        QTest::addRow("runtime") << QStringList{"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"} << "XDG_RUNTIME_DIR/Stashwell";
+        QTest::addRow("relative TMPDIR ignored") << QStringList{"XDG_RUNTIME_DIR", "rel:TMPDIR"}
+                                                 << "XDG_RUNTIME_DIR/Stashwell";
+        QTest::addRow("cache") << QStringList{"XDG_CACHE_HOME"} << "XDG_CACHE_HOME/Stashwell/tmp";
+        QTest::addRow("home") << QStringList{"HOME"} << "HOME/.cache/Stashwell/tmp";
+    }
+
+    void privateTempFolder()
+    {
+        QFETCH(QStringList, set);
+        QFETCH(QString, expected);
+        const char *names[] = {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
+        QList<QByteArray> saved;
+        QList<bool> had;
+        for (const char *name : names) {
+            had << qEnvironmentVariableIsSet(name);
+            saved << qgetenv(name);
+        }
+        auto restore = qScopeGuard([&] {
+            for (int i = 0; i < 4; ++i)
+                had.at(i) ? qputenv(names[i], saved.at(i)) : qunsetenv(names[i]);
+        });
+        QTemporaryDir base;
+        for (const char *name : names)
+            qunsetenv(name);
+        for (const QString &entry : set) {
+            if (entry.startsWith("rel:"))
+                qputenv(entry.mid(4).toUtf8().constData(), "relative/folder");
+            else
+                qputenv(entry.toUtf8().constData(), (base.path() + "/" + entry).toUtf8());
+        }
+        const QString want = base.path() + "/" + expected;
+        QCOMPARE(zepUtility::privateTempFolder(), want);
+        QFileInfo info(want);
+        QVERIFY(info.isDir());
+        QCOMPARE(info.ownerId(), uint(::geteuid()));
+        QCOMPARE(int(info.permissions() & 0x7777), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                       | QFileDevice::WriteUser | QFileDevice::ExeUser));
+        // A partial download there is still there on the next run.
+        QVERIFY(devtest::writeFile(want + "/part.zip", "abc"));
+        QVERIFY(QFile::setPermissions(want, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                | QFileDevice::ExeOther));
+        QCOMPARE(zepUtility::privateTempFolder(), want);
+        QVERIFY(QFile::exists(want + "/part.zip"));
+        QVERIFY(!(QFileInfo(want).permissions() & QFileDevice::ReadOther));
+    }
+
+    // A link there, a file there, or a folder another user made first is
+    // never used.
+    void privateTempFolderRefused()
+    {
+        const QByteArray saved = qgetenv("TMPDIR");
+        const bool had = qEnvironmentVariableIsSet("TMPDIR");
+        auto restore = qScopeGuard([&] { had ? qputenv("TMPDIR", saved) : qunsetenv("TMPDIR"); });
+        QTemporaryDir base;
+        QTemporaryDir elsewhere;
+        qputenv("TMPDIR", base.path().toUtf8());
+        const QString folder = base.path() + "/Stashwell";
+
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+        QVERIFY(zepUtility::privateTempFolder().isEmpty());
+        QVERIFY(QFile::remove(folder));
+
+        QVERIFY(devtest::writeFile(folder, "x"));
+        QVERIFY(zepUtility::privateTempFolder().isEmpty());
+        QVERIFY(QFile::remove(folder));
+
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user needs root to make");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+        QVERIFY(zepUtility::privateTempFolder().isEmpty());
+        // Its mode is not touched either.
+        QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ReadOther);
     }
 
     void rmdirKeepsHiddenAndLinks()

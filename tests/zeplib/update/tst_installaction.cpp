@@ -364,7 +364,7 @@ private slots:
         QVERIFY(!action.execute());
         QVERIFY(QFileInfo(fx.unit + QStringLiteral("/MAP/a.img")).isFile());
         QVERIFY(!QFileInfo::exists(fx.unit + QStringLiteral("/MAP/c.img")));
-        QCOMPARE(action.getLastCopyError(), QStringLiteral("Could not open %1/MAP/b.img").arg(fx.unit));
+        QCOMPARE(action.getLastCopyError(), QStringLiteral("Could not open %1/MAP/b.img: Is a directory").arg(fx.unit));
     }
 
     void restoreOfNothingSucceeds()

@@ -177,7 +177,7 @@ private slots:
         g.post = {{3, "\\HDD\\MAP\\a.img", "\\HDD\\MAP\\renamed.img"}};
         const auto group = makeGroup(fx, g);
         QVERIFY(!group->execute());
-        QCOMPARE(group->getErrorText(), QStringLiteral("Could not open %1/MAP/b.img").arg(fx.unit));
+        QCOMPARE(group->getErrorText(), QStringLiteral("Could not open %1/MAP/b.img: Is a directory").arg(fx.unit));
         QCOMPARE(group->lastError(), group->getErrorText());
         QVERIFY(QFileInfo::exists(fx.unit + QStringLiteral("/MAP/a.img")));
         QVERIFY(!QFileInfo::exists(fx.unit + QStringLiteral("/MAP/c.img")));

@@ -150,8 +150,8 @@ private slots:
     {
         QTest::addColumn<QString>("selection");
         QTest::addColumn<QString>("error");
-        QTest::newRow("read fails") << "/proc/self|mem" << "Couldn't read /proc/self/mem";
-        QTest::newRow("open fails") << "/proc/1|mem" << "Couldn't open /proc/1/mem";
+        QTest::newRow("read fails") << "/proc/self|mem" << "Couldn't read /proc/self/mem: Input/output error";
+        QTest::newRow("open fails") << "/proc/1|mem" << "Couldn't open /proc/1/mem: Permission denied";
     }
     void unreadableFile()
     {
