@@ -96,11 +96,10 @@ bool SyncFlow::SyncProgress()
     WriteLog(1, "[SyncFlow][SyncProgress]entry");
     int entryCount = 0;
     {
-        QList<zepAddressRecord *> entries;
+        Entries entries;
         bool busy = false;
-        const bool read = m_ctrlMgr->readAddressBook(entries, &busy, false);
-        entryCount = int(entries.size());
-        qDeleteAll(entries);
+        const bool read = m_ctrlMgr->readAddressBook(entries.list, &busy, false);
+        entryCount = int(entries.list.size());
         if (!read) {
             StopSyncMsg(tr("Read addressbook failed"));
             WriteLog(1, "[SyncFlow][SyncProgress]StopSyncMsg(Read addressbook failed;***");

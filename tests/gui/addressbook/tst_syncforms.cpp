@@ -83,9 +83,19 @@ QString dump(const Sides &s)
     return QStringLiteral("local:\n  %1\nunit:\n  %2").arg(s.local.join("\n  "), s.device.join("\n  "));
 }
 
+// The data column "kind" with a row for each book kind.
+void bothKinds()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("database") << int(DatabaseBook);
+    QTest::newRow("abx") << int(AbxBook);
+}
+
 } // namespace
 
-class SyncTextFormsTest : public QObject
+// The stand-in geocoder for a class's runs; no unit and no local book left
+// open after each.
+class SyncRunFixture : public QObject
 {
     Q_OBJECT
 
@@ -104,7 +114,13 @@ private slots:
         mgr()->pLib->pndDisconnect(QString());
         ZWDBProxy::removeDatabase(kConnection);
     }
+};
 
+class SyncTextFormsTest : public SyncRunFixture
+{
+    Q_OBJECT
+
+private slots:
     // A row whose texts the unit keeps in another form goes over once;
     // the next two runs change nothing on either side, and the row keeps
     // its own texts (no NULL where it had empty text).
@@ -202,9 +218,7 @@ private slots:
     // second line too (an .abx book has none), and nothing becomes NULL.
     void deviceEditKeepsTexts_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("database") << int(DatabaseBook);
-        QTest::newRow("abx") << int(AbxBook);
+        bothKinds();
     }
     void deviceEditKeepsTexts()
     {
@@ -272,9 +286,7 @@ private slots:
     // nothing left to do.
     void threeRuns_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("database") << int(DatabaseBook);
-        QTest::newRow("abx") << int(AbxBook);
+        bothKinds();
     }
     void threeRuns()
     {
@@ -329,9 +341,7 @@ private slots:
     // a third changes nothing; nothing is sent twice.
     void cancelHalfWayThenRunAgain_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("database") << int(DatabaseBook);
-        QTest::newRow("abx") << int(AbxBook);
+        bothKinds();
     }
     void cancelHalfWayThenRunAgain()
     {
@@ -431,26 +441,11 @@ private slots:
 
 // Runs under several time zones (CTest entries with TZ set): the edit made
 // later in real time wins, on both book kinds.
-class SyncEditWinsTest : public QObject
+class SyncEditWinsTest : public SyncRunFixture
 {
     Q_OBJECT
 
-private:
-    Geocoder m_geo;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(m_geo.start(), qPrintable(m_geo.errorString()));
-        QVERIFY(m_geo.use(QStringLiteral("match")));
-    }
-
-    void cleanup()
-    {
-        mgr()->pLib->pndDisconnect(QString());
-        ZWDBProxy::removeDatabase(kConnection);
-    }
-
     void laterEditWins_data()
     {
         QTest::addColumn<int>("kind");
