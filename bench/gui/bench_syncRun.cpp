@@ -2,7 +2,8 @@
 // and worker) over a generated demo unit, for both book kinds: a first copy
 // of the unit's N entries into an empty local address book, then a run that
 // changes nothing. Prints the time per entry at a small and a large size and
-// their ratio (goal: within 1.3x, the run is linear), and the peak resident
+// their ratio (goal: within 1.3x, the run is linear), with and without the
+// run's pauses (goal: under 2 s per run at any size), and the peak resident
 // memory after the largest first copy (goal: under 300 MB at 50,000).
 // Three rounds each; min and median. The folders live in /dev/shm where it
 // exists. Build without the sanitizers (see bench/CMakeLists.txt).
@@ -26,7 +27,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,10 +40,19 @@ namespace {
 constexpr int kRounds = 3;
 const QString kConnection = QStringLiteral("bench_AB");
 
+// Seconds per entry of each round, with and without the run's pauses.
 struct Times
 {
-    std::vector<double> first; // seconds per entry
+    std::vector<double> first;
     std::vector<double> again;
+    std::vector<double> firstNet;
+    std::vector<double> againNet;
+};
+
+struct Run
+{
+    double seconds = -1; // negative when the run did not end cleanly
+    double paused = 0;   // the passes' pauses and the worker's start pause
 };
 
 double minOf(std::vector<double> v)
@@ -81,8 +93,7 @@ bool freshLocalBook(ZWCtrlMgr *mgr)
     return QSqlDatabase::contains(kConnection);
 }
 
-// Seconds for one whole run; negative when it did not end cleanly.
-double timedRun()
+Run timedRun()
 {
     ZWSyncStatus status;
     QWidget page;
@@ -90,10 +101,12 @@ double timedRun()
     QElapsedTimer clock;
     clock.start();
     const bool ran = flow.SyncProgress();
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    Run run;
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    run.paused = (flow.pausedMs() + 100) / 1e3;
     if (!ran || flow.isStopped() || status.m_localStoreFailed || status.m_pndDisconnected)
-        return -1;
-    return seconds;
+        run.seconds = -1;
+    return run;
 }
 
 int entriesOnUnit(ZWCtrlMgr *mgr)
@@ -109,6 +122,14 @@ int entriesOnUnit(ZWCtrlMgr *mgr)
 
 int main(int argc, char **argv)
 {
+    // The store library prints its own progress: the figures go to a copy
+    // of the standard output, the rest to /dev/null.
+    std::fflush(stdout);
+    FILE *out = fdopen(dup(STDOUT_FILENO), "w");
+    const int sink = open("/dev/null", O_WRONLY);
+    if (!out || sink < 0 || dup2(sink, STDOUT_FILENO) < 0)
+        return 1;
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Memory-backed folders where the machine has them, so that the disk's
@@ -138,7 +159,7 @@ int main(int argc, char **argv)
     mgr->pActProfile = &profile;
 
     int failures = 0;
-    std::printf("sync run, time per entry (min / median of %d rounds; each run's pauses, at most 1.9 s, "
+    std::fprintf(out, "sync run, time per entry (min / median of %d rounds; each run's pauses, at most 1.9 s, "
                 "included)\n",
                 kRounds);
     for (const bool abx : {false, true}) {
@@ -149,27 +170,35 @@ int main(int argc, char **argv)
                 const int n = s == 0 ? small : large;
                 mgr->pLib->pndDisconnect(QString());
                 if (!makeUnit(root, abx, n) || !freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
-                    std::printf("%s: the unit or the local book could not be made\n", kind);
+                    std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
                     return 1;
                 }
-                const double first = timedRun();
-                const double again = timedRun();
-                if (first < 0 || again < 0 || entriesOnUnit(mgr) != n) {
-                    std::printf("%s %d: the run did not end cleanly\n", kind, n);
+                const Run first = timedRun();
+                const Run again = timedRun();
+                if (first.seconds < 0 || again.seconds < 0 || entriesOnUnit(mgr) != n) {
+                    std::fprintf(out, "%s %d: the run did not end cleanly\n", kind, n);
                     ++failures;
                 }
-                at[s].first.push_back(first / n);
-                at[s].again.push_back(again / n);
+                at[s].first.push_back(first.seconds / n);
+                at[s].again.push_back(again.seconds / n);
+                at[s].firstNet.push_back((first.seconds - first.paused) / n);
+                at[s].againNet.push_back((again.seconds - again.paused) / n);
+                if (round == 0)
+                    std::fprintf(out, "%s %d: pauses %.2f s in the first copy, %.2f s in the unchanged run\n", kind,
+                                 n, first.paused, again.paused);
                 if (s == 1 && round == 0)
-                    std::printf("%s: peak resident memory after the first copy of %d entries: %.0f MB\n", kind, n,
+                    std::fprintf(out, "%s: peak resident memory after the first copy of %d entries: %.0f MB\n", kind, n,
                                 peakMegabytes());
-                std::fflush(stdout);
+                std::fflush(out);
             }
         }
-        for (const auto &[label, member] : {std::pair{"first copy", &Times::first}, std::pair{"unchanged", &Times::again}}) {
+        for (const auto &[label, member] :
+             {std::pair{"first copy", &Times::first}, std::pair{"unchanged", &Times::again},
+              std::pair{"first copy less pauses", &Times::firstNet},
+              std::pair{"unchanged less pauses", &Times::againNet}}) {
             const double smallMin = minOf(at[0].*member) * 1e6, smallMed = medianOf(at[0].*member) * 1e6;
             const double largeMin = minOf(at[1].*member) * 1e6, largeMed = medianOf(at[1].*member) * 1e6;
-            std::printf("%-8s %-10s %6d: %8.1f / %8.1f us   %6d: %8.1f / %8.1f us   ratio %.2f / %.2f\n", kind,
+            std::fprintf(out, "%-8s %-22s %6d: %8.1f / %8.1f us   %6d: %8.1f / %8.1f us   ratio %.2f / %.2f\n", kind,
                         label, small, smallMin, smallMed, large, largeMin, largeMed, largeMin / smallMin,
                         largeMed / smallMed);
         }

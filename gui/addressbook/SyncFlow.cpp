@@ -213,6 +213,7 @@ void SyncFlow::pause(int ms)
     if (taken <= 0)
         return;
     m_pauseLeftMs -= taken;
+    m_pausedMs += taken;
     QThread::msleep(taken);
 }
 

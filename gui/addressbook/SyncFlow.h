@@ -87,6 +87,9 @@ public:
     bool UpdateSynToTwodotInSN(const QVariant &id, const QString &serial);
     bool UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial);
 
+    // What the passes of this run have paused in all, in ms.
+    int pausedMs() const { return m_pausedMs; }
+
     // While SyncProgress runs: its dialog and worker (null before and after).
     SyncProgressbar *progressDialog() const { return m_progressBar; }
     ProgressThread *workerThread() const { return m_thread; }
@@ -167,4 +170,5 @@ private:
     QString m_profile;
     std::atomic<bool> m_bStop{false};
     int m_pauseLeftMs = 0;
+    std::atomic<int> m_pausedMs{0};
 };
