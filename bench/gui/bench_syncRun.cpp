@@ -5,10 +5,11 @@
 // their ratio (goal: within 1.3x, the run is linear), with and without the
 // run's pauses (goal: under 2 s per run at any size), and the peak resident
 // memory after the largest first copy (goal: under 300 MB at 50,000).
-// Three rounds each; min and median. The folders live in /dev/shm where it
-// exists. Build without the sanitizers (see bench/CMakeLists.txt).
+// Three rounds each by default; min and median. The folders live in
+// /dev/shm where it exists. Build without the sanitizers (see
+// bench/CMakeLists.txt).
 //
-//   bench_syncRun [small [large]]      defaults 500 and 50000
+//   bench_syncRun [small [large [rounds]]]      defaults 500, 50000 and 3
 #include "SyncFlow.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr int kRounds = 3;
 const QString kConnection = QStringLiteral("bench_AB");
 
 // Seconds per entry of each round, with and without the run's pauses.
@@ -134,14 +134,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Memory-backed folders where the machine has them, so that the disk's
     // flushes do not hide the run's own cost.
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/bench_syncRun-XXXXXX")
-                                                                   : QDir::tempPath() + QStringLiteral("/bench_syncRun-XXXXXX");
+    const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString base = folder + QStringLiteral("/bench_syncRun-XXXXXX");
     QTemporaryDir program(base);
     QTemporaryDir units(base);
     qputenv("ZW_PROGRAM_DIR", program.path().toUtf8());
     QApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 500;
     const int large = argc > 2 ? atoi(argv[2]) : 50000;
+    const int rounds = argc > 3 ? qMax(1, atoi(argv[3])) : 3;
     QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program.path() + QStringLiteral("/libplugscout.so"));
     const QString root = units.path() + QStringLiteral("/UNIT");
     qputenv("ZW_DEVICE_ROOTS", root.toUtf8());
@@ -161,11 +162,11 @@ int main(int argc, char **argv)
     int failures = 0;
     std::fprintf(out, "sync run, time per entry (min / median of %d rounds; each run's pauses, at most 1.9 s, "
                 "included)\n",
-                kRounds);
+                rounds);
     for (const bool abx : {false, true}) {
         const char *kind = abx ? "abx" : "database";
         Times at[2];
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             for (int s = 0; s < 2; ++s) {
                 const int n = s == 0 ? small : large;
                 mgr->pLib->pndDisconnect(QString());

@@ -247,8 +247,9 @@ private slots:
         QTest::newRow("completed") << false << QStringList{beta, gammaRow} << "match" << QStringList{} << false
                                    << QStringList{alpha, betaPlaced, gamma}
                                    << QStringList{confirm, "0|Sync has been completed.|window"} << "" << "3" << true;
-        QTest::newRow("address not found") << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << false
-                                           << QStringList{alpha, gamma} << QStringList{confirm} << "Beta\n" << "2" << true;
+        QTest::newRow("address not found")
+            << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << false
+            << QStringList{alpha, gamma} << QStringList{confirm} << "Beta\n" << "2" << true;
         QTest::newRow("service down") << false
             << QStringList{beta, gammaRow} << "noservice" << QStringList{} << false << QStringList{alpha, gamma}
             << QStringList{confirm, QStringLiteral("2|%1|window").arg(QLatin1String(kServiceText))} << "" << "2"
@@ -265,9 +266,9 @@ private slots:
                                      << "1" << false;
         // The unit goes after the first read: the run's own read fails, the
         // disconnection is told; the count cannot be read, so none is stored.
-        QTest::newRow("disconnected") << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true
-                                      << QStringList{alpha} << QStringList{confirm, disconnected} << "" << ""
-                                      << false;
+        QTest::newRow("disconnected")
+            << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true << QStringList{alpha}
+            << QStringList{confirm, disconnected} << "" << "" << false;
         // Beta goes to the unit, but its row cannot take the unit's stamp:
         // the run stops there and says so, never that it completed.
         QTest::newRow("local book read-only")
