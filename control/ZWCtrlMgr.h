@@ -347,15 +347,26 @@ public:
     // Device entries, appended to list (the caller deletes them, also after
     // a failure). With needCheckCity an entry without a state gets state,
     // city and first line from the reverse geocoder; a failure there ends
-    // the read with false when *serverBusy is set.
-    bool readAddressBook(QList<zepAddressRecord *> &list, bool *serverBusy, bool needCheckCity);
+    // the read with false when *serverBusy is set. Every stamp handed out is
+    // on the scale of timestampViaDll whatever the book kind and time zone,
+    // and no text is null. asRead, when given, gets a copy of each entry
+    // before the reverse geocoding, and kind the book's kind
+    // (addressBookKind).
+    bool readAddressBook(QList<zepAddressRecord *> &list, bool *serverBusy, bool needCheckCity,
+                         QList<zepAddressRecord> *asRead = nullptr, int *kind = nullptr);
     bool GetReverseGeoCode(double latitude, double longitude, GeoConverAddressInfo *out);
-    // Write one entry; on success the time stamp the device kept goes into
-    // the local row (id, sn) of connection.
+    // Write one entry; on success the time stamp the device kept (on the
+    // scale of timestampViaDll) goes into the local row (id, sn) of
+    // connection, and *stampStored tells whether that local write went in.
     bool insertPNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                              const QString &connection);
+                              const QString &connection, bool *stampStored = nullptr);
     bool updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                              const QString &connection);
+                              const QString &connection, bool *stampStored = nullptr);
+    // The kind of the connected unit's address book: 1 its device database,
+    // 2 an .abx file, 0 none found.
+    int addressBookKind();
+    // The record as a book of kind hands its texts back once written.
+    zepAddressRecord storedForm(const zepAddressRecord &record, int kind) const;
     bool deletePNDAddressBook(zepAddressRecord *record);
     bool UpdateCurrentSNtimestampFormDB(const QVariant &id, const QVariant &timestamp, const QVariant &sn,
                                         const QString &connection);

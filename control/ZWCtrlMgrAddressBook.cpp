@@ -8,6 +8,7 @@
 #include "GeoConverAddressXML.h"
 #include "WriteLog.h"
 #include "ZWDBProxy.h"
+#include "zepAddressBook.h"
 #include "zepAddressRecord.h"
 #include "zepLib2.h"
 
@@ -27,21 +28,54 @@ QByteArray utf8(const QString &text)
 
 enum class Write { Insert, Update };
 
+// An empty text, never a null one: a null QString is bound as SQL NULL.
+void fillNullTexts(zepAddressRecord &r)
+{
+    for (QString *text : {&r.name, &r.uid, &r.address1, &r.address2, &r.city, &r.state, &r.zip, &r.phone}) {
+        if (text->isNull())
+            *text = QStringLiteral("");
+    }
+}
+
 } // namespace
 
-bool ZWCtrlMgr::readAddressBook(QList<zepAddressRecord *> &list, bool *serverBusy, bool needCheckCity)
+int ZWCtrlMgr::addressBookKind()
+{
+    QString path;
+    try {
+        return pLib ? pLib->determineAddressBookName(path) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+zepAddressRecord ZWCtrlMgr::storedForm(const zepAddressRecord &record, int kind) const
+{
+    zepAddressBook book;
+    zepAddressRecord out = book.storedForm(record, kind);
+    fillNullTexts(out);
+    return out;
+}
+
+bool ZWCtrlMgr::readAddressBook(QList<zepAddressRecord *> &list, bool *serverBusy, bool needCheckCity,
+                                QList<zepAddressRecord> *asRead, int *kindOut)
 {
     WriteLog(1, "[readAddressBook]******readAddressBook*********");
     if (needCheckCity)
         WriteLog(1, "[readAddressBook]******NeedCheckCity*********");
 
     bool read = false;
+    const qsizetype first = list.size();
+    int kind = 0;
     try {
+        kind = addressBookKind();
         read = pLib && pLib->readAddressBook(list);
     } catch (...) {
         WriteLog(1, "[readAddressBook]*******ruk dll read addressbook faile*********");
         return false;
     }
+    if (kindOut)
+        *kindOut = kind;
     if (!read) {
         WriteLog(1, "[readAddressBook]*******faile*********");
         return false;
@@ -49,9 +83,16 @@ bool ZWCtrlMgr::readAddressBook(QList<zepAddressRecord *> &list, bool *serverBus
 
     WriteLog(1, "[readAddressBook]******readAddressBook success*********");
     WriteLog(1, "[readAddressBook]*******total size = *********%d", int(list.size()));
-    for (zepAddressRecord *entry : list) {
+    for (qsizetype i = first; i < list.size(); ++i) {
+        zepAddressRecord *entry = list.at(i);
         if (!entry)
             continue;
+        // One scale for both kinds: a device-database entry carries the
+        // local wall-clock time of its write.
+        entry->timestamp = zepAddressBook::libraryStamp(entry->timestamp, kind);
+        fillNullTexts(*entry);
+        if (asRead)
+            asRead->append(*entry);
         WriteLog(1, "[readAddressBook]--name=%s ", utf8(entry->name).constData());
         WriteLog(1, "[readAddressBook]--state=%s ", utf8(entry->state).constData());
         // The state, not the city, tells whether the entry came without an
@@ -65,6 +106,7 @@ bool ZWCtrlMgr::readAddressBook(QList<zepAddressRecord *> &list, bool *serverBus
             entry->state = match.State;
             entry->city = match.City;
             entry->address1 = match.Street;
+            fillNullTexts(*entry);
             WriteLog(1, "[readAddressBook]--state=%s after use reverse the lat/lon", utf8(entry->state).constData());
         } else if (serverBusy && *serverBusy) {
             WriteLog(1, "[readAddressBook]*******server busy when call Reverse GEO code*********");
@@ -135,8 +177,10 @@ const WriteLines kUpdateLines = {
 // Insert and update share everything but their lines, the fields they log
 // and the facade call.
 static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecord *record, const QVariant &id,
-                       const QVariant &sn, const QString &connection)
+                       const QVariant &sn, const QString &connection, bool *stampStored)
 {
+    if (stampStored)
+        *stampStored = false;
     const WriteLines &lines = kind == Write::Insert ? kInsertLines : kUpdateLines;
     const char *tag = kind == Write::Insert ? "[insertPNDAddressBook]" : "[updatePNDAddressBook]";
     WriteLog(1, "%s", lines.start);
@@ -161,9 +205,12 @@ static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecor
     WriteLog(1, "%s--timestamp=%s", tag, QByteArray::number(record->timestamp).constData());
 
     bool written = false;
+    int bookKind = 0;
     try {
-        if (lib)
+        if (lib) {
+            bookKind = mgr->addressBookKind();
             written = kind == Write::Insert ? lib->insertAddressBook(record) : lib->updateAddressBook(record);
+        }
     } catch (...) {
         WriteLog(1, "%s", lines.exception);
         return false;
@@ -173,22 +220,27 @@ static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecor
         return false;
     }
     WriteLog(1, "%s", lines.success);
-    // The device may have kept a time stamp of its own.
+    // The device may have kept a time stamp of its own; the row keeps it on
+    // the scale a read hands out, so that the next run finds both equal.
+    record->timestamp = zepAddressBook::libraryStamp(record->timestamp, bookKind);
     WriteLog(1, "%s-- insertafter timestamp=%s", tag, QByteArray::number(record->timestamp).constData());
-    mgr->UpdateCurrentSNtimestampFormDB(id, QVariant::fromValue<quint64>(record->timestamp), sn, connection);
+    const bool stored =
+        mgr->UpdateCurrentSNtimestampFormDB(id, QVariant::fromValue<quint64>(record->timestamp), sn, connection);
+    if (stampStored)
+        *stampStored = stored;
     return true;
 }
 
 bool ZWCtrlMgr::insertPNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                                     const QString &connection)
+                                     const QString &connection, bool *stampStored)
 {
-    return writeEntry(this, pLib, Write::Insert, record, id, sn, connection);
+    return writeEntry(this, pLib, Write::Insert, record, id, sn, connection, stampStored);
 }
 
 bool ZWCtrlMgr::updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                                     const QString &connection)
+                                     const QString &connection, bool *stampStored)
 {
-    return writeEntry(this, pLib, Write::Update, record, id, sn, connection);
+    return writeEntry(this, pLib, Write::Update, record, id, sn, connection, stampStored);
 }
 
 bool ZWCtrlMgr::deletePNDAddressBook(zepAddressRecord *record)

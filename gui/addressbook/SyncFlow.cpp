@@ -13,6 +13,8 @@
 #include "zepAddressRecord.h"
 
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QWidget>
 
@@ -53,15 +55,17 @@ quint64 stampOf(const QVariant &value)
     }
 }
 
-// Owns the entries a device read hands out, on every path.
-struct Entries
+// Each pass pauses at most this long in all (the start pause of the
+// worker comes on top), so a large book is not slowed by its pauses.
+constexpr int kPauseBudgetMs = 900;
+
+const QChar kKeySeparator(0x1f);
+
+QString textOf(const QVariant &value)
 {
-    QList<zepAddressRecord *> list;
-    Entries() = default;
-    Entries(const Entries &) = delete;
-    Entries &operator=(const Entries &) = delete;
-    ~Entries() { qDeleteAll(list); }
-};
+    const QString text = value.toString();
+    return text.isNull() ? QStringLiteral("") : text;
+}
 
 } // namespace
 
@@ -70,6 +74,11 @@ SyncFlow::SyncFlow(QWidget *parent, ZWSyncStatus *status, const QString &profile
 {
     WriteLog(1, "[SyncFlow][SyncFlow]");
     WriteLog(1, "[SyncFlow][SyncFlow]profile = %s", m_profile.toUtf8().constData());
+}
+
+SyncFlow::Entries::~Entries()
+{
+    qDeleteAll(list);
 }
 
 SyncFlow::~SyncFlow()
@@ -162,44 +171,131 @@ bool SyncFlow::stopSeen(const char *tag)
     return true;
 }
 
+bool SyncFlow::readDevice(Entries &entries, const char *tag)
+{
+    if (m_ctrlMgr->readAddressBook(entries.list, &m_status->m_serverBusy, true, &entries.asRead, &entries.kind)
+        && entries.asRead.size() == entries.list.size())
+        return true;
+    if (m_status->m_serverBusy) {
+        WriteLog(1, "%sserver busy must stop", tag);
+    } else {
+        WriteLog(1, "%sread addressbook fail via PND", tag);
+        StopSyncMsg(tr("Read addressbook failed"));
+    }
+    return false;
+}
+
+bool SyncFlow::storeFailed(bool ok, const char *tag)
+{
+    if (ok)
+        return false;
+    WriteLog(1, "%sthe local address book could not be read or written: the run stops", tag);
+    m_status->m_localStoreFailed = true;
+    m_bStop = true;
+    return true;
+}
+
+bool SyncFlow::storeFailed(const QSqlQuery &query, const char *tag)
+{
+    if (query.lastError().isValid())
+        WriteLog(1, "%s%s", tag, query.lastError().text().toUtf8().constData());
+    return storeFailed(query.isActive() && !query.lastError().isValid(), tag);
+}
+
+void SyncFlow::newPauseBudget()
+{
+    m_pauseLeftMs = kPauseBudgetMs;
+}
+
+void SyncFlow::pause(int ms)
+{
+    const int taken = qMin(ms, m_pauseLeftMs);
+    if (taken <= 0)
+        return;
+    m_pauseLeftMs -= taken;
+    m_pausedMs += taken;
+    QThread::msleep(taken);
+}
+
+QString SyncFlow::matchKey(const zepAddressRecord &record)
+{
+    return record.name + kKeySeparator + record.address1 + kKeySeparator + record.city + kKeySeparator
+           + record.state;
+}
+
+zepAddressRecord SyncFlow::rowTexts(ZWDBProxy &row)
+{
+    zepAddressRecord r;
+    r.name = textOf(row.value(QStringLiteral("name")));
+    r.address1 = textOf(row.value(QStringLiteral("address1")));
+    r.address2 = textOf(row.value(QStringLiteral("address2")));
+    r.city = textOf(row.value(QStringLiteral("city")));
+    r.state = textOf(row.value(QStringLiteral("state")));
+    r.zip = textOf(row.value(QStringLiteral("zipCode")));
+    r.phone = textOf(row.value(QStringLiteral("phone")));
+    return r;
+}
+
+QHash<QString, int> SyncFlow::matchIndex(const Entries &entries) const
+{
+    // An entry as read is in the device's form already. One read without a
+    // state was completed by the reverse geocoder: a row sent with that
+    // empty state matches it as read, a row that took the completed texts
+    // over matches them in the form the device would keep them.
+    QHash<QString, int> index;
+    index.reserve(entries.list.size() * 2);
+    for (int i = 0; i < entries.list.size(); ++i) {
+        const zepAddressRecord &read = entries.asRead.at(i);
+        const zepAddressRecord &used = *entries.list.at(i);
+        const QString key = matchKey(read);
+        if (!index.contains(key))
+            index.insert(key, i);
+        if (used.address1 != read.address1 || used.city != read.city || used.state != read.state) {
+            const QString completed = matchKey(m_ctrlMgr->storedForm(used, entries.kind));
+            if (!index.contains(completed))
+                index.insert(completed, i);
+        }
+    }
+    return index;
+}
+
 void SyncFlow::FindPOIbetweenZWandPND()
 {
     WriteLog(1, "%s", kFirstPass);
     Entries entries;
-    if (!m_ctrlMgr->readAddressBook(entries.list, &m_status->m_serverBusy, true)) {
-        if (m_status->m_serverBusy) {
-            WriteLog(1, "%sserver busy must stop", kFirstPass);
-        } else {
-            WriteLog(1, "%sread addressbook fail via PND", kFirstPass);
-            StopSyncMsg(tr("Read addressbook failed"));
-        }
+    if (!readDevice(entries, kFirstPass))
         return;
-    }
 
     const QString serial = m_ctrlMgr->GetCurSN();
     {
         ZWDBProxy rows(m_profile);
         rows.SelectNotEqual(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial, QStringLiteral("sync"), 0);
+        if (storeFailed(rows.m_query, kFirstPass))
+            return;
         // The rows are all fetched (and cached by the query) before the first
         // write of the pass, so the pass's own updates cannot move them.
         int total = 0;
         while (rows.m_query.next())
             ++total;
+        if (storeFailed(rows.m_query, kFirstPass))
+            return;
         WriteLog(1, "%scurrent SN:%s and need sync DB total=%d and PND total=%d", kFirstPass,
                  serial.toUtf8().constData(), total, int(entries.list.size()));
 
+        const QHash<QString, int> index = matchIndex(entries);
+        newPauseBudget();
         int n = 1;
         for (bool row = rows.m_query.first(); row; row = rows.m_query.next()) {
             if (stopSeen(kFirstPass))
                 return;
-            const RowEnd end = settleRow(rows, entries.list, serial, total, n);
+            const RowEnd end = settleRow(rows, entries, index, serial, total, n);
             if (end == RowEnd::StopPass)
                 return;
             if (end == RowEnd::Next)
                 continue;
             emit Processing(total, n);
             ++n;
-            QThread::msleep(100);
+            pause(100);
             if (stopSeen(kFirstPass))
                 return;
         }
@@ -207,28 +303,22 @@ void SyncFlow::FindPOIbetweenZWandPND()
     CheckExistInPNDandSync();
 }
 
-SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const QList<zepAddressRecord *> &entries, const QString &serial,
-                                     int total, int &n)
+SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, const QHash<QString, int> &index,
+                                     const QString &serial, int total, int &n)
 {
-    const QString name = row.value(QStringLiteral("name")).toString();
-    const QString address1 = row.value(QStringLiteral("address1")).toString();
-    const QString city = row.value(QStringLiteral("city")).toString();
-    const QString state = row.value(QStringLiteral("state")).toString();
-    WriteLog(1, "%sname = %s address1 = %s", kFirstPass, name.toUtf8().constData(), address1.toUtf8().constData());
+    const zepAddressRecord texts = rowTexts(row);
+    const QString &name = texts.name;
+    WriteLog(1, "%sname = %s address1 = %s", kFirstPass, name.toUtf8().constData(),
+             texts.address1.toUtf8().constData());
 
-    // The first entry equal in all four texts, exactly; nothing is consumed.
-    const zepAddressRecord *match = nullptr;
-    for (const zepAddressRecord *entry : entries) {
-        if (entry->name == name && entry->address1 == address1 && entry->city == city && entry->state == state) {
-            match = entry;
-            break;
-        }
-    }
-
-    if (!match) {
+    // The first entry whose texts equal the row's as the device would keep
+    // them; nothing is consumed.
+    const auto found = index.constFind(matchKey(m_ctrlMgr->storedForm(texts, entries.kind)));
+    if (found == index.constEnd()) {
         WriteLog(1, "%sthe %s just exist on ZW only*****", kFirstPass, name.toUtf8().constData());
         return sendMissing(row, serial);
     }
+    const zepAddressRecord *match = entries.list.at(found.value());
 
     WriteLog(1, "%sname = %s exist both", kFirstPass, name.toUtf8().constData());
     WriteLog(1, "%sthe %s exist both on ZW and PND****", kFirstPass, name.toUtf8().constData());
@@ -240,11 +330,18 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const QList<zepAddressRecor
     }
     if (local == device) {
         WriteLog(1, "%stimestampZW == timestampPN", kFirstPass);
-        UpdateSynToTwodotInSN(row.value(QStringLiteral("id")), serial);
-        return RowEnd::Done;
+        return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
     }
     WriteLog(1, "%stimestampZW < timestampPN", kFirstPass);
-    return pullEntry(row, *match, serial);
+    return pullEntry(row, *match, entries.kind, serial);
+}
+
+bool SyncFlow::markRow(ZWDBProxy &row, const QString &serial)
+{
+    // A row that is synchronised already needs no statement.
+    if (row.value(QStringLiteral("sync")).toInt() == 2)
+        return true;
+    return !storeFailed(UpdateSynToTwodotInSN(row.value(QStringLiteral("id")), serial), kFirstPass);
 }
 
 // Branch A: the computer's row is newer.
@@ -269,35 +366,62 @@ SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int 
 
     const QVariant id = row.value(QStringLiteral("id"));
     zepAddressRecord record = recordOf(row, lat, lon);
-    if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile)) {
+    bool stampStored = false;
+    if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
         WriteLog(1, "%supdatePNDAddressBook fail via PND", kFirstPass);
         StopSyncMsg(tr("Update AddressBook failed"));
         WriteLog(1, "%sUpdate AddressBook stop accept", kFirstPass);
         return RowEnd::StopPass;
     }
     WriteLog(1, "%s--****updatePNDAddressBook successfully*****", kFirstPass);
-    UpdateSynToTwodotInSN(id, serial);
-    return RowEnd::Done;
+    if (storeFailed(stampStored, kFirstPass))
+        return RowEnd::StopPass;
+    return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
 }
 
 // Branch C: the device entry is newer; its values go into every row of the
 // POI (master and every device's copy), only this device's row is marked.
-SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, const QString &serial)
+// Where the device holds a text just as it keeps the row's own (the same
+// text in its form), the row's text stays; a text the book cannot carry
+// (the second address line of an .abx book) stays too.
+SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, int kind, const QString &serial)
 {
     const QVariant id = row.value(QStringLiteral("id"));
     if (row.value(QStringLiteral("sync")).toInt() != 0) {
+        const zepAddressRecord mine = rowTexts(row);
+        const zepAddressRecord kept = m_ctrlMgr->storedForm(mine, kind);
+        zepAddressRecord pulled = entry;
+        if (kept.address1 == entry.address1 && kept.address2 == entry.address2) {
+            pulled.address1 = mine.address1;
+            pulled.address2 = mine.address2;
+        }
+        if (kind == 2)
+            pulled.address2 = mine.address2;
+        if (kept.city == entry.city)
+            pulled.city = mine.city;
+        if (kept.state == entry.state)
+            pulled.state = mine.state;
+        if (kept.zip == entry.zip)
+            pulled.zip = mine.zip;
+        for (QString *text : {&pulled.address1, &pulled.address2, &pulled.city, &pulled.state, &pulled.zip,
+                              &pulled.phone}) {
+            if (text->isNull())
+                *text = QStringLiteral("");
+        }
         ZWDBProxy update(m_profile);
-        update.UpdateAllDataOfPOI(
-            QStringLiteral("poitype"), entry.iconId, QStringLiteral("sync"), 0, QStringLiteral("address1"),
-            entry.address1, QStringLiteral("address2"), entry.address2, QStringLiteral("city"), entry.city,
-            QStringLiteral("state"), entry.state, QStringLiteral("zipCode"), entry.zip, QStringLiteral("phone"),
-            entry.phone, QStringLiteral("timestamp"), qint64(entry.timestamp), QStringLiteral("poicategory"),
-            row.value(QStringLiteral("poicategory")), QStringLiteral("type"), entry.addressType,
-            QStringLiteral("lat"), entry.latitude, QStringLiteral("lon"), entry.longitude,
+        const bool updated = update.UpdateAllDataOfPOI(
+            QStringLiteral("poitype"), pulled.iconId, QStringLiteral("sync"), 0, QStringLiteral("address1"),
+            pulled.address1, QStringLiteral("address2"), pulled.address2, QStringLiteral("city"), pulled.city,
+            QStringLiteral("state"), pulled.state, QStringLiteral("zipCode"), pulled.zip, QStringLiteral("phone"),
+            pulled.phone, QStringLiteral("timestamp"), qint64(pulled.timestamp), QStringLiteral("poicategory"),
+            row.value(QStringLiteral("poicategory")), QStringLiteral("type"), pulled.addressType,
+            QStringLiteral("lat"), pulled.latitude, QStringLiteral("lon"), pulled.longitude,
             QStringLiteral("needValidate"), 0, QStringLiteral("id"), id);
+        if (storeFailed(updated, kFirstPass))
+            return RowEnd::StopPass;
     }
-    UpdateSynToTwodotInSN(id, serial);
-    return RowEnd::Done;
+    // The statement above set sync 0 on every row of the POI.
+    return storeFailed(UpdateSynToTwodotInSN(id, serial), kFirstPass) ? RowEnd::StopPass : RowEnd::Done;
 }
 
 // Branch D: the row is only on the computer; rows with sync 1 and 2 are
@@ -324,13 +448,15 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const QString &serial)
     const QVariant id = row.value(QStringLiteral("id"));
     zepAddressRecord record = recordOf(row, lat, lon);
     WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
-    if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile)) {
+    bool stampStored = false;
+    if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
         StopSyncMsg(tr("Insert AddressBook failed"));
         return RowEnd::StopPass;
     }
     WriteLog(1, "%s--****insertPNDAddressBook successfully*****", kFirstPass);
-    UpdateSynToTwodotInSN(id, serial);
-    return RowEnd::Done;
+    if (storeFailed(stampStored, kFirstPass))
+        return RowEnd::StopPass;
+    return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
 }
 
 SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat,
@@ -386,14 +512,7 @@ SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, in
 
 zepAddressRecord SyncFlow::recordOf(ZWDBProxy &row, double lat, double lon)
 {
-    zepAddressRecord record;
-    record.name = row.value(QStringLiteral("name")).toString();
-    record.address1 = row.value(QStringLiteral("address1")).toString();
-    record.address2 = row.value(QStringLiteral("address2")).toString();
-    record.city = row.value(QStringLiteral("city")).toString();
-    record.state = row.value(QStringLiteral("state")).toString();
-    record.zip = row.value(QStringLiteral("zipCode")).toString();
-    record.phone = row.value(QStringLiteral("phone")).toString();
+    zepAddressRecord record = rowTexts(row);
     record.iconId = row.value(QStringLiteral("poitype")).toInt();
     record.addressType = row.value(QStringLiteral("type")).toInt();
     record.latitude = lat;
@@ -405,14 +524,17 @@ zepAddressRecord SyncFlow::recordOf(ZWDBProxy &row, double lat, double lon)
     return record;
 }
 
-void SyncFlow::UpdateSynToTwodotInSN(const QVariant &id, const QString &serial)
+bool SyncFlow::UpdateSynToTwodotInSN(const QVariant &id, const QString &serial)
 {
     try {
         ZWDBProxy proxy(m_profile);
         proxy.m_strTable = QStringLiteral("addressbooks");
-        proxy.UpdateSN(QStringLiteral("sync"), 2, QStringLiteral("id"), id, QStringLiteral("SN"), serial);
+        if (!proxy.UpdateSN(QStringLiteral("sync"), 2, QStringLiteral("id"), id, QStringLiteral("SN"), serial))
+            return false;
         WriteLog(1, "[SyncFlow][UpdateSynToTwodotInSN]id = %d finish***", id.toInt());
+        return true;
     } catch (...) {
         WriteLog(1, "[SyncFlow][UpdateSynToTwodotInSN] catch *********");
+        return false;
     }
 }

@@ -13,7 +13,15 @@
 // The device and the geocoder are reached only through the control
 // manager's address-book operations, the local database only through
 // ZWDBProxy on the page's connection (each thread gets its own clone of it).
-// Every write is a step of its own: a stopped run keeps what it wrote.
+// Every write is a step of its own: a stopped run keeps what it wrote. A
+// local statement that fails ends the run (the page says so); it never
+// goes on as if the rows had been stored.
+//
+// A local row is matched with a device entry in the form the device keeps
+// its texts (ZWCtrlMgr::storedForm), through a hash of those forms, and
+// both stamps are on one scale (the bridge converts the device's). The
+// pauses between rows come out of a small budget per pass, so they do not
+// grow with the book.
 //
 // Threads: the constructor, SyncProgress, CloseProgressBar and OnStopSync
 // run on the GUI thread; both passes, every statement and every device and
@@ -21,19 +29,23 @@
 // the worker only while the GUI thread waits in the dialog.
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include <atomic>
 
+#include "zepAddressRecord.h"
+
 class ProgressThread;
+class QSqlQuery;
 class QWidget;
 class SyncProgressbar;
 class ZWCtrlMgr;
 class ZWDBProxy;
 struct ZWSyncStatus;
-struct zepAddressRecord;
 
 class SyncFlow : public QObject
 {
@@ -66,13 +78,17 @@ public:
     void CheckExistInPNDandSync();
     // The deletion replay of one device-only entry: 0 none pending for
     // this serial, 1 deleted from the device (also for no entry and after
-    // an exception), -1 the device refused.
+    // an exception), -1 the device refused, -2 the local store failed.
     int thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QString &serial);
 
     // Marks local rows synchronised (sync 2): the row (id, serial), or the
-    // rows (uid, serial). A failed statement is logged by the proxy.
-    void UpdateSynToTwodotInSN(const QVariant &id, const QString &serial);
-    void UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial);
+    // rows (uid, serial). False when the statement failed (the proxy logs
+    // it).
+    bool UpdateSynToTwodotInSN(const QVariant &id, const QString &serial);
+    bool UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial);
+
+    // What the passes of this run have paused in all, in ms.
+    int pausedMs() const { return m_pausedMs; }
 
     // While SyncProgress runs: its dialog and worker (null before and after).
     SyncProgressbar *progressDialog() const { return m_progressBar; }
@@ -90,6 +106,29 @@ public slots:
     void OnStopSync();
 
 private:
+    // The entries of one device read, owned on every path, with the book's
+    // kind and each entry as it was read before any reverse geocoding.
+    struct Entries
+    {
+        QList<zepAddressRecord *> list;
+        QList<zepAddressRecord> asRead;
+        int kind = 0;
+        Entries() = default;
+        Entries(const Entries &) = delete;
+        Entries &operator=(const Entries &) = delete;
+        ~Entries();
+    };
+    // Reads the device for a pass; on failure stops as the pass must
+    // (quietly when the server is busy) and returns false.
+    bool readDevice(Entries &entries, const char *tag);
+    // Whether query failed; a failure ends the run as a local store error.
+    bool storeFailed(const QSqlQuery &query, const char *tag);
+    bool storeFailed(bool ok, const char *tag);
+    // Sleeps ms out of the pass's budget of pauses (nothing once it is
+    // spent), so that the pauses of a pass stay short on a large book.
+    void pause(int ms);
+    void newPauseBudget();
+
     // How a row of the first pass ended.
     enum class RowEnd {
         Done,     // normally: progress, pause, stop test
@@ -99,10 +138,22 @@ private:
     // Validation outcome of a row about to be sent.
     enum class Validation { Valid, Skip, Stop };
 
-    RowEnd settleRow(ZWDBProxy &row, const QList<zepAddressRecord *> &entries, const QString &serial, int total,
-                     int &n);
+    // The comparison text of a record: name, first address line, city and
+    // state, exactly.
+    static QString matchKey(const zepAddressRecord &record);
+    // The row's texts as a record (no text null).
+    static zepAddressRecord rowTexts(ZWDBProxy &row);
+    // For every comparison text of a device entry (as stored and, where it
+    // was reverse geocoded, as completed) the first entry holding it.
+    QHash<QString, int> matchIndex(const Entries &entries) const;
+
+    RowEnd settleRow(ZWDBProxy &row, const Entries &entries, const QHash<QString, int> &index,
+                     const QString &serial, int total, int &n);
     RowEnd sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n);
-    RowEnd pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, const QString &serial);
+    RowEnd pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, int kind, const QString &serial);
+    // Marks the row (id, serial) unless its selected sync was already 2;
+    // false (and the run stopped) when the statement failed.
+    bool markRow(ZWDBProxy &row, const QString &serial);
     RowEnd sendMissing(ZWDBProxy &row, const QString &serial);
     // Validates the row when it needs it; fills lat and lon with the row's
     // or the geocoder's position. withProgress: a skipped row counts.
@@ -110,8 +161,6 @@ private:
     // The record sent to the device for the row at lat, lon.
     zepAddressRecord recordOf(ZWDBProxy &row, double lat, double lon);
     bool stopSeen(const char *tag);
-    // Whether a master row already holds uid (the entry came over before).
-    bool masterRowHolds(const QString &uid);
 
     QWidget *m_parent = nullptr;
     ZWSyncStatus *m_status = nullptr;
@@ -120,4 +169,6 @@ private:
     ZWCtrlMgr *m_ctrlMgr = nullptr;
     QString m_profile;
     std::atomic<bool> m_bStop{false};
+    int m_pauseLeftMs = 0;
+    std::atomic<int> m_pausedMs{0};
 };

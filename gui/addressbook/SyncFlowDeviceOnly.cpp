@@ -10,21 +10,14 @@
 #include "ZWSyncStatus.h"
 #include "zepAddressRecord.h"
 
+#include <QHash>
 #include <QSet>
-#include <QThread>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
 const char *const kSecondPass = "[SyncFlow][CheckExistInPNDandSync]";
-
-struct Entries
-{
-    QList<zepAddressRecord *> list;
-    Entries() = default;
-    Entries(const Entries &) = delete;
-    Entries &operator=(const Entries &) = delete;
-    ~Entries() { qDeleteAll(list); }
-};
 
 } // namespace
 
@@ -33,34 +26,49 @@ void SyncFlow::CheckExistInPNDandSync()
     WriteLog(1, "%s", kSecondPass);
     const QString serial = m_ctrlMgr->GetCurSN();
 
-    QSet<QString> uids;
+    // The uids of the serial's rows, each with whether a row of it still
+    // needs marking; and the uids of the master list.
+    QHash<QString, bool> uids;
+    QSet<QString> masters;
     {
         ZWDBProxy rows(m_profile);
         rows.Select(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial);
+        if (storeFailed(rows.m_query, kSecondPass))
+            return;
+        while (rows.m_query.next()) {
+            bool &unmarked = uids[rows.value(QStringLiteral("uid")).toString()];
+            unmarked = unmarked || rows.value(QStringLiteral("sync")).toInt() != 2;
+        }
+        if (storeFailed(rows.m_query, kSecondPass))
+            return;
+        rows.Select(QStringLiteral("addressbooks"), QStringLiteral("SN"), QStringLiteral("1"));
+        if (storeFailed(rows.m_query, kSecondPass))
+            return;
         while (rows.m_query.next())
-            uids.insert(rows.value(QStringLiteral("uid")).toString());
+            masters.insert(rows.value(QStringLiteral("uid")).toString());
+        if (storeFailed(rows.m_query, kSecondPass))
+            return;
     }
 
     Entries entries;
-    if (!m_ctrlMgr->readAddressBook(entries.list, &m_status->m_serverBusy, true)) {
-        if (m_status->m_serverBusy) {
-            WriteLog(1, "%sserver busy must stop", kSecondPass);
-        } else {
-            WriteLog(1, "%sread addressbook fail via PND", kSecondPass);
-            StopSyncMsg(tr("Read addressbook failed"));
-        }
+    if (!readDevice(entries, kSecondPass))
         return;
-    }
 
+    newPauseBudget();
     const int count = int(entries.list.size());
     for (int i = 0; i < count; ++i) {
         const zepAddressRecord *entry = entries.list.at(i);
-        QThread::msleep(50);
+        pause(50);
         if (stopSeen(kSecondPass))
             return;
 
-        if (uids.contains(entry->uid)) {
-            UpdateSynToTwodotInSNandUID(entry->uid, serial);
+        const auto known = uids.find(entry->uid);
+        if (known != uids.end()) {
+            if (known.value()) {
+                if (storeFailed(UpdateSynToTwodotInSNandUID(entry->uid, serial), kSecondPass))
+                    return;
+                known.value() = false;
+            }
         } else {
             const QByteArray name = entry->name.toUtf8();
             WriteLog(1, "%sthe %s uid = %s just exist in PND ", kSecondPass, name.constData(),
@@ -71,26 +79,35 @@ void SyncFlow::CheckExistInPNDandSync()
                 StopSyncMsg(tr("Delete addressbook failed"));
                 return;
             }
+            if (storeFailed(deleted != -2, kSecondPass))
+                return;
             if (deleted == 0) {
-                if (masterRowHolds(entry->uid)) {
+                if (!entry->uid.isEmpty() && masters.contains(entry->uid)) {
                     // A device the user has not registered gets no copy of
                     // the entry, so it would come over again on every run.
                     WriteLog(1, "%sthe %s uid = %s is in the master list already, not copied again", kSecondPass,
                              name.constData(), entry->uid.toUtf8().constData());
                 } else if (m_ctrlMgr->insertPOItoDBformPND(const_cast<zepAddressRecord *>(entry), 0, m_profile)) {
                     WriteLog(1, "%sthe %s insert to ZW successfully ", kSecondPass, name.constData());
-                    UpdateSynToTwodotInSN(m_ctrlMgr->getMaxid(m_profile, 1) - 1, serial);
+                    masters.insert(entry->uid);
+                    if (storeFailed(UpdateSynToTwodotInSN(m_ctrlMgr->getMaxid(m_profile, 1) - 1, serial),
+                                    kSecondPass))
+                        return;
                     WriteLog(1, "%s******************** ", kSecondPass);
                     ZWDBProxy records(m_profile);
                     records.m_strTable = QStringLiteral("deletemust");
-                    if (records.Delete(QStringLiteral("uid"), entry->uid))
-                        WriteLog(1, "%sdelete the %s form deletemust table because the POI revocer ", kSecondPass,
-                                 name.constData());
+                    if (storeFailed(records.Delete(QStringLiteral("uid"), entry->uid), kSecondPass))
+                        return;
+                    WriteLog(1, "%sdelete the %s form deletemust table because the POI revocer ", kSecondPass,
+                             name.constData());
                 } else {
+                    // Nothing of the device may be dropped quietly.
                     WriteLog(1, "%sthe %s insert to ZW fail******** ", kSecondPass, name.constData());
+                    storeFailed(false, kSecondPass);
+                    return;
                 }
             }
-            uids.insert(entry->uid);
+            uids.insert(entry->uid, false);
             emit Processing(count, i + 1);
         }
 
@@ -109,7 +126,11 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
             ZWDBProxy pending(m_profile);
             pending.Select3filter(QStringLiteral("deletemust"), QStringLiteral("uid"), entry->uid,
                                   QStringLiteral("pnd"), serial, QStringLiteral("deleted"), QStringLiteral("0"));
+            if (!pending.m_query.isActive())
+                return -2;
             if (!pending.m_query.next()) {
+                if (pending.m_query.lastError().isValid())
+                    return -2;
                 WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] the poi does not exist in deletemust table or "
                             "deleted");
                 return 0;
@@ -129,7 +150,9 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
 
         ZWDBProxy done(m_profile);
         done.m_strTable = QStringLiteral("deletemust");
-        done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), entry->uid, QStringLiteral("pnd"), serial);
+        if (!done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), entry->uid, QStringLiteral("pnd"),
+                           serial))
+            return -2;
         return 1;
     } catch (...) {
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] catch *********");
@@ -137,23 +160,14 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
     }
 }
 
-void SyncFlow::UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial)
+bool SyncFlow::UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial)
 {
     try {
         ZWDBProxy proxy(m_profile);
         proxy.m_strTable = QStringLiteral("addressbooks");
-        proxy.UpdateSN(QStringLiteral("sync"), 2, QStringLiteral("uid"), uid, QStringLiteral("SN"), serial);
+        return proxy.UpdateSN(QStringLiteral("sync"), 2, QStringLiteral("uid"), uid, QStringLiteral("SN"), serial);
     } catch (...) {
         WriteLog(1, "[SyncFlow][UpdateSynToTwodotInSNandUID] catch *********");
-    }
-}
-
-bool SyncFlow::masterRowHolds(const QString &uid)
-{
-    if (uid.isEmpty())
         return false;
-    ZWDBProxy master(m_profile);
-    master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("uid"), uid, QStringLiteral("SN"),
-                         QStringLiteral("1"));
-    return master.m_query.next();
+    }
 }

@@ -60,7 +60,8 @@ void SyncProgressbar::OnProgressRemain(int total, int currentNumber)
     QMutexLocker lock(&m_mutex);
     ui->progressBar->setValue(percentShown(total, currentNumber));
     ui->perLabel->setText(QStringLiteral("(%1/%2)").arg(currentNumber).arg(total));
-    repaint();
+    // Painted with the next paint event: a long run sends many updates.
+    update();
 }
 
 void SyncProgressbar::reject()

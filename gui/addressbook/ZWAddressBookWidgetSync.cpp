@@ -50,6 +50,7 @@ void ZWAddressBookWidget::syncWithDevice()
         return;
 
     m_syncStatus.m_pndDisconnected = false;
+    m_syncStatus.m_localStoreFailed = false;
     m_syncStatus.m_serverBusy = false;
     m_syncStatus.m_geoServiceAvailable = true;
     m_syncStatus.m_internetAvailable = true;
@@ -86,6 +87,11 @@ void ZWAddressBookWidget::syncWithDevice()
         runBoxOver(this,
                    tr("<p align=center><font size=4><br><br>Device was disconnected during Sync. Please connect and "
                       "try again."),
+                   ZWMessageBox::INFO_TYPE);
+    if (m_syncStatus.m_localStoreFailed)
+        runBoxOver(this,
+                   tr("<p align=center><font size=4><br><br>The address book on this computer could not be read or "
+                      "written. Sync has stopped."),
                    ZWMessageBox::INFO_TYPE);
     if (!m_syncStatus.m_geoServiceAvailable)
         runBox(QStringLiteral("<p align=left><font size=4><br><br>%1<br>%2")

@@ -20,6 +20,9 @@ struct ZWSyncStatus
     bool m_internetAvailable = true;
     // Set when the run stopped because a device read or write failed.
     bool m_pndDisconnected = false;
+    // Set when the run stopped because the local address book could not be
+    // read or written.
+    bool m_localStoreFailed = false;
     // Names of the rows whose address the geocoder did not find (1).
     QStringList m_syncFailedNames;
 

@@ -39,6 +39,15 @@ public:
     // (100 ns units since 1601-01-01 UTC) minus eight hours (288 000 000 000),
     // whole seconds only. 64-bit throughout, so it runs past 2038.
     static quint64 getTimestamp();
+    // A stamp of an entry read from a book of `kind` (1 device database,
+    // 2 .abx) on the scale of getTimestamp(), whatever the time zone: the
+    // device database stamps an entry with the local wall-clock time of its
+    // write, the .abx book keeps the getTimestamp() value it was given.
+    static quint64 libraryStamp(quint64 unitStamp, int kind);
+    // The record as a book of `kind` hands it back once it has been written:
+    // the texts go through that book's own writing and reading steps (no
+    // file is touched). Other kinds give the record unchanged.
+    zepAddressRecord storedForm(const zepAddressRecord &record, int kind);
 
     // The code of a state or province name ("Texas" -> "TX", "São Paulo" ->
     // "SP"), or `state` exactly as given when no row of the table matches.

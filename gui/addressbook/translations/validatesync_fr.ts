@@ -61,6 +61,10 @@
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;L'appareil a été déconnecté pendant la synchronisation. Connectez-le et réessayez.</translation>
     </message>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on this computer could not be read or written. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Le carnet d'adresses de cet ordinateur n'a pas pu être lu ou écrit. La synchronisation est arrêtée.</translation>
+    </message>
+    <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Sync has been completed.</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;La synchronisation est terminée.</translation>
     </message>

@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace synctest {
@@ -41,6 +42,28 @@ enum BookKind { DatabaseBook = 1, AbxBook = 2 };
 
 // Stamps of the database kind's entries; an .abx insert stamps them itself.
 constexpr quint64 kBaseStamp = 132000000000000000ULL;
+
+// A device stamp on the scale of the library clock (UTC less eight hours),
+// worked out here with the C library: the device database stamps with the
+// local wall-clock time, an .abx book with the library clock itself.
+inline quint64 onLibraryScale(quint64 raw, BookKind kind)
+{
+    constexpr quint64 epoch = 116444736000000000ULL;
+    if (kind != DatabaseBook || raw < epoch)
+        return raw;
+    const time_t wall = time_t((raw - epoch) / 10000000ULL);
+    std::tm fields{};
+    gmtime_r(&wall, &fields);
+    fields.tm_isdst = -1;
+    const time_t real = mktime(&fields);
+    return quint64(real) * 10000000ULL + epoch - 288000000000ULL + (raw - epoch) % 10000000ULL;
+}
+
+// The library clock now, in whole seconds.
+inline quint64 libraryNow()
+{
+    return quint64(QDateTime::currentSecsSinceEpoch()) * 10000000ULL + 116444736000000000ULL - 288000000000ULL;
+}
 
 // Device entries of the tables: "name;address1;city;state;phone;lat;lon".
 inline const char *const kAlpha = "Alpha;1 Main St;Irvine;CA;555-0001;33.1;-117.1";
@@ -329,12 +352,14 @@ inline QString progressText(const QSignalSpy &spy)
 struct Scene
 {
     QTemporaryDir dir;
+    BookKind kind = DatabaseBook;
     Unit unit;
     QHash<QString, zepAddressRecord> device; // by name, as read back
     QByteArray error;
 
-    bool makeUnit(BookKind kind, const QStringList &entries)
+    bool makeUnit(BookKind bookKind, const QStringList &entries)
     {
+        kind = bookKind;
         if (!unit.make(dir.filePath(QStringLiteral("UNIT")), kind) || !unit.add(entries, kBaseStamp)) {
             error = "the demo unit could not be made";
             return false;
@@ -367,7 +392,7 @@ struct Scene
     // 2^64 - 1 (kept signed by SQLite), or a number.
     QString stamp(const QString &spec, const QString &name) const
     {
-        const quint64 dev = device.value(name).timestamp;
+        const quint64 dev = onLibraryScale(device.value(name).timestamp, kind);
         if (spec == QLatin1String("dev"))
             return QString::number(qint64(dev));
         if (spec == QLatin1String("dev+1"))
@@ -455,11 +480,11 @@ struct Scene
         const QList<QByteArray> f = row.split('|');
         for (const zepAddressRecord &r : now) {
             if (r.name == QString::fromUtf8(f.value(0)))
-                return f.value(1) == QByteArray::number(qint64(r.timestamp))
+                return f.value(1) == QByteArray::number(qint64(onLibraryScale(r.timestamp, kind)))
                            ? QString()
                            : QStringLiteral("%1 holds %2, the unit %3")
                                  .arg(key, QString::fromUtf8(f.value(1)))
-                                 .arg(qint64(r.timestamp));
+                                 .arg(qint64(onLibraryScale(r.timestamp, kind)));
         }
         return key + QStringLiteral(": no entry of that name on the unit");
     }

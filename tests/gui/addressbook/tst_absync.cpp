@@ -219,9 +219,11 @@ private slots:
     // Runs against the demo unit, started with the page's Sync button: what
     // the unit holds afterwards, the messages in their order, the failed
     // names listed, the tree and the stored entry count. "disconnect" takes
-    // the unit away after the run's first read.
+    // the unit away after the run's first read; "readOnly" opens the local
+    // book read-only.
     void runs_data()
     {
+        QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QStringList>("local");
         QTest::addColumn<QString>("probes");
         QTest::addColumn<QStringList>("replies");
@@ -242,33 +244,43 @@ private slots:
         const QString disconnected =
             QStringLiteral("0|Device was disconnected during Sync. Please connect and try again.|page");
 
-        QTest::newRow("completed") << QStringList{beta, gammaRow} << "match" << QStringList{} << false
+        QTest::newRow("completed") << false << QStringList{beta, gammaRow} << "match" << QStringList{} << false
                                    << QStringList{alpha, betaPlaced, gamma}
                                    << QStringList{confirm, "0|Sync has been completed.|window"} << "" << "3" << true;
-        QTest::newRow("address not found") << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << false
-                                           << QStringList{alpha, gamma} << QStringList{confirm} << "Beta\n" << "2" << true;
-        QTest::newRow("service down")
+        QTest::newRow("address not found")
+            << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << false
+            << QStringList{alpha, gamma} << QStringList{confirm} << "Beta\n" << "2" << true;
+        QTest::newRow("service down") << false
             << QStringList{beta, gammaRow} << "noservice" << QStringList{} << false << QStringList{alpha, gamma}
             << QStringList{confirm, QStringLiteral("2|%1|window").arg(QLatin1String(kServiceText))} << "" << "2"
             << true;
-        QTest::newRow("no internet")
+        QTest::newRow("no internet") << false
             << QStringList{beta, gammaRow} << "nointernet" << QStringList{} << false << QStringList{alpha, gamma}
             << QStringList{confirm, QStringLiteral("2|%1|window").arg(QLatin1String(kInternetText))} << "" << "2"
             << true;
         // The run stops at the busy server, before the unit's entry is
         // taken over; the tree is filled again all the same.
-        QTest::newRow("server busy") << QStringList{beta, gammaRow} << "match" << QStringList{"late"} << false
+        QTest::newRow("server busy") << false << QStringList{beta, gammaRow} << "match" << QStringList{"late"} << false
                                      << QStringList{alpha}
                                      << QStringList{confirm, "2|Server is busy. Please try again.|window"} << ""
                                      << "1" << false;
         // The unit goes after the first read: the run's own read fails, the
         // disconnection is told; the count cannot be read, so none is stored.
-        QTest::newRow("disconnected") << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true
-                                      << QStringList{alpha} << QStringList{confirm, disconnected} << "" << ""
-                                      << false;
+        QTest::newRow("disconnected")
+            << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true << QStringList{alpha}
+            << QStringList{confirm, disconnected} << "" << "" << false;
+        // Beta goes to the unit, but its row cannot take the unit's stamp:
+        // the run stops there and says so, never that it completed.
+        QTest::newRow("local book read-only")
+            << true << QStringList{beta, gammaRow} << "match" << QStringList{} << false
+            << QStringList{alpha, betaPlaced}
+            << QStringList{confirm, "0|The address book on this computer could not be read or written. Sync has "
+                                    "stopped.|page"}
+            << "" << "2" << false;
     }
     void runs()
     {
+        QFETCH(bool, readOnly);
         QFETCH(QStringList, local);
         QFETCH(QString, probes);
         QFETCH(QStringList, replies);
@@ -283,6 +295,12 @@ private slots:
         QVERIFY2(scene.makeUnit(synctest::DatabaseBook, {QString::fromLatin1(synctest::kAlpha)}),
                  scene.error.constData());
         QVERIFY2(scene.makeLocal(local, {}), scene.error.constData());
+        if (readOnly) {
+            QSqlDatabase db = QSqlDatabase::database(synctest::kConnection);
+            db.close();
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QVERIFY(db.open());
+        }
         QVERIFY(serve(probes, replies));
         ShortGeocoderWait wait;
         synctest::ActiveUser user({QStringLiteral("@")});

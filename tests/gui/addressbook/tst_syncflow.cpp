@@ -148,18 +148,19 @@ private slots:
             << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-0001|2|0|33.1|-117.1",
                            "2|X2|Alpha|555-0001|0|0|33.1|-117.1"}
             << QStringList{alphaOnUnit} << none << QStringList{"2|1", "2|@", "2|X2"} << "" << "1/1";
-        // The unit keeps the street without the trailing blank.
-        QTest::newRow("case or a trailing blank is no match")
+        // The unit keeps the street without the trailing blank, so that row
+        // is the entry (older: the entry's values come over); another case
+        // is another entry.
+        QTest::newRow("case is no match, a trailing blank is")
             << QStringList{alpha}
             << QStringList{alphaRow("2", "dev", "555-0001"),
                            "3;@;alpha;=Alpha;=Alpha;=Alpha;555-0004;1;0;0;33.4;-117.4;own",
                            "4;@;Alpha;=Alpha_;=Alpha;=Alpha;555-0005;1;0;0;33.5;-117.5;own"}
             << none << mine << match << 1
             << QStringList{"2|@|Alpha|555-0001|2|0|33.1|-117.1", "3|@|alpha|555-0004|2|0|33.4|-117.4",
-                           "4|@|Alpha|555-0005|2|0|33.5|-117.5"}
-            << QStringList{alphaOnUnit, "alpha;1 Main St;Irvine;CA;555-0004;33.400;-117.400",
-                           "Alpha;1 Main St;Irvine;CA;555-0005;33.500;-117.500"}
-            << none << QStringList{"3|@"} << "" << "3/1 3/2 3/3";
+                           "4|@|Alpha|555-0001|2|0|33.1|-117.1"}
+            << QStringList{alphaOnUnit, "alpha;1 Main St;Irvine;CA;555-0004;33.400;-117.400"}
+            << none << QStringList{"3|@", "4|@"} << "" << "3/1 3/2 3/3";
         QTest::newRow("two rows settle on one entry")
             << QStringList{alpha}
             << QStringList{alphaRow("1", "dev", "555-0001"), "3;@;Alpha;=;=;=;555-9999;1;0;dev+1;33.1;-117.1;dev"}

@@ -1,0 +1,210 @@
+// The synchronisation run end to end (SyncFlow::SyncProgress with its dialog
+// and worker) over a generated demo unit, for both book kinds: a first copy
+// of the unit's N entries into an empty local address book, then a run that
+// changes nothing. Prints the time per entry at a small and a large size and
+// their ratio (goal: within 1.3x, the run is linear), with and without the
+// run's pauses (goal: under 2 s per run at any size), and the peak resident
+// memory after the largest first copy (goal: under 300 MB at 50,000).
+// Three rounds each by default; min and median. The folders live in
+// /dev/shm where it exists. Build without the sanitizers (see
+// bench/CMakeLists.txt).
+//
+//   bench_syncRun [small [large [rounds]]]      defaults 500, 50000 and 3
+#include "SyncFlow.h"
+#include "ZWCtrlMgr.h"
+#include "ZWDBProxy.h"
+#include "ZWDemoAddressBook.h"
+#include "ZWDemoDevice.h"
+#include "ZWDemoUnitFiles.h"
+#include "ZWSyncStatus.h"
+#include "ZWUserProfile.h"
+#include "zepLib2.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const QString kConnection = QStringLiteral("bench_AB");
+
+// Seconds per entry of each round, with and without the run's pauses.
+struct Times
+{
+    std::vector<double> first;
+    std::vector<double> again;
+    std::vector<double> firstNet;
+    std::vector<double> againNet;
+};
+
+struct Run
+{
+    double seconds = -1; // negative when the run did not end cleanly
+    double paused = 0;   // the passes' pauses and the worker's start pause
+};
+
+double minOf(std::vector<double> v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+bool makeUnit(const QString &root, bool abx, int entries)
+{
+    QDir(root).removeRecursively();
+    if (!ZWDemoDevice::writeUnit(root))
+        return false;
+    if (abx)
+        return ZWDemoUnitFiles::writeAbxBook(root, entries);
+    return QDir().mkpath(root + QStringLiteral("/uds"))
+           && ZWDemoAddressBook::writeUnitBook(QFile::encodeName(root).toStdString(), entries) == 0;
+}
+
+bool freshLocalBook(ZWCtrlMgr *mgr)
+{
+    ZWDBProxy::removeDatabase(kConnection);
+    QFile::remove(mgr->appDir() + QStringLiteral("/data/") + kConnection + QStringLiteral(".db"));
+    QDir().mkpath(mgr->appDir() + QStringLiteral("/data"));
+    ZWDBProxy::initAddresDBEX(kConnection);
+    return QSqlDatabase::contains(kConnection);
+}
+
+Run timedRun()
+{
+    ZWSyncStatus status;
+    QWidget page;
+    SyncFlow flow(&page, &status, kConnection);
+    QElapsedTimer clock;
+    clock.start();
+    const bool ran = flow.SyncProgress();
+    Run run;
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    run.paused = (flow.pausedMs() + 100) / 1e3;
+    if (!ran || flow.isStopped() || status.m_localStoreFailed || status.m_pndDisconnected)
+        run.seconds = -1;
+    return run;
+}
+
+int entriesOnUnit(ZWCtrlMgr *mgr)
+{
+    QList<zepAddressRecord *> list;
+    bool busy = false;
+    const int n = mgr->readAddressBook(list, &busy, false) ? int(list.size()) : -1;
+    qDeleteAll(list);
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The store library prints its own progress: the figures go to a copy
+    // of the standard output, the rest to /dev/null.
+    std::fflush(stdout);
+    FILE *out = fdopen(dup(STDOUT_FILENO), "w");
+    const int sink = open("/dev/null", O_WRONLY);
+    if (!out || sink < 0 || dup2(sink, STDOUT_FILENO) < 0)
+        return 1;
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Memory-backed folders where the machine has them, so that the disk's
+    // flushes do not hide the run's own cost.
+    const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString base = folder + QStringLiteral("/bench_syncRun-XXXXXX");
+    QTemporaryDir program(base);
+    QTemporaryDir units(base);
+    qputenv("ZW_PROGRAM_DIR", program.path().toUtf8());
+    QApplication app(argc, argv);
+    const int small = argc > 1 ? atoi(argv[1]) : 500;
+    const int large = argc > 2 ? atoi(argv[2]) : 50000;
+    const int rounds = argc > 3 ? qMax(1, atoi(argv[3])) : 3;
+    QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program.path() + QStringLiteral("/libplugscout.so"));
+    const QString root = units.path() + QStringLiteral("/UNIT");
+    qputenv("ZW_DEVICE_ROOTS", root.toUtf8());
+
+    ZWCtrlMgr *mgr = ZWCtrlMgr::getInstance();
+    ZWUserProfile profile;
+    profile.sUser = QStringLiteral("bench");
+    profile.bLogIn = true;
+    profile.sActSn = QString::fromLatin1(ZWDemoDevice::kUnitSerial);
+    ZWUserProfile::DEVINFO dev;
+    dev.sSn = profile.sActSn;
+    dev.sName = QStringLiteral("Bench unit");
+    profile.vDevices.append(dev);
+    mgr->vProfiles.append(&profile);
+    mgr->pActProfile = &profile;
+
+    int failures = 0;
+    std::fprintf(out, "sync run, time per entry (min / median of %d rounds; each run's pauses, at most 1.9 s, "
+                "included)\n",
+                rounds);
+    for (const bool abx : {false, true}) {
+        const char *kind = abx ? "abx" : "database";
+        Times at[2];
+        for (int round = 0; round < rounds; ++round) {
+            for (int s = 0; s < 2; ++s) {
+                const int n = s == 0 ? small : large;
+                mgr->pLib->pndDisconnect(QString());
+                if (!makeUnit(root, abx, n) || !freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
+                    std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
+                    return 1;
+                }
+                const Run first = timedRun();
+                const Run again = timedRun();
+                if (first.seconds < 0 || again.seconds < 0 || entriesOnUnit(mgr) != n) {
+                    std::fprintf(out, "%s %d: the run did not end cleanly\n", kind, n);
+                    ++failures;
+                }
+                at[s].first.push_back(first.seconds / n);
+                at[s].again.push_back(again.seconds / n);
+                at[s].firstNet.push_back((first.seconds - first.paused) / n);
+                at[s].againNet.push_back((again.seconds - again.paused) / n);
+                if (round == 0)
+                    std::fprintf(out, "%s %d: pauses %.2f s in the first copy, %.2f s in the unchanged run\n", kind,
+                                 n, first.paused, again.paused);
+                if (s == 1 && round == 0)
+                    std::fprintf(out, "%s: peak resident memory after the first copy of %d entries: %.0f MB\n", kind, n,
+                                peakMegabytes());
+                std::fflush(out);
+            }
+        }
+        for (const auto &[label, member] :
+             {std::pair{"first copy", &Times::first}, std::pair{"unchanged", &Times::again},
+              std::pair{"first copy less pauses", &Times::firstNet},
+              std::pair{"unchanged less pauses", &Times::againNet}}) {
+            const double smallMin = minOf(at[0].*member) * 1e6, smallMed = medianOf(at[0].*member) * 1e6;
+            const double largeMin = minOf(at[1].*member) * 1e6, largeMed = medianOf(at[1].*member) * 1e6;
+            std::fprintf(out, "%-8s %-22s %6d: %8.1f / %8.1f us   %6d: %8.1f / %8.1f us   ratio %.2f / %.2f\n", kind,
+                        label, small, smallMin, smallMed, large, largeMin, largeMed, largeMin / smallMin,
+                        largeMed / smallMed);
+        }
+    }
+    mgr->pActProfile = nullptr;
+    mgr->vProfiles.removeAll(&profile);
+    return failures == 0 ? 0 : 1;
+}
