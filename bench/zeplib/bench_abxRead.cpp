@@ -1,0 +1,92 @@
+// bench_zeplib_abxRead [items...]: reading a whole .abx address book into
+// address records (zepAddressBook::readXMLAddresBook, what a sync does)
+// against `xmllint --noout` parsing the same book, at 10,000 and 100,000
+// items unless given. Five passes, the two sides taking turns (each going
+// first in turn); the fastest pass of each counts, and the median is shown
+// beside it. Goal: at most 1.3.
+#include "BenchAbxBook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr int kPasses = 5;
+
+double xmllint(const QString &book)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), book}) != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double ours(const QString &book, int items)
+{
+    QElapsedTimer timer;
+    timer.start();
+    zepAddressBook ab;
+    QList<zepAddressRecord *> records;
+    const bool read = ab.readXMLAddresBook(book, records);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const bool whole = records.size() == items;
+    qDeleteAll(records);
+    return read && whole ? seconds : -1;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::vector<int> sizes;
+    for (int a = 1; a < argc; ++a)
+        sizes.push_back(std::atoi(argv[a]));
+    if (sizes.empty())
+        sizes = {10000, 100000};
+    for (int items : sizes) {
+        const QString book = dir.filePath(QStringLiteral("book%1.abx").arg(items));
+        if (!makeAbxBook(book, items)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(book));
+            return 1;
+        }
+        std::vector<double> tool, read;
+        for (int pass = 0; pass < kPasses; ++pass) {
+            double t = 0, o = 0;
+            if (pass % 2 == 0) {
+                t = xmllint(book);
+                o = ours(book, items);
+            } else {
+                o = ours(book, items);
+                t = xmllint(book);
+            }
+            if (t < 0 || o < 0) {
+                std::fprintf(stderr, "a read failed\n");
+                return 1;
+            }
+            tool.push_back(t);
+            read.push_back(o);
+        }
+        const double bestTool = *std::min_element(tool.begin(), tool.end());
+        const double bestOurs = *std::min_element(read.begin(), read.end());
+        std::printf("%6d items (%.1f MB): xmllint --noout %.3f s, readXMLAddresBook %.3f s: %.2f x "
+                    "(median of passes %.2f x; goal <= 1.3)\n",
+                    items, QFileInfo(book).size() / 1e6, bestTool, bestOurs, bestOurs / bestTool,
+                    median(read) / median(tool));
+        std::fflush(stdout);
+    }
+    return 0;
+}
