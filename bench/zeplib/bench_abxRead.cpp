@@ -1,13 +1,16 @@
 // bench_zeplib_abxRead [items...]: reading a whole .abx address book into
 // address records (zepAddressBook::readXMLAddresBook, what a sync does)
 // against `xmllint --noout` parsing the same book, at 10,000 and 100,000
-// items unless given. Five passes, the two sides taking turns (each going
-// first in turn); the fastest pass of each counts, and the median is shown
-// beside it. Goal: at most 1.3.
+// items unless given: a book as this library writes it (read from its
+// bytes), and the same book in a layout only the XML reader takes (its
+// declaration in single quotes, as some devices write it). Five passes, the
+// two sides taking turns (each going first in turn); the fastest pass of
+// each counts, and the median is shown beside it. Goal: at most 1.3.
 #include "BenchAbxBook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -63,30 +66,42 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(book));
             return 1;
         }
-        std::vector<double> tool, read;
-        for (int pass = 0; pass < kPasses; ++pass) {
-            double t = 0, o = 0;
-            if (pass % 2 == 0) {
-                t = xmllint(book);
-                o = ours(book, items);
-            } else {
-                o = ours(book, items);
-                t = xmllint(book);
-            }
-            if (t < 0 || o < 0) {
-                std::fprintf(stderr, "a read failed\n");
+        const QString other = dir.filePath(QStringLiteral("other%1.abx").arg(items));
+        {
+            QFile in(book);
+            QFile out(other);
+            if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
                 return 1;
-            }
-            tool.push_back(t);
-            read.push_back(o);
+            QByteArray bytes = in.readAll();
+            bytes.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version='1.0' encoding='UTF-8'?>");
+            out.write(bytes);
         }
-        const double bestTool = *std::min_element(tool.begin(), tool.end());
-        const double bestOurs = *std::min_element(read.begin(), read.end());
-        std::printf("%6d items (%.1f MB): xmllint --noout %.3f s, readXMLAddresBook %.3f s: %.2f x "
-                    "(median of passes %.2f x; goal <= 1.3)\n",
-                    items, QFileInfo(book).size() / 1e6, bestTool, bestOurs, bestOurs / bestTool,
-                    median(read) / median(tool));
-        std::fflush(stdout);
+        for (const auto &[path, form] : {std::pair{book, "own layout"}, std::pair{other, "other layout"}}) {
+            std::vector<double> tool, read;
+            for (int pass = 0; pass < kPasses; ++pass) {
+                double t = 0, o = 0;
+                if (pass % 2 == 0) {
+                    t = xmllint(path);
+                    o = ours(path, items);
+                } else {
+                    o = ours(path, items);
+                    t = xmllint(path);
+                }
+                if (t < 0 || o < 0) {
+                    std::fprintf(stderr, "a read failed\n");
+                    return 1;
+                }
+                tool.push_back(t);
+                read.push_back(o);
+            }
+            const double bestTool = *std::min_element(tool.begin(), tool.end());
+            const double bestOurs = *std::min_element(read.begin(), read.end());
+            std::printf("%6d items (%.1f MB, %s): xmllint --noout %.3f s, readXMLAddresBook %.3f s: %.2f x "
+                        "(median of passes %.2f x; goal <= 1.3)\n",
+                        items, QFileInfo(path).size() / 1e6, form, bestTool, bestOurs, bestOurs / bestTool,
+                        median(read) / median(tool));
+            std::fflush(stdout);
+        }
     }
     return 0;
 }
