@@ -7,6 +7,7 @@
 // two sides taking turns (each going first in turn); the fastest pass of
 // each counts, and the median is shown beside it. Goal: at most 1.3.
 #include "BenchAbxBook.h"
+#include "BenchFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,11 +45,6 @@ double ours(const QString &book, int items)
     return read && whole ? seconds : -1;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,7 +95,7 @@ int main(int argc, char **argv)
             std::printf("%6d items (%.1f MB, %s): xmllint --noout %.3f s, readXMLAddresBook %.3f s: %.2f x "
                         "(median of passes %.2f x; goal <= 1.3)\n",
                         items, QFileInfo(path).size() / 1e6, form, bestTool, bestOurs, bestOurs / bestTool,
-                        median(read) / median(tool));
+                        benchMedian(read) / benchMedian(tool));
             std::fflush(stdout);
         }
     }

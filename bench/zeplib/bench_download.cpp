@@ -84,12 +84,6 @@ QString quoted(const QString &path)
     return QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -172,20 +166,20 @@ int main(int argc, char **argv)
     out << "md5 " << toolDigest << "\n";
     out << QStringLiteral("curl -o:                 best %1 s, median %2 s, peak %3 MiB\n")
                .arg(bestCurl, 0, 'f', 3)
-               .arg(median(tCurl), 0, 'f', 3)
+               .arg(benchMedian(tCurl), 0, 'f', 3)
                .arg(peakCurl / 1024.0, 0, 'f', 1);
     out << QStringLiteral("getAmazonFile:           best %1 s, median %2 s, peak %3 MiB\n")
                .arg(bestOurs, 0, 'f', 3)
-               .arg(median(tOurs), 0, 'f', 3)
+               .arg(benchMedian(tOurs), 0, 'f', 3)
                .arg(peakOurs / 1024.0, 0, 'f', 1);
     out << QStringLiteral("ratio to curl -o: time %1 (median %2; goal <= 1.2), peak memory %3 (goal <= 2)\n")
                .arg(bestOurs / bestCurl, 0, 'f', 2)
-               .arg(median(tOurs) / median(tCurl), 0, 'f', 2)
+               .arg(benchMedian(tOurs) / benchMedian(tCurl), 0, 'f', 2)
                .arg(double(peakOurs) / peakCurl, 0, 'f', 2);
     out << QStringLiteral("curl | tee | md5sum:     best %1 s, median %2 s, peak %3 MiB (largest process); "
                           "ratio %4\n")
                .arg(bestTee, 0, 'f', 3)
-               .arg(median(tTee), 0, 'f', 3)
+               .arg(benchMedian(tTee), 0, 'f', 3)
                .arg(peakTee / 1024.0, 0, 'f', 1)
                .arg(bestOurs / bestTee, 0, 'f', 2);
     return 0;
