@@ -1,6 +1,8 @@
 // Per-thread clones of the named local database connections.
 #include "ZWDBConnection.h"
 
+#include "ZWDBStatements.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
@@ -27,6 +29,7 @@ struct ThreadClones
     void closeAll()
     {
         for (const QString &name : std::as_const(names)) {
+            ZWDBStatements::forget(name);
             QSqlDatabase::database(name, false).close();
             QSqlDatabase::removeDatabase(name);
         }
@@ -90,6 +93,8 @@ void ZWDBConnection::remove(const QString &name)
         o.byName.remove(name);
     }
     const QString clone = cloneName(name);
+    ZWDBStatements::forget(name);
+    ZWDBStatements::forget(clone);
     if (threadClones.names.removeAll(clone) > 0) {
         QSqlDatabase::database(clone, false).close();
         QSqlDatabase::removeDatabase(clone);

@@ -82,6 +82,26 @@ QByteArray latin1(const QString &text)
 {
     return text.toLatin1();
 }
+
+// Begins or commits a transaction through a kept statement: Qt's own calls
+// prepare theirs anew every time. False with the error as Qt's calls give it.
+bool transactionStep(QSqlDatabase &db, bool commit, QSqlError *error)
+{
+    std::shared_ptr<ZWDBStatements::Kept> kept =
+        ZWDBStatements::lease(db, commit ? QStringLiteral("COMMIT") : QStringLiteral("BEGIN"), 0);
+    if (!kept) {
+        const bool done = commit ? db.commit() : db.transaction();
+        *error = db.lastError();
+        return done;
+    }
+    const bool done = kept->query.exec();
+    if (!done)
+        *error = QSqlError(commit ? QStringLiteral("Unable to commit transaction")
+                                  : QStringLiteral("Unable to begin transaction"),
+                           kept->query.lastError().databaseText(), QSqlError::TransactionError);
+    ZWDBStatements::release(kept);
+    return done;
+}
 } // namespace
 
 ZWDBProxy::ZWDBProxy(const QString &connectionName)
@@ -91,6 +111,7 @@ ZWDBProxy::ZWDBProxy(const QString &connectionName)
 
 ZWDBProxy::~ZWDBProxy()
 {
+    letGo();
     m_record = QSqlRecord();
     m_query = QSqlQuery();
     m_db = QSqlDatabase();
@@ -131,6 +152,31 @@ void ZWDBProxy::removeDatabase(const QString &connectionName)
     ZWDBConnection::remove(connectionName);
 }
 
+void ZWDBProxy::letGo()
+{
+    if (!m_lease)
+        return;
+    // The kept query was lent by swapping it with the proxy's own; a caller
+    // that prepared another statement on m_query keeps that one.
+    if (m_query.lastQuery() == m_lease->statement) {
+        std::swap(m_query, m_lease->query);
+        ZWDBStatements::release(m_lease);
+    } else {
+        ZWDBStatements::discard(m_lease);
+    }
+}
+
+bool ZWDBProxy::prepare(const QString &statement, int values, bool keep, bool forwardOnly)
+{
+    letGo();
+    if (keep && (m_lease = ZWDBStatements::lease(m_db, statement, values, forwardOnly))) {
+        std::swap(m_query, m_lease->query);
+        return true;
+    }
+    m_query.setForwardOnly(forwardOnly);
+    return m_query.prepare(statement);
+}
+
 QSqlError ZWDBProxy::initAddresDBEX(const QString &connectionName)
 {
     WriteLog(1, "[initAddresDBEX]");
@@ -160,6 +206,8 @@ QSqlError ZWDBProxy::initAddresDBEX(const QString &connectionName)
     }
 
     const QSqlError error = createTablesOnce(db, addressDBStatements(), addPoiTypes);
+    // A file made by an earlier version gets the indexes here too.
+    addIndexes(db, addressDBIndexStatements());
     if (error.isValid())
         return error;
     WriteLog(1, "[initAddresDBEX]end");
@@ -182,18 +230,23 @@ bool ZWDBProxy::ExecSQL(const QString &statement)
 {
     if (!m_db.isValid())
         return false;
-    return m_query.prepare(statement) && m_query.exec();
+    // The caller's text may carry anything: it is not kept, and it may have
+    // changed a table's columns.
+    const bool ran = prepare(statement, 0, false) && m_query.exec();
+    ZWDBStatements::forget(m_db.connectionName());
+    return ran;
 }
 
-void ZWDBProxy::select(const QString &statement, const QList<QVariant> &values)
+void ZWDBProxy::select(const QString &statement, const QList<QVariant> &values, bool forwardOnly)
 {
     // A proxy without a connection runs nothing, so it never falls back on
     // Qt's default connection.
     if (!m_db.isValid()) {
+        letGo();
         m_query.finish();
         return;
     }
-    if (m_query.prepare(statement)) {
+    if (prepare(statement, int(values.size()), true, forwardOnly)) {
         for (const QVariant &v : values)
             m_query.addBindValue(v);
         m_query.exec();
@@ -256,7 +309,7 @@ void ZWDBProxy::SelectNotEqual(const QString &table, const QString &column, cons
 
 int ZWDBProxy::getMaxID(const QString &table)
 {
-    select(QStringLiteral("SELECT MAX(id) FROM %1").arg(table), {});
+    select(QStringLiteral("SELECT MAX(id) FROM %1").arg(table), {}, true);
     if (!m_query.isActive() || !m_query.next())
         return 0;
     return m_query.value(0).toInt();
@@ -266,7 +319,7 @@ bool ZWDBProxy::getMaxIDFormSQL(int which)
 {
     const QString statement = which != 0 ? QStringLiteral("SELECT MAX(id) FROM addressbooks")
                                          : QStringLiteral("SELECT MAX(id) FROM poicategories");
-    select(statement, {});
+    select(statement, {}, true);
     if (m_query.isActive())
         return true;
     const QSqlError error = m_db.isValid() ? m_query.lastError() : m_db.lastError();
@@ -281,14 +334,14 @@ int ZWDBProxy::CountRecord(const QString &table, const QStringList &keyColumns, 
         return -1;
     select(QStringLiteral("select count(*) from %1 where ").arg(table)
                + joined(keyColumns, QStringLiteral("%1 = ?"), QStringLiteral(" and ")),
-           keyValues);
+           keyValues, true);
     if (!m_query.isActive() || !m_query.next())
         return -1;
     return m_query.value(0).toInt();
 }
 
-bool ZWDBProxy::write(const char *tag, const QString &statement, const Binder &bind, const QByteArray &extraLine,
-                      bool logStatementFirst)
+bool ZWDBProxy::write(const char *tag, const QString &statement, int values, const Binder &bind,
+                      const QByteArray &extraLine, bool logStatementFirst, bool keep)
 {
     if (logStatementFirst)
         WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(statement).constData());
@@ -301,10 +354,11 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, const Binder &b
         // A select of this proxy still open would hold its read lock into
         // the transaction; the write then cannot wait for another
         // connection's write (SQLite answers "locked" at once) and is lost.
+        letGo();
         m_query.finish();
-        if (!m_db.transaction() && qstrcmp(tag, "UpdateRecord") == 0)
+        if (!transactionStep(m_db, false, &error) && qstrcmp(tag, "UpdateRecord") == 0)
             WriteLog(1, "Failed to transaction!");
-        if (m_query.prepare(statement)) {
+        if (prepare(statement, values, keep)) {
             bind(m_query);
             ran = m_query.exec();
         }
@@ -312,10 +366,8 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, const Binder &b
         // commit would succeed; it must still count as a failure.
         if (!ran)
             error = m_query.lastError();
-        else if (m_db.commit())
+        else if (transactionStep(m_db, true, &error))
             return true;
-        else
-            error = m_db.lastError();
     }
 
     if (!logStatementFirst)
@@ -332,7 +384,7 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, const QList<QVa
                       const QByteArray &extraLine)
 {
     return write(
-        tag, statement,
+        tag, statement, int(values.size()),
         [&values](QSqlQuery &q) {
             for (const QVariant &v : values)
                 q.addBindValue(v);
@@ -378,17 +430,19 @@ bool ZWDBProxy::Delete(const QString &keyColumn, const QVariant &keyValue)
 
 bool ZWDBProxy::AddFieldInTable(const QString &table, const QString &column, const QString &columnType)
 {
+    ZWDBStatements::forget(m_db.connectionName());
     return write(
-        "AddFieldInTable", QStringLiteral("ALTER table %1 add %2 %3").arg(table, column, columnType),
-        [](QSqlQuery &) {}, {}, true);
+        "AddFieldInTable", QStringLiteral("ALTER table %1 add %2 %3").arg(table, column, columnType), 0,
+        [](QSqlQuery &) {}, {}, true, false);
 }
 
 bool ZWDBProxy::DeleteFieldInTable(const QString &table, const QString &column)
 {
     WriteLog(1, "[ZWDBProxy][DeleteFieldInTable]");
+    ZWDBStatements::forget(m_db.connectionName());
     return write(
-        "DeleteFieldInTable", QStringLiteral("ALTER table %1 drop %2").arg(table, column), [](QSqlQuery &) {}, {},
-        true);
+        "DeleteFieldInTable", QStringLiteral("ALTER table %1 drop %2").arg(table, column), 0, [](QSqlQuery &) {},
+        {}, true, false);
 }
 
 bool ZWDBProxy::InsertRecord(const QString &table, const QStringList &columns, const QList<QVariant> &values)
@@ -402,7 +456,7 @@ bool ZWDBProxy::InsertRecord(const QString &table, const QStringList &columns, c
     const QString statement = QStringLiteral("insert into %1(%2) values (%3)")
                                   .arg(table, columns.join(QLatin1Char(',')),
                                        joined(columns, QStringLiteral(":%1"), QStringLiteral(",")));
-    return write("InsertRecord", statement, [&](QSqlQuery &q) {
+    return write("InsertRecord", statement, int(columns.size()), [&](QSqlQuery &q) {
         for (int i = 0; i < columns.size(); ++i)
             q.bindValue(QLatin1Char(':') + columns.at(i), values.at(i));
     });
@@ -440,8 +494,7 @@ bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns
 
 bool ZWDBProxy::Insert(const QList<QVariant> &values, bool skipFirstColumn)
 {
-    select(QStringLiteral("select * from %1").arg(m_strTable), {});
-    m_record = m_query.record();
+    m_record = ZWDBStatements::fields(m_db, m_strTable);
     QStringList columns;
     QStringList marks;
     for (int i = skipFirstColumn ? 1 : 0; i < m_record.count(); ++i) {

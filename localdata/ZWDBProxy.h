@@ -9,6 +9,10 @@
 // own and returns true only when its statement ran and the commit succeeded;
 // otherwise it logs the statement and the error and rolls back.
 //
+// The statements are prepared once per thread and connection and kept
+// (ZWDBStatements); a proxy holds the one it ran until its next statement
+// or its end.
+//
 // A Qt SQL connection may be used only on the thread that opened it. A proxy
 // created on another thread works on a clone of the connection made for that
 // thread, removed when the thread ends.
@@ -23,7 +27,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "ZWDBStatements.h"
+
 #include <functional>
+#include <memory>
 
 class ZWDBProxy
 {
@@ -58,7 +65,8 @@ public:
     // database, and gives a new file its tables and the 31 default POI
     // types, all in one transaction. connectionName must end in "_AB" and be
     // a safe file name; otherwise an error record is returned and nothing is
-    // opened. An existing database is left as it is and the error of its
+    // opened. An existing database keeps its tables and rows, gains the
+    // indexes it lacks (addressDBIndexStatements), and the error of its
     // first create statement ("table ... already exists") is returned.
     static QSqlError initAddresDBEX(const QString &connectionName);
 
@@ -89,7 +97,8 @@ public:
     // Largest id of table; 0 for an empty table or a failed statement.
     int getMaxID(const QString &table);
     // Runs "SELECT MAX(id)" on addressbooks (which != 0) or poicategories;
-    // the caller reads the value from m_query. False (and logged) on failure.
+    // the caller reads the value from m_query, forward only (next()). False
+    // (and logged) on failure.
     bool getMaxIDFormSQL(int which);
     // Number of rows whose key columns equal the key values; -1 for empty or
     // unequal lists and for a statement that gives no row.
@@ -149,9 +158,20 @@ private:
     // Runs statement in a transaction of its own: true when it prepared, ran
     // and committed; otherwise logs the statement, the extra line (when not
     // empty) and the error under tag, and rolls back.
-    bool write(const char *tag, const QString &statement, const Binder &bind, const QByteArray &extraLine = {},
-               bool logStatementFirst = false);
+    // A statement that is not kept (schema changes) is prepared afresh.
+    bool write(const char *tag, const QString &statement, int values, const Binder &bind,
+               const QByteArray &extraLine = {}, bool logStatementFirst = false, bool keep = true);
     bool write(const char *tag, const QString &statement, const QList<QVariant> &values,
                const QByteArray &extraLine = {});
-    void select(const QString &statement, const QList<QVariant> &values);
+    // forwardOnly: the rows are read once, in order, with next() (Qt then
+    // keeps no copy of them).
+    void select(const QString &statement, const QList<QVariant> &values, bool forwardOnly = false);
+    // Points m_query at statement, prepared (a kept statement when keep and
+    // one is free, else one of the proxy's own); false when it does not
+    // prepare, with the error in m_query.
+    bool prepare(const QString &statement, int values, bool keep, bool forwardOnly = false);
+    // Ends the lease of a kept statement that m_query reads.
+    void letGo();
+
+    std::shared_ptr<ZWDBStatements::Kept> m_lease;
 };

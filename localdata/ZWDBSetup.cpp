@@ -93,6 +93,27 @@ QStringList addressDBStatements()
     };
 }
 
+QStringList addressDBIndexStatements()
+{
+    // Single columns only: rows equal in the key keep the table's order, so
+    // a select that uses an index gives its rows in the order a scan did.
+    return {
+        QStringLiteral("create index if not exists addressbooks_id on addressbooks(id)"),
+        QStringLiteral("create index if not exists addressbooks_uid on addressbooks(uid)"),
+        QStringLiteral("create index if not exists deletemust_uid on deletemust(uid)"),
+    };
+}
+
+void addIndexes(QSqlDatabase db, const QStringList &statements)
+{
+    QSqlQuery query(db);
+    for (const QString &statement : statements) {
+        if (!query.exec(statement))
+            WriteLog(1, "[addIndexes]%s: %s", statement.toUtf8().constData(),
+                     query.lastError().text().toUtf8().constData());
+    }
+}
+
 QSqlError createTablesOnce(QSqlDatabase db, const QStringList &statements, QSqlError (*fill)(QSqlDatabase &))
 {
     db.transaction();

@@ -43,6 +43,13 @@ QStringList deviceDBStatements();
 QStringList accountDBStatements();
 QStringList addressDBStatements();
 
+// The indexes of an address-book database, for new and existing files
+// alike ("if not exists"), each created on its own.
+QStringList addressDBIndexStatements();
+// Runs each statement on db; one that fails (a table or column an older or
+// unfinished file lacks, a file opened read-only) is logged and skipped.
+void addIndexes(QSqlDatabase db, const QStringList &statements);
+
 // Runs the create statements on db in one transaction, then fill (when
 // given) inside the same transaction; rolls back and returns the first
 // failure. Used by every set-up operation.

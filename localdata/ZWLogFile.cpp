@@ -1,6 +1,6 @@
 // The program log file, its rotation and its start-up switch.
 //
-// A line is appended with the file opened in append mode, so the cost of a
+// Lines are appended to a file kept open in append mode, so the cost of a
 // line does not depend on the size of the file.
 #include "ZWLogFile.h"
 
@@ -79,6 +79,7 @@ void ZWLogFile::rotate(int generation)
         QFile::rename(generationPath(generation), generationPath(generation + 1));
     }
     if (generation == 1 && QFile::exists(current)) {
+        m_file->close();
         QFile::rename(current, generationPath(1));
         m_file = std::make_unique<QFile>(current);
     }
@@ -112,12 +113,14 @@ void ZWLogFile::write(int level, const char *message)
     if (m_level < level)
         return;
     QMutexLocker locker(&logLock());
-    // No Text flag: the line end must reach the file as exactly CR LF.
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Append))
+    // Opened at the first line and kept open. No Text flag: the line end
+    // must reach the file as exactly CR LF. Unbuffered: each line goes to
+    // the kernel in one write before the call returns, so a process killed
+    // right after it loses nothing of it.
+    if (!m_file->isOpen() && !m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
     const QString line = formatLine(QDateTime::currentDateTime(), QString::fromUtf8(message));
     m_file->write(line.toUtf8());
-    m_file->close();
     if (m_level > 0)
         qDebug().noquote() << QStringView(line).chopped(2);
 }

@@ -2,8 +2,9 @@
 // generations, and the start-up values that switch the log on.
 //
 // One process-wide lock serialises every line, so lines of different threads
-// never interleave and the file is never open twice. No handle stays open
-// between two lines.
+// never interleave and the file is never open twice. The file is opened at
+// the first line and stays open; each line reaches the kernel in one write
+// before write() returns.
 #pragma once
 
 #include <QString>

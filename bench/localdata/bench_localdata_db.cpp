@@ -1,35 +1,24 @@
-// Cost of a write through ZWDBProxy: 5,000 inserts, each in a transaction
-// of its own, against the sqlite3 shell running the same statements.
+// Cost of a write through ZWDBProxy: 5,000 inserts, each committed on its
+// own, against raw SQLite doing the same inserts with one prepared statement
+// (each committed on its own too), on two files of the same folder. The two
+// sides take turns in slices of 250 inserts, so a machine whose speed swings
+// slows both alike.
 //
-//   bench_localdata_db             prints the timings and the ratio
+//   [TMPDIR=/dev/shm] bench_localdata_db     prints the timings and the ratio
 #include "ZWDBProxy.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
 namespace {
 constexpr int kInserts = 5000;
-const char kSchema[] = "create table t(id integer primary key, name varchar, value integer);\n";
-
-bool runShell(const QString &db, const QByteArray &input, qint64 *nsecs)
-{
-    QProcess shell;
-    QElapsedTimer timer;
-    timer.start();
-    shell.start(QStringLiteral("sqlite3"), {db});
-    if (!shell.waitForStarted())
-        return false;
-    shell.write(input);
-    shell.closeWriteChannel();
-    shell.waitForFinished(-1);
-    if (nsecs)
-        *nsecs = timer.nsecsElapsed();
-    return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
-}
+constexpr int kSlice = 250;
+const char kSchema[] = "create table t(id integer primary key, name varchar, value integer)";
 } // namespace
 
 int main(int argc, char **argv)
@@ -37,46 +26,72 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString proxyDb = dir.filePath(QStringLiteral("proxy.db"));
-    const QString shellDb = dir.filePath(QStringLiteral("shell.db"));
-    if (!runShell(proxyDb, kSchema, nullptr) || !runShell(shellDb, kSchema, nullptr)) {
-        std::fprintf(stderr, "sqlite3 is needed\n");
+    const QByteArray rawDb = QFile::encodeName(dir.filePath(QStringLiteral("raw.db")));
+
+    sqlite3 *raw = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_open(rawDb.constData(), &raw) != SQLITE_OK
+        || sqlite3_exec(raw, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(raw, "insert into t(id,name,value) values (?,?,?)", -1, &insert, nullptr)
+               != SQLITE_OK) {
+        std::fprintf(stderr, "raw database: %s\n", sqlite3_errmsg(raw));
         return 1;
     }
-
-    QByteArray script;
-    for (int i = 0; i < kInserts; ++i)
-        script += QStringLiteral("BEGIN; insert into t(id,name,value) values (%1,'name %1',%2); COMMIT;\n")
-                      .arg(i)
-                      .arg(i * 3)
-                      .toUtf8();
-    qint64 shellNs = 0;
-    if (!runShell(shellDb, script, &shellNs))
-        return 1;
 
     QSqlDatabase db;
     if (ZWDBProxy::openDatabase(proxyDb, &db, QStringLiteral("bench")).isValid())
         return 1;
     db = QSqlDatabase();
-    qint64 proxyNs = 0;
+    qint64 proxyNs = 0, rawNs = 0;
     int failed = 0;
     {
-        ZWDBProxy proxy(QStringLiteral("bench"));
-        const QStringList columns = {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("value")};
+        ZWDBProxy schema(QStringLiteral("bench"));
+        if (!schema.ExecSQL(QString::fromLatin1(kSchema)))
+            return 1;
+    }
+    const QStringList columns = {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("value")};
+    const auto proxySlice = [&](int first) {
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < kInserts; ++i) {
+        ZWDBProxy proxy(QStringLiteral("bench"));
+        for (int i = first; i < first + kSlice; ++i) {
             if (!proxy.InsertRecord(QStringLiteral("t"), columns, {i, QStringLiteral("name %1").arg(i), i * 3}))
                 ++failed;
         }
-        proxyNs = timer.nsecsElapsed();
+        proxyNs += timer.nsecsElapsed();
+    };
+    const auto rawSlice = [&](int first) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = first; i < first + kSlice; ++i) {
+            const QByteArray name = QStringLiteral("name %1").arg(i).toUtf8();
+            sqlite3_bind_int(insert, 1, i);
+            sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 3, i * 3);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                ++failed;
+            sqlite3_reset(insert);
+        }
+        rawNs += timer.nsecsElapsed();
+    };
+    for (int first = 0, k = 0; first < kInserts; first += kSlice, ++k) {
+        if (k % 2 == 0) {
+            rawSlice(first);
+            proxySlice(first);
+        } else {
+            proxySlice(first);
+            rawSlice(first);
+        }
     }
+    sqlite3_finalize(insert);
+    sqlite3_close(raw);
     ZWDBProxy::removeDatabase(QStringLiteral("bench"));
     if (failed) {
         std::fprintf(stderr, "%d inserts failed\n", failed);
         return 1;
     }
-    std::printf("%d inserts, one transaction each\n", kInserts);
-    std::printf("sqlite3 shell   %8.1f ms\n", shellNs / 1e6);
-    std::printf("ZWDBProxy       %8.1f ms  (%.2f x shell)\n", proxyNs / 1e6, double(proxyNs) / shellNs);
+    std::printf("%d inserts, each committed on its own, files in %s\n", kInserts, qPrintable(dir.path()));
+    std::printf("raw SQLite, prepared  %8.1f ms\n", rawNs / 1e6);
+    std::printf("ZWDBProxy             %8.1f ms  (%.2f x raw)\n", proxyNs / 1e6, double(proxyNs) / rawNs);
     return 0;
 }

@@ -1,7 +1,11 @@
-// Cost of a program log line: 20,000 lines through WriteLog into an empty
-// log and into a 5 MB log, against a plain append loop writing the same
-// lines. The log is switched on at start-up only, so each measurement runs in
-// a child process started with its own program folder.
+// Cost of a program log line: 20,000 lines through WriteLog, into an empty
+// log and into one of 50 MB, against a loop that formats the same lines and
+// hands each to the kernel with one write(2) on an open file (what a log
+// must do at least so that a line is safe once the call returned). The log
+// is switched on at start-up only, so each measurement runs in a child
+// process with its own program folder; in the child the two sides take
+// turns in slices of 1,000 lines, so a machine whose speed swings slows both
+// alike. The log's copy of each line to the debug output goes to /dev/null.
 //
 //   bench_localdata_log            prints the timings and ratios
 #include "WriteLog.h"
@@ -16,12 +20,44 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 constexpr int kLines = 20000;
-constexpr qint64 kBigLog = 5 * 1024 * 1024;
+constexpr int kSlice = 1000;
+constexpr qint64 kBigLog = 50 * 1024 * 1024;
 const char kChildVar[] = "ZW_BENCH_LOG_PREFILL";
 
-// Child: grows the log to the asked size, then times the lines.
+// The baseline's lines: formatted as the log formats them, one write each.
+qint64 plainSlice(int fd, int first)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = first; i < first + kSlice; ++i) {
+        const QByteArray line =
+            ZWLogFile::formatLine(QDateTime::currentDateTime(),
+                                  QStringLiteral("[Bench][log]line %1 of the benchmark, user = %2")
+                                      .arg(i)
+                                      .arg(QLatin1String("alice")))
+                .toUtf8();
+        if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+            return -1;
+    }
+    return timer.nsecsElapsed();
+}
+
+qint64 logSlice(int first)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = first; i < first + kSlice; ++i)
+        WriteLog(1, "[Bench][log]line %d of the benchmark, user = %s", i, "alice");
+    return timer.nsecsElapsed();
+}
+
+// Child: grows the log to the asked size, then times both sides in turns;
+// prints "<plain ns> <log ns>".
 int child(qint64 prefill)
 {
     if (prefill > 0) {
@@ -32,20 +68,37 @@ int child(qint64 prefill)
         while (log.size() < prefill)
             log.write(filler + "\r\n");
     }
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < kLines; ++i)
-        WriteLog(1, "[Bench][log]line %d of the benchmark, user = %s", i, "alice");
-    std::printf("%lld\n", static_cast<long long>(timer.nsecsElapsed()));
+    // The baseline file beside the log, so both are on the same file system.
+    const QByteArray plainPath = QFile::encodeName(moduleDir() + QStringLiteral("/plain.log"));
+    const int fd = ::open(plainPath.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return 2;
+    qint64 plain = 0, logged = 0;
+    for (int first = 0, k = 0; first < kLines; first += kSlice, ++k) {
+        qint64 p = 0, l = 0;
+        if (k % 2 == 0) {
+            p = plainSlice(fd, first);
+            l = logSlice(first);
+        } else {
+            l = logSlice(first);
+            p = plainSlice(fd, first);
+        }
+        if (p < 0)
+            return 3;
+        plain += p;
+        logged += l;
+    }
+    ::close(fd);
+    std::printf("%lld %lld\n", static_cast<long long>(plain), static_cast<long long>(logged));
     return 0;
 }
 
-qint64 timeChild(qint64 prefill)
+bool timeChild(qint64 prefill, qint64 *plain, qint64 *logged)
 {
     QTemporaryDir dir;
     QFile ini(dir.filePath(QStringLiteral("msg.ini")));
     if (!ini.open(QIODevice::WriteOnly))
-        return -1;
+        return false;
     ini.write("[DEBUG]\nLOG_LEVEL=2\n");
     ini.close();
     QProcess p;
@@ -56,27 +109,12 @@ qint64 timeChild(qint64 prefill)
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(QCoreApplication::applicationFilePath(), {});
     p.waitForFinished(-1);
-    return p.readAllStandardOutput().trimmed().toLongLong();
-}
-
-// Baseline: the same lines appended by a plain loop on one open file.
-qint64 timePlainLoop()
-{
-    QTemporaryDir dir;
-    std::FILE *f = std::fopen(QFile::encodeName(dir.filePath(QStringLiteral("plain.log"))).constData(), "ab");
-    if (!f)
-        return -1;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < kLines; ++i) {
-        const QString line = ZWLogFile::formatLine(
-            QDateTime::currentDateTime(),
-            QStringLiteral("[Bench][log]line %1 of the benchmark, user = %2").arg(i).arg(QLatin1String("alice")));
-        const QByteArray bytes = line.toUtf8();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-    }
-    std::fclose(f);
-    return timer.nsecsElapsed();
+    const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
+    if (p.exitCode() != 0 || figures.size() != 2)
+        return false;
+    *plain = figures.at(0).toLongLong();
+    *logged = figures.at(1).toLongLong();
+    return *plain > 0 && *logged > 0;
 }
 } // namespace
 
@@ -86,17 +124,16 @@ int main(int argc, char **argv)
         return child(qEnvironmentVariable(kChildVar).toLongLong());
 
     QCoreApplication app(argc, argv);
-    const qint64 plain = timePlainLoop();
-    const qint64 empty = timeChild(0);
-    const qint64 big = timeChild(kBigLog);
-    if (plain <= 0 || empty <= 0 || big <= 0) {
+    qint64 plainEmpty = 0, empty = 0, plainBig = 0, big = 0;
+    if (!timeChild(0, &plainEmpty, &empty) || !timeChild(kBigLog, &plainBig, &big)) {
         std::fprintf(stderr, "a measurement failed\n");
         return 1;
     }
-    std::printf("%d lines\n", kLines);
-    std::printf("plain append loop     %8.1f ms\n", plain / 1e6);
-    std::printf("WriteLog, empty log   %8.1f ms  (%.2f x plain)\n", empty / 1e6, double(empty) / plain);
-    std::printf("WriteLog, 5 MB log    %8.1f ms  (%.2f x plain, %.2f x empty log)\n", big / 1e6,
-                double(big) / plain, double(big) / empty);
+    std::printf("%d lines, in slices of %d taking turns\n", kLines, kSlice);
+    std::printf("empty log:  write(2) per line %8.1f ms, WriteLog %8.1f ms  (%.2f x)\n", plainEmpty / 1e6,
+                empty / 1e6, double(empty) / plainEmpty);
+    std::printf("50 MB log:  write(2) per line %8.1f ms, WriteLog %8.1f ms  (%.2f x; %.2f x the empty log)\n",
+                plainBig / 1e6, big / 1e6, double(big) / plainBig,
+                (double(big) / plainBig) / (double(empty) / plainEmpty));
     return 0;
 }

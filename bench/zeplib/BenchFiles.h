@@ -8,6 +8,16 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
+// The middle one of a run's timings.
+inline double benchMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // A large file: 1 MiB blocks of seeded random bytes, each block marked with
 // its number so no two are alike.
 inline bool makeBenchFile(const QString &path, qint64 size, quint32 seed = 42)

@@ -5,10 +5,7 @@
 // memory of one insert into a 10,000- and into a 100,000-item book, each in
 // a child process of its own: the insert streams, so the two peaks must
 // stay within a few MiB of each other.
-#include "zepAbItem.h"
-#include "zepAbxReader.h"
-#include "zepAddress.h"
-#include "zepAddressBook.h"
+#include "BenchAbxBook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,31 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-bool makeBook(const QString &path, int items)
-{
-    zepAbxReader writer;
-    QString error;
-    if (!writer.open(path, error, true))
-        return false;
-    zepAbItem item;
-    for (int i = 0; i < items; ++i) {
-        zepAddress entry;
-        entry.name = QStringLiteral("Entry %1").arg(i);
-        entry.address1 = QStringLiteral("%1 Long Street Name").arg(i % 977);
-        entry.city = QStringLiteral("Springfield");
-        entry.state = QStringLiteral("TX");
-        entry.zip = QStringLiteral("7%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
-        entry.phone = QStringLiteral("555-%1").arg(i % 10000);
-        entry.latitude = 30 + (i % 1000) / 1000.0;
-        entry.longitude = -97 - (i % 777) / 1000.0;
-        entry.timestamp = zepAddressBook::getTimestamp();
-        item.fromAddress(entry);
-        if (!writer.writeItem(&item, error))
-            return false;
-    }
-    return writer.close();
-}
 
 zepAddressRecord newRecord()
 {
@@ -104,7 +76,7 @@ int main(int argc, char **argv)
 
     const QString small = dir.filePath(QStringLiteral("small.abx"));
     const QString large = dir.filePath(QStringLiteral("large.abx"));
-    if (!makeBook(small, 10000) || !makeBook(large, 100000)) {
+    if (!makeAbxBook(small, 10000) || !makeAbxBook(large, 100000)) {
         out << "cannot write the books\n";
         return 1;
     }

@@ -299,6 +299,73 @@ private slots:
         ZWDBProxy::removeDatabase(ab);
     }
 
+    // Statements are prepared once and kept; a proxy still reading the rows
+    // of one does not lose them to another proxy running the same text.
+    void sameSelectWhileReading()
+    {
+        QStringList outer;
+        QStringList inner;
+        {
+            ZWDBProxy rows(kConn);
+            rows.Select(QStringLiteral("t"), QStringLiteral("SN"), QStringLiteral("1"));
+            while (rows.m_query.next()) {
+                outer << rows.value(QStringLiteral("name")).toString();
+                ZWDBProxy other(kConn);
+                other.Select(QStringLiteral("t"), QStringLiteral("SN"), QStringLiteral("X"));
+                while (other.m_query.next())
+                    inner << other.value(QStringLiteral("name")).toString();
+            }
+            // The rows stay readable from the start again.
+            QVERIFY(rows.m_query.first());
+            QCOMPARE(rows.value(QStringLiteral("name")).toString(), QStringLiteral("alpha"));
+        }
+        QCOMPARE(outer, (QStringList{"alpha", "beta"}));
+        QCOMPARE(inner, (QStringList{"gamma", "gamma"}));
+        // Done with, a select holds no lock: another program writes at once.
+        {
+            ZWDBProxy rows(kConn);
+            rows.SelectAll(QStringLiteral("t"));
+            QVERIFY(rows.m_query.next());
+        }
+        QCOMPARE(shell("insert into t(id, name) values(70, 'shell'); select count(*) from t;"), QByteArray("4\n"));
+    }
+
+    // A kept statement whose connection was closed, or removed and made
+    // again on another file, is prepared anew: the statements reach the
+    // file the connection now has.
+    void keptStatementsFollowTheConnection_data()
+    {
+        QTest::addColumn<bool>("otherFile");
+        QTest::newRow("closed and opened again") << false;
+        QTest::newRow("removed and made again on another file") << true;
+    }
+    void keptStatementsFollowTheConnection()
+    {
+        QFETCH(bool, otherFile);
+        const auto write = [](int id) {
+            ZWDBProxy proxy(kConn);
+            return proxy.InsertRecord(QStringLiteral("t"), {"id", "name"}, {id, "kept"})
+                   && proxy.CountRecord(QStringLiteral("t"), {"name"}, {"kept"}) >= 1;
+        };
+        QVERIFY(write(80));
+        const QString other = programDir() + QStringLiteral("/data/other.db");
+        if (otherFile) {
+            ZWDBProxy::removeDatabase(kConn);
+            QCOMPARE(sqlite3(other, "create table t(id integer primary key, name varchar, type integer, SN varchar);"),
+                     QByteArray());
+            QSqlDatabase db;
+            QVERIFY(!ZWDBProxy::openDatabase(other, &db, kConn).isValid());
+        } else {
+            QSqlDatabase db = QSqlDatabase::database(kConn);
+            db.close();
+            QVERIFY(db.open());
+        }
+        QVERIFY(write(81));
+        QCOMPARE(shell("select id from t where name = 'kept';"), otherFile ? QByteArray("80\n") : QByteArray("80\n81\n"));
+        if (otherFile)
+            QCOMPARE(sqlite3(other, "select id from t where name = 'kept';"), QByteArray("81\n"));
+    }
+
     // A worker thread reads and writes through its own clone of the
     // connection, which goes away with the thread.
     void workerThreadGetsClone()

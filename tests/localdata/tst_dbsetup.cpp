@@ -177,6 +177,52 @@ private slots:
         QCOMPARE(sqlite3(file, "select count(*) from poitypes; pragma integrity_check;"), QByteArray("31\nok\n"));
     }
 
+    // The address book's indexes, on a new file and on one an earlier
+    // version made without them (its rows kept as they were), as the
+    // sqlite3 shell lists them.
+    void addressBookIndexes_data()
+    {
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file of an earlier version") << true;
+    }
+    void addressBookIndexes()
+    {
+        QFETCH(bool, earlierFile);
+        const QString file = data(QStringLiteral("dave_AB.db"));
+        const QByteArray rows = "select id, name, SN, uid from addressbooks order by rowid;\n"
+                                "select uid, pnd from deletemust order by rowid;\n";
+        QByteArray before;
+        if (earlierFile) {
+            QDir().mkpath(programDir() + QStringLiteral("/data"));
+            const QByteArray sql = addressDBStatements().join(QStringLiteral(";\n")).toUtf8()
+                                   + ";\ninsert into addressbooks(id, name, SN, uid) values(2, 'b', '1', 'u2'), "
+                                     "(1, 'a', '1', 'u1'), (2, 'b', 'Z9', 'u2'), (2, 'b', '0A', 'u2');\n"
+                                     "insert into deletemust(id, uid, pnd) values(3, 'u3', 'Z9');\n";
+            QCOMPARE(sqlite3(file, sql), QByteArray());
+            QCOMPARE(sqlite3(file, "select count(*) from sqlite_master where type = 'index' and name not like 'sqlite%';"), QByteArray("0\n"));
+            before = sqlite3(file, rows);
+            QVERIFY(ZWDBProxy::initAddresDBEX(QStringLiteral("dave_AB")).text().contains(QLatin1String("already exists")));
+        } else {
+            QVERIFY(!ZWDBProxy::initAddresDBEX(QStringLiteral("dave_AB")).isValid());
+        }
+        QCOMPARE(sqlite3(file, "select name, tbl_name from sqlite_master where type = 'index' and name not like 'sqlite%' order by name;"),
+                 QByteArray("addressbooks_id|addressbooks\naddressbooks_uid|addressbooks\ndeletemust_uid|deletemust\n"));
+        QCOMPARE(sqlite3(file, "pragma integrity_check;"), QByteArray("ok\n"));
+        if (earlierFile) {
+            QCOMPARE(sqlite3(file, rows), before);
+            // A lookup through an index gives the rows of one id in the
+            // order the table holds them, as the scan of the earlier file did.
+            ZWDBProxy proxy(QStringLiteral("dave_AB"));
+            proxy.Select(QStringLiteral("addressbooks"), QStringLiteral("id"), 2);
+            QStringList serials;
+            while (proxy.m_query.next())
+                serials << proxy.value(QStringLiteral("SN")).toString();
+            QCOMPARE(serials, (QStringList{"1", "Z9", "0A"}));
+        }
+        ZWDBProxy::removeDatabase(QStringLiteral("dave_AB"));
+    }
+
     // A file that holds some of the tables already (a set-up stopped half-way
     // by an older version) is left exactly as it is: no table half-added.
     void creationIsAllOrNothing()

@@ -233,6 +233,33 @@ private slots:
         QCOMPARE(QString::fromUtf8(message).toUtf8(), message);
     }
 
+    // A line is in the file once the call returned: a process killed right
+    // after its last call (no exit, no flush) loses none of its lines.
+    void killedAfterLogging_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << 1;
+        QTest::newRow("many lines") << 500;
+    }
+    void killedAfterLogging()
+    {
+        QFETCH(int, lines);
+        QTemporaryDir dir;
+        switchOn(dir.path());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZW_PROGRAM_DIR"), dir.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZW_LOGWRITER), {QStringLiteral("kill"), QString::number(lines)});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        const QList<QByteArray> written = logLines(dir.path());
+        QCOMPARE(written.size(), lines);
+        for (int i = 0; i < lines; ++i)
+            QVERIFY2(written.at(i).endsWith(" \t[logwriter]line " + QByteArray::number(i) + " before the kill\r"),
+                     written.at(i).constData());
+    }
+
     // Lines of several threads never mix or go missing.
     void threadsWriteWholeLines()
     {

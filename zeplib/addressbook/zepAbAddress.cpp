@@ -38,7 +38,7 @@ bool zepAbAddress::read(QXmlStreamReader &reader)
             if (element == QLatin1String("name"))
                 text = &name;
             else if (element == QLatin1String("time"))
-                time = parseTime(reader.readElementText());
+                time = readTime(reader.readElementText());
             else if (element == QLatin1String("sym"))
                 text = &sym;
             else if (element == QLatin1String("country"))

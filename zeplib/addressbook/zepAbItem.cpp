@@ -77,7 +77,7 @@ void zepAbItem::read(QXmlStreamReader &reader)
             else if (element == QLatin1String("company"))
                 text = &Company;
             else if (element == QLatin1String("time"))
-                time = parseTime(reader.readElementText());
+                time = readTime(reader.readElementText());
             else if (element == QLatin1String("sym"))
                 text = &sym;
             else if (element == QLatin1String("homephone"))

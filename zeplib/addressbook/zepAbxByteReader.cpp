@@ -1,6 +1,8 @@
 // Recognising the writer's own form of an .abx book, item by item.
 #include "zepAbxByteReader.h"
 
+#include "zepAbAddress.h"
+#include "zepAbItem.h"
 #include "zepAbxXml.h"
 
 #include <cstring>
@@ -193,7 +195,7 @@ bool sameTimeAgain(const char *begin, const char *end)
     if (begin == end)
         return true;
     const QString text = QString::fromLatin1(begin, end - begin);
-    return zepAbxXml::timeText(zepAbxXml::parseTime(text)) == text;
+    return zepAbxXml::timeText(zepAbxXml::readTime(text)) == text;
 }
 
 template<size_t N>
@@ -230,7 +232,97 @@ Match item(const char *&at, const char *end)
     return match;
 }
 
+// The text of a value the form check took: UTF-8 with the writer's entity
+// references. An empty element text is null, as the XML reader gives it; an
+// empty attribute value is empty.
+QString decoded(const char *begin, const char *end, bool attribute)
+{
+    if (begin == end)
+        return attribute ? QStringLiteral("") : QString();
+    const char *amp = static_cast<const char *>(memchr(begin, '&', size_t(end - begin)));
+    if (!amp)
+        return QString::fromUtf8(begin, end - begin);
+    static constexpr struct
+    {
+        std::string_view reference;
+        char character;
+    } kReferences[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'},
+                       {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
+    QByteArray bytes;
+    bytes.reserve(end - begin);
+    const char *at = begin;
+    while (amp) {
+        bytes.append(at, amp - at);
+        at = amp;
+        for (const auto &r : kReferences) {
+            if (size_t(end - at) >= r.reference.size() && memcmp(at, r.reference.data(), r.reference.size()) == 0) {
+                bytes.append(r.character);
+                at += r.reference.size();
+                break;
+            }
+        }
+        amp = static_cast<const char *>(memchr(at, '&', size_t(end - at)));
+    }
+    bytes.append(at, end - at);
+    return QString::fromUtf8(bytes);
+}
+
+// Walks the pieces of a checked item, handing each slot's value to `take`
+// in order.
+template<size_t N, class Take>
+void takeValues(const char *&at, const Piece (&list)[N], Take take)
+{
+    for (const Piece &piece : list) {
+        at += piece.literal.size();
+        if (piece.slot == Slot::None)
+            continue;
+        const char stop = piece.slot == Slot::Attribute ? '"' : '<';
+        const char *begin = at;
+        while (*at != stop)
+            ++at;
+        take(piece.slot, begin, at);
+    }
+}
+
 } // namespace
+
+void zepAbxByteReader::readItem(QByteArrayView bytes, zepAbItem &item)
+{
+    item.clear();
+    const char *at = bytes.data();
+    const char *const end = bytes.data() + bytes.size();
+    QString *const itemFields[] = {&item.type,      &item.active,      &item.name,      &item.Category,
+                                   &item.Company,   nullptr,           &item.sym,       &item.HomePhone,
+                                   &item.WorkPhone, &item.MobilePhone, &item.Notes,     &item.RouteMethod,
+                                   &item.imageId,   &item.tourId,      &item.Length};
+    int slot = 0;
+    takeValues(at, kItemHead, [&](Slot kind, const char *begin, const char *stop) {
+        if (kind == Slot::Time)
+            item.time = zepAbxXml::readTime(decoded(begin, stop, false));
+        else
+            *itemFields[slot] = decoded(begin, stop, kind == Slot::Attribute);
+        ++slot;
+    });
+    const std::string_view start = kAddressStart;
+    while (size_t(end - at) >= start.size() && memcmp(at, start.data(), start.size()) == 0) {
+        auto *address = new zepAbAddress(&item);
+        QString *const addressFields[] = {&address->type,     &address->latitude, &address->longitude,
+                                          &address->name,     &address->sym,      nullptr,
+                                          &address->Country,  &address->State,    &address->City,
+                                          &address->Settlement, &address->Street, &address->StreetNumber,
+                                          &address->ZipCode,  &address->Phone,    &address->PosType,
+                                          &address->Attribs,  &address->DriverName, &address->Distance};
+        slot = 0;
+        takeValues(at, kAddress, [&](Slot kind, const char *begin, const char *stop) {
+            if (kind == Slot::Time)
+                address->time = zepAbxXml::readTime(decoded(begin, stop, false));
+            else
+                *addressFields[slot] = decoded(begin, stop, kind == Slot::Attribute);
+            ++slot;
+        });
+        item.addresses.append(address);
+    }
+}
 
 bool zepAbxByteReader::fill()
 {
@@ -253,6 +345,7 @@ bool zepAbxByteReader::fill()
 
 bool zepAbxByteReader::open(const QString &fileName)
 {
+    zepAbxXml::forgetLocalOffsets();
     m_File.close();
     m_File.setFileName(fileName);
     m_Begin = m_End = 0;

@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QString>
 
+class zepAbItem;
+
 class zepAbxByteReader
 {
 public:
@@ -48,6 +50,11 @@ public:
     // read, or was never opened. After End or Other every call gives Other;
     // the file is closed then.
     Next next(QByteArrayView &item);
+
+    // Fills `item` (cleared first; its addresses made children of it) from
+    // the bytes of one item that next() handed out, with the values the XML
+    // reader (zepAbItem::read) takes from the same bytes.
+    static void readItem(QByteArrayView bytes, zepAbItem &item);
 
 private:
     // Moves what is left to the front and reads more after it. False on a

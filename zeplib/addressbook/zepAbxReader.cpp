@@ -2,6 +2,7 @@
 #include "zepAbxReader.h"
 
 #include "zepAbItem.h"
+#include "zepAbxByteReader.h"
 #include "zepAbxXml.h"
 #include "zepUtility.h"
 
@@ -61,6 +62,9 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
     // The stream objects never outlive the file they were given.
     m_Reader.reset();
     m_Writer.reset();
+    m_Bytes.reset();
+    m_BytesItems = 0;
+    m_BytesEnded = false;
     delete m_File.data();
     m_File = new QFile(fileName, this);
     m_Writing = forWriting;
@@ -72,7 +76,11 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
             errorText = openError(fileName);
             return false;
         }
+        zepAbxXml::forgetLocalOffsets();
         m_Reader = std::make_unique<QXmlStreamReader>(m_File.data());
+        m_Bytes = std::make_unique<zepAbxByteReader>();
+        if (!m_Bytes->open(fileName))
+            m_Bytes.reset();
         return true;
     }
     if (!m_File->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -104,6 +112,35 @@ bool zepAbxReader::readItem(QPointer<zepAbItem> item, QString &errorText)
     // Without an item to fill, the walk still moves on by one item.
     zepAbItem spare;
     zepAbItem &target = item ? *item : spare;
+    if (m_BytesEnded) {
+        errorText.clear();
+        return false;
+    }
+    if (m_Bytes) {
+        QByteArrayView bytes;
+        switch (m_Bytes->next(bytes)) {
+        case zepAbxByteReader::Next::Item:
+            m_Version = QStringLiteral("1");
+            zepAbxByteReader::readItem(bytes, target);
+            ++m_BytesItems;
+            errorText.clear();
+            return true;
+        case zepAbxByteReader::Next::End:
+            m_Version = QStringLiteral("1");
+            m_BytesEnded = true;
+            errorText.clear();
+            return false;
+        case zepAbxByteReader::Next::Other:
+            // From the start through the XML reader, past the items the
+            // bytes gave, which reads every layout and names any damage.
+            m_Bytes.reset();
+            for (qint64 passed = 0; passed < m_BytesItems; ++passed) {
+                if (!readItem(&spare, errorText))
+                    return false;
+            }
+            break;
+        }
+    }
     QXmlStreamReader &reader = *m_Reader;
     // The step past the previous item may have landed on a start tag (items
     // written without white space between them): look at it before moving.
@@ -179,6 +216,7 @@ bool zepAbxReader::drained(QString &errorText)
 
 bool zepAbxReader::close()
 {
+    m_Bytes.reset();
     if (!m_File)
         return true;
     const QString fileName = m_File->fileName();

@@ -23,6 +23,7 @@
 class QFile;
 class QXmlStreamReader;
 class zepAbItem;
+class zepAbxByteReader;
 namespace zepAbxXml {
 class Writer;
 }
@@ -114,4 +115,10 @@ private:
     QPointer<QFile> m_File;
     bool m_Writing = false;
     bool m_StartPending = false;  // readItem stopped on a start tag it has not looked at
+    // A book in the writer's own form is taken apart from its bytes, without
+    // the XML reader; where it turns out otherwise the XML reader takes over,
+    // passing the items already handed out.
+    std::unique_ptr<zepAbxByteReader> m_Bytes;
+    qint64 m_BytesItems = 0;  // items handed out from the bytes
+    bool m_BytesEnded = false;
 };

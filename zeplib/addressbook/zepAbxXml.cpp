@@ -1,7 +1,12 @@
 // Shared text rules of the .abx classes.
 #include "zepAbxXml.h"
 
+#include <QHash>
+
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace zepAbxXml {
 
@@ -48,14 +53,17 @@ QString timeText(const QDateTime &time)
 {
     if (!time.isValid())
         return QString();
-    const QDateTime local = time.toLocalTime();
+    // A time readTime made is already the local wall clock.
+    const std::optional<int> steady =
+        time.timeSpec() == Qt::OffsetFromUTC ? steadyOffset(time.date()) : std::nullopt;
+    const QDateTime local = steady && *steady == time.offsetFromUtc() ? time : time.toLocalTime();
     const QDate date = local.date();
     const QTime clock = local.time();
     const int year = date.year();
     // Every item has two times: formatted here, as ISODate would, for the
     // years it gives four digits.
     if (year < 1 || year > 9999)
-        return local.toString(Qt::ISODate);
+        return time.toLocalTime().toString(Qt::ISODate);
     char text[19];
     auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
@@ -75,28 +83,105 @@ QString timeText(const QDateTime &time)
     return QString::fromLatin1(text, sizeof text);
 }
 
+namespace {
+// The fields of "yyyy-MM-ddThh:mm:ss", the form every writer makes; false
+// for any other text or out-of-range fields.
+bool fixedForm(const QString &text, QDate &date, QTime &clock)
+{
+    if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':'
+        || text.at(16) != u':')
+        return false;
+    bool digits = true;
+    auto field = [&](int at, int size) {
+        int value = 0;
+        for (int i = at; i < at + size; ++i) {
+            const char16_t c = text.at(i).unicode();
+            digits = digits && c >= u'0' && c <= u'9';
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    date = QDate(field(0, 4), field(5, 2), field(8, 2));
+    clock = QTime(field(11, 2), field(14, 2), field(17, 2));
+    return digits && date.isValid() && clock.isValid();
+}
+
+// Local offsets by day, taken from the system's local time once per day
+// and kept while TZ stays the same (until forgetLocalOffsets()).
+struct DayOffsets
+{
+    static constexpr int kChanging = INT_MIN;
+    bool tzSet = false;
+    std::string tz;
+    QHash<qint64, int> byDay;
+};
+
+thread_local DayOffsets dayOffsets;
+
+DayOffsets &currentOffsets()
+{
+    DayOffsets &known = dayOffsets;
+    const char *tz = std::getenv("TZ");
+    if (known.tzSet != (tz != nullptr) || (tz && known.tz != tz)) {
+        known.byDay.clear();
+        known.tzSet = tz != nullptr;
+        known.tz = tz ? tz : "";
+    }
+    return known;
+}
+} // namespace
+
+std::optional<int> steadyOffset(const QDate &date)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    DayOffsets &known = currentOffsets();
+    const auto found = known.byDay.constFind(date.toJulianDay());
+    if (found != known.byDay.constEnd())
+        return *found == DayOffsets::kChanging ? std::nullopt : std::optional<int>(*found);
+    // From the last second of the day before to the first of the day after:
+    // one offset at all five means no change of offset within the day (no
+    // gap, no hour twice), so every time of it converts with that offset.
+    const QDateTime probes[] = {QDateTime(date.addDays(-1), QTime(23, 59, 59)), QDateTime(date, QTime(0, 0)),
+                                QDateTime(date, QTime(12, 0)), QDateTime(date, QTime(23, 59, 59)),
+                                QDateTime(date.addDays(1), QTime(0, 0))};
+    int offset = DayOffsets::kChanging;
+    bool steady = true;
+    for (const QDateTime &probe : probes) {
+        steady = steady && probe.isValid()
+                 && (offset == DayOffsets::kChanging || probe.offsetFromUtc() == offset);
+        if (steady)
+            offset = probe.offsetFromUtc();
+    }
+    known.byDay.insert(date.toJulianDay(), steady ? offset : DayOffsets::kChanging);
+    return steady ? std::optional<int>(offset) : std::nullopt;
+}
+
+void forgetLocalOffsets()
+{
+    dayOffsets.byDay.clear();
+}
+
 QDateTime parseTime(const QString &text)
 {
-    // The form every writer makes, "yyyy-MM-ddThh:mm:ss", taken apart here;
-    // anything else (other forms, out-of-range fields) as ISODate reads it.
-    if (text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u'T' && text.at(13) == u':'
-        && text.at(16) == u':') {
-        bool digits = true;
-        auto field = [&](int at, int size) {
-            int value = 0;
-            for (int i = at; i < at + size; ++i) {
-                const char16_t c = text.at(i).unicode();
-                digits = digits && c >= u'0' && c <= u'9';
-                value = value * 10 + int(c - u'0');
-            }
-            return value;
-        };
-        const QDate date(field(0, 4), field(5, 2), field(8, 2));
-        const QTime clock(field(11, 2), field(14, 2), field(17, 2));
-        if (digits && date.isValid() && clock.isValid())
-            return QDateTime(date, clock);
-    }
+    // The writers' form taken apart here; anything else (other forms,
+    // out-of-range fields) as ISODate reads it.
+    QDate date;
+    QTime clock;
+    if (fixedForm(text, date, clock))
+        return QDateTime(date, clock);
     return QDateTime::fromString(text, Qt::ISODate);
+}
+
+QDateTime readTime(const QString &text)
+{
+    QDate date;
+    QTime clock;
+    if (fixedForm(text, date, clock)) {
+        if (const std::optional<int> offset = steadyOffset(date))
+            return QDateTime(date, clock, Qt::OffsetFromUTC, *offset);
+    }
+    return parseTime(text);
 }
 
 namespace {

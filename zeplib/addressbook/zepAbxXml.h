@@ -15,6 +15,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <optional>
+
 namespace zepAbxXml {
 
 // A lower-cased element name. The format's names are short and ASCII, and
@@ -39,8 +41,21 @@ LowerName lowerName(const QXmlStreamReader &reader);
 void takeAttribute(const QXmlStreamReader &reader, const char *name, QString &target);
 // "yyyy-MM-ddThh:mm:ss" in local time; empty for an invalid time.
 QString timeText(const QDateTime &time);
-// The time of such a text; an invalid time when it does not parse.
+// The time of such a text (local time); an invalid time when it does not
+// parse.
 QDateTime parseTime(const QString &text);
+// The same instant and wall clock as parseTime, read the way a book's
+// times are: on a day whose local offset does not change the time carries
+// that offset (Qt::OffsetFromUTC), and the system's local time is asked
+// once per day rather than once per time; otherwise as parseTime.
+QDateTime readTime(const QString &text);
+// The local offset (seconds east of UTC) that holds all through the local
+// day `date`; none when it changes on or next to that day. Kept per thread
+// while TZ stays the same.
+std::optional<int> steadyOffset(const QDate &date);
+// Forgets the kept offsets, so that a change of the system's time zone is
+// seen (each book that is opened starts afresh).
+void forgetLocalOffsets();
 // `text` without the characters XML 1.0 cannot carry (controls other than
 // tab, line feed and carriage return, U+FFFE, U+FFFF, lone surrogates).
 QString writable(const QString &text);

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QSaveFile>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -72,6 +73,21 @@ bool openNewBook(zepAbxReader &writer, const QString &newBook, QString &error)
         return false;
     }
     return writer.open(newBook, error, true);
+}
+
+// Hands every item of the book at path to `each`, in order, one item object
+// refilled for each. False with the reader's error when the book cannot be
+// opened or is damaged (after the items before the damage).
+bool readEveryItem(const QString &path, QString &error, const std::function<void(const zepAbItem &)> &each)
+{
+    zepAbxReader reader;
+    if (!reader.open(path, error, false))
+        return false;
+    zepAbItem item;
+    while (reader.readItem(&item, error))
+        each(item);
+    reader.close();
+    return error.isEmpty();
 }
 
 enum class ItemCopy { Copied, WriteFailed, OtherForm };
@@ -136,17 +152,10 @@ bool zepAddressBook::readXMLAddresBook(const QString &path, QList<zepAddressReco
         traceReturn(QStringLiteral("false"));
         return false;
     }
-    zepAbxReader reader;
     QString error;
-    if (!reader.open(path, error, false)) {
-        reportError(error, false, kErrorCode);
-        traceReturn(QStringLiteral("false"));
-        return false;
-    }
-    zepAbItem item;
     QList<zepAddressRecord *> found;
     QList<zepAddress *> entries;
-    while (reader.readItem(&item, error)) {
+    const bool read = readEveryItem(path, error, [&](const zepAbItem &item) {
         item.toAddressList(entries);
         const bool keep = isEntryType(item.type);
         for (zepAddress *entry : std::as_const(entries)) {
@@ -161,9 +170,8 @@ bool zepAddressBook::readXMLAddresBook(const QString &path, QList<zepAddressReco
             found.append(record);
         }
         entries.clear();
-    }
-    reader.close();
-    if (!error.isEmpty()) {
+    });
+    if (!read) {
         // Half a book must not pass for the whole one.
         qDeleteAll(found);
         reportError(error, false, kErrorCode);
@@ -179,20 +187,13 @@ int zepAddressBook::getXMLAddressCount(const QString &path)
 {
     if (!QFile::exists(path))
         return 0;
-    zepAbxReader reader;
     QString error;
-    if (!reader.open(path, error, false)) {
-        reportError(error, false, kErrorCode);
-        return 0;
-    }
-    zepAbItem item;
     int count = 0;
-    while (reader.readItem(&item, error)) {
+    const bool read = readEveryItem(path, error, [&count](const zepAbItem &item) {
         if (isEntryType(item.type))
             count += liveAddresses(item);
-    }
-    reader.close();
-    if (!error.isEmpty()) {
+    });
+    if (!read) {
         reportError(error, false, kErrorCode);
         return 0;
     }

@@ -27,7 +27,7 @@ namespace {
 const QString kProgressClass = QStringLiteral("zepAmazon");
 const double kSpeedEstimate = 1280000.0;
 const qint64 kMd5Block = 262144;
-const qint64 kReadBuffer = 4 * 1024 * 1024;
+const qint64 kReadBuffer = 512 * 1024;
 const qsizetype kTransferChunk = 256 * 1024;
 
 } // namespace

@@ -5,8 +5,10 @@
 //   zw_logwriter lines N THREADS   N lines in all, spread over THREADS threads
 //   zw_logwriter long              one message longer than the buffer
 //   zw_logwriter text              one message with percent signs and UTF-8
+//   zw_logwriter kill N            N lines, then killed with SIGKILL at once
 #include "WriteLog.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,6 +36,12 @@ int main(int argc, char **argv)
         while (text.size() < 70000)
             text += "\xC3\xA9";
         WriteLog(1, "[logwriter]%s", text.c_str());
+    } else if (mode == "kill" && argc > 2) {
+        // No exit path runs: whatever the log still held in the process is lost.
+        const int lines = std::atoi(argv[2]);
+        for (int i = 0; i < lines; ++i)
+            WriteLog(1, "[logwriter]line %d before the kill", i);
+        std::raise(SIGKILL);
     } else if (mode == "text") {
         WriteLog(1, "%s", "100% done %1 %2 %d %s caf\xC3\xA9 \xE2\x9C\x93");
     }

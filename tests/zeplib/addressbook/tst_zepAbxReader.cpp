@@ -6,6 +6,7 @@
 
 #include "abxtestsupport.h"
 #include "zepAbItem.h"
+#include "zepAbxByteReader.h"
 #include "zepAbxReader.h"
 
 #include <QTemporaryDir>
@@ -49,6 +50,51 @@ QStringList readAll(const QString &path, int limit = 50)
     }
     out << QStringLiteral("NO END");
     return out;
+}
+
+// Every value readItem gives, texts with their null-ness, times as instants
+// and wall clocks, and then "END" or "ERROR:<text>".
+QStringList itemsIn(const QString &path)
+{
+    zepAbxReader reader;
+    QString error;
+    if (!reader.open(path, error, false))
+        return {QStringLiteral("OPEN:") + error};
+    const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("<null>") : QLatin1Char('[') + t + ']'; };
+    const auto time = [](const QDateTime &t) {
+        return t.isValid() ? QString::number(t.toSecsSinceEpoch()) + QLatin1Char(' ') + t.date().toString(Qt::ISODate)
+                                 + QLatin1Char(' ') + t.time().toString(Qt::ISODate)
+                           : QStringLiteral("<invalid>");
+    };
+    QStringList out;
+    zepAbItem item;
+    while (reader.readItem(&item, error)) {
+        QStringList fields;
+        for (const QString *t : {&item.type, &item.active, &item.name, &item.Category, &item.Company, &item.sym,
+                                 &item.HomePhone, &item.WorkPhone, &item.MobilePhone, &item.Notes, &item.RouteMethod,
+                                 &item.imageId, &item.tourId, &item.Length})
+            fields << text(*t);
+        fields << time(item.time);
+        for (const QPointer<zepAbAddress> &a : std::as_const(item.addresses)) {
+            fields << QStringLiteral("address");
+            for (const QString *t : {&a->type, &a->latitude, &a->longitude, &a->name, &a->sym, &a->Country,
+                                     &a->State, &a->City, &a->Settlement, &a->Street, &a->StreetNumber, &a->ZipCode,
+                                     &a->Phone, &a->PosType, &a->Attribs, &a->DriverName, &a->Distance})
+                fields << text(*t);
+            fields << time(a->time);
+        }
+        out << fields.join(QLatin1Char('|'));
+    }
+    out << (error.isEmpty() ? QStringLiteral("END") : QStringLiteral("ERROR:") + error);
+    out << QStringLiteral("version ") + reader.version();
+    return out;
+}
+
+// The same book in a form only the XML reader takes (single quotes in the
+// declaration), so the two ways of reading can be compared.
+QByteArray xmlOnlyForm(QByteArray book)
+{
+    return book.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version='1.0' encoding='UTF-8'?>");
 }
 
 } // namespace
@@ -588,6 +634,81 @@ private slots:
         // An element read as text may not hold elements.
         QVERIFY(put(file, kHead + "<AbItem><name>a<b/>c</name></AbItem></zepAddressBook>"));
         QVERIFY(readAll(file).last().startsWith("ERROR:"));
+    }
+
+    // A book as the writer writes it is taken apart from its bytes; every
+    // value comes out as the XML reader gives it, awkward texts included.
+    void ownFormReadsAsXml_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const auto &[name, text] : awkwardTexts())
+            QTest::newRow(name.constData()) << text;
+    }
+    void ownFormReadsAsXml()
+    {
+        QFETCH(QString, text);
+        abxtest::Zone zone("Europe/Berlin");
+        QObject owner;
+        const QList<zepAbItem *> items = {
+            filledItem(text, 0, &owner),
+            filledItem(text, 2, &owner, QDateTime(QDate(2021, 3, 28), QTime(3, 30))),
+            filledItem(QStringLiteral("x") + text, 1, &owner, QDateTime()),
+        };
+        const QByteArray bytes = bookOf(items);
+        const QString own = path("own.abx");
+        const QString xml = path("xml.abx");
+        QVERIFY(put(own, bytes));
+        QVERIFY(put(xml, xmlOnlyForm(bytes)));
+        // The bytes reader takes the book (unless a text does not come back
+        // as written), the XML reader alone the copy.
+        zepAbxByteReader byteReader;
+        QByteArrayView first;
+        const bool takesOwn = byteReader.open(own) && byteReader.next(first) == zepAbxByteReader::Next::Item;
+        QCOMPARE(takesOwn, !text.contains(QLatin1Char('\r')));
+        QVERIFY(!zepAbxByteReader().open(xml));
+        const QStringList fromBytes = itemsIn(own);
+        QCOMPARE(fromBytes.size(), 5);
+        QCOMPARE(fromBytes, itemsIn(xml));
+    }
+
+    // A book that leaves the writer's form after some items (damage or
+    // another layout): the items before, then what the XML reader gives for
+    // the rest (its own error on damage), as for the same bytes read by the
+    // XML reader alone.
+    void ownFormDamagedLater_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("broken end tag") << QByteArray("<name>Charlie</name>") << QByteArray("<name>Charlie</nam>")
+                                        << 2 << true;
+        QTest::newRow("other layout, not damaged")
+            << QByteArray("<name>Charlie</name>") << QByteArray("<name >Charlie</name>") << 3 << false;
+        QTest::newRow("cut") << QByteArray("<Company>Charlie</Company>") << QByteArray("<Comp") << 2 << true;
+        QTest::newRow("text after the root") << QByteArray("</zepAddressBook>\n")
+                                             << QByteArray("</zepAddressBook>\nx") << 3 << true;
+    }
+    void ownFormDamagedLater()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, before);
+        QFETCH(bool, damaged);
+        QObject owner;
+        QList<zepAbItem *> items;
+        for (const char *name : {"Alpha", "Bravo", "Charlie"})
+            items << filledItem(QString::fromLatin1(name), 1, &owner);
+        QByteArray bytes = bookOf(items);
+        const qsizetype at = bytes.lastIndexOf(from);
+        QVERIFY(at > 0);
+        bytes = to == "<Comp" ? bytes.left(at) + to : bytes.replace(at, from.size(), to);
+        QVERIFY(put(path("own.abx"), bytes));
+        QVERIFY(put(path("xml.abx"), xmlOnlyForm(bytes)));
+        const QStringList fromBytes = itemsIn(path("own.abx"));
+        QCOMPARE(fromBytes, itemsIn(path("xml.abx")));
+        QCOMPARE(fromBytes.size(), before + 2);
+        QCOMPARE(fromBytes.at(fromBytes.size() - 2).startsWith(QLatin1String("ERROR:")), damaged);
     }
 
     void entityBomb()

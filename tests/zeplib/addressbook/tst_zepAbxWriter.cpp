@@ -9,6 +9,8 @@
 #include <QTimeZone>
 #include <QXmlStreamWriter>
 
+#include <ctime>
+
 namespace {
 // One small book: declaration, root, an item with attributes, text
 // elements, an empty element with attributes, an element left without
@@ -144,6 +146,59 @@ private slots:
             QCOMPARE(parsed.timeSpec(), expected.timeSpec());
             QCOMPARE(parsed.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
         }
+    }
+
+    // A book's times are read with the day's offset kept: the same instant
+    // and wall clock as the local time, and the same text written back,
+    // also next to and inside the changes of offset of several zones.
+    void readTimeAsLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char *zone : {"America/New_York", "Europe/Berlin", "Australia/Lord_Howe", "America/Sao_Paulo",
+                                 "Asia/Kolkata", "UTC"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void readTimeAsLocalTime()
+    {
+        QFETCH(QByteArray, zone);
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray oldZone = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        int changingDays = 0;
+        int compared = 0;
+        QString failure;
+        const auto check = [&](const QDateTime &wall) {
+            const QString text = wall.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            const QDateTime read = zepAbxXml::readTime(text);
+            const QDateTime local = zepAbxXml::parseTime(text);
+            ++compared;
+            if (read.isValid() != local.isValid()
+                || (local.isValid()
+                    && (read.toSecsSinceEpoch() != local.toSecsSinceEpoch() || read.date() != local.date()
+                        || read.time() != local.time() || zepAbxXml::timeText(read) != zepAbxXml::timeText(local))))
+                failure = text;
+        };
+        // Every 97 minutes over three years, and every 5 minutes of each day
+        // whose offset changes.
+        for (QDateTime wall(QDate(2019, 1, 1), QTime(0, 0), Qt::UTC); wall.date().year() < 2022 && failure.isEmpty();
+             wall = wall.addSecs(97 * 60)) {
+            check(wall);
+            if (wall.time() < QTime(1, 37) && !zepAbxXml::steadyOffset(wall.date())) {
+                ++changingDays;
+                for (int minute = 0; minute < 24 * 60 && failure.isEmpty(); minute += 5)
+                    check(QDateTime(wall.date(), QTime(0, 0), Qt::UTC).addSecs(minute * 60));
+            }
+        }
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(compared > 16000);
+        // Zones that change their offset have days that are not steady.
+        QCOMPARE(changingDays > 0, zone != "Asia/Kolkata" && zone != "UTC");
     }
 };
 
