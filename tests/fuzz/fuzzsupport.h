@@ -47,10 +47,11 @@ inline QTemporaryDir &scratch()
     return dir;
 }
 
-// The input's files in order; missing ones are empty.
+// The input's files in order; missing ones are empty. Each is a copy: the
+// input's bytes are gone after the run, a helper thread may still hold one.
 inline QList<QByteArray> parts(const uint8_t *data, size_t size, int count)
 {
-    const QByteArray all = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray all(reinterpret_cast<const char *>(data), qsizetype(size));
     QList<QByteArray> out;
     qsizetype from = 0;
     while (out.size() < count - 1) {
