@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -82,6 +84,32 @@ inline QString freshFolder(const QString &name)
     QDir(path).removeRecursively();
     QDir().mkpath(path);
     return path;
+}
+
+// Every entry below `root`, sorted: links (not followed) with their target,
+// files with the MD5 of their content.
+inline QStringList listing(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QString line = path.mid(root.size());
+        if (info.isSymLink()) {
+            line += QStringLiteral(" -> ") + info.symLinkTarget();
+        } else if (info.isFile()) {
+            QFile file(path);
+            const QByteArray sum = file.open(QIODevice::ReadOnly)
+                                       ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex()
+                                       : QByteArray("?");
+            line += QStringLiteral(" = ") + QString::fromLatin1(sum);
+        }
+        out << line;
+    }
+    out.sort();
+    return out;
 }
 
 // A device object's fields in its copy format (a QDataStream pinned to Qt

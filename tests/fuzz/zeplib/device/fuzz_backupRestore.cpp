@@ -24,8 +24,6 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTextCodec>
 
@@ -34,32 +32,6 @@
 namespace {
 
 const QByteArray kIdentity = QByteArrayLiteral("Serial Number=0783A1B2C3D4\r\nModel Name=Roadster\r\n");
-
-// Every entry below `root` (links not followed) with its kind and content.
-QStringList listing(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        QString line = path.mid(root.size());
-        if (info.isSymLink()) {
-            line += QStringLiteral(" -> ") + info.symLinkTarget();
-        } else if (info.isFile()) {
-            QFile file(path);
-            line += QStringLiteral(" = ")
-                    + QString::fromLatin1((file.open(QIODevice::ReadOnly)
-                                               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5)
-                                               : QByteArray("?"))
-                                              .toHex());
-        }
-        out << line;
-    }
-    out.sort();
-    return out;
-}
 
 bool buildArchive(const QString &path, const QList<QByteArray> &files, bool utf8)
 {
@@ -109,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::writeFile(outside + QStringLiteral("/canary.dat"), QByteArrayLiteral("canary"));
     QFile::link(outside, unit + QStringLiteral("/USR/linked"));
     QFile::link(outside + QStringLiteral("/canary.dat"), unit + QStringLiteral("/USR/canary.dat"));
-    const QStringList outsideBefore = listing(outside);
-    const QStringList unitBefore = listing(unit);
+    const QStringList outsideBefore = fuzz::listing(outside);
+    const QStringList unitBefore = fuzz::listing(unit);
 
     const QString archive = box + QStringLiteral("/backup.mbk");
     const QByteArray rest(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
@@ -124,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     pnd.readUnitIDDat();
     const bool restored = pnd.restoreBackup(archive);
 
-    fuzz::check(listing(outside) == outsideBefore, "the restore changed something outside the unit");
-    const QStringList unitAfter = listing(unit);
+    fuzz::check(fuzz::listing(outside) == outsideBefore, "the restore changed something outside the unit");
+    const QStringList unitAfter = fuzz::listing(unit);
     fuzz::check(unitAfter.contains(unitBefore.filter(QStringLiteral("/SYS/USBTRANS/Unit_ID.dat")).value(0)),
                 "the identity file was changed");
     if (!restored && pnd.lastError().startsWith(QLatin1String("Can not restore backup with ID=")))

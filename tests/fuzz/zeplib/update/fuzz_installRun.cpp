@@ -23,9 +23,7 @@
 #include "zepPnd.h"
 #include "zepUtility.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDirIterator>
 #include <QNetworkProxy>
 #include <QTcpServer>
 
@@ -34,24 +32,6 @@
 namespace {
 
 QString g_box;
-
-// Every entry below `root` (links not followed) with the MD5 of each file.
-QStringList listing(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QByteArray sum = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)
-                                   ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex()
-                                   : QByteArray();
-        out << path.mid(root.size()) + QLatin1Char(' ') + QString::fromLatin1(sum);
-    }
-    out.sort();
-    return out;
-}
 
 QStringList entries(const QString &folder)
 {
@@ -108,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::writeFile(card + QStringLiteral("/MAP/readme.txt"), QByteArrayLiteral("card"));
     fuzz::writeFile(temp + QStringLiteral("/pkg.zip"), files[1]);
     fuzz::writeFile(outside + QStringLiteral("/canary.txt"), QByteArrayLiteral("canary"));
-    const QStringList outsideBefore = listing(outside);
+    const QStringList outsideBefore = fuzz::listing(outside);
     const QStringList boxBefore = entries(g_box);
     // Relative paths would land in the working folder (libFuzzer's corpus
     // folders are relative to it, so it stays where it is).
@@ -127,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    fuzz::check(listing(outside) == outsideBefore, "the run changed a folder outside the unit");
+    fuzz::check(fuzz::listing(outside) == outsideBefore, "the run changed a folder outside the unit");
     fuzz::check(entries(g_box) == boxBefore, "the run made an entry beside the unit");
     fuzz::check(entries(QDir::currentPath()) == cwdBefore, "the run wrote into the working folder");
     fuzz::check(entries(g_box + QStringLiteral("/program")).isEmpty(), "the run wrote into the program folder");

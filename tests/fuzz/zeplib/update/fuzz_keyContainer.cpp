@@ -13,23 +13,14 @@
 //   mkdir -p build/fuzz/corpus-key
 //   build/fuzz/tests/fuzz/fuzz_keyContainer build/fuzz/corpus-key tests/fuzz/zeplib/update/seeds-key \
 //       -max_total_time=300 -max_len=4096
+#include "../../fuzzsupport.h"
 #include "zepKeyContainer.h"
 
 #include <QCryptographicHash>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fuzz_keyContainer: %s\n", what);
-        std::abort();
-    }
-}
-
 // The key=value rules: later lines win, and every pair's key is lower case.
 void readPairs(const QString &text)
 {
@@ -38,12 +29,12 @@ void readPairs(const QString &text)
     const QList<QPair<QString, QString>> pairs = zepKeyContainer::keyValuePairs(text);
     QHash<QString, QString> last;
     for (const auto &pair : pairs) {
-        check(pair.first == pair.first.toLower(), "a key keeps upper case");
-        check(!pair.first.contains(QLatin1Char('=')) && !pair.first.contains(QLatin1Char('\n')),
-              "a key holds a separator");
+        fuzz::check(pair.first == pair.first.toLower(), "a key keeps upper case");
+        fuzz::check(!pair.first.contains(QLatin1Char('=')) && !pair.first.contains(QLatin1Char('\n')),
+                    "a key holds a separator");
         last.insert(pair.first, pair.second);
     }
-    check(values == last, "parseKeyValues differs from its pairs");
+    fuzz::check(values == last, "parseKeyValues differs from its pairs");
 }
 } // namespace
 
@@ -72,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         plain = container.decode(envelope);
     } catch (const char *failure) {
-        check(!(data[0] & 1), "a fitting digest was refused");
-        check(QByteArray(failure) == zepKeyContainer::ChecksumFailure, "an unknown failure");
+        fuzz::check(!(data[0] & 1), "a fitting digest was refused");
+        fuzz::check(QByteArray(failure) == zepKeyContainer::ChecksumFailure, "an unknown failure");
         return 0;
     }
     // Readers take the text up to the first zero byte.
@@ -83,9 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray sealed = text.toUtf8();
     const QByteArray opened = zepKeyContainer().decode(zepKeyContainer().encode(text));
-    check(opened.size() > sealed.size() && opened.size() - sealed.size() <= 8 && opened.size() % 8 == 0,
-          "a sealed text has the wrong padding");
-    check(opened.left(sealed.size()) == sealed && opened.mid(sealed.size()).count('\0') == opened.size() - sealed.size(),
-          "a sealed text opens to another");
+    fuzz::check(opened.size() > sealed.size() && opened.size() - sealed.size() <= 8 && opened.size() % 8 == 0,
+                "a sealed text has the wrong padding");
+    fuzz::check(opened.left(sealed.size()) == sealed
+                    && opened.mid(sealed.size()).count('\0') == opened.size() - sealed.size(),
+                "a sealed text opens to another");
     return 0;
 }

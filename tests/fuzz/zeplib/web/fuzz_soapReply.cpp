@@ -14,6 +14,7 @@
 //   mkdir -p build/fuzz/corpus-soap
 //   build/fuzz/tests/fuzz/fuzz_soapReply build/fuzz/corpus-soap tests/fuzz/zeplib/web/seeds \
 //       -max_total_time=300 -max_len=16384 -rss_limit_mb=1024
+#include "../../fuzzsupport.h"
 #include "CheckDeviceInfoXml.h"
 #include "zepHttp.h"
 #include "zepUtility.h"
@@ -22,22 +23,12 @@
 #include <QString>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fuzz_soapReply: %s\n", what);
-        std::abort();
-    }
-}
-
 void checkValues(const QHash<QString, QString> &map, qsizetype bound)
 {
     for (auto it = map.cbegin(); it != map.cend(); ++it)
-        check(it.value().size() <= bound, "a map value longer than its reply");
+        fuzz::check(it.value().size() <= bound, "a map value longer than its reply");
 }
 } // namespace
 
@@ -46,29 +37,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString xml = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     QString result;
     const bool found = zepHttp::getXmlElementText(xml, QStringLiteral("Result"), result);
-    check(found != result.trimmed().isEmpty(), "a found result is blank, or a blank one found");
-    check(result.size() <= xml.size(), "a result longer than its reply");
+    fuzz::check(found != result.trimmed().isEmpty(), "a found result is blank, or a blank one found");
+    fuzz::check(result.size() <= xml.size(), "a result longer than its reply");
     QHash<QString, QString> map;
-    check(zepHttp::parseXmlToMap(xml, map), "a reply gives no map");
+    fuzz::check(zepHttp::parseXmlToMap(xml, map), "a reply gives no map");
     checkValues(map, xml.size());
     if (found) {
         QHash<QString, QString> inner{{QStringLiteral("stale"), QString()}};
         zepHttp::parseXmlToMap(result, inner);
-        check(!inner.contains(QStringLiteral("stale")) || result.contains(QStringLiteral("stale"))
-                  || result.contains(QStringLiteral("STALE"), Qt::CaseInsensitive),
-              "a value of an earlier map stays");
+        fuzz::check(!inner.contains(QStringLiteral("stale")) || result.contains(QStringLiteral("stale"))
+                        || result.contains(QStringLiteral("STALE"), Qt::CaseInsensitive),
+                    "a value of an earlier map stays");
         checkValues(inner, result.size());
         CheckDeviceInfoXml info;
         if (info.Open(result)) {
             for (const LoadedMapInfo &m : info.DeviceInfo.LoadedMaps)
-                check(m.name.size() + m.version.size() <= result.size(), "a map text longer than its document");
+                fuzz::check(m.name.size() + m.version.size() <= result.size(), "a map text longer than its document");
         }
     }
     zepUtility utility;
     const qsizetype bound = 64 * xml.size() + 1024;
-    check(utility.prettyPrintXml(xml).size() <= bound, "the trace form grows faster than its reply");
+    fuzz::check(utility.prettyPrintXml(xml).size() <= bound, "the trace form grows faster than its reply");
     if (found)
-        check(utility.prettyPrintXml(result).size() <= 64 * result.size() + 1024,
-              "the trace form grows faster than its result");
+        fuzz::check(utility.prettyPrintXml(result).size() <= 64 * result.size() + 1024,
+                    "the trace form grows faster than its result");
     return 0;
 }
