@@ -5,8 +5,8 @@
 // there before the download (none when empty), cut by the line "--8<--"
 // (fuzzsupport.h). The store closes each connection after its reply.
 // The download must end with success or one of its error codes, never a
-// crash, leak or hang; a success leaves a local file whose MD5 is the
-// ETag the HEAD reply gave.
+// crash, leak or hang (a reply that stops is given up after a second); a
+// success leaves a local file whose MD5 is the ETag the HEAD reply gave.
 //
 // Build and run:
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DZW_FUZZ=ON -DZW_BUILD_TESTS=OFF
@@ -122,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::writeFile(local, parts[2]);
 
     zepHttp http;
+    // A reply the network layer cannot read to its end is given up after
+    // this long without a byte.
+    http.setStallTimeout(1000);
     const bool ok = http.getAmazonFile(QStringLiteral("http://127.0.0.1:%1/file.bin").arg(g_port), local);
     if (ok) {
         QFile file(local);
