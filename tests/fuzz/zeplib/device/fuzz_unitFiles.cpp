@@ -3,9 +3,11 @@
 // (APP/wince_vehiclenav.ini) with the map container they lead to, its
 // restore point (SYS/RestorePoint.txt, plain or enveloped), and the phone
 // app's profile (DeviceProfile.xml, BrindleInfo.xml) with its map folder.
-// The input holds the seven files in that order (map container last but
-// one), cut by the line "--8<--" (fuzzsupport.h); each is written into a
-// scratch unit and phone, which are then identified as a connection does.
+// The input holds seven files, Unit_ID.dat, Unit.xml, the navigation
+// settings, the restore point, the map container, DeviceProfile.xml and
+// BrindleInfo.xml, cut by the line "--8<--" (fuzzsupport.h); each is
+// written into a scratch unit and phone, which are then identified as a
+// connection does.
 // Nothing may crash, leak or hang; the map records kept name a place on the
 // device's own drives, and the device-info document written from all this
 // is well-formed and read by the web layer's reader.
