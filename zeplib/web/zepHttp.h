@@ -81,7 +81,8 @@ public:
     // network layer cannot read to its end would otherwise be waited for
     // without end. Set while idle.
     void setStallTimeout(int ms) { m_stallTimeout = ms; }
-    // HEAD request of `url`: fills the header map and the status. No time-out.
+    // HEAD request of `url`: fills the header map and the status. No time-out
+    // but the stall time above.
     bool getHeader(QUrl url);
 
     // Probes. `host` may carry ":port" (a bare host means port 80).
