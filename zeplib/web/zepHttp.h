@@ -76,7 +76,13 @@ public:
     // Downloads `url` into `localFile` (resuming a shorter file, checking a
     // complete one); see the slot below.
     bool getAmazonFile(QString url, QString localFile);
-    // HEAD request of `url`: fills the header map and the status. No time-out.
+    // A download whose HEAD or GET receives nothing for `ms` (default two
+    // minutes) ends as a failed HEAD (1218) or transfer (1216): a reply the
+    // network layer cannot read to its end would otherwise be waited for
+    // without end. Set while idle.
+    void setStallTimeout(int ms) { m_stallTimeout = ms; }
+    // HEAD request of `url`: fills the header map and the status. No time-out
+    // but the stall time above.
     bool getHeader(QUrl url);
 
     // Probes. `host` may carry ":port" (a bare host means port 80).
@@ -137,6 +143,7 @@ private:
     QHash<QString, QString> m_header;
     QString m_headerText;
     int m_httpStatus = 0;
+    int m_stallTimeout = 120000;
     QString m_transferError;
     int m_errorCode = 0;
     bool m_proxyActive = false;

@@ -111,7 +111,9 @@ bool zepHttp::getHeader(QUrl url)
     m_httpStatus = 0;
     m_transferError.clear();
     traceEnter(QStringLiteral("getHeader"), traceUrl(url));
-    QNetworkReply *reply = m_manager->head(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_stallTimeout);
+    QNetworkReply *reply = m_manager->head(request);
     m_reply = reply;
     waitForReply(reply, -1);
     extractHeader();
@@ -338,6 +340,7 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     request.setRawHeader("User-Agent", "ZephraneGPS-QT-Library");
     request.setRawHeader("Connection", "Keep-Alive");
     request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(offset) + '-');
+    request.setTransferTimeout(m_stallTimeout);
     QNetworkReply *reply = m_manager->get(request);
     // Back-pressure: the network thread stops reading while this much waits
     // to be hashed and written, so a large file never piles up in memory.

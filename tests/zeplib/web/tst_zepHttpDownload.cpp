@@ -454,6 +454,41 @@ private slots:
         QCOMPARE(finished.size(), 1);
     }
 
+    // A reply that stops, or that the network layer cannot read to its end
+    // (a chunk size that is no number, then the close), ends the download
+    // after the stall time instead of holding it for ever.
+    void stalledReplyEnds_data()
+    {
+        QTest::addColumn<bool>("inHead");
+        QTest::newRow("HEAD answers late") << true;
+        QTest::newRow("GET body unreadable") << false;
+    }
+    void stalledReplyEnds()
+    {
+        QFETCH(bool, inHead);
+        Reply head = Reply::fileStore(m_source);
+        if (inHead)
+            head.delayMs = 20000;
+        Reply broken = Reply::text("zz\r\n");
+        broken.headers = {{"Transfer-Encoding", "chunked"}};
+        broken.close = true;
+        QVERIFY(m_web.setRoute(QStringLiteral("/f"), head, QStringLiteral("HEAD")));
+        QVERIFY(m_web.setRoute(QStringLiteral("/f"), broken, QStringLiteral("GET")));
+        const QString path = localPath();
+        zepHttp http;
+        http.setStallTimeout(500);
+        QSignalSpy finished(&http, &zepHttp::httpfinished);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!http.getAmazonFile(m_web.url(QStringLiteral("/f")).toString(), path));
+        // A GET the network layer gives up on is a failed transfer (1216) or,
+        // when it takes the close for the end, an early end (1222).
+        const int code = http.getErrorCode();
+        QVERIFY2(inHead ? code == 1218 : code == 1216 || code == 1222, qPrintable(QString::number(code)));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(finished.size(), 1);
+    }
+
     void abortDuringTheTransferThenResume()
     {
         Reply stalled = Reply::fileStore(m_source);
