@@ -10,8 +10,9 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QTimer>
 
-#include <chrono>
 #include <thread>
 
 using Reply = WebStandIn::Reply;
@@ -441,8 +442,19 @@ private slots:
         QSignalSpy finished(&http, &zepHttp::httpfinished);
         QElapsedTimer clock;
         clock.start();
-        std::thread controller([&http]() {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // The abort comes from another thread, as the GUI's does, once the
+        // stand-in holds the request (seen from the download's own loop).
+        QSemaphore held;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!m_web.requests(0).isEmpty()) {
+                watch.stop();
+                held.release();
+            }
+        });
+        watch.start(20);
+        std::thread controller([&http, &held]() {
+            held.tryAcquire(1, 20000);
             http.abort();
         });
         const bool ok = http.getAmazonFile(m_web.url(QStringLiteral("/f")).toString(), path);
@@ -465,13 +477,25 @@ private slots:
         const QUrl url = m_web.url(QStringLiteral("/f"));
         zepHttp http;
         QSignalSpy finished(&http, &zepHttp::httpfinished);
+        // The abort comes from another thread once part of the file is on
+        // disk (seen from the download's own loop), before the stall ends.
         std::thread controller;
+        QSemaphore partly;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (QFileInfo(path).size() > 0) {
+                watch.stop();
+                partly.release();
+            }
+        });
         connect(&http, &zepHttp::TimeRemaining, this, [&](QString, int reg, int, int) {
-            if (reg == 1 && !controller.joinable())
-                controller = std::thread([&http]() {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            if (reg == 1 && !controller.joinable()) {
+                watch.start(20);
+                controller = std::thread([&http, &partly]() {
+                    partly.tryAcquire(1, 20000);
                     http.abort();
                 });
+            }
         }, Qt::DirectConnection);
         QElapsedTimer clock;
         clock.start();
