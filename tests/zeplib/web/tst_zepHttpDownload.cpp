@@ -13,6 +13,8 @@
 #include <QSemaphore>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 using Reply = WebStandIn::Reply;
@@ -27,6 +29,35 @@ struct Stage {
     int seconds;
     int percent;
     qint64 atMs;
+};
+
+// Aborts a download from a thread of its own, as the GUI does, once `ready`
+// holds; `ready` is asked on the download's own event loop. Made on that
+// thread; the destructor waits for the abort.
+class Aborter
+{
+public:
+    Aborter(zepHttp &http, std::function<bool()> ready) : m_ready(std::move(ready))
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            if (m_ready()) {
+                m_watch.stop();
+                m_go.release();
+            }
+        });
+        m_watch.start(20);
+        m_thread = std::thread([this, &http] {
+            m_go.tryAcquire(1, 20000);
+            http.abort();
+        });
+    }
+    ~Aborter() { m_thread.join(); }
+
+private:
+    std::function<bool()> m_ready;
+    QTimer m_watch;
+    QSemaphore m_go;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -442,23 +473,10 @@ private slots:
         QSignalSpy finished(&http, &zepHttp::httpfinished);
         QElapsedTimer clock;
         clock.start();
-        // The abort comes from another thread, as the GUI's does, once the
-        // stand-in holds the request (seen from the download's own loop).
-        QSemaphore held;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (!m_web.requests(0).isEmpty()) {
-                watch.stop();
-                held.release();
-            }
-        });
-        watch.start(20);
-        std::thread controller([&http, &held]() {
-            held.tryAcquire(1, 20000);
-            http.abort();
-        });
+        // The abort comes once the stand-in holds the request.
+        auto aborter = std::make_unique<Aborter>(http, [this] { return !m_web.requests(0).isEmpty(); });
         const bool ok = http.getAmazonFile(m_web.url(QStringLiteral("/f")).toString(), path);
-        controller.join();
+        aborter.reset();
         QVERIFY(!ok);
         QCOMPARE(http.getErrorCode(), 1218);
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
@@ -477,31 +495,17 @@ private slots:
         const QUrl url = m_web.url(QStringLiteral("/f"));
         zepHttp http;
         QSignalSpy finished(&http, &zepHttp::httpfinished);
-        // The abort comes from another thread once part of the file is on
-        // disk (seen from the download's own loop), before the stall ends.
-        std::thread controller;
-        QSemaphore partly;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (QFileInfo(path).size() > 0) {
-                watch.stop();
-                partly.release();
-            }
-        });
+        // The abort comes once part of the file is on disk, before the stall
+        // ends.
+        std::unique_ptr<Aborter> aborter;
         connect(&http, &zepHttp::TimeRemaining, this, [&](QString, int reg, int, int) {
-            if (reg == 1 && !controller.joinable()) {
-                watch.start(20);
-                controller = std::thread([&http, &partly]() {
-                    partly.tryAcquire(1, 20000);
-                    http.abort();
-                });
-            }
+            if (reg == 1 && !aborter)
+                aborter = std::make_unique<Aborter>(http, [&path] { return QFileInfo(path).size() > 0; });
         }, Qt::DirectConnection);
         QElapsedTimer clock;
         clock.start();
         const bool ok = http.getAmazonFile(url.toString(), path);
-        if (controller.joinable())
-            controller.join();
+        aborter.reset();
         QVERIFY(!ok);
         QCOMPARE(http.getErrorCode(), 1220);
         QCOMPARE(http.lastError(), failText(url, path, 1220, QStringLiteral("Request aborted")));
