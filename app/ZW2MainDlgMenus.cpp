@@ -20,6 +20,7 @@
 #include "ZWPreferencesForm.h"
 #include "ZWTitleBar.h"
 #include "ZWWebAddr.h"
+#include "zwIniSnapshot.h"
 #include "zwUrlOpener.h"
 
 #include <QAction>
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
-#include <QSettings>
 #include <QStackedWidget>
 
 #include <QPointer>
@@ -290,8 +290,8 @@ void ZW2MainDlg::slotsMyAccount()
 void ZW2MainDlg::aboutStashwell()
 {
     // version.conf's own default, not the control manager's version getter.
-    const QSettings version(ZWConfigureMgr::programDir() + QStringLiteral("/version.conf"), QSettings::IniFormat);
-    const QString versionNo = version.value(QStringLiteral("Version"), QStringLiteral("2.1")).toString();
+    zwIniSnapshot version(ZWConfigureMgr::programDir() + QStringLiteral("/version.conf"));
+    const QString versionNo = version.settings().value(QStringLiteral("Version"), QStringLiteral("2.1")).toString();
     WriteLog(1, "[ZW2MainDlg][aboutStashwell]versionNo=%s", versionNo.toUtf8().constData());
     auto about = std::make_unique<ZWAbout>(this, tr("Version ") + versionNo);
     about->setFixedSize(620, 400);

@@ -1,11 +1,13 @@
 // The control manager's settings, language and autostart operations. Every
 // call opens its INI file anew and reads or writes one key; nothing is
-// cached, so a change made anywhere is seen by the next call.
+// cached, so a change made anywhere is seen by the next call (version.conf,
+// which installations rewrite, through a snapshot: see zwIniSnapshot).
 #include "ZWCtrlMgr.h"
 
 #include "WriteLog.h"
 #include "ZWConfigureMgr.h"
 #include "zwAutostart.h"
+#include "zwIniSnapshot.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -50,16 +52,17 @@ QString flagText(bool on)
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// A key whose empty value counts as missing.
-QString readNonEmpty(const QString &file, const QString &key, const QString &fallback)
+QString readVersionConf(const QString &key, const QString &fallback)
 {
-    const QString text = readText(file, key, fallback);
-    return text.isEmpty() ? fallback : text;
+    zwIniSnapshot version(ZWConfigureMgr::programDir() + QStringLiteral("/version.conf"));
+    return version.settings().value(key, fallback).toString();
 }
 
-QString versionConf()
+// A key of version.conf whose empty value counts as missing.
+QString readVersionConfNonEmpty(const QString &key, const QString &fallback)
 {
-    return ZWConfigureMgr::programDir() + QStringLiteral("/version.conf");
+    const QString text = readVersionConf(key, fallback);
+    return text.isEmpty() ? fallback : text;
 }
 } // namespace
 
@@ -162,17 +165,17 @@ int ZWCtrlMgr::GetLanguageID()
 
 QString ZWCtrlMgr::GetVersion()
 {
-    return readText(versionConf(), QStringLiteral("Version"), QStringLiteral("2.5"));
+    return readVersionConf(QStringLiteral("Version"), QStringLiteral("2.5"));
 }
 
 QString ZWCtrlMgr::GetSKU()
 {
-    return readNonEmpty(versionConf(), QStringLiteral("SKU"), QStringLiteral("NA"));
+    return readVersionConfNonEmpty(QStringLiteral("SKU"), QStringLiteral("NA"));
 }
 
 QString ZWCtrlMgr::IsShowMileageReport()
 {
-    return readNonEmpty(versionConf(), QStringLiteral("ShowMileageReport"), QStringLiteral("true"));
+    return readVersionConfNonEmpty(QStringLiteral("ShowMileageReport"), QStringLiteral("true"));
 }
 
 void ZWCtrlMgr::SetRunStartUp(bool on)

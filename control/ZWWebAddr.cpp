@@ -3,6 +3,7 @@
 
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
+#include "zwIniSnapshot.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -55,7 +56,8 @@ QString GetWebAddr(const QString &key)
     WriteLog(1, "[GetWebAddr]SKU=%s", sku.toUtf8().constData());
 
     {
-        QSettings version(mgr->appDir() + QStringLiteral("/version.conf"), QSettings::IniFormat);
+        zwIniSnapshot snapshot(mgr->appDir() + QStringLiteral("/version.conf"));
+        QSettings &version = snapshot.settings();
         version.beginGroup(QStringLiteral("URL"));
         const QString value = key.isEmpty() ? QString() : rawValue(version, key);
         version.endGroup();

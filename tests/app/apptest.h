@@ -73,6 +73,11 @@ inline QString nowhere()
 // address offline; and the boxes and dialogs answered by default.
 inline void freshProgramFolder()
 {
+    // An update check that an earlier test's sign-in or selection started
+    // writes "UpdateTime" and reaches this test's windows: it ends here, and
+    // what it sent on arrives now rather than in the middle of the test.
+    mgr()->exitUpdateThread();
+    QCoreApplication::sendPostedEvents(mgr(), QEvent::MetaCall);
     const QString dir = programDir();
     QFile::remove(dir + QStringLiteral("/profiles/conf.conf"));
     QFile::remove(dir + QStringLiteral("/ScreenSize.ini"));
@@ -167,6 +172,10 @@ public:
         const QString folder = programDir() + QStringLiteral("/profiles/") + user + QLatin1Char('/');
         QDir().mkpath(folder);
         initAccountSNDB(folder, user);
+        // The update thread an earlier selection started copies the active
+        // profile under the manager's lock, which a test cannot take: none
+        // runs while the profile is swapped (or this one goes).
+        mgr()->exitUpdateThread();
         m_previous = mgr()->pActProfile;
         // First in the list, before a record of the same name that the
         // start-up loaded from an earlier run's folder.
@@ -175,6 +184,7 @@ public:
     }
     ~ActiveProfile()
     {
+        mgr()->exitUpdateThread();
         mgr()->pActProfile = m_previous;
         mgr()->vProfiles.removeAll(&m_profile);
     }

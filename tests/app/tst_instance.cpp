@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <memory>
 
 #include <signal.h>
@@ -40,14 +39,7 @@ int runToEnd(const apptest::ProgramFolders &folders, const QStringList &argument
 
 bool waitForLog(const apptest::ProgramFolders &folders, const char *line, int count, int timeoutMs = 60000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (apptest::logCount(QLatin1String(line), folders.program) >= count)
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return apptest::logCount(QLatin1String(line), folders.program) >= count; }, timeoutMs);
 }
 
 void stop(QProcess *process)
@@ -84,8 +76,12 @@ private slots:
         QVERIFY(waitForLog(folders, kAgain, 1));
         QCOMPARE(apptest::logCount(QLatin1String(kShown), folders.program), 2);
         QCOMPARE(runToEnd(folders, {QStringLiteral("-Lite")}), 0);
-        QThread::msleep(300);
-        QCOMPARE(apptest::logCount(QLatin1String(kShown), folders.program), 2);
+        // A normal start after it, answered after anything the tray-only
+        // start could have sent: one more show, no other.
+        QCOMPARE(runToEnd(folders, {}), 0);
+        QVERIFY(waitForLog(folders, kAgain, 2));
+        QCOMPARE(apptest::logCount(QLatin1String(kShown), folders.program), 3);
+        QCOMPARE(apptest::logCount(QLatin1String(kAgain), folders.program), 2);
 
         QCOMPARE(first->state(), QProcess::Running);
         stop(first.get());
@@ -130,7 +126,9 @@ private slots:
         QCOMPARE(ended->exitStatus(), QProcess::NormalExit);
         QCOMPARE(ended->exitCode(), 0);
         QVERIFY(waitForLog(folders, kReady, 1));
-        QThread::msleep(500);
+        // The one running holds the instance: a normal start shows its window.
+        QCOMPARE(runToEnd(folders, {}), 0);
+        QVERIFY(waitForLog(folders, kShown, 1));
         QCOMPARE(running->state(), QProcess::Running);
         QCOMPARE(apptest::logCount(QLatin1String(kReady), folders.program), 1);
         stop(running);

@@ -13,9 +13,7 @@
 #include "zwconfigparser.h"
 #include "zwsqliteshell.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <memory>
 
 namespace {
@@ -310,18 +308,18 @@ private slots:
             tray.setProcessEnvironment(env);
             tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             tray.start(QStringLiteral(ZW_TRAY_BINARY), {QStringLiteral("-Lite")});
-            QElapsedTimer clock;
-            clock.start();
-            while (apptest::logCount(QLatin1String(kReady), folders.program) < starts && clock.elapsed() < 60000
-                   && tray.state() != QProcess::NotRunning)
-                QThread::msleep(50);
+            const bool ended = QTest::qWaitFor([&] {
+                return apptest::logCount(QLatin1String(kReady), folders.program) >= starts
+                    || tray.state() == QProcess::NotRunning;
+            }, 60000);
             tray.terminate();
             if (!tray.waitForFinished(20000)) {
                 tray.kill();
                 tray.waitForFinished();
             }
+            return ended;
         };
-        runOnce(1);
+        QVERIFY(runOnce(1));
         const QByteArray first = logFrom(folders.program, 0);
         QVERIFY2(inOrder(first, {QStringLiteral("[main]"), QStringLiteral("[ZW2MainDlg][ZW2MainDlg]"),
                                  QStringLiteral("[ZW2MainDlg][converZW1Xaccount]  UserId = ann.zw1@example.com"),
@@ -335,7 +333,7 @@ private slots:
         QVERIFY2(value.startsWith(kProtectedPrefix), value.constData());
         QVERIFY(!value.contains(kPassword));
 
-        runOnce(2);
+        QVERIFY(runOnce(2));
         const QByteArray both = logFrom(folders.program, 0);
         QCOMPARE(both.count("ZW1.x registry is not exist"), 1);
         QCOMPARE(both.count("UserId = "), 1);

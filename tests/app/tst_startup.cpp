@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 #include <memory>
 
@@ -60,8 +61,14 @@ private slots:
         QDir().mkpath(dir + QStringLiteral("/Plugins")); // a missing folder is not added
         QVERIFY(zwWriteFile(dir + QStringLiteral("/skins/stylesheet.css"),
                             "QLabel#x { background: url(./band.png); }"));
-        const QString oldSheet = qApp->styleSheet();
-        const QFont oldFont = QApplication::font();
+        // Put back whatever happens below, so no later test runs under them.
+        const auto restore = qScopeGuard([dir, sheet = qApp->styleSheet(), font = QApplication::font(),
+                                          paths = QCoreApplication::libraryPaths()] {
+            QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
+            qApp->setStyleSheet(sheet);
+            QApplication::setFont(font);
+            QCoreApplication::setLibraryPaths(paths);
+        });
         QApplication::setQuitOnLastWindowClosed(false);
 
         prepareApplication(*qApp);
@@ -75,8 +82,6 @@ private slots:
         QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
         prepareApplication(*qApp);
         QCOMPARE(qApp->styleSheet(), QString());
-        qApp->setStyleSheet(oldSheet);
-        QApplication::setFont(oldFont);
     }
 
     void splash()

@@ -157,7 +157,11 @@ private slots:
             // One re-read per notice.
             QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), qMax(1, int(notices.size())), 20000);
             QTRY_COMPARE(broadcasts(changed), expected.at(s));
-            QTest::qWait(50); // nothing more follows
+            // Nothing more follows: a re-read asked for now comes after any
+            // the step caused, and finds nothing new.
+            const qsizetype before = refreshed.size();
+            mgr->slotsNotifyDev(USBNotification::USBNOTIFYINFO());
+            QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), before + 1, 20000);
             QCOMPARE(broadcasts(changed), expected.at(s));
             QCOMPARE(serials(mgr->GetDevList()), present);
             const ZWUserProfile *alice = mgr->GetUserProfile(QStringLiteral("alice"));
@@ -240,8 +244,10 @@ private slots:
         std::atomic<bool> finished{false};
         connect(mgr->pDevMonitor, &QThread::finished, mgr->pDevMonitor, [&finished] { finished = true; },
                 Qt::DirectConnection);
+        const LogTail log;
         mgr->slotsNotifyDev(USBNotification::USBNOTIFYINFO());
-        QTest::qWait(100);
+        // The re-read has begun: its settle wait comes next.
+        QTRY_VERIFY_WITH_TIMEOUT(log.text().contains("[DevMonitorThread][Refresh]"), 20000);
         QElapsedTimer clock;
         clock.start();
         mgr.reset();

@@ -153,15 +153,21 @@ private slots:
         QSignalSpy trayed(mgr.get(), QOverload<int, QString>::of(&ZWCtrlMgr::BroadcastTrayUpdate));
         mgr->SetActDev(QStringLiteral("alice"), kA, true);
         int written = 0;
+        QByteArray landed = sqlite3(rig.deviceDb(), "select count(*) from Unlocks;");
         while (trayed.isEmpty() && written < 2000) {
             ZWDBProxy db(QStringLiteral("device"));
             QVERIFY(db.InsertRecord(QStringLiteral("NewMap"), {QStringLiteral("namesn"), QStringLiteral("name")},
                                     {QStringLiteral("m%1").arg(written), QStringLiteral("map")}));
             ++written;
-            // A write every few ms, as a busy GUI might; a loop with no
-            // pause at all would starve the other connection past SQLite's
-            // busy time-out.
-            QTest::qWait(3);
+            // The next write once the update thread has landed its next row
+            // (or is done), as a busy GUI might; a loop with no pause at all
+            // would starve the other connection past SQLite's busy time-out.
+            QVERIFY(QTest::qWaitFor([&] {
+                const QByteArray now = sqlite3(rig.deviceDb(), "select count(*) from Unlocks;");
+                const bool moved = now != landed;
+                landed = now;
+                return moved || !trayed.isEmpty();
+            }, 20000));
         }
         QTRY_COMPARE_WITH_TIMEOUT(trayed.size(), 1, 20000);
         QCOMPARE(trayed.first().at(0).toInt(), 16);

@@ -168,6 +168,33 @@ private slots:
         QCOMPARE(read(mgr.get(), reader), expected);
     }
 
+    // version.conf is rewritten by installations, not by this program: each
+    // read sees the text on disk, a same-length one written at once after
+    // the last read included (its modification time mostly the same).
+    void versionConfRewritesAreSeen_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("edition") << "GetSKU" << QStringList({"brazil", "BRAZIL"});
+        QTest::newRow("version") << "GetVersion" << QStringList({"2.5", "2.6"});
+        QTest::newRow("mileage") << "IsShowMileageReport" << QStringList({"false", "FALSE"});
+    }
+    void versionConfRewritesAreSeen()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QStringList, values);
+        const QString key = reader == QLatin1String("GetSKU")       ? QStringLiteral("SKU")
+                            : reader == QLatin1String("GetVersion") ? QStringLiteral("Version")
+                                                                    : QStringLiteral("ShowMileageReport");
+        Rig rig;
+        auto mgr = Rig::manager();
+        for (int round = 0; round < 100; ++round) {
+            const QString value = values.at(round % 2);
+            QVERIFY(writeFile(rig.path(QStringLiteral("version.conf")), (key + '=' + value + '\n').toUtf8()));
+            QCOMPARE(read(mgr.get(), reader), value);
+        }
+    }
+
     // Setters: the stored text (or "<none>") and the signal's argument.
     void setters_data()
     {

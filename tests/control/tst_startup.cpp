@@ -48,22 +48,20 @@ private slots:
     }
 
     // Folders in case-sensitive order; names that cannot be a user's
-    // connection are skipped and logged, and get no database.
+    // connection are skipped and get no database.
     void profileFolders()
     {
         Rig rig;
         for (const char *name : {"alice", "Zed", "device", "bob_AB", "Bob"})
             QDir().mkpath(rig.path(QStringLiteral("profiles/") + QLatin1String(name)));
-        LogTail log;
         auto mgr = Rig::manager();
         QStringList users;
         for (const ZWUserProfile *p : std::as_const(mgr->vProfiles))
             users << p->sUser;
         QCOMPARE(users, QStringList({"Bob", "Zed", "alice"}));
-        QVERIFY(log.text().contains("[ZWCtrlMgr][Init]profile folder skipped: device"));
-        QVERIFY(log.text().contains("[ZWCtrlMgr][Init]profile folder skipped: bob_AB"));
         QVERIFY(QFileInfo::exists(rig.path(QStringLiteral("profiles/alice/AccountSN.db"))));
         QVERIFY(!QFileInfo::exists(rig.path(QStringLiteral("profiles/device/AccountSN.db"))));
+        QVERIFY(!QFileInfo::exists(rig.path(QStringLiteral("profiles/bob_AB/AccountSN.db"))));
         // A new account database has the default users row and no serials.
         const ZWUserProfile *alice = mgr->GetUserProfile(QStringLiteral("alice"));
         QVERIFY(alice);

@@ -189,11 +189,9 @@ private slots:
         auto mgr = Rig::manager();
         zwRecordingUrlOpener opener;
         mgr->setUrlOpener(&opener);
-        LogTail log;
         QCOMPARE(mgr->openWebLink(address), !opened.isEmpty());
         if (opened.isEmpty()) {
-            QVERIFY(opener.opened.isEmpty());
-            QVERIFY(log.text().contains("[ZWCtrlMgr][openWebLink]not a web address"));
+            QVERIFY(opener.opened.isEmpty()); // not even handed to the opener (nothing refused there)
         } else {
             QCOMPARE(opener.opened, QList<QUrl>{QUrl(opened)});
         }

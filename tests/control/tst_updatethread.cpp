@@ -5,9 +5,15 @@
 #include "ctrlweb.h"
 #include "zwtest.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 using namespace ctrltest;
 using namespace ctrlweb;
@@ -38,6 +44,23 @@ QStringList caught(const QSignalSpy &spy)
     for (const QList<QVariant> &args : spy)
         out << QStringLiteral("%1:%2").arg(args.at(0).toInt()).arg(args.at(1).toString());
     return out;
+}
+
+// Returns once the update thread has run everything posted to it before
+// the call and every timer of its own due within `ms` (a timer it starts
+// later with a longer wait fires after those): a check they would start has
+// then been made. False when that does not happen within the deadline.
+bool updateThreadPassed(ZWCtrlMgr *mgr, int ms)
+{
+    QAbstractEventDispatcher *loop = nullptr;
+    if (!QTest::qWaitFor([&] { return mgr->pUpdateThread && (loop = QAbstractEventDispatcher::instance(mgr->pUpdateThread)); },
+                         20000))
+        return false;
+    auto fired = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        loop, [fired, ms] { QTimer::singleShot(ms, Qt::PreciseTimer, [fired] { fired->store(true); }); },
+        Qt::QueuedConnection);
+    return QTest::qWaitFor([fired] { return fired->load(); }, 20000);
 }
 
 } // namespace
@@ -202,7 +225,7 @@ private slots:
         QSignalSpy trayed(mgr.get(), QOverload<int, QString>::of(&ZWCtrlMgr::BroadcastTrayUpdate));
         mgr->SetActDev(mgr->pActProfile->sUser, kA, true);
         mgr->slotsDevChange(DEV_IN, kA);
-        QTest::qWait(400);
+        QVERIFY(updateThreadPassed(mgr.get(), 400)); // the start check, ticks and the arrival
         QVERIFY(m_web.requests(200).isEmpty());
         QCOMPARE(update.size(), 0);
         QCOMPARE(trayed.size(), 0);
@@ -268,12 +291,12 @@ private slots:
         setSetting(QStringLiteral("UpdateTime"), stamp(QDateTime::currentDateTime().addSecs(-60)));
         mgr->slotsDevChange(DEV_IN, kA);
         mgr->slotsDevChange(DEV_OFF, kA);
-        QTest::qWait(500);
+        QVERIFY(updateThreadPassed(mgr.get(), 500)); // the arrival's check
         QVERIFY(m_web.requests(100).isEmpty()); // not due
 
         setSetting(QStringLiteral("UpdateTime"), stamp(QDateTime::currentDateTime().addDays(-2)));
         mgr->slotsDevChange(DEV_OFF, kA);
-        QTest::qWait(400);
+        QVERIFY(updateThreadPassed(mgr.get(), 400)); // where an arrival's check would be
         QVERIFY(m_web.requests(100).isEmpty());
         mgr->slotsDevChange(DEV_IN, kA);
         QTRY_COMPARE_WITH_TIMEOUT(threads.size(), 1, 20000);
@@ -311,13 +334,15 @@ private slots:
         auto mgr = signedIn(rig, {kA + QStringLiteral("|A|PA")});
         QVERIFY(mgr);
         quietRoutes();
-        mgr->setUpdateDelays(600000, 600000, 300);
+        // The arrival's wait is long, so the stop surely comes within it.
+        mgr->setUpdateDelays(600000, 600000, 20000);
         mgr->restratUpdateThread();
-        QTest::qWait(100);
+        QVERIFY(updateThreadPassed(mgr.get(), 0)); // in its event loop: the arrival is taken
         mgr->slotsDevChange(DEV_IN, kA);
-        QTest::qWait(50);
+        QVERIFY(updateThreadPassed(mgr.get(), 0)); // the arrival's wait runs
+        QPointer<UpdateMonitorThread> thread = mgr->pUpdateThread;
         mgr->exitUpdateThread();
-        QTest::qWait(600);
+        QVERIFY(!thread); // ended and deleted: its timers cannot fire any more
         QVERIFY(m_web.requests(100).isEmpty());
     }
 
@@ -344,6 +369,7 @@ private slots:
 
         int added = 0;
         while (update.size() < 2 && added < 40) {
+            const int asked = m_web.requests(0).size();
             ZWUserProfile::DEVINFO dev;
             dev.sSn = QStringLiteral("0790%1").arg(added++, 8, 10, QLatin1Char('0'));
             dev.sName = QStringLiteral("N");
@@ -353,7 +379,8 @@ private slots:
             if (added % 2)
                 plugged << dev;
             mgr->UpdateAllDevState(plugged);
-            QTest::qWait(5);
+            // The next change comes after the sequence's next web call.
+            QVERIFY(QTest::qWaitFor([&] { return update.size() >= 2 || m_web.requests(0).size() > asked; }, 20000));
         }
         QTRY_VERIFY_WITH_TIMEOUT(update.size() >= 1, 20000);
         mgr->RemoveDev(QStringLiteral("alice"), mgr->GetUserProfile(QStringLiteral("alice"))->vDevices.at(2));

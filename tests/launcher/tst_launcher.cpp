@@ -142,12 +142,15 @@ private slots:
         const QList<QByteArray> lines = readAll(log).split('\n');
         QCOMPARE(lines.size(), 4); // first, second, none, and the end
         QVERIFY(lines.at(1).endsWith(" second"));
-        QTest::qWait(200);
-        QCOMPARE(running.readAll(), QByteArray()); // asked for nothing
+        // A start that does ask, answered after anything the launcher's start
+        // could have sent: the only message the running one gets.
+        QCOMPARE(launch(dir + QStringLiteral("/ZwTray"), {}, env), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(log).contains(" message "), 10000);
 
         running.closeWriteChannel();
         QVERIFY(running.waitForFinished(5000));
         QCOMPARE(running.exitCode(), 0);
+        QCOMPARE(running.readAll(), QByteArray("message 1033\n")); // the launcher's start asked for nothing
     }
 };
 

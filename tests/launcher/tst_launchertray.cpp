@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QProcess>
 
 #include <csignal>
 #include <sys/types.h>
@@ -105,9 +105,17 @@ private slots:
         QCOMPARE(launchertest::launch(m_dir + QStringLiteral("/launchZW"), {}, m_env), 0);
         QTRY_COMPARE_WITH_TIMEOUT(logCount(kTrayOnly), 2, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(processesOf(tray()), running, 60000);
-        QThread::msleep(300); // a message it was sent would have arrived
         QCOMPARE(zwWindowMapState(QLatin1String(kTitle)), QStringLiteral("IsUnMapped"));
-        QCOMPARE(logCount("[ZW2MainDlg][winEvent]"), 0);
+        // A normal start of the program itself asks for the window: answered
+        // after anything the launcher's start could have sent, it finds the
+        // window still hidden and is the only request.
+        QProcess normal;
+        normal.setProcessEnvironment(m_env);
+        normal.start(tray(), {});
+        QVERIFY(normal.waitForFinished(60000));
+        QCOMPARE(normal.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(logCount("[ZW2MainDlg][winEvent]show desktop UI"), 1, 60000);
+        QCOMPARE(logCount("[ZW2MainDlg][winEvent]"), 1);
         QCOMPARE(logCount(kReady), 1);
 
         QCOMPARE(::kill(pid, SIGTERM), 0);

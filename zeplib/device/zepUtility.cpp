@@ -1,5 +1,6 @@
 // Edition, program folder, folder walks, key = value parsing, XML layout.
 #include "zepUtility.h"
+#include "zwIniSnapshot.h"
 #include "zwProgramDir.h"
 #include "zwSyncVolume.h"
 
@@ -8,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
@@ -25,8 +25,8 @@ zepUtility::zepUtility()
 
 QString zepUtility::getSKU()
 {
-    QSettings settings(getAppDir() + QStringLiteral("/version.conf"), QSettings::IniFormat);
-    const QString sku = settings.value(QStringLiteral("SKU"), QStringLiteral("NA")).toString();
+    zwIniSnapshot version(getAppDir() + QStringLiteral("/version.conf"));
+    const QString sku = version.settings().value(QStringLiteral("SKU"), QStringLiteral("NA")).toString();
     return sku.isEmpty() ? QStringLiteral("NA") : sku;
 }
 

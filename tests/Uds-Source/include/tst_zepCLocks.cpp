@@ -5,13 +5,28 @@
 #include "zepCCritSec.h"
 #include "zepCSpinLock.h"
 
+#include <QFile>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
+// Whether thread `tid` of this process sleeps in the kernel (a lock's wait).
+bool sleeping(pid_t tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')'); // the name may hold anything
+    return end > 0 && text.mid(end + 2, 1) == "S";
+}
+
 // Adds to a plain counter from four threads under the lock; a lock that does
 // not exclude loses increments.
 template <class Lock>
@@ -57,16 +72,22 @@ private slots:
         QVERIFY(cs.Lock(-1));
         QVERIFY(cs.Lock(-1)); // the owner again
         std::atomic<bool> otherHas{false};
+        std::atomic<pid_t> otherTid{0};
         std::thread other([&] {
+            otherTid = pid_t(::gettid());
             cs.Lock(-1);
             otherHas = true;
             cs.Unlock();
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // The other thread either gets the lock or sleeps waiting for it.
+        const auto waits = [&] { return otherHas || (otherTid && sleeping(otherTid)); };
+        QTRY_VERIFY_WITH_TIMEOUT(waits(), 20000);
         QVERIFY(!otherHas.load());
         QVERIFY(cs.Unlock());
+        // Still held once: nothing marks the wake-up a wrong release would
+        // cause, so the other thread gets a while to show one.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        QVERIFY(!otherHas.load()); // still held once
+        QVERIFY(!otherHas.load());
         QVERIFY(cs.Unlock());
         other.join();
         QVERIFY(otherHas.load());

@@ -432,7 +432,13 @@ private slots:
             while (!out.contains("ready\n") && child.waitForReadyRead(30000))
                 out += child.readAllStandardOutput();
             QVERIFY2(out.contains("ready\n"), child.readAllStandardError().constData());
-            QTest::qWait(int(rng.bounded(20, 400)));
+            // Killed in the middle of a commit after a varying number of
+            // whole ones (it commits without a break).
+            const int whole = int(rng.bounded(0, 6));
+            const auto reached = [&] { return whole == 0 || out.contains("committed " + QByteArray::number(whole) + '\n'); };
+            while (!reached() && child.waitForReadyRead(30000))
+                out += child.readAllStandardOutput();
+            QVERIFY2(reached(), child.readAllStandardError().constData());
             child.kill();
             QVERIFY(child.waitForFinished(30000));
             out += child.readAllStandardOutput();

@@ -17,6 +17,7 @@
 
 #include "MenuActionEx.h"
 #include "ZW2MainDlg.h"
+#include "QToolBoxEx.h"
 #include "ZWAbout.h"
 #include "ZWConfigureMgr.h"
 #include "ZWDevicesListWidget.h"
@@ -29,9 +30,11 @@
 #include "ZWTrayIcon.h"
 #include "zwxwininfo.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,6 +78,64 @@ QImage saveScreen(const QRect &rect, const QString &name)
     return image;
 }
 
+// Pixels of the tray icon's blue disc in rect.
+int blueDisc(const QImage &image, const QRect &rect)
+{
+    int blue = 0;
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += qAbs(c.red() - 38) < 30 && qAbs(c.green() - 163) < 30 && qAbs(c.blue() - 220) < 30;
+        }
+    return blue;
+}
+
+// The tool box's slide has ended: its animations go when they stop.
+bool slid(ZW2MainDlg *window)
+{
+    return window->toolBox() && window->toolBox()->findChildren<QAbstractAnimation *>().isEmpty();
+}
+
+// Counts the paints of some widgets from its making on. With the menus'
+// effects off, a widget painted since it was shown is on the screen: the
+// grab goes to the X server after the painted picture on one connection.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *widget : widgets)
+            watch(widget);
+    }
+    void watch(QWidget *widget)
+    {
+        m_painted.insert(widget, false);
+        widget->installEventFilter(this);
+    }
+    bool allPainted() const
+    {
+        for (bool painted : m_painted)
+            if (!painted)
+                return false;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const auto it = m_painted.find(static_cast<QWidget *>(watched));
+            if (it != m_painted.end())
+                *it = true;
+        }
+        return false;
+    }
+
+private:
+    QHash<QWidget *, bool> m_painted;
+};
+
 // Pixels of image that differ from colour, in rect.
 int inked(const QImage &image, const QRect &rect, QRgb colour)
 {
@@ -96,6 +157,9 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display (run under xvfb-run)");
+        // Menus open at once, so a painted menu is the picture on the screen.
+        for (Qt::UIEffect effect : {Qt::UI_AnimateMenu, Qt::UI_FadeMenu, Qt::UI_AnimateCombo})
+            QApplication::setEffectEnabled(effect, false);
         // What the program folder holds beside ZwTray; the demo unit is
         // attached through $ZW_DEVICE_ROOTS before the manager starts.
         QVERIFY(ZWDemoDevice::writeUnit(QStringLiteral(ZW_DEMO_ROOT)));
@@ -171,7 +235,7 @@ private slots:
         window.SetCurDev(mgr->GetConnectedDevIndex(QStringLiteral("default")));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(400); // the tool box's slide
+        QTRY_VERIFY_WITH_TIMEOUT(slid(&window), 10000);
         QCOMPARE(window.deviceColumn()->count(), 1);
         QCOMPARE(window.currentDeviceIndex(), 0);
         QCOMPARE(window.nameBand()->text(), QStringLiteral("Roadster R500 "));
@@ -244,7 +308,7 @@ private slots:
             QCOMPARE(signintest::activeUser(), QStringLiteral("default"));
             QCOMPARE(window.deviceColumn()->count(), 1);
             QCOMPARE(window.currentDeviceIndex(), 0);
-            QTest::qWait(400); // the tool box's slide
+            QTRY_VERIFY_WITH_TIMEOUT(slid(&window), 10000);
             save(&window, QStringLiteral("window_offline_%1.png").arg(code));
 
             // The removal confirmation, answered No.
@@ -333,17 +397,19 @@ private slots:
         // File, Edit and Accounts, each open under its title.
         for (const char *name : {"fileMenu", "editMenu", "accountsMenu"}) {
             QMenu *menu = window.menuBar()->findChild<QMenu *>(QLatin1String(name));
+            PaintWatch painted{window.menuBar(), menu};
             window.menuBar()->setActiveAction(menu->menuAction());
             QVERIFY(QTest::qWaitForWindowExposed(menu));
             QMenu *shown = menu;
             if (menu == window.accountsMenu()) {
                 QMenu *user = menu->actions().first()->menu();
+                painted.watch(user);
                 menu->setActiveAction(user->menuAction());
                 QTRY_VERIFY(user->isVisible());
                 QVERIFY(QTest::qWaitForWindowExposed(user));
                 shown = user;
             }
-            QTest::qWait(200); // the menus' fade
+            QTRY_VERIFY_WITH_TIMEOUT(painted.allPainted(), 10000);
             const QRect area = window.geometry().united(menu->geometry()).united(shown->geometry());
             saveScreen(QRect(area.topLeft(), QSize(area.width(), qMin(area.height(), 260))),
                        QStringLiteral("menu_%1_%2.png").arg(QLatin1String(name).chopped(4), tag));
@@ -353,16 +419,18 @@ private slots:
 
         // The tray menu, and with its language list.
         QMenu *tray = window.trayMenu()->menu();
+        PaintWatch trayPainted{tray};
         tray->popup(QPoint(60, 90));
         QVERIFY(QTest::qWaitForWindowExposed(tray));
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(trayPainted.allPainted(), 10000);
         const QImage trayImage = saveScreen(tray->geometry(), QStringLiteral("tray_menu_%1.png").arg(tag));
         QCOMPARE(trayImage.size(), tray->size());
         QMenu *languages = window.trayMenu()->languageMenu();
         const QRect languageRow = tray->actionGeometry(tray->findChild<MenuActionEx *>(QStringLiteral("language")));
+        PaintWatch languagesPainted{languages};
         languages->popup(QPoint(tray->geometry().right() + 1, tray->mapToGlobal(languageRow.topLeft()).y()));
         QVERIFY(QTest::qWaitForWindowExposed(languages));
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(languagesPainted.allPainted(), 10000);
         saveScreen(tray->geometry().united(languages->geometry()), QStringLiteral("tray_languages_%1.png").arg(tag));
         QCOMPARE(languages->actions().size(), edition == QLatin1String("Brazil") ? 2 : 3);
         languages->hide();
@@ -420,7 +488,8 @@ private slots:
         const QRect screenRect = QGuiApplication::primaryScreen()->geometry();
         const QRect docked(screenRect.right() - 95, screenRect.bottom() - 39, 96, 40);
 
-        QTest::qWait(300); // the tray host settles the icon's place
+        // The tray host settles the icon's place: its disc shows in the strip.
+        QTRY_VERIFY_WITH_TIMEOUT(blueDisc(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), docked) > 40, 10000);
         // Qt's own balloon window; Qt drops it when the icon is re-docked,
         // so a balloon that went before the grab is asked for again.
         QPointer<QWidget> balloon;
@@ -434,7 +503,12 @@ private slots:
                         balloon = w;
                 return !balloon.isNull();
             }(), 10000);
-            QTest::qWait(300);
+            // Drawn on the screen, unless Qt drops it meanwhile.
+            QTRY_VERIFY_WITH_TIMEOUT(!balloon
+                                         || inked(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                                  balloon->geometry(), qRgb(0, 0, 0))
+                                             > 500,
+                                     10000);
             if (!balloon)
                 continue;
             balloonRect = balloon->geometry();
@@ -446,13 +520,7 @@ private slots:
         screen.save(screenshotDir() + QStringLiteral("/tray_balloon.png"));
         QVERIFY(inked(screen, balloonRect, qRgb(0, 0, 0)) > 500);
         // The icon's blue disc stands in the tray host's strip.
-        int blue = 0;
-        const QRect iconArea = docked.intersected(screen.rect());
-        for (int y = iconArea.top(); y <= iconArea.bottom(); ++y)
-            for (int x = iconArea.left(); x <= iconArea.right(); ++x) {
-                const QColor c = screen.pixelColor(x, y);
-                blue += qAbs(c.red() - 38) < 30 && qAbs(c.green() - 163) < 30 && qAbs(c.blue() - 220) < 30;
-            }
+        const int blue = blueDisc(screen, docked);
         QVERIFY2(blue > 40, qPrintable(QString::number(blue)));
 
         window.hide();

@@ -91,9 +91,9 @@ private:
         const QPoint p = pointOf(name, spec.section(QLatin1Char('@'), 1));
         if (p.isNull())
             return false;
+        // QTest stamps each click a double-click interval after the last, so
+        // two on one spot stay two clicks.
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
-        // A pause between clicks keeps two on one spot from being a double click.
-        QTest::qWait(QApplication::doubleClickInterval() / 4);
         tree()->expandAll();
         return true;
     }
@@ -224,7 +224,6 @@ private slots:
         const QRect cell = tree()->visualRect(tree()->indexFromItem(food, 0));
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QVERIFY(!food->isExpanded());
-        QTest::qWait(QApplication::doubleClickInterval() / 4);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QVERIFY(food->isExpanded());
     }

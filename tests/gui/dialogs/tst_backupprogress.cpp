@@ -5,6 +5,7 @@
 #include "BackupProgressbar.h"
 #include "dialogstest.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -162,7 +163,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(mgr()->backupPath(devices.at(1))));
     }
 
-    // Destroyed with its parent while the worker waits: it waits for it.
+    // Destroyed with its parent while the worker runs (in its long first
+    // pause, or on its way there): it waits for it.
     void destroyedWithItsParent()
     {
         BackupProgressbar::setPauseMs(60000);
@@ -171,7 +173,6 @@ private slots:
         auto *parent = new QWidget;
         QPointer<BackupProgressbar> dialog =
             new BackupProgressbar({rig.add(QStringLiteral("U"), QStringLiteral("0783AAAA0001"), "Alpha")}, 0, parent);
-        QTest::qWait(20);
         delete parent;
         QVERIFY(dialog.isNull());
         QCoreApplication::processEvents();
@@ -195,7 +196,14 @@ private slots:
         QCOMPARE(box.result(), int(QDialog::Accepted));
         QCOMPARE(boxes.texts, QStringList{kPrefix + line(QStringLiteral("Alpha"), "backup has been completed.")});
         QVERIFY(QFileInfo(mgr()->backupPath(dev)).isFile());
-        QTest::qWait(50); // the released dialog goes
+        // The released dialog goes.
+        const auto dialogs = [] {
+            int count = 0;
+            for (QWidget *widget : QApplication::allWidgets())
+                count += qobject_cast<BackupProgressbar *>(widget) != nullptr;
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs(), 0, 20000);
     }
 
     void pictures_data()

@@ -428,7 +428,7 @@ private slots:
         box.open();
         QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("btnBackup")), Qt::LeftButton);
         QCOMPARE(box.result(), int(QDialog::Accepted));
-        QVERIFY(kittest::logCount(QStringLiteral("[ZWMessageBox][runBackup]no backup dialog")) > 0);
+        QCOMPARE(box.windowOpacity(), 0.0); // made invisible for the backup, as with a dialog
     }
 
     // Type 20 works on the active device alone: its restore file is named by

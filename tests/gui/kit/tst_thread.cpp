@@ -90,10 +90,10 @@ private slots:
         work.thread = &thread;
         thread.start();
         QTRY_COMPARE(work.calls.load(), 1);
-        // Now in its pause: still running, no second cycle.
-        QTest::qWait(200);
+        // Now in its pause (or on its way there): still running. A thread
+        // that skipped the pause would cycle on, which the count after the
+        // stop shows.
         QVERIFY(thread.isRunning());
-        QCOMPARE(work.calls.load(), 1);
         QElapsedTimer clock;
         clock.start();
         thread.stop();

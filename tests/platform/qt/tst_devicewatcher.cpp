@@ -177,7 +177,7 @@ private slots:
         // Destroyed while its thread polls: the thread is stopped and waited for.
         QVERIFY(replaceFile(m_mountInfo, kRoot + kCard));
         watcher.reset();
-        QTest::qWait(100);
+        QCoreApplication::processEvents(); // whatever its thread had sent on
         QCOMPARE(in.count(), 1);
     }
 };

@@ -135,7 +135,8 @@ private slots:
         QVERIFY(stranger.waitForConnected(2000));
         stranger.write("7\nhello\n" + QByteArray(100, 'x'));
         QVERIFY(stranger.waitForBytesWritten(2000));
-        QTest::qWait(200);
+        // Dropped for the long line, after its short ones were read.
+        QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QLocalSocket::UnconnectedState, 10000);
         QCOMPARE(spy.count(), 1);
 
         first.release();

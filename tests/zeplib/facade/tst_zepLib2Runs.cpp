@@ -167,7 +167,10 @@ private slots:
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         // The run is aborted and the thread deletes itself once it has ended.
         QVERIFY(QTest::qWaitFor([&] { return thread.isNull(); }, 15000));
-        QTest::qWait(200);
+        // Whatever it posted before its end is delivered now, for the
+        // sanitizers to see where it goes.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     void deleteWhileSleeping()
@@ -182,7 +185,10 @@ private slots:
         QVERIFY(!thread.isNull());
         QVERIFY(thread->isRunning());
         QVERIFY(QTest::qWaitFor([&] { return thread.isNull(); }, 15000));
-        QTest::qWait(200);
+        // Whatever it posted before its end is delivered now, for the
+        // sanitizers to see where it goes.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 };
 

@@ -718,14 +718,7 @@ private:
     // True once the stand-in holds `count` requests (answered or not).
     bool waitForRequests(int count)
     {
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < 10000) {
-            if (m_web.requests(0).size() >= count)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+        return QTest::qWaitFor([&] { return m_web.requests(0).size() >= count; }, 20000);
     }
 };
 

@@ -167,9 +167,18 @@ private slots:
             proc.url = m_web.url(QStringLiteral("/f")).toString();
             proc.path = localPath(QStringLiteral("stalled-%1.bin").arg(round));
             QSignalSpy time(&proc, &zepCmdProcessor::TimeRemaining);
+            const qsizetype earlier = m_web.requests(0).size();
             proc.start();
             QTRY_VERIFY_WITH_TIMEOUT(regs(time).contains(1), 10000);
-            QTest::qWait(150);
+            // This round's body stalls at the server when the abort comes.
+            const auto stalled = [this, earlier] {
+                const QList<WebStandIn::Request> sent = m_web.requests(0);
+                for (qsizetype i = earlier; i < sent.size(); ++i)
+                    if (sent.at(i).sent >= 4096)
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(stalled(), 20000);
             QSignalSpy log(&proc, &zepCmdProcessor::LogChanged);
             QElapsedTimer clock;
             clock.start();

@@ -172,7 +172,13 @@ private slots:
         proc.startInstall(demo.stallingKey());
         // Wait until the body stalls at the server, then abort.
         QTRY_VERIFY_WITH_TIMEOUT(events.list().contains(QStringLiteral("T:zepAmazon:1")), 20000);
-        QTest::qWait(300);
+        const auto stalled = [&demo] {
+            for (const WebStandIn::Request &request : demo.web().requests(0))
+                if (request.sent >= 64 * 1024)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stalled(), 20000);
         proc.abortCmdProcess();
         QVERIFY(ZwUpdateDemo::waitForEnd(&proc));
         QCOMPARE(events.codes(), ZwUpdateDemo::abortedCodes());

@@ -10,8 +10,11 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QTimer>
 
-#include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 
 using Reply = WebStandIn::Reply;
@@ -26,6 +29,35 @@ struct Stage {
     int seconds;
     int percent;
     qint64 atMs;
+};
+
+// Aborts a download from a thread of its own, as the GUI does, once `ready`
+// holds; `ready` is asked on the download's own event loop. Made on that
+// thread; the destructor waits for the abort.
+class Aborter
+{
+public:
+    Aborter(zepHttp &http, std::function<bool()> ready) : m_ready(std::move(ready))
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            if (m_ready()) {
+                m_watch.stop();
+                m_go.release();
+            }
+        });
+        m_watch.start(20);
+        m_thread = std::thread([this, &http] {
+            m_go.tryAcquire(1, 20000);
+            http.abort();
+        });
+    }
+    ~Aborter() { m_thread.join(); }
+
+private:
+    std::function<bool()> m_ready;
+    QTimer m_watch;
+    QSemaphore m_go;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -441,12 +473,10 @@ private slots:
         QSignalSpy finished(&http, &zepHttp::httpfinished);
         QElapsedTimer clock;
         clock.start();
-        std::thread controller([&http]() {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            http.abort();
-        });
+        // The abort comes once the stand-in holds the request.
+        auto aborter = std::make_unique<Aborter>(http, [this] { return !m_web.requests(0).isEmpty(); });
         const bool ok = http.getAmazonFile(m_web.url(QStringLiteral("/f")).toString(), path);
-        controller.join();
+        aborter.reset();
         QVERIFY(!ok);
         QCOMPARE(http.getErrorCode(), 1218);
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
@@ -500,19 +530,17 @@ private slots:
         const QUrl url = m_web.url(QStringLiteral("/f"));
         zepHttp http;
         QSignalSpy finished(&http, &zepHttp::httpfinished);
-        std::thread controller;
+        // The abort comes once part of the file is on disk, before the stall
+        // ends.
+        std::unique_ptr<Aborter> aborter;
         connect(&http, &zepHttp::TimeRemaining, this, [&](QString, int reg, int, int) {
-            if (reg == 1 && !controller.joinable())
-                controller = std::thread([&http]() {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-                    http.abort();
-                });
+            if (reg == 1 && !aborter)
+                aborter = std::make_unique<Aborter>(http, [&path] { return QFileInfo(path).size() > 0; });
         }, Qt::DirectConnection);
         QElapsedTimer clock;
         clock.start();
         const bool ok = http.getAmazonFile(url.toString(), path);
-        if (controller.joinable())
-            controller.join();
+        aborter.reset();
         QVERIFY(!ok);
         QCOMPARE(http.getErrorCode(), 1220);
         QCOMPARE(http.lastError(), failText(url, path, 1220, QStringLiteral("Request aborted")));

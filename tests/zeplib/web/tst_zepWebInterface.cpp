@@ -441,7 +441,8 @@ private slots:
             web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r);
         }));
         soap->start();
-        QThread::msleep(400);
+        // The server holds the SOAP call when the geocoder asks.
+        QVERIFY(QTest::qWaitFor([&] { return !m_web.requests(0).isEmpty(); }, 20000));
         zepWebInterface web;
         Map m;
         QString r;
@@ -508,14 +509,7 @@ private slots:
         }));
         soap->start();
         // Wait until the server holds the request.
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < 10000) {
-            const auto sent = m_web.requests(0);
-            if (!sent.isEmpty())
-                break;
-            QThread::msleep(50);
-        }
+        QVERIFY(QTest::qWaitFor([&] { return !m_web.requests(0).isEmpty(); }, 20000));
         zepWebInterface releaser;
         releaser.releaseServiceLock();
         QVERIFY(soap->wait(10000));
