@@ -104,13 +104,17 @@ public:
     // The URL as traced: no password, query values of secrets emptied.
     static QString traceUrl(const QUrl &url);
 
-    // Reply XML, no object state. The text of the last character run before
-    // an end tag whose element's name contains `name` (letter case ignored);
-    // true when that text is not empty or blank, else `text` is made empty.
-    static bool getXmlElementText(const QString &xml, const QString &name, QString &text);
+    // Reply XML, no object state; a text that declares a document type is
+    // refused (nothing read, `refused` set when given). The text of the last
+    // character run before an end tag whose element's name contains `name`
+    // (letter case ignored); true when that text is not empty or blank, else
+    // `text` is made empty.
+    static bool getXmlElementText(const QString &xml, const QString &name, QString &text,
+                                  bool *refused = nullptr);
     // `map` emptied, then one entry per leaf element: its lower-case local
     // name (repeats get 1, 2, ... appended) to its last character run.
-    // Entries made before a parse error stay. Always true.
+    // Entries made before a parse error stay. True but for a refused text
+    // (the map then stays empty).
     static bool parseXmlToMap(const QString &xml, QHash<QString, QString> &map);
 
 signals:

@@ -598,14 +598,14 @@ private slots:
     }
 
     // A geocoding request runs while another thread's SOAP request holds
-    // the web-service lock; releasing the lock ends that request.
+    // the web-service lock; releasing the lock leaves that request alone.
     void geocodingTakesNoLock()
     {
-        Reply stalled = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<a>1</a>")));
-        stalled.delayMs = 20000;
-        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), stalled));
+        Reply slow = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<a>1</a>")));
+        slow.delayMs = 4000;
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
         QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r><a>1</a></r>")));
-        std::atomic<bool> soapOk{true};
+        std::atomic<bool> soapOk{false};
         std::unique_ptr<QThread> soap(QThread::create([&soapOk]() {
             zepLib2 lib(nullptr, QStringLiteral("zepLib2-Worker"));
             soapOk = lib.wsGetPOI(kUserToken, QStringLiteral("SN"), QStringLiteral("F"));
@@ -618,10 +618,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(lib.wsGetReverseGeoCode(1.5, 2.5, out));
-        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(clock.elapsed() < 3000);
         QVERIFY(lib.releaseWebServiceLock());
         QVERIFY(soap->wait(15000));
-        QVERIFY(!soapOk.load());
+        QVERIFY(soapOk.load());
     }
 
     void releaseWithNothingRunning()
@@ -639,7 +639,9 @@ private slots:
         QCOMPARE(lib.getLastErrorCode(), 0);
     }
 
-    void releaseFromAnotherThread()
+    // Another facade's release leaves a running request alone; the release
+    // of the facade that runs it, from another thread, ends it at once.
+    void releaseEndsOnlyTheFacadesOwnCall()
     {
         Reply stalled = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<a>1</a>")));
         stalled.delayMs = 25000;
@@ -648,32 +650,29 @@ private slots:
                                Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<Download>ZW-KEY</Download>")))));
         std::atomic<bool> ok{true};
         std::atomic<int> code{-1};
-        std::atomic<qint64> ms{-1};
-        std::atomic<qint64> returnedAt{-1};
-        QElapsedTimer clock;
-        clock.start();
+        std::atomic<zepLib2 *> running{nullptr};
         std::unique_ptr<QThread> worker(QThread::create([&]() {
             zepLib2 lib(nullptr, QStringLiteral("zepLib2-CheckUpdate"));
-            QElapsedTimer own;
-            own.start();
+            running = &lib;
             ok = lib.wsGetPOI(kUserToken, QStringLiteral("SN"), QStringLiteral("F"));
             code = lib.getLastErrorCode();
-            ms = own.elapsed();
-            returnedAt = clock.elapsed();
+            running = nullptr;
         }));
         worker->start();
         QVERIFY(waitForRequests(1));
 
         zepLib2 lib(nullptr, QStringLiteral("zepLib2-Object#1"));
+        QVERIFY(lib.releaseWebServiceLock());
+        QVERIFY(!worker->wait(500));
         QElapsedTimer release;
         release.start();
-        QVERIFY(lib.releaseWebServiceLock());
+        // The worker's facade lives until its call has returned.
+        QVERIFY(running.load()->releaseWebServiceLock());
         // It does not wait for the aborted request.
         QVERIFY(release.elapsed() < 2000);
         QVERIFY(worker->wait(15000));
         QVERIFY(!ok.load());
         QCOMPARE(code.load(), int(zepWebInterface::ErrTransfer));
-        QVERIFY(ms.load() < 15000);
 
         // The next request gets the lock.
         QString name = QStringLiteral("x");
