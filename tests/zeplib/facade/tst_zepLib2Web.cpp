@@ -440,12 +440,19 @@ private slots:
         const Reply status = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<PNDtoken>x</PNDtoken>")), 500);
         const Reply noResult = Reply::text("<soap:Envelope><soap:Body><fault>no</fault></soap:Body></soap:Envelope>");
         const Reply noFields = Reply::text(webfacade::soapReply(QStringLiteral("op"), QStringLiteral("plain words")));
+        Reply hungUp;
+        hungUp.hangUp = true;
+        const Reply documentType = Reply::text(webfacade::soapReply(
+            QStringLiteral("op"), QStringLiteral("<!DOCTYPE z [<!ENTITY t 'x'>]>") + gps("<PNDtoken>&t;</PNDtoken>")));
         for (bool check : {false, true}) {
             const char *name = check ? "purchase" : "register";
             QTest::newRow(qPrintable(QStringLiteral("%1: status 500").arg(name))) << check << status << 0x1001;
             QTest::newRow(qPrintable(QStringLiteral("%1: dropped").arg(name))) << check << dropped << 0x1003;
             QTest::newRow(qPrintable(QStringLiteral("%1: no result").arg(name))) << check << noResult << 0x1002;
             QTest::newRow(qPrintable(QStringLiteral("%1: no fields").arg(name))) << check << noFields << 0x1002;
+            // Sent once only, though the server closed without answering.
+            QTest::newRow(qPrintable(QStringLiteral("%1: closed unanswered").arg(name))) << check << hungUp << 0x1003;
+            QTest::newRow(qPrintable(QStringLiteral("%1: document type").arg(name))) << check << documentType << 0x1002;
         }
     }
     void requestFailures()
@@ -465,6 +472,35 @@ private slots:
         QCOMPARE(r.outs.b, check ? QString() : QStringLiteral("callerB"));
         QVERIFY(r.trace.contains(check ? QStringLiteral("wsCheckContentPurchase-Return=false")
                                        : QStringLiteral("wsRegisterUnit-Return=false")));
+        QCOMPARE(m_web.requests().size(), 1);
+        verifyClientOnce(r);
+    }
+
+    // A sign-in whose reply is refused for its content, or never comes, is
+    // a failure: no token, the request sent once.
+    void signInFailures_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("code");
+        Reply hungUp;
+        hungUp.hangUp = true;
+        QTest::newRow("closed unanswered") << hungUp << 0x1003;
+        const QString user = QStringLiteral("<User><Status>1</Status><Usertoken>%1</Usertoken></User>").arg(kReplyUserToken);
+        QTest::newRow("document type in the result")
+            << Reply::text(webfacade::soapReply(QStringLiteral("op"), QStringLiteral("<!DOCTYPE ZephraneGPS>") + gps(user)))
+            << 0x1002;
+    }
+    void signInFailures()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(int, code);
+        QVERIFY(m_web.setRoute(QStringLiteral("/authenticate.asmx"), reply));
+        const Run r = run([](zepLib2 &l, Outs &o) { return l.wsLoginAuthorize(QStringLiteral("alice"), kPassword, o.a, o.b); });
+        QVERIFY(!r.result);
+        QCOMPARE(r.code, code);
+        QVERIFY(r.values.isEmpty());
+        QCOMPARE(r.outs.a, QStringLiteral("callerA"));
+        QVERIFY(!r.document.contains(kReplyUserToken));
         QCOMPARE(m_web.requests().size(), 1);
         verifyClientOnce(r);
     }
