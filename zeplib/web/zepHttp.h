@@ -62,7 +62,9 @@ public:
     ~zepHttp() override;
 
     // Stores the proxy; a non-empty host puts an HTTP proxy on every later
-    // request and on the TCP probe. An empty host leaves the proxy off.
+    // request and on the TCP probe. An empty host leaves the proxy off. The
+    // user and password go to the proxy when it asks for them, once per
+    // request.
     void setProxy(QString host, int port, QString user, QString password);
     // Code of the last failure, 0 after a success.
     int getErrorCode();

@@ -16,7 +16,13 @@
 // a scheme ("https://host:port"); geoaddr.ini holds a URL, of which the
 // scheme, host and port are used. The built-in addresses and the service key
 // are settings of group "WebService" in <program folder>/data/zw2.conf
-// ("ServiceHost", "GeocoderAddress", "ServiceKey").
+// ("ServiceHost", "GeocoderAddress", "ServiceKey"); the key's value comes
+// with the edition's settings only.
+//
+// Replies: see zepHttp for the size limit and the single sending; a reply
+// or result document that declares a document type is refused unread
+// (ErrNoResult), and a document is laid out for the trace only when the
+// trace is read (zepBase::traceListened).
 //
 // No password, service key, user token or device token reaches the trace.
 #pragma once
