@@ -14,7 +14,6 @@
 #include "ZWLocalNames.h"
 #include "ZWPrivateFiles.h"
 #include "zepLib2.h"
-#include "zwProtectData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -193,9 +192,8 @@ ZWUserProfile *ZWCtrlMgr::loadProfile(const QString &user, const QVector<QPair<Q
     account.SelectAll(QStringLiteral("users"));
     if (account.m_query.next()) {
         const QString stored = account.value(QStringLiteral("password")).toString();
-        // A value stored before protection (or the default row's
-        // placeholder) is used as it is.
-        profile->sPassword = unprotectData(stored).value_or(stored);
+        account.m_query.finish(); // the row may be written below
+        profile->sPassword = rememberedPassword(profile, stored);
     }
 
     account.SelectAll(QStringLiteral("serial"));

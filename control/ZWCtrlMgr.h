@@ -248,9 +248,9 @@ public:
     void abortInstall();
     bool unZipFile(const QString &zipPath, const QString &destination);
     // End of a manual check: the check facade still held in pCheckLib (if
-    // any) releases the web-service lock and goes (pCheckLib is null at
-    // once; the instance is deleted when control is back in the event
-    // loop), then pLib releases the lock too.
+    // any) cuts its own call short and goes (pCheckLib is null at once; the
+    // instance is deleted when control is back in the event loop). No other
+    // call is touched.
     void releaseWebServiceLocks();
 
     // This program's own update: the folder of the private temporary folder
@@ -526,6 +526,12 @@ private:
     // Start-up: one profile per usable folder, drives from the connected list.
     void loadProfiles(const QVector<QPair<QString, QString>> &connected);
     ZWUserProfile *loadProfile(const QString &user, const QVector<QPair<QString, QString>> &connected);
+    // The password to use of profile's stored value: opened when sealed, as
+    // it is when stored before protection. One that no longer opens (changed,
+    // or the key is gone) is never used: the stored value is cleared and
+    // automatic sign-in turned off (the user signs in as the first time), the
+    // log says why without the value; the result is then empty.
+    QString rememberedPassword(ZWUserProfile *profile, const QString &stored);
     // The first entry with dev's serial in every profile takes dev's drive,
     // versions and model.
     void refreshProfileEntries(const ZWUserProfile::DEVINFO &dev);

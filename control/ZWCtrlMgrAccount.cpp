@@ -1,5 +1,5 @@
-// The control manager's account and device operations: the wait cursor,
-// the active user, sign-in with the remembered password, the active device,
+// The control manager's account and device operations: the remembered
+// password, the wait cursor, the active user, sign-in, the active device,
 // registration and removal of a device.
 //
 // GUI thread only. Profile records change under the manager's lock, so the
@@ -61,6 +61,22 @@ void storeSerialRow(const QString &connection, const ZWUserProfile::DEVINFO &dev
 }
 
 } // namespace
+
+QString ZWCtrlMgr::rememberedPassword(ZWUserProfile *profile, const QString &stored)
+{
+    if (const std::optional<QString> opened = unprotectData(stored))
+        return *opened;
+    const QString &user = profile->sUser;
+    WriteLog(1, "[ZWCtrlMgr][rememberedPassword]the remembered password of %s cannot be unsealed (changed, or "
+                "protect.key lost): cleared, automatic sign-in off",
+             utf8(user).constData());
+    profile->bAutoLogIn = false;
+    ZWConfigureMgr::getInstance()->setProfileValue(user, QStringLiteral("AutoLogIn"), QStringLiteral("false"));
+    ZWDBProxy account(user);
+    account.m_strTable = QStringLiteral("users");
+    account.Update(QStringLiteral("password"), QString(QLatin1String("")), QStringLiteral("id"), 1);
+    return QString();
+}
 
 void ZWCtrlMgr::SetWaitCursor(bool on)
 {

@@ -142,6 +142,8 @@ bool ZWCtrlMgr::unZipFile(const QString &zipPath, const QString &destination)
 
 void ZWCtrlMgr::releaseWebServiceLocks()
 {
+    // Only the check's own call is cut short; pLib's (a sign-in, a
+    // registration) keeps running.
     if (zepLib2 *check = pCheckLib) {
         pCheckLib = nullptr;
         check->releaseWebServiceLock();
@@ -149,8 +151,6 @@ void ZWCtrlMgr::releaseWebServiceLocks()
         // below this call must not lose its instance under it.
         check->deleteLater();
     }
-    if (pLib)
-        pLib->releaseWebServiceLock();
 }
 
 QString ZWCtrlMgr::selfUpdateFolder()

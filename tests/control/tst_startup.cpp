@@ -2,6 +2,7 @@
 // folder order, their devices from the account and device databases, the
 // units connected at start and the look-ups.
 #include "ctrltest.h"
+#include "ZWConfigureMgr.h"
 #include "zepLib2.h"
 #include "zwProtectData.h"
 #include "zwtest.h"
@@ -138,6 +139,48 @@ private slots:
         QCOMPARE(bob->sPassword, QStringLiteral("plain"));
         QVERIFY(!bob->bFirstUsed);
         QVERIFY(!bob->bAutoLogIn);
+    }
+
+    // A remembered password that no longer opens is never handed on: the
+    // stored value is cleared, automatic sign-in is off (so the window shows
+    // the login dialog, as for a first sign-in), and the log says why
+    // without the value.
+    void unopenablePasswordIsCleared_data()
+    {
+        QTest::addColumn<bool>("tamper");
+        QTest::newRow("value changed") << true;
+        QTest::newRow("key removed") << false;
+    }
+    void unopenablePasswordIsCleared()
+    {
+        QFETCH(bool, tamper);
+        Rig rig;
+        QString sealed = protectData(QStringLiteral("s3cret"));
+        QVERIFY(sealed.startsWith(QLatin1String(kProtectedPrefix)));
+        if (tamper) {
+            const qsizetype at = sealed.size() - 8;
+            sealed[at] = sealed.at(at) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        } else {
+            QVERIFY(QFile::remove(protectKeyPath()));
+        }
+        rig.addProfile(QStringLiteral("alice"), {}, sealed, "[General]\nFirstUsed=true\nAutoLogIn=true\n");
+        LogTail log;
+        auto mgr = Rig::manager();
+        const ZWUserProfile *alice = mgr->GetUserProfile(QStringLiteral("alice"));
+        QVERIFY(alice);
+        QVERIFY(alice->sPassword.isEmpty());
+        QVERIFY(!alice->bAutoLogIn);
+        QCOMPARE(ZWConfigureMgr::getInstance()->getProfileValue(QStringLiteral("alice"), QStringLiteral("AutoLogIn")),
+                 QStringLiteral("false"));
+        QCOMPARE(sqlite3(rig.path(QStringLiteral("profiles/alice/AccountSN.db")), "select '<' || password || '>' from users;"),
+                 QByteArray("<>"));
+        QVERIFY(log.text().contains("remembered password of alice cannot be unsealed"));
+        QVERIFY(!log.text().contains(sealed.toLatin1()));
+        QVERIFY(!log.text().contains(kProtectedPrefix));
+        // The next start finds nothing to open and keeps it that way.
+        mgr.reset();
+        auto again = Rig::manager();
+        QVERIFY(!again->GetUserProfile(QStringLiteral("alice"))->bAutoLogIn);
     }
 
     // One unit registered to two users and connected at start: both entries

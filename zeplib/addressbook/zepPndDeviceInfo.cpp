@@ -201,8 +201,10 @@ bool zepPnd::readDeviceXml(QString &xml)
     out.writeEndElement();
 
     const QString text = QString::fromUtf8(bytes);
-    zepUtility utility;
-    writeLog(QStringLiteral("----Device Info XML----\r\n") + utility.prettyPrintXml(text));
+    if (traceListened()) {
+        zepUtility utility;
+        writeLog(QStringLiteral("----Device Info XML----\r\n") + utility.prettyPrintXml(text));
+    }
     xml = text;
     traceReturn(QStringLiteral("true"));
     return true;

@@ -92,7 +92,14 @@ bool zepBase::traceListened() const
 {
     static const QMetaMethod logSignal = QMetaMethod::fromSignal(&zepBase::log);
     static const QMetaMethod changedSignal = QMetaMethod::fromSignal(&zepBase::LogChanged);
-    return isSignalConnected(logSignal) || isSignalConnected(changedSignal);
+    if (!isSignalConnected(logSignal) && !isSignalConnected(changedSignal))
+        return false;
+    return !m_TraceGate || m_TraceGate();
+}
+
+void zepBase::setTraceGate(std::function<bool()> gate)
+{
+    m_TraceGate = std::move(gate);
 }
 
 void zepBase::writeLog(QString text)

@@ -10,8 +10,9 @@
 // The class writes no file and emits its trace blocks whether or not the
 // trace switch ("msg.ini" in the program folder) is there: whoever writes
 // them to a file (the facade) tests the switch at each entry. A block that
-// no one is connected to receive is not built at all. Secrets (passwords,
-// tokens) are masked in every traced text.
+// no one is connected to receive, or whose receiver's gate (setTraceGate)
+// says no one reads it, is not built at all. Secrets (passwords, tokens)
+// are masked in every traced text.
 //
 // A library object is used by one thread at a time; nothing here is locked.
 #pragma once
@@ -20,6 +21,8 @@
 #include <QObject>
 #include <QStack>
 #include <QString>
+
+#include <functional>
 
 class zepBase : public QObject
 {
@@ -50,6 +53,14 @@ public:
     // test, kept for callers that re-read it after changing the folder.
     static bool traceEnabled();
     static bool reloadTraceSwitch();
+
+    // Whether a trace block would reach anyone now: something is connected
+    // to log or LogChanged and the gate, when set, answers true. Costly
+    // trace texts (a document laid out) are made only then.
+    bool traceListened() const;
+    // The receiver's test of whether it reads the trace at all; called at
+    // each block, on the object's thread. Empty: connected is enough.
+    void setTraceGate(std::function<bool()> gate);
 
     // `text` with the values of password, token and secret fields masked
     // ("password=x", "Password: x", "<Password>x</Password>").
@@ -82,8 +93,6 @@ protected:
     int m_ProgressInterval = 2000;
 
 private:
-    // Whether anything is connected to log or LogChanged.
-    bool traceListened() const;
     QString prefix() const;
     void appendLine(const QString &line);
     void flush();
@@ -95,4 +104,5 @@ private:
     bool m_HasError = false;
     quint32 m_LastErrorCode = 0;
     int m_InstanceId = 0;
+    std::function<bool()> m_TraceGate;
 };

@@ -331,11 +331,18 @@ bool zepPnd::readUnitXml()
         return false;
     }
     const QString text = readText(path);
-    zepUtility utility;
-    writeLog(QStringLiteral("----Reading Unit.xml----\r\n%1").arg(utility.prettyPrintXml(text)));
+    if (traceListened()) {
+        zepUtility utility;
+        writeLog(QStringLiteral("----Reading Unit.xml----\r\n%1").arg(utility.prettyPrintXml(text)));
+    }
     QXmlStreamReader reader(text);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        // A unit's file declares no document type; its entities would be
+        // expanded into memory.
+        if (token == QXmlStreamReader::DTD)
+            break;
+        if (token != QXmlStreamReader::StartElement)
             continue;
         if (reader.name().toString().toLower() == QLatin1String("powerstatus")) {
             m_PowerStatus = reader.readElementText(QXmlStreamReader::IncludeChildElements);

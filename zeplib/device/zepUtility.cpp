@@ -70,39 +70,55 @@ QString zepUtility::stripNonAscii(QString text)
 
 QString zepUtility::prettyPrintXml(QString xml)
 {
+    // The indentation stops growing at kMaxIndentLevels, so each line costs
+    // at most a fixed indentation beside what the document itself holds:
+    // time and memory stay linear in the document, however deep it nests.
+    static const QString spaces(kMaxIndentLevels * 3, QLatin1Char(' '));
+    const auto indentation = [](qsizetype depth) {
+        return QStringView(spaces).left(qMin(depth, qsizetype(kMaxIndentLevels)) * 3);
+    };
     QString result;
-    QString indent;
     QString pending;
     bool hasPending = false;
+    qsizetype depth = 0;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (reader.hasError())
             break;
         switch (token) {
+        case QXmlStreamReader::DTD:
+            // Its entities are never expanded into the log.
+            return result;
         case QXmlStreamReader::StartElement:
             if (hasPending) {
-                result += pending + QStringLiteral("\r\n");
+                result += pending;
+                result += QStringLiteral("\r\n");
                 hasPending = false;
             }
-            pending = indent + QLatin1Char('<') + reader.name().toString() + QLatin1Char('>');
+            pending.clear();
+            pending += indentation(depth);
+            pending += QLatin1Char('<');
+            pending += reader.name();
+            pending += QLatin1Char('>');
             hasPending = true;
-            indent += QStringLiteral("   ");
+            ++depth;
             break;
         case QXmlStreamReader::Characters:
             if (hasPending)
-                pending += reader.text().trimmed().toString();
+                pending += reader.text().trimmed();
             break;
         case QXmlStreamReader::EndElement:
-            indent.chop(3);
+            --depth;
             if (hasPending) {
-                pending += QStringLiteral("</") + reader.name().toString() + QStringLiteral(">\r\n");
                 result += pending;
                 hasPending = false;
             } else {
-                result += indent + QStringLiteral("</") + reader.name().toString()
-                          + QStringLiteral(">\r\n");
+                result += indentation(depth);
             }
+            result += QStringLiteral("</");
+            result += reader.name();
+            result += QStringLiteral(">\r\n");
             break;
         default:
             break;

@@ -32,9 +32,14 @@ public:
     static QString getAppName();
     static QString getAppVersion();
 
-    // One element per line, three spaces per level, CR LF line ends; stops
-    // at the first XML error with what it produced so far.
+    // One element per line, three spaces per level up to kMaxIndentLevels
+    // levels (deeper lines keep that indentation), CR LF line ends; linear
+    // in time and memory. Stops at the first XML error with what it produced
+    // so far, and at a document type declaration (its entities are never
+    // expanded). Only for the trace: callers lay a document out only when
+    // zepBase::traceListened().
     QString prettyPrintXml(QString xml);
+    static constexpr int kMaxIndentLevels = 32;
     // Removes every file of the tree, then its folders deepest first. Links
     // are never followed, so nothing outside the folder is touched.
     void rmdir(QString path);

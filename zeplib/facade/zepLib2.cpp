@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QTextCodec>
 
 namespace {
@@ -50,6 +51,9 @@ zepLib2::zepLib2(QObject *parent, const QString &name)
     m_DownloadThread = new zepCmdProcessor();
     m_InstallThread = new zepCmdProcessor();
 
+    // Nothing builds a trace that nobody reads.
+    m_Tracer->setTraceGate([this]() { return traceWanted(); });
+    m_Pnd->setTraceGate([this]() { return traceWanted(); });
     m_OwnLinks << connect(m_Tracer, &zepBase::log, this, &zepLib2::onLog)
                << connect(m_Tracer, &zepBase::sysmessage, this, &zepLib2::onSysMsg)
                << connect(m_Pnd, &zepBase::log, this, &zepLib2::onLog)
@@ -173,6 +177,12 @@ void zepLib2::writeLogFile(QString text)
     const QString entry = text + QStringLiteral("\r\n");
     file.write(codec ? codec->fromUnicode(entry) : entry.toLatin1());
     file.close();
+}
+
+bool zepLib2::traceWanted() const
+{
+    static const QMetaMethod update = QMetaMethod::fromSignal(&zepLib2::logUpdate);
+    return isSignalConnected(update) || zepBase::traceEnabled();
 }
 
 // ------------------------------------------------------------------- slots

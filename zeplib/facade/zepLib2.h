@@ -30,6 +30,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -229,9 +230,11 @@ public:
     // result is traced as 1 or 0 and the out text is never written.
     bool wsGetAddressGeoCode(const QString &address, QString &text);
     bool wsGetReverseGeoCode(double latitude, double longitude, QString &text);
-    // Aborts the SOAP request that holds the process-wide web-service lock,
-    // on whatever thread; that request fails with the client's code and
-    // frees the lock itself. Returns true at once; no request, no change.
+    // Cuts short this facade's own running web call, from any thread (it
+    // fails with the client's 0x1003 and frees the lock itself), and tests
+    // the process-wide web-service lock without holding it. A call of any
+    // other facade is never touched. Returns true at once; no call of its
+    // own, no change.
     bool releaseWebServiceLock();
 
     // Reachability within `timeout` ms per test. Network: a TCP connection
@@ -318,6 +321,12 @@ private:
                       const std::function<bool(zepWebInterface &)> &send);
     // A client of this call: a child of the facade, its trace joined.
     zepWebInterface *makeWebClient();
+    // The client of the call that runs now (null: none), for
+    // releaseWebServiceLock on any thread.
+    void setRunningClient(zepWebInterface *client);
+    // Whether anyone reads the trace: the trace switch is on or something
+    // listens to logUpdate. Library objects build no trace otherwise.
+    bool traceWanted() const;
     // The reply's `key` into `downloadKey` when present; true (and the
     // "found" trace line) when the key is then not empty.
     bool readDownloadKey(const QString &key, QString &downloadKey);
@@ -328,6 +337,8 @@ private:
     zepCmdProcessor *m_DownloadThread = nullptr;
     zepCmdProcessor *m_InstallThread = nullptr;
     zepBase *m_Tracer = nullptr;
+    QMutex m_ClientLock;
+    zepWebInterface *m_RunningClient = nullptr;
     // Given to every web and HTTP object; never changed (no proxy).
     QString m_ProxyHost;
     int m_ProxyPort = 0;

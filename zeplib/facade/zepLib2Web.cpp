@@ -17,6 +17,7 @@
 
 #include "zepWebInterface.h"
 
+#include <QMutexLocker>
 #include <QThread>
 
 #include <memory>
@@ -80,7 +81,14 @@ zepWebInterface *zepLib2::makeWebClient()
     // child across threads. The caller owns the client either way.
     auto *client = new zepWebInterface(QThread::currentThread() == thread() ? this : nullptr);
     connect(client, &zepBase::log, this, &zepLib2::onLog);
+    client->setTraceGate([this]() { return traceWanted(); });
     return client;
+}
+
+void zepLib2::setRunningClient(zepWebInterface *client)
+{
+    QMutexLocker lock(&m_ClientLock);
+    m_RunningClient = client;
 }
 
 bool zepLib2::runSoapOperation(const QString &name, const QString &traceArgs, const RequiredInputs &required,
@@ -88,8 +96,15 @@ bool zepLib2::runSoapOperation(const QString &name, const QString &traceArgs, co
                                const std::function<bool()> &read)
 {
     std::unique_ptr<zepWebInterface> client;
+    // Unregistered before it goes, so releaseWebServiceLock never reaches
+    // a client that is gone.
+    const auto drop = [this, &client]() {
+        setRunningClient(nullptr);
+        client.reset();
+    };
     try {
         client.reset(makeWebClient());
+        setRunningClient(client.get());
         traceEnter(name, traceArgs);
         m_ReplyValues.clear();
 
@@ -99,7 +114,7 @@ bool zepLib2::runSoapOperation(const QString &name, const QString &traceArgs, co
             m_LastErrorCode = CodeMissingInput;
             reportError(QString::fromLatin1(input.second));
             traceReturn(boolText(false));
-            client.reset();
+            drop();
             return false;
         }
 
@@ -107,11 +122,11 @@ bool zepLib2::runSoapOperation(const QString &name, const QString &traceArgs, co
         runWebFaultHook(name);
         if (!send(*client)) {
             m_LastErrorCode = client->getLastErrorCode();
-            client.reset();
+            drop();
             traceReturn(boolText(false));
             return false;
         }
-        client.reset();
+        drop();
         if (m_ReplyValues.isEmpty()) {
             m_LastErrorCode = CodeNoFields;
             traceReturn(boolText(false));
@@ -124,7 +139,7 @@ bool zepLib2::runSoapOperation(const QString &name, const QString &traceArgs, co
         return result;
     } catch (...) {
         writeLog(QStringLiteral("%1().Exception : %2").arg(name, exceptionText()));
-        client.reset();
+        drop();
         m_LastErrorCode = CodeException;
         traceReturn(boolText(false));
         return false;
@@ -140,6 +155,7 @@ bool zepLib2::runGeocoding(const QString &name, const QString &traceArgs,
     std::unique_ptr<zepWebInterface> client;
     try {
         client.reset(makeWebClient());
+        setRunningClient(client.get());
         client->SetProxyServer(m_ProxyHost, m_ProxyPort, m_ProxyUser, m_ProxyPassword);
         runWebFaultHook(name);
         if (!send(*client)) {
@@ -155,6 +171,7 @@ bool zepLib2::runGeocoding(const QString &name, const QString &traceArgs,
         result = false;
         m_LastErrorCode = CodeException;
     }
+    setRunningClient(nullptr);
     client.reset();
     traceReturn(QString::number(result ? 1 : 0));
     return result;
@@ -391,9 +408,14 @@ bool zepLib2::wsGetReverseGeoCode(double latitude, double longitude, QString &te
 
 bool zepLib2::releaseWebServiceLock()
 {
-    // The request that holds the lock is aborted on its own thread and gives
-    // the lock back itself; nothing here waits for it.
-    const std::unique_ptr<zepWebInterface> client(new zepWebInterface(this));
-    client->releaseServiceLock();
+    // Only this facade's own call is cut short (it ends on its own thread
+    // and gives the lock back itself); a call of any other facade keeps
+    // running. Nothing here waits.
+    {
+        QMutexLocker lock(&m_ClientLock);
+        if (m_RunningClient)
+            m_RunningClient->abort();
+    }
+    zepWebInterface::releaseServiceLock();
     return true;
 }

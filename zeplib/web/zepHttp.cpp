@@ -3,6 +3,7 @@
 // zepHttpProbe.cpp.
 #include "zepHttp.h"
 
+#include <QAuthenticator>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -11,7 +12,63 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <atomic>
+#include <cstring>
+
 namespace {
+
+std::atomic<qint64> g_replyLimit{zepHttp::DefaultReplyLimit};
+
+// Bytes the network layer may hold for a reply before it waits for the
+// reader: a reply body reaches the limit test in pieces of this size.
+const qint64 kReplyBuffer = 256 * 1024;
+
+const QString kOneShotBodyName = QStringLiteral("zepHttp-request-body");
+
+// A request body the network layer can read once only. To send a request
+// again after the server closed the connection unanswered, the network
+// layer must rewind the body; this one refuses, so the request ends with
+// an error instead (ContentReSendError). The one rewind it allows is the
+// one after a proxy's demand for credentials: the proxy passed nothing on.
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        setObjectName(kOneShotBodyName);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // The network layer may ask more than once before it reads again.
+    bool reset() override
+    {
+        if (!m_rewindAllowed)
+            return false;
+        m_read = 0;
+        return true;
+    }
+    void allowRewind(bool allowed) { m_rewindAllowed = allowed; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_bytes.size()) - m_read);
+        m_rewindAllowed = false; // used up by the sending that reads now
+        if (n <= 0)
+            return -1; // the end: a sequential device tells it so
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+    bool m_rewindAllowed = false;
+};
 
 // Header bytes as text: UTF-8 up to the first zero byte.
 QString headerText(QByteArray bytes)
@@ -39,6 +96,18 @@ zepHttp::zepHttp(QObject *parent)
     m_manager = new QNetworkAccessManager;
     // Callers must see a 3xx as such, never the page it points to.
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // The proxy's credentials go out only when the proxy asks, once per
+    // request; a request body may then be sent again (to the proxy).
+    connect(m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [this](const QNetworkProxy &, QAuthenticator *authenticator) {
+                if (!m_reply || m_proxyAuthFor == m_reply)
+                    return;
+                m_proxyAuthFor = m_reply;
+                authenticator->setUser(m_proxyUser);
+                authenticator->setPassword(m_proxyPassword);
+                if (auto *body = m_reply->findChild<QIODevice *>(kOneShotBodyName))
+                    static_cast<OneShotBody *>(body)->allowRewind(true);
+            });
     m_hash = new QCryptographicHash(QCryptographicHash::Md5);
     m_ProgressInterval = 2000;
     traceEnter(QStringLiteral("zepHttp-Object"), QString());
@@ -74,7 +143,7 @@ void zepHttp::setProxy(QString host, int port, QString user, QString password)
     m_proxyPassword = password;
     traceEnter(QStringLiteral("setProxy"), QStringLiteral("%1,%2,%3").arg(host, QString::number(port), user));
     if (!host.isEmpty()) {
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port), user, password));
+        m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port)));
         writeLog(QStringLiteral("Proxy Activated!!"));
         m_proxyActive = true;
     } else {
@@ -82,6 +151,16 @@ void zepHttp::setProxy(QString host, int port, QString user, QString password)
         m_proxyActive = false;
     }
     traceReturn(QString());
+}
+
+qint64 zepHttp::replyLimit()
+{
+    return g_replyLimit.load();
+}
+
+void zepHttp::setReplyLimit(qint64 bytes)
+{
+    g_replyLimit = bytes > 0 ? bytes : DefaultReplyLimit;
 }
 
 int zepHttp::getErrorCode()
@@ -107,6 +186,71 @@ void zepHttp::waitForReply(QNetworkReply *reply, int timeout)
     loop.exec();
 }
 
+QNetworkReply *zepHttp::sendOnce(QNetworkRequest request, const QByteArray &verb, const QByteArray &body)
+{
+    // Unbuffered, so the network layer reads the body from the device itself
+    // and must ask it to rewind for a second sending. A GET carries an empty
+    // body for the same reason. A fresh connection per request also keeps a
+    // request off a kept-alive connection that the server has dropped.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    if (!request.header(QNetworkRequest::ContentLengthHeader).isValid())
+        request.setHeader(QNetworkRequest::ContentLengthHeader, QByteArray::number(body.size()));
+    request.setRawHeader("Connection", "close");
+    // Remembered proxy credentials would go out without asking, and the
+    // body could then not follow them.
+    m_manager->clearAccessCache();
+    auto *device = new OneShotBody(body);
+    QNetworkReply *reply = m_manager->sendCustomRequest(request, verb, device);
+    device->setParent(reply);
+    // A rewind allowed for the proxy is used up once the request went out
+    // again. (An empty body, never read, tells nothing of that: a GET that
+    // went through a proxy that asked for credentials may go out again.)
+    connect(reply, &QNetworkReply::requestSent, device, [device]() { device->allowRewind(false); });
+    return reply;
+}
+
+bool zepHttp::receiveReply(QNetworkReply *reply, int timeout, QByteArray *body)
+{
+    const qint64 limit = replyLimit();
+    bool tooLarge = false;
+    reply->setReadBufferSize(kReplyBuffer);
+    const auto take = [&]() {
+        if (tooLarge)
+            return;
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 held = body ? body->size() : 0;
+        if ((announced.isValid() && announced.toLongLong() > limit) || held + reply->bytesAvailable() > limit) {
+            tooLarge = true;
+            m_transferError = QStringLiteral("zepHttp: the reply is larger than %1 bytes; its transfer was ended")
+                                  .arg(limit);
+            reply->abort();
+            return;
+        }
+        if (!body) {
+            reply->skip(reply->bytesAvailable());
+            return;
+        }
+        if (body->isEmpty() && announced.isValid())
+            body->reserve(qsizetype(announced.toLongLong()));
+        body->append(reply->readAll());
+    };
+    const QMetaObject::Connection headers = connect(reply, &QNetworkReply::metaDataChanged, this, take);
+    const QMetaObject::Connection data = connect(reply, &QNetworkReply::readyRead, this, take);
+    waitForReply(reply, timeout);
+    if (reply->isFinished())
+        take();
+    disconnect(headers);
+    disconnect(data);
+    return !tooLarge;
+}
+
+QString zepHttp::failureText(const QNetworkReply *reply)
+{
+    if (reply->error() == QNetworkReply::ContentReSendError)
+        return QStringLiteral("zepHttp: the server closed the connection without answering; the request is not sent again");
+    return reply->errorString();
+}
+
 bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, int timeout)
 {
     m_header.clear();
@@ -117,23 +261,29 @@ bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, i
     traceEnter(QStringLiteral("getWebSoap"), QStringLiteral("%1  Timeout=%2").arg(traceUrl(url), QString::number(timeout)));
 
     QNetworkRequest req(url);
-    QNetworkReply *reply = nullptr;
-    if (get) {
-        reply = m_manager->get(req);
-    } else {
-        const QByteArray body = request.toUtf8();
+    QByteArray body;
+    if (!get) {
+        body = request.toUtf8();
         req.setRawHeader("User-Agent", "ZephraneGPS-QT-Library");
         req.setRawHeader("Host", host);
         // The length of what is sent: bytes, which equal characters for ASCII.
         req.setHeader(QNetworkRequest::ContentLengthHeader, QByteArray::number(body.size()));
         req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/soap+xml; charset=utf-8"));
         extractHeader(req);
-        reply = m_manager->post(req, body);
     }
+    QNetworkReply *reply = sendOnce(req, get ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST"), body);
     m_reply = reply;
-    waitForReply(reply, timeout);
+    QByteArray received;
+    const bool withinLimit = receiveReply(reply, timeout, &received);
     extractHeader();
 
+    if (!withinLimit) {
+        reportError(m_transferError, false, 0);
+        m_errorCode = ErrTransfer;
+        reply->deleteLater();
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
     if (!reply->isFinished()) {
         m_errorCode = ErrTimeout;
         m_transferError = QStringLiteral("zepHttp.getWebSoap.TIMEOUT");
@@ -147,7 +297,7 @@ bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, i
     // The network layer reports 4xx and 5xx as errors too; a status received
     // is told as a status (4097), 4099 stays for transfers that got none.
     if (reply->error() != QNetworkReply::NoError && !badStatus) {
-        m_transferError = reply->errorString();
+        m_transferError = failureText(reply);
         reportError(m_transferError, false, 0);
         m_errorCode = ErrTransfer;
         traceReturn(QStringLiteral("false"));
@@ -160,23 +310,22 @@ bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, i
         traceReturn(QStringLiteral("false"));
         return false;
     }
-    QByteArray body = reply->readAll();
     // The network layer may end a transfer cut mid-body like a whole one;
     // the length the server announced tells them apart.
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && body.size() < length.toLongLong()) {
+    if (length.isValid() && received.size() < length.toLongLong()) {
         m_transferError = QStringLiteral("zepHttp.getWebSoap: the reply ended after %1 of %2 bytes")
-                              .arg(body.size())
+                              .arg(received.size())
                               .arg(length.toLongLong());
         reportError(m_transferError, false, 0);
         m_errorCode = ErrTransfer;
         traceReturn(QStringLiteral("false"));
         return false;
     }
-    const int zero = body.indexOf('\0');
+    const qsizetype zero = received.indexOf('\0');
     if (zero >= 0)
-        body.truncate(zero);
-    result = QString::fromUtf8(body);
+        received.truncate(zero);
+    result = QString::fromUtf8(received);
     reply->deleteLater();
     traceReturn(QStringLiteral("true"));
     m_errorCode = 0;

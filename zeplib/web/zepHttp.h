@@ -8,6 +8,14 @@
 // caller's other events go on meanwhile. Redirects are never followed: a
 // caller sees a 3xx as such.
 //
+// Every request of getWebSoap and of the service probe goes out at most
+// once: the network layer would send it again on its own when the server
+// closes the connection without answering (a second registration on the
+// server); here that ends the request as a transfer failure instead. A
+// reply body larger than replyLimit() bytes is never taken whole: the
+// transfer is ended as soon as its announced length or the bytes received
+// pass the limit (4099, and a trace line that says so).
+//
 // Results: getErrorCode() after a request (4096 time-out, 4097 status
 // outside 200..299, 4099 other failure; 1216, 1218, 1219, 1220, 1222, 1223
 // after a download) and zepBase::lastError() for the text. Probes answer
@@ -54,10 +62,20 @@ public:
     ~zepHttp() override;
 
     // Stores the proxy; a non-empty host puts an HTTP proxy on every later
-    // request and on the TCP probe. An empty host leaves the proxy off.
+    // request and on the TCP probe. An empty host leaves the proxy off. The
+    // user and password go to the proxy when it asks for them, once per
+    // request.
     void setProxy(QString host, int port, QString user, QString password);
     // Code of the last failure, 0 after a success.
     int getErrorCode();
+
+    // Most bytes a reply body of getWebSoap or of the service probe may
+    // have: 16 MiB unless set, far above any real reply (a few kB).
+    static constexpr qint64 DefaultReplyLimit = 16 * 1024 * 1024;
+    static qint64 replyLimit();
+    // Test seam: the limit for requests started afterwards, any thread
+    // (0 or less: the default again).
+    static void setReplyLimit(qint64 bytes);
 
     // One POST of `request` as a SOAP 1.2 body (get false) or one plain GET
     // (get true) of `url`, waiting at most `timeout` ms. On success `result`
@@ -94,13 +112,17 @@ public:
     // The URL as traced: no password, query values of secrets emptied.
     static QString traceUrl(const QUrl &url);
 
-    // Reply XML, no object state. The text of the last character run before
-    // an end tag whose element's name contains `name` (letter case ignored);
-    // true when that text is not empty or blank, else `text` is made empty.
-    static bool getXmlElementText(const QString &xml, const QString &name, QString &text);
+    // Reply XML, no object state; a text that declares a document type is
+    // refused (nothing read, `refused` set when given). The text of the last
+    // character run before an end tag whose element's name contains `name`
+    // (letter case ignored); true when that text is not empty or blank, else
+    // `text` is made empty.
+    static bool getXmlElementText(const QString &xml, const QString &name, QString &text,
+                                  bool *refused = nullptr);
     // `map` emptied, then one entry per leaf element: its lower-case local
     // name (repeats get 1, 2, ... appended) to its last character run.
-    // Entries made before a parse error stay. Always true.
+    // Entries made before a parse error stay. True but for a refused text
+    // (the map then stays empty).
     static bool parseXmlToMap(const QString &xml, QHash<QString, QString> &map);
 
 signals:
@@ -131,10 +153,22 @@ private:
     bool downloadFailed(const QUrl &url, const QString &localFile, const QString &failure);
     void reportStage(int reg, quint64 done, quint64 total);
     void waitForReply(QNetworkReply *reply, int timeout);
+    // Sends `verb` with `body` so that the network layer cannot send it a
+    // second time (see the class comment).
+    QNetworkReply *sendOnce(QNetworkRequest request, const QByteArray &verb, const QByteArray &body);
+    // Waits as waitForReply does, taking the body as it arrives into `body`
+    // (dropped when null). False when the transfer was ended because the
+    // body passed replyLimit(); the failure text is then set.
+    bool receiveReply(QNetworkReply *reply, int timeout, QByteArray *body);
+    // The text of a failed transfer (the network layer's, or what a refused
+    // second sending means).
+    static QString failureText(const QNetworkReply *reply);
 
     QNetworkAccessManager *m_manager = nullptr;
     QQueue<QUrl> m_downloadQueue;
     QPointer<QNetworkReply> m_reply;
+    // The request the proxy's credentials were given for.
+    QPointer<QNetworkReply> m_proxyAuthFor;
     QFile m_output;
     QElapsedTimer m_transferClock;
     QCryptographicHash *m_hash = nullptr;

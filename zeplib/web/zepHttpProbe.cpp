@@ -1,5 +1,5 @@
 // zepHttp reachability probes: a TCP connection within a time-out, and a GET
-// that must end with a 2xx within a time-out. A failed probe is an answer,
+// (sent once, its body dropped) that must end with a 2xx within a time-out. A failed probe is an answer,
 // not an error: its text goes to the trace only, and the error code and the
 // last error stay as they were.
 #include "zepHttp.h"
@@ -77,9 +77,15 @@ bool zepHttp::isConnectedToServices(QString address, int timeout)
     m_header.clear();
     m_httpStatus = 0;
     m_transferError.clear();
-    QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
+    QNetworkReply *reply = sendOnce(QNetworkRequest(url), QByteArrayLiteral("GET"), QByteArray());
     m_reply = reply;
-    waitForReply(reply, timeout);
+    // The body is not wanted: dropped as it comes, and ended when too large.
+    if (!receiveReply(reply, timeout, nullptr)) {
+        reply->deleteLater();
+        writeLog(m_transferError);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
 
     if (!reply->isFinished()) {
         m_transferError = QStringLiteral("zepHttp.Header.TIMEOUT");
@@ -91,7 +97,7 @@ bool zepHttp::isConnectedToServices(QString address, int timeout)
         return false;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        m_transferError = QStringLiteral("Errorcode: %1 - %2").arg(QString::number(int(reply->error())), reply->errorString());
+        m_transferError = QStringLiteral("Errorcode: %1 - %2").arg(QString::number(int(reply->error())), failureText(reply));
         reply->deleteLater();
         writeLog(m_transferError);
         traceReturn(QStringLiteral("false"));

@@ -1,21 +1,43 @@
 // zepHttp: the two routines that take SOAP replies apart.
+//
+// Neither reads past a document type declaration: its entities, once
+// expanded, could make a small reply fill the memory (a reply has none).
 #include "zepHttp.h"
 
 #include <QXmlStreamReader>
 
-bool zepHttp::getXmlElementText(const QString &xml, const QString &name, QString &text)
+namespace {
+
+// Whether the reading ended at a document type declaration: at its token,
+// or at an error inside it (the reader refuses some declarations before it
+// hands the declaration over), before the first element.
+bool stoppedAtDocumentType(const QXmlStreamReader &reader, const QString &xml, bool elementSeen)
 {
+    if (reader.tokenType() == QXmlStreamReader::DTD)
+        return true;
+    return reader.hasError() && !elementSeen
+           && QStringView(xml).left(qsizetype(reader.characterOffset())).contains(u"<!DOCTYPE");
+}
+
+} // namespace
+
+bool zepHttp::getXmlElementText(const QString &xml, const QString &name, QString &text, bool *refused)
+{
+    if (refused)
+        *refused = false;
     const QString wanted = name.toLower();
     QString current;
     QString last;
     QString found;
+    bool elementSeen = false;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (reader.hasError())
+        if (reader.hasError() || token == QXmlStreamReader::DTD)
             break;
         switch (token) {
         case QXmlStreamReader::StartElement:
+            elementSeen = true;
             current = reader.name().toString();
             break;
         case QXmlStreamReader::Characters:
@@ -30,6 +52,12 @@ bool zepHttp::getXmlElementText(const QString &xml, const QString &name, QString
         default:
             break;
         }
+    }
+    if (stoppedAtDocumentType(reader, xml, elementSeen)) {
+        if (refused)
+            *refused = true;
+        text.clear();
+        return false;
     }
     // In a laid-out reply the end tags around the result element follow runs
     // of white space; such a run is no result.
@@ -48,13 +76,15 @@ bool zepHttp::parseXmlToMap(const QString &xml, QHash<QString, QString> &map)
     QString buffer;
     bool inLeaf = false;
     QHash<QString, qint64> nextSuffix;
+    bool elementSeen = false;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (reader.hasError())
+        if (reader.hasError() || token == QXmlStreamReader::DTD)
             break;
         switch (token) {
         case QXmlStreamReader::StartElement:
+            elementSeen = true;
             current = reader.name().toString();
             inLeaf = true;
             break;
@@ -87,5 +117,6 @@ bool zepHttp::parseXmlToMap(const QString &xml, QHash<QString, QString> &map)
             break;
         }
     }
-    return true;
+    // Before the first element, so nothing was entered yet.
+    return !stoppedAtDocumentType(reader, xml, elementSeen);
 }

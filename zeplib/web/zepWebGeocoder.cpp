@@ -5,6 +5,7 @@
 #include "zepHttp.h"
 #include "zepUtility.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <atomic>
@@ -125,13 +126,27 @@ bool zepWebInterface::geocoderRequest(const QString &name, const QUrl &url, Repl
     const bool reverse = name == QLatin1String("getReverseGeoLocation");
     zepHttp http;
     connect(&http, &zepBase::log, this, &zepBase::onLog);
+    beginCall();
+    const auto release = qScopeGuard([this]() { endTransfer(); });
+    startTransfer(http);
     if (m_ProxyActive)
         http.setProxy(m_ProxyHost, m_ProxyPort, m_ProxyUser, m_ProxyPassword);
-    if (http.getWebSoap(url, QString(), true, reply, g_requestTimeout)) {
-        zepHttp::parseXmlToMap(reply, values);
+    QString failure;
+    if (transferAborted()) {
+        m_errorCode = ErrTransfer;
+        failure = QStringLiteral("Web service call aborted");
+    } else if (!http.getWebSoap(url, QString(), true, reply, g_requestTimeout)) {
+        m_errorCode = http.getErrorCode();
+        failure = http.lastError();
+    } else if (!zepHttp::parseXmlToMap(reply, values)) {
+        // Refused for its content: a failure, never an empty success.
+        m_errorCode = ErrNoResult;
+        failure = QStringLiteral("the reply declares a document type: refused unread");
+    } else {
         if (reverse)
             writeLog(QStringLiteral("******** getReverseGeoLocation Answer:*****"));
-        writeLog(QStringLiteral("%1 Return: %2").arg(name, reply));
+        if (traceListened())
+            writeLog(QStringLiteral("%1 Return: %2").arg(name, reply));
         writeLog(QString::fromLatin1(kRule));
         m_errorCode = 0;
         traceReturn(QStringLiteral("true"));
@@ -139,9 +154,8 @@ bool zepWebInterface::geocoderRequest(const QString &name, const QUrl &url, Repl
     }
     reply.clear();
     writeLog(QStringLiteral("******** Error: ***************************"));
-    writeLog(QStringLiteral("%1 Error: %2").arg(name, http.lastError()));
+    writeLog(QStringLiteral("%1 Error: %2").arg(name, failure));
     writeLog(QString::fromLatin1(kRule));
-    m_errorCode = http.getErrorCode();
     if (reverse)
         writeLog(QStringLiteral("Error Code - 0x%1").arg(QString::number(m_errorCode, 16)));
     traceReturn(QStringLiteral("false"));

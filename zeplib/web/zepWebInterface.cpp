@@ -11,6 +11,7 @@
 #include <QHostInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTextStream>
 #include <QThread>
@@ -21,17 +22,12 @@ namespace {
 
 const int kRequestTimeout = 300000;
 
-// The web-service lock and what releaseServiceLock needs to reach the call
-// that holds it. `call` guards the three fields below it; it is never held
-// while waiting for `service`, and the holder registers itself only after it
-// got `service`.
+// The web-service lock and the thread that holds it (to refuse a call
+// that would wait for its own thread).
 struct ServiceLock
 {
     QMutex service;
     std::atomic<Qt::HANDLE> holder{nullptr};
-    QMutex call;
-    zepHttp *running = nullptr;
-    bool abortRequested = false;
 };
 
 ServiceLock &serviceLock()
@@ -90,20 +86,57 @@ int zepWebInterface::getLastErrorCode()
 
 void zepWebInterface::releaseServiceLock()
 {
-    ServiceLock &lock = serviceLock();
-    QMutexLocker locker(&lock.call);
-    if (!lock.holder.load())
+    // Taken only when free and given back at once: a call that holds the
+    // lock keeps it, and keeps running.
+    QMutex &service = serviceLock().service;
+    if (service.tryLock())
+        service.unlock();
+}
+
+void zepWebInterface::abort()
+{
+    QMutexLocker call(&m_callLock);
+    // With no call running there is nothing to cut short, now or later.
+    if (!m_inCall)
         return;
-    lock.abortRequested = true;
-    // zepHttp::abort is safe from any thread; the holder keeps the object
-    // alive until it has unregistered under `call`.
-    if (lock.running)
-        lock.running->abort();
+    m_abortRequested = true;
+    // zepHttp::abort is safe from any thread; the call keeps its HTTP object
+    // alive until it has unregistered under m_callLock.
+    if (m_running)
+        m_running->abort();
+}
+
+void zepWebInterface::beginCall()
+{
+    QMutexLocker call(&m_callLock);
+    m_inCall = true;
+    m_abortRequested = false;
+}
+
+void zepWebInterface::startTransfer(zepHttp &http)
+{
+    QMutexLocker call(&m_callLock);
+    m_running = &http;
+}
+
+bool zepWebInterface::transferAborted()
+{
+    QMutexLocker call(&m_callLock);
+    return m_abortRequested;
+}
+
+void zepWebInterface::endTransfer()
+{
+    QMutexLocker call(&m_callLock);
+    m_running = nullptr;
+    m_inCall = false;
+    m_abortRequested = false;
 }
 
 QString zepWebInterface::serviceKey()
 {
-    return webSetting(QStringLiteral("ServiceKey"), QStringLiteral("K39150QWRT#7"));
+    // The delivered value stands in the edition's data/zw2.conf.
+    return webSetting(QStringLiteral("ServiceKey"), QString());
 }
 
 bool zepWebInterface::readFileData(QString path, QString &data)
@@ -200,6 +233,35 @@ QUrl zepWebInterface::serviceUrlFor(const QString &host, const QString &path)
     return QUrl(QStringLiteral("http://%1%2").arg(host, path));
 }
 
+int zepWebInterface::readSoapReply(const QString &body, ReplyMap &values, QString &document, QString *why,
+                                   bool *refused)
+{
+    values.clear();
+    document.clear();
+    const auto fail = [&](const char *reason, bool refusal) {
+        if (why)
+            *why = QString::fromLatin1(reason);
+        if (refused)
+            *refused = refusal;
+        if (refusal)
+            document.clear();
+        return int(ErrNoResult);
+    };
+    bool declared = false;
+    if (!zepHttp::getXmlElementText(body, QStringLiteral("Result"), document, &declared))
+        return declared ? fail("the reply declares a document type: refused unread", true)
+                        : fail("the reply holds no result", false);
+    if (!zepHttp::parseXmlToMap(document, values))
+        return fail("the result document declares a document type: refused unread", true);
+    if (values.isEmpty())
+        return fail("the result document holds no element", false);
+    if (why)
+        why->clear();
+    if (refused)
+        *refused = false;
+    return 0;
+}
+
 bool zepWebInterface::executeService(QUrl url, QString request, ReplyMap &values, QString &reply)
 {
     const QString body = zepUtility::stripNonAscii(request);
@@ -207,53 +269,44 @@ bool zepWebInterface::executeService(QUrl url, QString request, ReplyMap &values
     const Qt::HANDLE self = QThread::currentThreadId();
 
     traceEnter(QStringLiteral("executeService"), url.toString());
+    const auto fail = [this]() {
+        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
+        traceReturn(QStringLiteral("false"));
+        return false;
+    };
     // A call started from inside this thread's running call (its local event
     // loop) would wait for itself.
     if (lock.holder.load() == self) {
         m_errorCode = ErrServiceBusy;
         reportError(QStringLiteral("A web service call of this thread is still running"), false, 0);
-        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return fail();
     }
 
+    // From here abort() reaches the call, also while it waits for the lock
+    // (it then ends unsent once it has it).
+    beginCall();
     QMutexLocker service(&lock.service);
     lock.holder.store(self);
     zepHttp http;
     connect(&http, &zepBase::log, this, &zepBase::onLog);
-    {
-        QMutexLocker call(&lock.call);
-        lock.running = &http;
-        lock.abortRequested = false;
-    }
     // Unregisters (before the HTTP object goes) and frees the lock on every path.
-    struct Release {
-        ServiceLock &lock;
-        ~Release()
-        {
-            {
-                QMutexLocker call(&lock.call);
-                lock.running = nullptr;
-                lock.abortRequested = false;
-            }
-            lock.holder.store(nullptr);
-        }
-    } release{lock};
+    const auto release = qScopeGuard([this, &lock]() {
+        endTransfer();
+        lock.holder.store(nullptr);
+    });
+    startTransfer(http);
 
-    zepUtility utility;
-    writeLog(QStringLiteral("----Webservice Input XML----\r\n%1").arg(utility.prettyPrintXml(logCopy(body))));
+    if (traceListened()) {
+        zepUtility utility;
+        writeLog(QStringLiteral("----Webservice Input XML----\r\n%1").arg(utility.prettyPrintXml(logCopy(body))));
+    }
     if (m_ProxyActive)
         http.setProxy(m_ProxyHost, m_ProxyPort, m_ProxyUser, m_ProxyPassword);
 
-    bool aborted = false;
-    {
-        QMutexLocker call(&lock.call);
-        aborted = lock.abortRequested;
-    }
     // An abort that came before the request was sent ends the call here;
     // a later one cuts the transfer (queued to this thread's event loop).
-    const bool sent = !aborted && http.getWebSoap(url, body, false, reply, kRequestTimeout);
-    if (!sent) {
+    const bool aborted = transferAborted();
+    if (aborted || !http.getWebSoap(url, body, false, reply, kRequestTimeout)) {
         reply.clear();
         if (aborted) {
             m_errorCode = ErrTransfer;
@@ -262,28 +315,28 @@ bool zepWebInterface::executeService(QUrl url, QString request, ReplyMap &values
             reportError(http.lastError(), false, 0);
             m_errorCode = http.getErrorCode();
         }
-        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return fail();
     }
 
-    QString result;
-    if (!zepHttp::getXmlElementText(reply, QStringLiteral("Result"), result)) {
-        m_errorCode = ErrNoResult;
-        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
-        traceReturn(QStringLiteral("false"));
-        return false;
+    QString document;
+    QString why;
+    bool refused = false;
+    m_errorCode = readSoapReply(reply, values, document, &why, &refused);
+    // A refused reply leaves no text to read; one without a result keeps
+    // its whole body.
+    if (refused)
+        reply.clear();
+    if (!document.isEmpty()) {
+        reply = document;
+        if (traceListened()) {
+            zepUtility utility;
+            writeLog(QStringLiteral("----Webservice Output XML---\r\n%1").arg(utility.prettyPrintXml(reply)));
+        }
     }
-    reply = result;
-    writeLog(QStringLiteral("----Webservice Output XML---\r\n%1").arg(utility.prettyPrintXml(reply)));
-    zepHttp::parseXmlToMap(reply, values);
-    if (values.isEmpty()) {
-        m_errorCode = ErrNoResult;
-        writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
-        traceReturn(QStringLiteral("false"));
-        return false;
+    if (m_errorCode != 0) {
+        writeLog(QStringLiteral("Reply not used: %1").arg(why));
+        return fail();
     }
-    m_errorCode = 0;
     traceReturn(QStringLiteral("true"));
     return true;
 }

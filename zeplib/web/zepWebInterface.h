@@ -8,14 +8,21 @@
 // SOAP calls go through executeService, which holds one process-wide,
 // non-recursive lock for the whole call, so SOAP calls of the process never
 // overlap. The geocoder requests take no lock. The object itself is used by
-// the thread that made it; only releaseServiceLock is meant for any thread.
+// the thread that made it; only releaseServiceLock and abort are meant for
+// any thread.
 //
 // Hosts: "webaddr.ini" and "geoaddr.ini" in the program folder override the
 // built-in addresses. webaddr.ini holds "host[:port]" (http) or a URL with
 // a scheme ("https://host:port"); geoaddr.ini holds a URL, of which the
 // scheme, host and port are used. The built-in addresses and the service key
 // are settings of group "WebService" in <program folder>/data/zw2.conf
-// ("ServiceHost", "GeocoderAddress", "ServiceKey").
+// ("ServiceHost", "GeocoderAddress", "ServiceKey"); the key's value comes
+// with the edition's settings only.
+//
+// Replies: see zepHttp for the size limit and the single sending; a reply
+// or result document that declares a document type is refused unread
+// (ErrNoResult), and a document is laid out for the trace only when the
+// trace is read (zepBase::traceListened).
 //
 // No password, service key, user token or device token reaches the trace.
 #pragma once
@@ -23,8 +30,11 @@
 #include "zepBase.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QUrl>
+
+class zepHttp;
 
 class zepWebInterface : public zepBase
 {
@@ -48,12 +58,26 @@ public:
 
     int getLastErrorCode();
 
-    // Aborts the SOAP call that holds the web-service lock, on whatever
-    // thread it runs: its transfer is cut, it returns false with ErrTransfer
-    // and releases the lock itself on its own thread. Returns at once and
-    // never touches the lock; with no call running it changes nothing. A
-    // call still waiting for the lock is not affected.
+    // Takes the web-service lock only when it is free and gives it back at
+    // once: a call that holds it keeps it and is never cut short. Returns at
+    // once.
     static void releaseServiceLock();
+
+    // Cuts short this object's own running call (SOAP or geocoder), from
+    // any thread: its transfer ends (or, not sent yet, it ends unsent), the
+    // call returns false with ErrTransfer (0x1003) and, for SOAP, frees the
+    // lock itself. With no call running nothing changes; nothing else is
+    // touched.
+    void abort() override;
+
+    // The answer of a SOAP reply body: the result element's document into
+    // `document`, flattened into `values`. 0, or ErrNoResult when there is
+    // no result, no element in it, or the reply or its document declares a
+    // document type (refused unread: `refused` set, `document` empty); `why`
+    // tells which. No object state, no trace, no network: the reading
+    // executeService does, for tests and fuzzing.
+    static int readSoapReply(const QString &body, ReplyMap &values, QString &document, QString *why = nullptr,
+                             bool *refused = nullptr);
 
     bool readFileData(QString path, QString &data);
     QString getWebIP();
@@ -90,7 +114,8 @@ public:
     static void setGeocoderTimeout(int ms);
 
     // Request building, public for the tests and the fuzzer.
-    // The service key setting (delivered value when unset).
+    // The service key setting ("ServiceKey"; its value is delivered with
+    // the edition's data/zw2.conf; empty when unset).
     static QString serviceKey();
     // "--name--" placeholders of `text` filled from `values` in one pass:
     // a filled value is never searched for further placeholders.
@@ -123,6 +148,13 @@ private:
                        const QHash<QString, QString> &fill, ReplyMap &values, QString &reply);
     QUrl serviceUrl(const QString &path);
     bool geocoderRequest(const QString &name, const QUrl &url, ReplyMap &values, QString &reply);
+    // A call begins (abort() reaches it from now on); its HTTP object,
+    // where abort() finds it; whether an abort came since the call began
+    // (it then ends unsent); the end of the call.
+    void beginCall();
+    void startTransfer(zepHttp &http);
+    bool transferAborted();
+    void endTransfer();
 
     int m_errorCode = 0;
     bool m_ProxyActive = false;
@@ -130,4 +162,9 @@ private:
     int m_ProxyPort = -1;
     QString m_ProxyUser;
     QString m_ProxyPassword;
+    // Guards the fields below it, which abort() reads from any thread.
+    QMutex m_callLock;
+    bool m_inCall = false;
+    zepHttp *m_running = nullptr;
+    bool m_abortRequested = false;
 };

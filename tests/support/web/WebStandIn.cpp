@@ -100,6 +100,10 @@ QJsonObject WebStandIn::Reply::toJson() const
     }
     if (close)
         o[QStringLiteral("close")] = true;
+    if (repeat != 1)
+        o[QStringLiteral("repeat")] = double(repeat);
+    if (hangUp)
+        o[QStringLiteral("hangup")] = true;
     return o;
 }
 

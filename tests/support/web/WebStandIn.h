@@ -51,6 +51,8 @@ public:
         int dribbleBytes = 0;          // the body in pieces of this size ...
         int dribbleMs = 0;             // ... at these pauses
         bool close = false;            // "Connection: close"
+        qint64 repeat = 1;             // the body sent this many times over
+        bool hangUp = false;           // read the request, close without answering
 
         static Reply text(const QByteArray &body, int status = 0);
         static Reply fileStore(const QString &path, const QString &etag = QString());
@@ -68,7 +70,7 @@ public:
         qint64 endMs = 0;              // ... and reply ended
         int status = 0;                // status the server answered (0: none)
         qint64 sent = 0;               // body bytes sent
-        QString outcome;               // "complete", "dropped", "stalled", "client-closed", "proxied", "tunnel", "refused"
+        QString outcome;               // "complete", "dropped", "stalled", "client-closed", "proxied", "tunnel", "refused", "hung-up"
 
         // The first header of that name (any letter case), or empty.
         QByteArray header(const QByteArray &name) const;

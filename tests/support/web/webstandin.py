@@ -30,7 +30,7 @@ Control: one JSON object per line on stdin; one JSON line answers each
       still in progress: method, target, version, headers (list of pairs in
       the order sent), body_b64, start and end (ms since the epoch), status
       answered, bytes of body sent, outcome ("complete", "dropped",
-      "stalled", "client-closed", "proxied", "tunnel", "refused").
+      "stalled", "client-closed", "proxied", "tunnel", "refused", "hung-up").
   {"cmd": "quit"}
 
 A reply R (every key optional):
@@ -51,6 +51,10 @@ A reply R (every key optional):
   drop_after              after that many body bytes, drop the connection
   dribble_bytes, dribble_ms   send the body in such pieces at such pauses
   close                   true: "Connection: close" and close after the reply
+  repeat                  send the body this many times over (Content-Length
+                          counts them all): a large reply from a small one
+  hangup                  true: read the request, then close the connection
+                          without a word of answer (outcome "hung-up")
 
 Every loop is bounded: request heads are at most 64 KiB, bodies 64 MiB,
 sockets idle out after 30 s, waits stop when the client goes away, at most
@@ -310,6 +314,12 @@ class Connection:
 
     # --- canned replies and the file store -------------------------------
     def answer(self, record, method, reply, lower, version):
+        if reply.get("hangup"):
+            try:
+                self.sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            return False, "hung-up"
         status = int(reply.get("status", 200))
         headers = [list(h) for h in reply.get("headers", [])]
         body_file = reply.get("file")
@@ -340,7 +350,8 @@ class Connection:
                 payload = base64.b64decode(reply["body_b64"])
             else:
                 payload = reply.get("body", "").encode("utf-8")
-            total = len(payload)
+            repeat = max(int(reply.get("repeat", 1)), 0)
+            total = len(payload) * repeat
 
         with_length = reply.get("length", True)
         # A body of no stated length goes in chunks to an HTTP/1.1 client, as
@@ -375,11 +386,15 @@ class Connection:
                 f.seek(offset)
                 outcome = self.send_body(record, reply, total, f.read, f, offset, chunked)
         else:
-            view = memoryview(payload)
+            # The body repeated, read piece by piece: never held whole.
             position = [0]
 
             def read(n):
-                piece = bytes(view[position[0]:position[0] + n])
+                if not payload:
+                    return b""
+                n = min(n, total - position[0])
+                start = position[0] % len(payload)
+                piece = (payload[start:] + payload * (n // len(payload) + 1))[:n]
                 position[0] += len(piece)
                 return piece
             outcome = self.send_body(record, reply, total, read, None, 0, chunked)

@@ -235,6 +235,28 @@ private slots:
         QVERIFY(zepBase::traceEnabled());
     }
 
+    // A receiver that reads no trace closes the gate: nothing is built or
+    // sent, the error protocol goes on; opened again, the trace flows.
+    void traceGate()
+    {
+        zepBase b;
+        QVERIFY(!b.traceListened());
+        QSignalSpy spy(&b, &zepBase::log);
+        QVERIFY(b.traceListened());
+        bool reading = false;
+        b.setTraceGate([&reading]() { return reading; });
+        QVERIFY(!b.traceListened());
+        b.traceEnter(QStringLiteral("op"), QString());
+        b.reportError(QStringLiteral("e"), false, 0);
+        b.traceReturn(QStringLiteral("x"));
+        QCOMPARE(spy.size(), 0);
+        QCOMPARE(b.lastError(), QStringLiteral("e"));
+        reading = true;
+        QVERIFY(b.traceListened());
+        b.writeLog(QStringLiteral("now"));
+        QCOMPARE(spy.size(), 1);
+    }
+
     void errorRecordReadsAsFarAsItGoes_data()
     {
         QTest::addColumn<QByteArray>("record");

@@ -118,6 +118,24 @@ private slots:
         QTest::newRow("cut off") << "<a>text" << "";
         QTest::newRow("error after output") << "<a><b>1</b><c>2</d></a>" << "<a>\r\n   <b>1</b>\r\n";
         QTest::newRow("entity") << "<a>x &amp; y</a>" << "<a>x & y</a>\r\n";
+        QTest::newRow("document type: nothing expanded")
+            << "<!DOCTYPE a [<!ENTITY e 'eeee'>]><a>&e;&e;</a>" << "";
+        // The indentation stops growing at the deepest level laid out.
+        QString deep;
+        QString laidOut;
+        const int levels = zepUtility::kMaxIndentLevels + 2;
+        for (int i = 0; i < levels; ++i) {
+            deep += QStringLiteral("<e%1>").arg(i);
+            laidOut += QString(qMin(i, int(zepUtility::kMaxIndentLevels)) * 3, QLatin1Char(' '))
+                       + QStringLiteral("<e%1>").arg(i) + (i + 1 < levels ? QStringLiteral("\r\n") : QString());
+        }
+        for (int i = levels - 1; i >= 0; --i) {
+            deep += QStringLiteral("</e%1>").arg(i);
+            if (i + 1 < levels)
+                laidOut += QString(qMin(i, int(zepUtility::kMaxIndentLevels)) * 3, QLatin1Char(' '));
+            laidOut += QStringLiteral("</e%1>\r\n").arg(i);
+        }
+        QTest::newRow("deeper than the indentation") << deep << laidOut;
     }
     void prettyPrintXml()
     {
@@ -125,6 +143,25 @@ private slots:
         QFETCH(QString, out);
         zepUtility u;
         QCOMPARE(u.prettyPrintXml(xml), out);
+    }
+
+    // 100,000 nested elements: the layout grows with the document, not
+    // with the square of its depth (which would be some 15 billion blanks).
+    void prettyPrintXmlIsLinear()
+    {
+        const int depth = 100000;
+        QString xml;
+        xml.reserve(depth * 7 + 1);
+        for (int i = 0; i < depth; ++i)
+            xml += QStringLiteral("<a>");
+        xml += QLatin1Char('1');
+        for (int i = 0; i < depth; ++i)
+            xml += QStringLiteral("</a>");
+        zepUtility u;
+        const QString out = u.prettyPrintXml(xml);
+        QVERIFY(out.endsWith(QStringLiteral("</a>\r\n")));
+        QCOMPARE(out.count(QStringLiteral("\r\n")), 2 * depth - 1);
+        QVERIFY2(out.size() < 2 * depth * (zepUtility::kMaxIndentLevels * 3 + 8), qPrintable(QString::number(out.size())));
     }
 
     void walks()

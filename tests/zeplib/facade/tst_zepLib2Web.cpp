@@ -440,12 +440,19 @@ private slots:
         const Reply status = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<PNDtoken>x</PNDtoken>")), 500);
         const Reply noResult = Reply::text("<soap:Envelope><soap:Body><fault>no</fault></soap:Body></soap:Envelope>");
         const Reply noFields = Reply::text(webfacade::soapReply(QStringLiteral("op"), QStringLiteral("plain words")));
+        Reply hungUp;
+        hungUp.hangUp = true;
+        const Reply documentType = Reply::text(webfacade::soapReply(
+            QStringLiteral("op"), QStringLiteral("<!DOCTYPE z [<!ENTITY t 'x'>]>") + gps("<PNDtoken>&t;</PNDtoken>")));
         for (bool check : {false, true}) {
             const char *name = check ? "purchase" : "register";
             QTest::newRow(qPrintable(QStringLiteral("%1: status 500").arg(name))) << check << status << 0x1001;
             QTest::newRow(qPrintable(QStringLiteral("%1: dropped").arg(name))) << check << dropped << 0x1003;
             QTest::newRow(qPrintable(QStringLiteral("%1: no result").arg(name))) << check << noResult << 0x1002;
             QTest::newRow(qPrintable(QStringLiteral("%1: no fields").arg(name))) << check << noFields << 0x1002;
+            // Sent once only, though the server closed without answering.
+            QTest::newRow(qPrintable(QStringLiteral("%1: closed unanswered").arg(name))) << check << hungUp << 0x1003;
+            QTest::newRow(qPrintable(QStringLiteral("%1: document type").arg(name))) << check << documentType << 0x1002;
         }
     }
     void requestFailures()
@@ -465,6 +472,35 @@ private slots:
         QCOMPARE(r.outs.b, check ? QString() : QStringLiteral("callerB"));
         QVERIFY(r.trace.contains(check ? QStringLiteral("wsCheckContentPurchase-Return=false")
                                        : QStringLiteral("wsRegisterUnit-Return=false")));
+        QCOMPARE(m_web.requests().size(), 1);
+        verifyClientOnce(r);
+    }
+
+    // A sign-in whose reply is refused for its content, or never comes, is
+    // a failure: no token, the request sent once.
+    void signInFailures_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("code");
+        Reply hungUp;
+        hungUp.hangUp = true;
+        QTest::newRow("closed unanswered") << hungUp << 0x1003;
+        const QString user = QStringLiteral("<User><Status>1</Status><Usertoken>%1</Usertoken></User>").arg(kReplyUserToken);
+        QTest::newRow("document type in the result")
+            << Reply::text(webfacade::soapReply(QStringLiteral("op"), QStringLiteral("<!DOCTYPE ZephraneGPS>") + gps(user)))
+            << 0x1002;
+    }
+    void signInFailures()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(int, code);
+        QVERIFY(m_web.setRoute(QStringLiteral("/authenticate.asmx"), reply));
+        const Run r = run([](zepLib2 &l, Outs &o) { return l.wsLoginAuthorize(QStringLiteral("alice"), kPassword, o.a, o.b); });
+        QVERIFY(!r.result);
+        QCOMPARE(r.code, code);
+        QVERIFY(r.values.isEmpty());
+        QCOMPARE(r.outs.a, QStringLiteral("callerA"));
+        QVERIFY(!r.document.contains(kReplyUserToken));
         QCOMPARE(m_web.requests().size(), 1);
         verifyClientOnce(r);
     }
@@ -598,14 +634,14 @@ private slots:
     }
 
     // A geocoding request runs while another thread's SOAP request holds
-    // the web-service lock; releasing the lock ends that request.
+    // the web-service lock; releasing the lock leaves that request alone.
     void geocodingTakesNoLock()
     {
-        Reply stalled = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<a>1</a>")));
-        stalled.delayMs = 20000;
-        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), stalled));
+        Reply slow = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<a>1</a>")));
+        slow.delayMs = 4000;
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
         QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r><a>1</a></r>")));
-        std::atomic<bool> soapOk{true};
+        std::atomic<bool> soapOk{false};
         std::unique_ptr<QThread> soap(QThread::create([&soapOk]() {
             zepLib2 lib(nullptr, QStringLiteral("zepLib2-Worker"));
             soapOk = lib.wsGetPOI(kUserToken, QStringLiteral("SN"), QStringLiteral("F"));
@@ -618,10 +654,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(lib.wsGetReverseGeoCode(1.5, 2.5, out));
-        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(clock.elapsed() < 3000);
         QVERIFY(lib.releaseWebServiceLock());
         QVERIFY(soap->wait(15000));
-        QVERIFY(!soapOk.load());
+        QVERIFY(soapOk.load());
     }
 
     void releaseWithNothingRunning()
@@ -639,7 +675,9 @@ private slots:
         QCOMPARE(lib.getLastErrorCode(), 0);
     }
 
-    void releaseFromAnotherThread()
+    // Another facade's release leaves a running request alone; the release
+    // of the facade that runs it, from another thread, ends it at once.
+    void releaseEndsOnlyTheFacadesOwnCall()
     {
         Reply stalled = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<a>1</a>")));
         stalled.delayMs = 25000;
@@ -648,32 +686,29 @@ private slots:
                                Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<Download>ZW-KEY</Download>")))));
         std::atomic<bool> ok{true};
         std::atomic<int> code{-1};
-        std::atomic<qint64> ms{-1};
-        std::atomic<qint64> returnedAt{-1};
-        QElapsedTimer clock;
-        clock.start();
+        std::atomic<zepLib2 *> running{nullptr};
         std::unique_ptr<QThread> worker(QThread::create([&]() {
             zepLib2 lib(nullptr, QStringLiteral("zepLib2-CheckUpdate"));
-            QElapsedTimer own;
-            own.start();
+            running = &lib;
             ok = lib.wsGetPOI(kUserToken, QStringLiteral("SN"), QStringLiteral("F"));
             code = lib.getLastErrorCode();
-            ms = own.elapsed();
-            returnedAt = clock.elapsed();
+            running = nullptr;
         }));
         worker->start();
         QVERIFY(waitForRequests(1));
 
         zepLib2 lib(nullptr, QStringLiteral("zepLib2-Object#1"));
+        QVERIFY(lib.releaseWebServiceLock());
+        QVERIFY(!worker->wait(500));
         QElapsedTimer release;
         release.start();
-        QVERIFY(lib.releaseWebServiceLock());
+        // The worker's facade lives until its call has returned.
+        QVERIFY(running.load()->releaseWebServiceLock());
         // It does not wait for the aborted request.
         QVERIFY(release.elapsed() < 2000);
         QVERIFY(worker->wait(15000));
         QVERIFY(!ok.load());
         QCOMPARE(code.load(), int(zepWebInterface::ErrTransfer));
-        QVERIFY(ms.load() < 15000);
 
         // The next request gets the lock.
         QString name = QStringLiteral("x");

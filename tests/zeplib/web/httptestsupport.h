@@ -66,4 +66,33 @@ inline QByteArray md5sum(const QString &path)
     return p.readAllStandardOutput().left(32);
 }
 
+// The process's peak resident size in bytes (VmHWM), or -1.
+inline qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// How far `run` raises the peak resident size above the resident size
+// before it: the peak is first brought down to the present size (Linux
+// "clear_refs" 5), so earlier peaks of the test program do not hide it.
+template <typename Run>
+qint64 peakRise(Run run)
+{
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+    const qint64 before = peakResidentBytes();
+    run();
+    return peakResidentBytes() - before;
+}
+
 } // namespace httptest

@@ -132,6 +132,13 @@ private slots:
                                  << QStringLiteral(",,,,,,|,,,,|,,,,||");
         QTest::newRow("cut short") << document({kMileage, kDevice, kCard, kMaps, kAddresses}).chopped(5) << false
                                    << QStringLiteral(",,,,,,|,,,,|,,,,||");
+        // An entity of 4000 characters used 40 000 times in a figure: refused
+        // before anything is expanded.
+        QString bomb = document({kMileage, kDevice, kCard, kMaps, kAddresses});
+        bomb.replace(QStringLiteral("<totaladdresses>"), QStringLiteral("<totaladdresses>") + QStringLiteral("&e;").repeated(40000));
+        QTest::newRow("entity bomb")
+            << QStringLiteral("<!DOCTYPE PndContent [<!ENTITY e \"%1\">]>").arg(QString(4000, QLatin1Char('x'))) + bomb
+            << false << QStringLiteral(",,,,,,|,,,,|,,,,||");
     }
     void documents()
     {

@@ -152,6 +152,132 @@ private slots:
         }
     }
 
+    // A server that closes the connection without answering gets the
+    // request once: the network layer would send it again on its own. Also
+    // when an earlier request of the same object went well, and for a POST
+    // behind a proxy that asks for credentials (the request then reaches
+    // the proxy twice, the server once).
+    void sentOnceWhenTheServerHangsUp_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("answeredFirst");
+        QTest::addColumn<bool>("proxy");
+        for (const char *kind : {"post", "get", "probe"}) {
+            QTest::addRow("%s", kind) << QString::fromLatin1(kind) << false << false;
+            QTest::addRow("%s after an answer", kind) << QString::fromLatin1(kind) << true << false;
+        }
+        QTest::newRow("post through a proxy") << QStringLiteral("post") << false << true;
+    }
+    void sentOnceWhenTheServerHangsUp()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, answeredFirst);
+        QFETCH(bool, proxy);
+        Reply hangUp;
+        hangUp.hangUp = true;
+        QList<Reply> replies{hangUp};
+        if (answeredFirst)
+            replies.prepend(Reply::text("<ok/>"));
+        QVERIFY(m_web.setRoute(QStringLiteral("/svc"), replies));
+        const QUrl url = m_web.url(QStringLiteral("/svc"));
+
+        zepHttp http;
+        if (proxy) {
+            QVERIFY(m_web.setProxy(true, QStringLiteral("carol:pw-7")));
+            http.setProxy(QStringLiteral("127.0.0.1"), m_web.port(), QStringLiteral("carol"), QStringLiteral("pw-7"));
+        }
+        QSignalSpy sys(&http, &zepBase::sysmessage);
+        QSignalSpy log(&http, &zepBase::log);
+        QString result;
+        const auto send = [&]() {
+            result = QStringLiteral("stale");
+            if (kind == QLatin1String("probe"))
+                return http.isConnectedToServices(url.toString(), 10000);
+            return http.getWebSoap(url, QStringLiteral("<q/>"), kind == QLatin1String("get"), result, 10000);
+        };
+        if (answeredFirst)
+            QVERIFY(send());
+        QVERIFY(!send());
+        if (kind != QLatin1String("probe")) {
+            QCOMPARE(http.getErrorCode(), int(zepHttp::ErrTransfer));
+            QVERIFY(result.isEmpty());
+        }
+        QList<WebStandIn::Request> atServer;
+        int atProxy = 0;
+        for (const auto &r : m_web.requests()) {
+            if (r.target.startsWith('/'))
+                atServer << r;
+            else
+                ++atProxy;
+        }
+        QVERIFY(httptest::trace(log).contains(QLatin1String("closed the connection without answering")));
+        QCOMPARE(sys.size(), 0);
+
+        QCOMPARE(atServer.size(), answeredFirst ? 2 : 1);
+        QCOMPARE(atServer.last().outcome, QStringLiteral("hung-up"));
+        QCOMPARE(atProxy, proxy ? 2 : 0);
+    }
+
+    // A reply body beyond the limit ends the transfer without taking the
+    // body into memory, announced or not; one at the limit is taken.
+    void replyBeyondTheLimit_data()
+    {
+        QTest::addColumn<bool>("withLength");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("repeat");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("announced") << true << 200 << qint64(1 << 20) << false;
+        QTest::newRow("not announced") << false << 200 << qint64(1 << 20) << false;
+        QTest::newRow("error page") << true << 500 << qint64(1 << 20) << false;
+        QTest::newRow("at the limit") << true << 200 << qint64(1024) << true;
+        QTest::newRow("at the limit, not announced") << false << 200 << qint64(1024) << true;
+    }
+    void replyBeyondTheLimit()
+    {
+        QFETCH(bool, withLength);
+        QFETCH(int, status);
+        QFETCH(qint64, repeat);
+        QFETCH(bool, ok);
+        const QByteArray piece(64, 'x');
+        const qint64 limit = 64 * 1024;
+        zepHttp::setReplyLimit(limit);
+        const auto restore = qScopeGuard([] { zepHttp::setReplyLimit(0); });
+        Reply reply = Reply::text(piece, status);
+        reply.repeat = repeat;
+        reply.withLength = withLength;
+        if (!withLength) {
+            // At the full speed of the loopback the network layer's own
+            // socket buffer takes in what comes until the end of the
+            // transfer reaches its thread; a network this fast does not
+            // reach the program.
+            reply.dribbleBytes = 64 * 1024;
+            reply.dribbleMs = 2;
+        }
+        QVERIFY(m_web.setRoute(QStringLiteral("/big"), reply));
+
+        zepHttp http;
+        QSignalSpy log(&http, &zepBase::log);
+        QString result = QStringLiteral("stale");
+        bool got = !ok;
+        const qint64 rise = httptest::peakRise([&]() {
+            got = http.getWebSoap(m_web.url(QStringLiteral("/big")), QString(), true, result, 30000);
+        });
+        QCOMPARE(got, ok);
+        const qint64 total = piece.size() * repeat;
+        if (ok) {
+            QCOMPARE(result.size(), total);
+            return;
+        }
+        // Taken whole, the 64 MiB would raise it by far more (and twice that
+        // as text).
+        QVERIFY2(rise < 16 * 1024 * 1024, qPrintable(QString::number(rise)));
+        QCOMPARE(http.getErrorCode(), int(zepHttp::ErrTransfer));
+        QVERIFY(result.isEmpty());
+        QVERIFY2(httptest::trace(log).contains(QStringLiteral("the reply is larger than %1 bytes").arg(limit)),
+                 qPrintable(http.lastError()));
+        QCOMPARE(m_web.requests().size(), 1);
+    }
+
     void headerMapIsCaseBlindAndTextListsEveryValue()
     {
         // Qt folds repeated fields of one name (any letter case) into one

@@ -9,10 +9,21 @@
 #include "zepWebInterface.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
 
 #include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Memory a test frees is kept from reuse only briefly, so that the peak
+// resident size the memory tests read follows what is live rather than
+// everything allocated (the options of the environment still come first).
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=8";
+}
+#endif
 
 using Reply = WebStandIn::Reply;
 using Map = QHash<QString, QString>;
@@ -93,7 +104,9 @@ private slots:
     void init()
     {
         httptest::useProgramDir(m_dir);
-        QFile::remove(m_dir.filePath(QStringLiteral("data/zw2.conf")));
+        // The settings delivered with the edition, as installed.
+        QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("data/zw2.conf")),
+                                    httptest::readFile(QStringLiteral(ZW_EDITIONS_DIR "/NA/data/zw2.conf"))));
         writeHosts();
         QVERIFY(m_web.reset());
     }
@@ -338,8 +351,16 @@ private slots:
         QVERIFY(m_web.requests(200).isEmpty());
     }
 
+    // Both editions deliver the one key; the program holds none of its own.
     void serviceKeyIsASetting()
     {
+        for (const char *edition : {"NA", "Brazil"}) {
+            const QSettings delivered(QStringLiteral(ZW_EDITIONS_DIR "/%1/data/zw2.conf").arg(QLatin1String(edition)),
+                                      QSettings::IniFormat);
+            QCOMPARE(delivered.value(QStringLiteral("WebService/ServiceKey")).toString(), QStringLiteral("K39150QWRT#7"));
+        }
+        QVERIFY(QFile::remove(m_dir.filePath(QStringLiteral("data/zw2.conf"))));
+        QCOMPARE(zepWebInterface::serviceKey(), QString());
         QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("data/zw2.conf")),
                                     "[WebService]\nServiceKey=R12345ABCD#8\n"));
         QCOMPARE(zepWebInterface::serviceKey(), QStringLiteral("R12345ABCD#8"));
@@ -487,40 +508,202 @@ private slots:
         QVERIFY(web.CheckZWUpdate(QStringLiteral("1"), m, r));
     }
 
-    void releaseAbortsTheRunningCall()
+    // Hostile replies, with no trace listening (as the program runs by
+    // default): each ends as a failure with the client's codes or, deep as
+    // it is, as a plain answer, and none raises the peak resident size by
+    // more than a bound far below what taking it apart unguarded costs
+    // (a gigabyte and more for each).
+    void hostileReplies_data()
+    {
+        QTest::addColumn<bool>("geocoder");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("repeat");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<qint64>("maxRise");
+        const qint64 mib = 1024 * 1024;
+        const QByteArray big(4000, 'x');
+        QByteArray refs;
+        for (int i = 0; i < 40000; ++i)
+            refs += "&e;";
+        const QByteArray bomb = "<!DOCTYPE r [<!ENTITY e \"" + big + "\">]>";
+        const QByteArray envelope =
+            bomb + soapReply(QStringLiteral("x"), QStringLiteral("<ZephraneGPS><Status>1</Status></ZephraneGPS>"));
+        const QByteArray inEnvelope = envelope.left(envelope.indexOf("</xResult>")) + refs
+                                      + envelope.mid(envelope.indexOf("</xResult>"));
+        QTest::newRow("entity bomb in the envelope") << false << inEnvelope << qint64(1) << false << 0x1002 << 16 * mib;
+        const QString innerBomb = QString::fromLatin1(bomb + "<ZephraneGPS><Status>" + refs + "</Status></ZephraneGPS>");
+        QTest::newRow("entity bomb in the result") << false << soapReply(QStringLiteral("x"), innerBomb) << qint64(1)
+                                                   << false << 0x1002 << 16 * mib;
+        QByteArray params = "<!ENTITY % p0 \"" + big + "\">";
+        for (int i = 1; i < 8; ++i) {
+            params += "<!ENTITY % p" + QByteArray::number(i) + " \"";
+            for (int j = 0; j < 10; ++j)
+                params += "%p" + QByteArray::number(i - 1) + ";";
+            params += "\">";
+        }
+        QTest::newRow("parameter entity bomb")
+            << false << "<!DOCTYPE r [" + params + "]>" + soapReply(QStringLiteral("x"), QStringLiteral("<r><a>1</a></r>"))
+            << qint64(1) << false << 0x1002 << 16 * mib;
+        QTest::newRow("entity bomb to the geocoder") << true << bomb + "<r><a>" + refs + "</a></r>" << qint64(1) << false
+                                                     << 0x1002 << 16 * mib;
+        QString deep;
+        for (int i = 0; i < 100000; ++i)
+            deep += QStringLiteral("<a>");
+        deep += QLatin1Char('1');
+        for (int i = 0; i < 100000; ++i)
+            deep += QStringLiteral("</a>");
+        QTest::newRow("100,000 nested elements") << false << soapReply(QStringLiteral("x"), deep) << qint64(1) << true
+                                                 << 0 << 96 * mib;
+        QTest::newRow("64 MiB reply") << false << QByteArray(64 * 1024, ' ') << qint64(1024) << false << 0x1003
+                                      << 16 * mib;
+    }
+    void hostileReplies()
+    {
+        QFETCH(bool, geocoder);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, repeat);
+        QFETCH(bool, ok);
+        QFETCH(int, code);
+        QFETCH(qint64, maxRise);
+        Reply reply = Reply::text(body);
+        reply.repeat = repeat;
+        const QString path = geocoder ? QStringLiteral("/geocodeservice/Geocode.asmx/FindAddress2")
+                                      : QStringLiteral("/cgupdates.asmx");
+        const auto call = [geocoder](zepWebInterface &web, Map &m, QString &r) {
+            return geocoder ? web.getGeoLocation(QStringLiteral("1 Main St, Town, ST"), m, r)
+                            : web.CheckZWUpdate(QStringLiteral("1"), m, r);
+        };
+        // A first, plain call: what any call costs the first time is not
+        // counted below.
+        QVERIFY(m_web.setRoute(path, Reply::text(geocoder ? QByteArray("<r><a>1</a></r>") : kOkReply)));
+        {
+            zepWebInterface web;
+            Map m;
+            QString r;
+            QVERIFY(call(web, m, r));
+        }
+        QVERIFY(m_web.setRoute(path, reply));
+        zepWebInterface web;
+        Map m;
+        QString r = QStringLiteral("stale");
+        bool got = !ok;
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 rise = httptest::peakRise([&]() { got = call(web, m, r); });
+        QCOMPARE(got, ok);
+        QCOMPARE(web.getLastErrorCode(), code);
+        QCOMPARE(m.isEmpty(), !ok);
+        if (!ok)
+            QVERIFY(r.isEmpty());
+        QVERIFY2(rise < maxRise, qPrintable(QStringLiteral("%1 bytes").arg(rise)));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_web.requests().size(), 2);
+    }
+
+    // With a trace listening, the deep document is laid out in the trace at
+    // a cost that grows with the document, not with the square of its depth.
+    void deepReplyInTheTrace()
+    {
+        QString deep;
+        for (int i = 0; i < 100000; ++i)
+            deep += QStringLiteral("<a>");
+        deep += QLatin1Char('1');
+        for (int i = 0; i < 100000; ++i)
+            deep += QStringLiteral("</a>");
+        QVERIFY(m_web.setRoute(QStringLiteral("/cgupdates.asmx"), Reply::text(soapReply(QStringLiteral("x"), deep))));
+        zepWebInterface web;
+        qint64 traced = 0;
+        connect(&web, &zepBase::log, this, [&traced](const QString &block) {
+            if (block.contains(QLatin1String("----Webservice Output XML---")))
+                traced = block.size();
+        });
+        Map m;
+        QString r;
+        bool ok = false;
+        const qint64 rise = httptest::peakRise([&]() { ok = web.CheckZWUpdate(QStringLiteral("1"), m, r); });
+        QVERIFY(ok);
+        QCOMPARE(m, (Map{{QStringLiteral("a"), QStringLiteral("1")}}));
+        QVERIFY(traced > 200000);
+        QVERIFY2(rise < 512 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes").arg(rise)));
+    }
+
+    // Releasing the lock never shortens a call that holds it: the call
+    // ends with its own answer, and the lock is then free.
+    void releaseLeavesTheRunningCallAlone()
     {
         zepWebInterface::releaseServiceLock(); // nothing runs: no effect
-        Reply stalled = Reply::text(kOkReply);
-        stalled.delayMs = 20000;
-        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), stalled));
+        Reply slow = Reply::text(kOkReply);
+        slow.delayMs = 4000;
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
         QVERIFY(m_web.setRoute(QStringLiteral("/cgupdates.asmx"), Reply::text(kOkReply)));
-        std::atomic<bool> ok{true};
-        std::atomic<int> code{0};
-        std::atomic<qint64> ms{-1};
+        std::atomic<bool> ok{false};
+        std::atomic<int> code{-1};
         std::unique_ptr<QThread> soap(QThread::create([&]() {
-            QElapsedTimer clock;
-            clock.start();
             zepWebInterface web;
             Map m;
             QString r;
             ok = web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r);
             code = web.getLastErrorCode();
-            ms = clock.elapsed();
         }));
         soap->start();
-        // Wait until the server holds the request.
-        QVERIFY(QTest::qWaitFor([&] { return !m_web.requests(0).isEmpty(); }, 20000));
-        zepWebInterface releaser;
-        releaser.releaseServiceLock();
-        QVERIFY(soap->wait(10000));
-        QVERIFY(!ok.load());
-        QCOMPARE(code.load(), int(zepWebInterface::ErrTransfer));
-        QVERIFY(ms.load() < 10000);
-        // The aborted call gave the lock back.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_web.requests(0).isEmpty(), 20000);
+        zepWebInterface::releaseServiceLock();
+        // Release came back while the call still waits for its answer.
+        QVERIFY(soap->isRunning());
+        QVERIFY(soap->wait(15000));
+        QVERIFY(ok.load());
+        QCOMPARE(code.load(), 0);
         zepWebInterface web;
         Map m;
         QString r;
         QVERIFY(web.CheckZWUpdate(QStringLiteral("1"), m, r));
+        QCOMPARE(m_web.requests().size(), 2);
+    }
+
+    // abort() cuts short the object's own call, from another thread; that of
+    // another object is left alone.
+    void abortCutsItsOwnCallOnly_data()
+    {
+        QTest::addColumn<bool>("geocoder");
+        QTest::newRow("soap") << false;
+        QTest::newRow("geocoder") << true;
+    }
+    void abortCutsItsOwnCallOnly()
+    {
+        QFETCH(bool, geocoder);
+        Reply stalled = Reply::text(geocoder ? QByteArray("<r><a>1</a></r>") : kOkReply);
+        stalled.delayMs = 20000;
+        QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), stalled));
+        QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), stalled));
+        QVERIFY(m_web.setRoute(QStringLiteral("/cgupdates.asmx"), Reply::text(kOkReply)));
+        zepWebInterface own;
+        zepWebInterface other;
+        std::atomic<bool> ok{true};
+        std::atomic<int> code{-1};
+        std::unique_ptr<QThread> worker(QThread::create([&]() {
+            Map m;
+            QString r;
+            ok = geocoder ? own.getReverseGeoLocation(1, 2, m, r)
+                          : own.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r);
+            code = own.getLastErrorCode();
+        }));
+        own.moveToThread(worker.get());
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_web.requests(0).isEmpty(), 10000);
+        other.abort();
+        QVERIFY(!worker->wait(300));
+        QElapsedTimer clock;
+        clock.start();
+        own.abort();
+        QVERIFY(worker->wait(10000));
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(!ok.load());
+        QCOMPARE(code.load(), int(zepWebInterface::ErrTransfer));
+        // The aborted call gave the lock back.
+        Map m;
+        QString r;
+        QVERIFY(other.CheckZWUpdate(QStringLiteral("1"), m, r));
     }
 
     void geocoderQuery_data()

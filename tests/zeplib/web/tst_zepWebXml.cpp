@@ -35,6 +35,9 @@ private slots:
                                          << QStringLiteral("Result") << true << QStringLiteral("two");
         QTest::newRow("no such element") << QStringLiteral("<r><a>x</a></r>") << QStringLiteral("Result") << false
                                          << QString();
+        QTest::newRow("document type refused")
+            << QStringLiteral("<!DOCTYPE r [<!ENTITY e 'v'>]><r><aResult>&e;</aResult></r>") << QStringLiteral("Result")
+            << false << QString();
         QTest::newRow("empty element") << QStringLiteral("<r><aResult></aResult></r>") << QStringLiteral("Result")
                                        << false << QString();
         QTest::newRow("laid out: white space is no result")
@@ -94,6 +97,79 @@ private slots:
         Map out{{QStringLiteral("stale"), QStringLiteral("1")}};
         QVERIFY(zepHttp::parseXmlToMap(xml, out));
         QCOMPARE(out, map);
+    }
+
+    // A document type is refused before anything of it is read, however
+    // its entities would expand (none is: this returns at once).
+    void documentTypeRefused_data()
+    {
+        QTest::addColumn<QString>("xml");
+        const QString lol = QStringLiteral("<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+                                           "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>");
+        QTest::newRow("internal entities") << QStringLiteral("<!DOCTYPE r [%1]><r><a>&c;&c;&c;</a></r>").arg(lol);
+        QTest::newRow("parameter entities")
+            << QStringLiteral("<!DOCTYPE r [<!ENTITY % p 'pppppppppp'><!ENTITY % q '%p;%p;%p;%p;%p;%p;%p;%p;'>]>"
+                              "<r><a>1</a></r>");
+        QTest::newRow("external entity") << QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
+                                                          "<r><a>&x;</a></r>");
+        QTest::newRow("bare document type") << QStringLiteral("<?xml version='1.0'?><!DOCTYPE r><r><a>1</a></r>");
+    }
+    void documentTypeRefused()
+    {
+        QFETCH(QString, xml);
+        Map out{{QStringLiteral("stale"), QStringLiteral("1")}};
+        QVERIFY(!zepHttp::parseXmlToMap(xml, out));
+        QVERIFY(out.isEmpty());
+        QString text = QStringLiteral("stale");
+        bool refused = false;
+        QVERIFY(!zepHttp::getXmlElementText(xml, QStringLiteral("a"), text, &refused));
+        QVERIFY(refused);
+        QVERIFY(text.isEmpty());
+    }
+
+    // What executeService reads of a reply body, without the network.
+    void soapReply_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<Map>("values");
+        const QString inner = QStringLiteral("&lt;ZephraneGPS&gt;&lt;Status&gt;1&lt;/Status&gt;&lt;/ZephraneGPS&gt;");
+        const auto envelope = [](const QString &result) {
+            return QStringLiteral("<s:Envelope xmlns:s='http://www.w3.org/2003/05/soap-envelope'><s:Body><xResponse>"
+                                  "<xResult>%1</xResult></xResponse></s:Body></s:Envelope>")
+                .arg(result);
+        };
+        QTest::newRow("answer") << envelope(inner) << 0 << false
+                                << QStringLiteral("<ZephraneGPS><Status>1</Status></ZephraneGPS>")
+                                << Map{{QStringLiteral("status"), QStringLiteral("1")}};
+        QTest::newRow("no result") << QStringLiteral("<r><a>1</a></r>") << 0x1002 << false << QString() << Map{};
+        QTest::newRow("no element in the result") << envelope(QStringLiteral("plain words")) << 0x1002 << false
+                                                  << QStringLiteral("plain words") << Map{};
+        QTest::newRow("envelope with a document type")
+            << QStringLiteral("<!DOCTYPE s [<!ENTITY e '1'>]>") + envelope(inner) << 0x1002 << true << QString() << Map{};
+        QTest::newRow("result with a document type")
+            << envelope(QStringLiteral("&lt;!DOCTYPE r [&lt;!ENTITY e '1'&gt;]&gt;&lt;r&gt;&lt;Usertoken&gt;&amp;e;"
+                                       "&lt;/Usertoken&gt;&lt;/r&gt;"))
+            << 0x1002 << true << QString() << Map{};
+    }
+    void soapReply()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, code);
+        QFETCH(bool, refused);
+        QFETCH(QString, document);
+        QFETCH(Map, values);
+        Map out{{QStringLiteral("stale"), QStringLiteral("1")}};
+        QString text = QStringLiteral("stale");
+        QString why;
+        bool wasRefused = !refused;
+        QCOMPARE(zepWebInterface::readSoapReply(body, out, text, &why, &wasRefused), code);
+        QCOMPARE(wasRefused, refused);
+        QCOMPARE(text, document);
+        QCOMPARE(out, values);
+        QCOMPARE(why.isEmpty(), code == 0);
     }
 
     void manyRepeatsStayFast()
