@@ -27,6 +27,9 @@ ZWLoginForm::ZWLoginForm(QWidget *parent, const QString &user, int mode)
     setFixedSize(560, 440);
     ui->setupUi(this);
     ui->lblCreateProfile_2->hide();
+    // Longer translations of the field names must not be cut off.
+    for (QWidget *w : {static_cast<QWidget *>(ui->label_2), static_cast<QWidget *>(ui->label_3)})
+        w->setMinimumWidth(w->sizeHint().width());
 
     QString heading;
     switch (m_nLoginMode) {

@@ -101,7 +101,7 @@ void ZWCtrlMgr::construct()
 ZWCtrlMgr::~ZWCtrlMgr()
 {
     WriteLog(1, "[ZWCtrlMgr][~ZWCtrlMgr]");
-    exitUpdateThread(); // it reads the profiles freed below
+    stopUpdateThread(true); // it reads the profiles freed below; no events now
     // The watcher first, so no notification asks for a re-read while the
     // monitor stops; both wait for their threads.
     delete pUSBMonitor;

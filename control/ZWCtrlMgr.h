@@ -228,8 +228,10 @@ public:
 
     // The update thread (pUpdateThread). exitUpdateThread sets its stop
     // first (a running sequence ends after its current check, a pending
-    // arrival check is dropped), waits for it and deletes it; nothing
-    // happens without one. restratUpdateThread replaces it by one that
+    // arrival check is dropped), waits for it (an idle thread ends at once;
+    // one in a web check is waited for in a local event loop, where the GUI
+    // thread paints and runs its timers and user input waits) and deletes
+    // it; nothing happens without one. restratUpdateThread replaces it by one that
     // checks only on its timer and after arrivals.
     void exitUpdateThread();
     void restratUpdateThread();
@@ -522,6 +524,9 @@ public slots:
     void slotsDevChange(int nStyle, QString sSn);
 
 private:
+    // exitUpdateThread's work; block: wait on the thread itself (the
+    // destructor, where no event may be handled any more).
+    void stopUpdateThread(bool block);
     void construct();
     // Start-up: one profile per usable folder, drives from the connected list.
     void loadProfiles(const QVector<QPair<QString, QString>> &connected);

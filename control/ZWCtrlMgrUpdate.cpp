@@ -12,7 +12,10 @@
 #include "zwProcessStarter.h"
 #include "zwUrlOpener.h"
 
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
 #include <QMutexLocker>
 #include <QUrl>
 
@@ -34,20 +37,56 @@ void ZWCtrlMgr::startUpdateThread(bool checkAtStart)
     pUpdateThread->start(QThread::InheritPriority);
 }
 
+namespace {
+// How long the GUI thread waits for an idle update thread to end: it ends at
+// once, so this stays far below a pause anyone sees.
+constexpr unsigned long kIdleStopMs = 50;
+} // namespace
+
 void ZWCtrlMgr::exitUpdateThread()
 {
+    stopUpdateThread(false);
+}
+
+void ZWCtrlMgr::stopUpdateThread(bool block)
+{
     Q_ASSERT(onGuiThread());
-    UpdateMonitorThread *thread = pUpdateThread;
+    QPointer<UpdateMonitorThread> thread = pUpdateThread;
     if (!thread)
         return;
     // The stop first: a running sequence ends after its current check. A
-    // request that came before the event loop started is lost, so it is
-    // repeated after every wait.
+    // request that came before the thread's loop started is lost, so it is
+    // repeated until the thread has ended.
     thread->requestStop();
-    while (!thread->wait(1000))
-        thread->requestStop();
+    if (block) {
+        while (!thread->wait(1000))
+            thread->requestStop();
+    } else if (!thread->wait(kIdleStopMs)) {
+        // An idle thread has ended by now; one in a web check ends when the
+        // check returns. The GUI thread keeps painting and running its
+        // timers meanwhile; user input waits. finished() may have gone
+        // before the connection, so the timer also looks whether the thread
+        // has ended.
+        QEventLoop loop;
+        QTimer again;
+        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+        connect(thread, &QObject::destroyed, &loop, &QEventLoop::quit);
+        connect(&again, &QTimer::timeout, &loop, [&loop, thread] {
+            if (!thread || thread->wait(0))
+                loop.quit();
+            else
+                thread->requestStop();
+        });
+        again.start(50);
+        if (!thread->wait(0))
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // A call made while this one waited may have deleted it already.
+        if (!thread || thread != pUpdateThread)
+            return;
+        thread->wait();
+    }
     disconnect(this, &ZWCtrlMgr::BroardcastDevChange, thread, nullptr);
-    delete thread;
+    delete thread.data();
     pUpdateThread = nullptr;
     WriteLog(1, "[ZWCtrlMgr][exitUpdateThread]");
 }

@@ -52,43 +52,60 @@ QByteArray latin1(const QString &text)
     return text.toLatin1();
 }
 
+// What one web call on a check's own facade instance gave: whether it
+// succeeded, the library's last error code (kNoFacade without an instance)
+// and the reply document. The instance is gone when this returns.
+struct WebCall
+{
+    bool ok = false;
+    int error = ZWCheckLib::kNoFacade;
+    QString document;
+};
+
+template<typename Call> WebCall callWeb(ZWCtrlMgr *manager, Call call)
+{
+    WebCall result;
+    ZWCheckLib lib(manager);
+    if (lib) {
+        result.ok = call(*lib.operator->());
+        // A dialog may have deleted the published instance meanwhile.
+        if (lib) {
+            result.error = lib->getLastErrorCode();
+            result.document = lib->m_ReplyDocument;
+        }
+    }
+    lib.release();
+    return result;
+}
+
 } // namespace
 
 int ZWCtrlMgr::CheckZWUpdate(const QString &user, const QString &version, QString &out)
 {
     Q_UNUSED(user) // the program's own update is the same for everybody
     WriteLog(1, "[ZWCtrlMgr][CheckZWUpdate] [Entry]");
-    ZWCheckLib lib(this);
-    int error = 0;
     SELFUPDATEINFO found;
-    if (lib) {
-        const QString product = sSKU == QLatin1String("Brazil") ? QStringLiteral("9903000000001")
-                                                                 : QStringLiteral("9901000000003");
+    const QString product = sSKU == QLatin1String("Brazil") ? QStringLiteral("9903000000001")
+                                                             : QStringLiteral("9901000000003");
+    const WebCall call = callWeb(this, [&](zepLib2 &lib) {
         QString scratch;
-        if (lib->wsCheckSoftwareUpdates(product, QStringLiteral("ZW+Brazil+PC"), version, out, scratch)) {
-            const QString document = lib->m_ReplyDocument;
-            lib.release();
-            CheckZWUpdatesXML reader;
-            if (reader.Open(document)) {
-                for (const ZWUpdateInfo &item : std::as_const(reader.InfoList)) {
-                    // Only what is later than the running program is an update.
-                    if (!isNewer(item.MajorVer, item.MinorVer, version))
-                        continue;
-                    found.bHaveUpdate = true;
-                    found.sDes = item.UDesc;
-                    found.nSize = int(item.Filesize);
-                    found.sKey = item.Downloadkey;
-                    found.sNewVersion = joined(item.MajorVer, item.MinorVer);
-                    break;
-                }
-            }
-        } else {
-            error = lib->getLastErrorCode();
+        return lib.wsCheckSoftwareUpdates(product, QStringLiteral("ZW+Brazil+PC"), version, out, scratch);
+    });
+    const int error = call.ok ? 0 : call.error;
+    CheckZWUpdatesXML reader;
+    if (call.ok && reader.Open(call.document)) {
+        for (const ZWUpdateInfo &item : std::as_const(reader.InfoList)) {
+            // Only what is later than the running program is an update.
+            if (!isNewer(item.MajorVer, item.MinorVer, version))
+                continue;
+            found.bHaveUpdate = true;
+            found.sDes = item.UDesc;
+            found.nSize = int(item.Filesize);
+            found.sKey = item.Downloadkey;
+            found.sNewVersion = joined(item.MajorVer, item.MinorVer);
+            break;
         }
-    } else {
-        error = ZWCheckLib::kNoFacade;
     }
-    lib.release();
 
     applySelfUpdate(found, found.bHaveUpdate);
     if (found.bHaveUpdate) {
@@ -103,24 +120,17 @@ int ZWCtrlMgr::CheckDevSoftwareUpdate(const QString &user, const ZWUserProfile::
 {
     WriteLog(1, "[ZWCtrlMgr][CheckDevSoftwareUpdate] [Entry]");
     const std::optional<ZWUserProfile> profile = CopyUserProfile(user);
-    ZWCheckLib lib(this);
-    bool ok = false;
-    int error = ZWCheckLib::kNoFacade;
-    QString document;
-    if (lib) {
+    const WebCall call = callWeb(this, [&](zepLib2 &lib) {
         QString scratch;
-        ok = lib->wsCheckSoftwareUpdates(dev.sSn, dev.sModel, dev.sSwVersion, out, scratch);
-        error = ok ? 0 : lib->getLastErrorCode();
-        if (ok)
-            document = lib->m_ReplyDocument;
-    }
-    lib.release();
+        return lib.wsCheckSoftwareUpdates(dev.sSn, dev.sModel, dev.sSwVersion, out, scratch);
+    });
+    const int error = call.ok ? 0 : call.error;
 
     bool have = false;
     if (holdsDevice(profile, dev.sSn)) {
         SWUPDATECHECKINFO block;
         CheckSWUpdatesXML reader;
-        if (ok && reader.Open(document) && !reader.InfoList.isEmpty()) {
+        if (call.ok && reader.Open(call.document) && !reader.InfoList.isEmpty()) {
             const SWUpdateInfo &item = reader.InfoList.first();
             block.nSize = int(item.Filesize);
             block.sKey = item.Downloadkey;
@@ -150,7 +160,6 @@ int ZWCtrlMgr::CheckContentPurhase(const QString &user, const ZWUserProfile::DEV
     if (user == QLatin1String(kDefaultUser))
         return 0;
     const std::optional<ZWUserProfile> profile = CopyUserProfile(user);
-    ZWCheckLib lib(this);
     WriteLog(1, "[ZWCtrlMgr][CheckContentPurhase]sn=%s mapversion=%s", latin1(dev.sSn).constData(),
              latin1(dev.sMapVersion).constData());
     QString version = dev.sMapVersion;
@@ -159,16 +168,10 @@ int ZWCtrlMgr::CheckContentPurhase(const QString &user, const ZWUserProfile::DEV
         WriteLog(1, "[ZWCtrlMgr][CheckContentPurhase]map version is empty, sending %s", latin1(version).constData());
     }
 
-    bool ok = false;
-    int error = ZWCheckLib::kNoFacade;
-    QString document;
-    if (lib) {
+    const WebCall call = callWeb(this, [&](zepLib2 &lib) {
         QString scratch;
-        ok = lib->wsCheckContentPurchase(profile ? profile->sToken : QString(), dev.sSn, version, out, scratch);
-        error = lib->getLastErrorCode();
-        document = lib->m_ReplyDocument;
-    }
-    lib.release();
+        return lib.wsCheckContentPurchase(profile ? profile->sToken : QString(), dev.sSn, version, out, scratch);
+    });
 
     bool have = false;
     if (holdsDevice(profile, dev.sSn)) {
@@ -176,7 +179,7 @@ int ZWCtrlMgr::CheckContentPurhase(const QString &user, const ZWUserProfile::DEV
         // Only this call's success counts: a reply without a download key
         // offers nothing, even when it lists an item.
         CheckContentPurchaseUpdatesXML reader;
-        if (ok && reader.Open(document) && !reader.InfoList.isEmpty()) {
+        if (call.ok && reader.Open(call.document) && !reader.InfoList.isEmpty()) {
             const ContentPurchaseUpdateInfo &item = reader.InfoList.first();
             block.sDes = item.UDesc;
             block.sRedirect = item.Redirect;
@@ -199,7 +202,7 @@ int ZWCtrlMgr::CheckContentPurhase(const QString &user, const ZWUserProfile::DEV
     }
     if (have)
         return 4;
-    return error != 0 ? 128 : 0;
+    return call.error != 0 ? 128 : 0;
 }
 
 int ZWCtrlMgr::CheckSpecifiedContentUpdate(const QString &user, const ZWUserProfile::DEVINFO &dev, QString &out)
@@ -218,19 +221,18 @@ int ZWCtrlMgr::CheckSpecifiedContentUpdate(const QString &user, const ZWUserProf
                  latin1(version).constData());
     }
 
-    ZWCheckLib lib(this);
-    if (!lib || !lib->wsContentAvailable(profile->sToken, QStringLiteral("tndb_phantomalerts_premium"), dev.sSn,
-                                         version)) {
+    const WebCall call = callWeb(this, [&](zepLib2 &lib) {
+        return lib.wsContentAvailable(profile->sToken, QStringLiteral("tndb_phantomalerts_premium"), dev.sSn, version);
+    });
+    if (!call.ok) {
         WriteLog(1, "[ZWCtrlMgr][CheckSpecifiedContentUpdate] failed to call wsContentAvailable");
         return 0; // this check never reports a failure
     }
-    const QString document = lib->m_ReplyDocument;
-    lib.release();
 
     UPDATECHECKINFO block; // reset unless an offer to buy fills it
     int result = 0;
     CheckSpecifiedContentUpdatesXML reply;
-    if (!reply.Open(document)) {
+    if (!reply.Open(call.document)) {
         WriteLog(1, "[ZWCtrlMgr][CheckSpecifiedContentUpdate]pecifiedContent: couldn't get normal formated XML");
     } else if (!reply.Download.isEmpty()) {
         WriteLog(1, "[ZWCtrlMgr][CheckSpecifiedContentUpdate]free mode-need show on addon list");

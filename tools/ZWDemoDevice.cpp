@@ -71,7 +71,7 @@ bool ZWDemoDevice::put(const QString &path, const QByteArray &bytes, QString *er
     return true;
 }
 
-bool ZWDemoDevice::writeUnit(const QString &folder, QString *error)
+bool ZWDemoDevice::writeUnit(const QString &folder, QString *error, const char *serial)
 {
     const QString root = QDir(folder).absolutePath();
     const QString identity = QStringLiteral("[Unit Identity]\r\n"
@@ -82,7 +82,7 @@ bool ZWDemoDevice::writeUnit(const QString &folder, QString *error)
                                             "OS Version=6.0.1\r\n"
                                             "Vendor ID=NQ\r\n"
                                             "Owner=Zo\u00eb D\u00e9mo\r\n")
-                                 .arg(QLatin1String(kUnitSerial), QLatin1String(kUnitFirmware),
+                                 .arg(QLatin1String(serial), QLatin1String(kUnitFirmware),
                                       QLatin1String(kUnitModelName), QLatin1String(kUnitModelNumber));
     const QByteArray settings = "[GENERAL]\r\nLanguage=en-US\r\n"
                                 "[NIMBRA_IMAGES]\r\n"

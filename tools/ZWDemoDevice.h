@@ -35,8 +35,12 @@ public:
         QDateTime end;
     };
 
-    // Identity of the demo unit, as its readers must report it.
+    // Identity of the demo unit, as its readers must report it. The tests'
+    // unit keeps product id 783, one the address-book page refuses; the
+    // unit the generator program writes for tools/run.sh has 784, a model
+    // with the address-book feature, so its demo can sync.
     static constexpr const char *kUnitSerial = "0783A1B2C3D4";
+    static constexpr const char *kRunUnitSerial = "0784A1B2C3D4";
     static constexpr const char *kUnitModelName = "Roadster";
     static constexpr const char *kUnitModelNumber = "R500";
     static constexpr const char *kUnitFirmware = "5.10.2";
@@ -54,9 +58,10 @@ public:
         "    </mapfilelist>\n"
         "</mapload>\n";
 
-    // Writes the demo unit into `folder` (created when missing). False with
-    // `error` set when a file cannot be written.
-    static bool writeUnit(const QString &folder, QString *error = nullptr);
+    // Writes the demo unit into `folder` (created when missing), with the
+    // serial number given (kUnitSerial unless set). False with `error` set
+    // when a file cannot be written.
+    static bool writeUnit(const QString &folder, QString *error = nullptr, const char *serial = kUnitSerial);
     // Adds the unit's settings, database and user files that a backup
     // selects or passes over: *.set and *.tmp files and others in APP, files
     // without a dot, hidden files, subfolders and a name with accents and

@@ -51,17 +51,17 @@ bool ZWDemoUnitFiles::writeAdsData(const QString &unitFolder, QString *error)
     return put(QDir(unitFolder).absolutePath() + QStringLiteral("/USR/AdPerformanceData.bin"), adsData(), error);
 }
 
-QByteArray ZWDemoUnitFiles::abxBook(int entries)
+QByteArray ZWDemoUnitFiles::abxBook(int entries, const QByteArray &name)
 {
     static const char *const kTypes[] = {"POI", "Contact", "Home"};
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"1\">\n";
     for (int i = 0; i < entries; ++i) {
         const QByteArray n = QByteArray::number(i);
         out += QByteArray("    <AbItem type=\"") + kTypes[i % 3] + "\" active=\"1\">\n"
-               "        <name>Entry " + n + "</name>\n"
+               "        <name>" + name + " " + n + "</name>\n"
                "        <AbAddress type=\"Work\">\n"
                "            <pos lat=\"33." + QByteArray::number(100000 + i) + "\" lon=\"-117.300000\"/>\n"
-               "            <name>Entry " + n + "</name>\n"
+               "            <name>" + name + " " + n + "</name>\n"
                "            <Street>Demo Street</Street>\n"
                "            <StreetNumber>" + QByteArray::number(i + 1) + "</StreetNumber>\n"
                "            <City>Carlsbad</City>\n"
@@ -92,5 +92,18 @@ bool ZWDemoUnitFiles::writeAbxBook(const QString &unitFolder, int entries, QStri
     const QString root = QDir(unitFolder).absolutePath();
     return put(root + QStringLiteral("/USR/UGDS.BIN"), QByteArray("UGDS\0\0\0\1", 8), error)
            && put(root + QStringLiteral("/AddressBook/AddrBook.abx"), abxBook(entries), error)
-           && ZWDemoDevice::writeLogBook(root + QStringLiteral("/AddressBook/LogBook.abx"), demoTrips(), error);
+           && writeLogBook(root, error);
+}
+
+bool ZWDemoUnitFiles::writeLogBook(const QString &unitFolder, QString *error)
+{
+    return ZWDemoDevice::writeLogBook(QDir(unitFolder).absolutePath() + QStringLiteral("/AddressBook/LogBook.abx"),
+                                      demoTrips(), error);
+}
+
+bool ZWDemoUnitFiles::writePhoneBook(const QString &phoneFolder, int entries, QString *error)
+{
+    const QString root = QDir(phoneFolder).absolutePath();
+    return put(root + QStringLiteral("/USR/UGDS.BIN"), QByteArray("UGDS\0\0\0\1", 8), error)
+           && put(root + QStringLiteral("/AddressBook/AddrBook.abx"), abxBook(entries, "Phone entry"), error);
 }

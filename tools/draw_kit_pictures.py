@@ -204,7 +204,8 @@ def u6_row(y):
 def dialog_frame(width, height, radius, band):
     # The dialogs' frame: a dark rounded panel inset by a soft shadow, a
     # lighter rim and a blue band along the top; transparent outside, which
-    # gives the frameless dialogs their outline. It is stretched to every
+    # gives the frameless dialogs their outline; the panel itself is opaque,
+    # so nothing behind a dialog shows through it. It is stretched to every
     # dialog size, so it holds no detail that would look wrong when squeezed.
     inset = 5.0
     body = (inset, inset, width - inset, height - inset)
@@ -219,10 +220,10 @@ def dialog_frame(width, height, radius, band):
             return (0.42, 0.45, 0.49, 1.0)
         t = (y - inset) / (height - 2 * inset)
         if y < inset + band and d < -2.0:
-            return (0.16, 0.63, 0.86, 0.97)
+            return (0.16, 0.63, 0.86, 1.0)
         top = (0.22, 0.235, 0.26)
         bottom = (0.12, 0.125, 0.14)
-        return tuple(top[i] + (bottom[i] - top[i]) * t for i in range(3)) + (0.96,)
+        return tuple(top[i] + (bottom[i] - top[i]) * t for i in range(3)) + (1.0,)
     return shade
 
 

@@ -42,8 +42,14 @@ edition="$root/app/editions/${ZW_EDITION:-NA}"
 done
 "$root/tools/offline_web.py" "$ZW_PROGRAM_DIR" >/dev/null
 
-if [ ! -d "$build/demo-device" ]; then
-  "$build/tools/zwdemodevice" --entries 25 "$build/demo-device" "$build/demo-phone" >/dev/null
+# The demo devices keep what the program wrote to them; a demo of another
+# generation (its options recorded beside it) is made again.
+demo_options="--entries 25 --logbook --phone-abx 10"
+if [ ! -d "$build/demo-device" ] || [ "$(cat "$build/demo-options" 2>/dev/null)" != "$demo_options" ]; then
+  rm -rf "$build/demo-device" "$build/demo-phone"
+  # shellcheck disable=SC2086
+  "$build/tools/zwdemodevice" $demo_options "$build/demo-device" "$build/demo-phone" >/dev/null
+  echo "$demo_options" >"$build/demo-options"
 fi
 roots=""
 for dev in "$build/demo-device" "$build/demo-phone"; do

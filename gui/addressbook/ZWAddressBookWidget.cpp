@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalMapper>
@@ -184,6 +185,16 @@ void ZWAddressBookWidget::createPOIForm()
     m_poiUi->setupUi(m_poiPane);
     m_brazilPane = new QWidget;
     m_brazilUi->setupUi(m_brazilPane);
+    // A new entry's fields show their captions in gray; what the user types
+    // over a caption reads as a typed value, in black.
+    for (QWidget *pane : {m_poiPane, m_brazilPane}) {
+        for (const char *name : {"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtZipCode", "edtPhone"}) {
+            QLineEdit *edit = pane->findChild<QLineEdit *>(QLatin1String(name));
+            connect(edit, &QLineEdit::textEdited, edit, [edit] {
+                edit->setStyleSheet(QStringLiteral("QLineEdit#%1{ color: black;}").arg(edit->objectName()));
+            });
+        }
+    }
 }
 
 void ZWAddressBookWidget::createPOICatForm()

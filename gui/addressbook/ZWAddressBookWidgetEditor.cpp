@@ -419,6 +419,9 @@ void ZWAddressBookWidget::clear(int sender)
         field("edtZipCode")->setMaxLength(kZipLimit);
         field("edtZipCode")->setText(tr("Zip Code"));
         field("edtPhone")->setText(tr("Phone"));
+        // Captions again: gray again, as a new entry shows them.
+        for (const char *name : {"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtZipCode", "edtPhone"})
+            field(name)->setStyleSheet(QStringLiteral("QLineEdit#%1{ color: gray;}").arg(QLatin1String(name)));
         pane->findChild<QComboBox *>(QStringLiteral("cbPOIType"))->setCurrentIndex(0);
         pane->findChild<QComboBox *>(QStringLiteral("cbPOICategory"))->setCurrentIndex(0);
         // The country comes first: it refills the state list and its caption.

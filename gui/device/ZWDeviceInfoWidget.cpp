@@ -110,21 +110,25 @@ void ZWDeviceInfoWidget::RedrawSelf()
     }
 
     if (pFree != 100) {
-        const bool room = L - mw - freeLength >= 72;
-        const int fullWidth = room ? int(L - 2 - freeLength - mw) : 68; // 68 keeps room for the label
-        WriteLog(1, "[ZWDeviceInfoWidget][RedrawSelf]full width %d", fullWidth);
-        painter.drawImage(QRect(3, 3, fullWidth, S), m_imgMap, QRect(0, 0, 5, m_imgMap.height()));
         const QString text = QString::number(100 - pFree) + QStringLiteral("% ") + tr("Full");
         WriteLog(1, "[ZWDeviceInfoWidget][RedrawSelf]fulllabel %s", text.toLatin1().constData());
         const QSize size = labelSize(metrics, text);
+        // The used segment is at least as long as its label in the
+        // language shown (68 in any case), so no word or figure is cut at
+        // its left.
+        const int least = std::max(68, size.width() + 8);
+        const bool room = L - mw - freeLength >= least + 4;
+        const int fullWidth = room ? int(L - 2 - freeLength - mw) : least;
+        WriteLog(1, "[ZWDeviceInfoWidget][RedrawSelf]full width %d", fullWidth);
+        painter.drawImage(QRect(3, 3, fullWidth, S), m_imgMap, QRect(0, 0, 5, m_imgMap.height()));
         painter.setPen(QColor(255, 255, 255));
         painter.drawText(QRectF(fullWidth - size.width() - 2, top(size.height()), size.width(), size.height()),
                          text);
         if (room) {
             painter.drawImage(QRect(int(L - mw - freeLength), 3, mw, S), m_imgMapEnd);
         } else {
-            WriteLog(1, "[ZWDeviceInfoWidget][RedrawSelf]painter full %d position", 70);
-            painter.drawImage(QRect(70, 3, mw, S), m_imgMapEnd);
+            WriteLog(1, "[ZWDeviceInfoWidget][RedrawSelf]painter full %d position", fullWidth + 2);
+            painter.drawImage(QRect(fullWidth + 2, 3, mw, S), m_imgMapEnd);
         }
     }
 }

@@ -478,11 +478,17 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
 void ZWUpdatingDlg::scriptFinished()
 {
     UPDATEINFO *current = job();
-    if (!current)
+    // Stopped by the user: no stage starts any more, not even the next job.
+    if (!current || m_bStop)
         return;
+    // The user is being asked whether to stop: the next stage (install
+    // after download, the next job after an install) waits for the answer.
+    if (m_bAsking) {
+        WriteLog(1, "[ZWUpdatingDlg][scriptFinished]held while the cancel question is open");
+        m_bHeld = true;
+        return;
+    }
     if (current->nStatus == ZWCtrlMgr::UPDATE_DOWNLOADED) {
-        if (m_bStop)
-            return;
         if (current->type == ZWCtrlMgr::ZW_UPDATE && m_bInstallReady) {
             selfUpdate();
             return;
@@ -622,6 +628,7 @@ void ZWUpdatingDlg::selfUpdate()
 
 void ZWUpdatingDlg::onCancel()
 {
+    m_bAsking = true;
     m_pUi->btnYes->show();
     m_pUi->btnNo->show();
     m_pUi->label_6->show();
@@ -644,6 +651,11 @@ void ZWUpdatingDlg::onNo()
     m_pUi->label_4->show();
     m_pUi->perLabel->show();
     m_pUi->progressBar->show();
+    m_bAsking = false;
+    if (m_bHeld) {
+        m_bHeld = false;
+        scriptFinished();
+    }
 }
 
 void ZWUpdatingDlg::onYes()
@@ -652,6 +664,8 @@ void ZWUpdatingDlg::onYes()
     m_pUi->btnYes->hide();
     m_pUi->btnNo->hide();
     m_bStop = true;
+    m_bAsking = false;
+    m_bHeld = false;
     m_pCtrlMgr->abortDownload();
     m_pCtrlMgr->abortInstall();
     reject();

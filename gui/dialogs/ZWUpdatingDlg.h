@@ -113,9 +113,13 @@ private:
     ZWCtrlMgr *m_pCtrlMgr = nullptr;
     QVector<UPDATEINFO> m_vUpdates;
     int m_nUpdateIdx = -1;
-    bool m_bStop = false;        // the end of a download starts no installation
+    bool m_bStop = false;        // stopped: no further stage or job starts
     bool m_bInstallReady = false; // 0x2E4 or 0x2E8 came: the own setup may go
     bool m_bDeviceFault = false; // 0x4E0 and 0x4EE are ignored
     bool m_bCloseOnShow = false;
+    // The cancel question is open: a stage that ends meanwhile is held
+    // (m_bHeld) and goes on only when the user answers No.
+    bool m_bAsking = false;
+    bool m_bHeld = false;
     ZWMessageBox *m_pMsgBox = nullptr;
 };

@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
 #include <QUrl>
 
 ZWDialogBase::ZWDialogBase(QWidget *parent)
@@ -45,6 +47,39 @@ void ZWDialogBase::paintEvent(QPaintEvent *)
         picture.load(QStringLiteral(":/Resources/u29.png"));
     if (!picture.isNull())
         painter.drawPixmap(rect(), picture, picture.rect());
+}
+
+void ZWDialogBase::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        centreOverOpener();
+        // The forms' placeholder title is no name for a window: the
+        // program's own, as the main window translates it, takes its place.
+        if (windowTitle().isEmpty() || windowTitle() == QLatin1String("Dialog")) {
+            static const char *const context = "ZW2MainDlg";
+            static const char *const title = "Zephrane Stashwell";
+            setWindowTitle(QCoreApplication::translate(context, title));
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void ZWDialogBase::centreOverOpener()
+{
+    const QWidget *opener = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen *screen = opener && opener->isVisible() ? opener->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect over = opener && opener->isVisible() ? opener->frameGeometry() : room;
+    QRect placed(QPoint(0, 0), frameGeometry().size());
+    placed.moveCenter(over.center());
+    // Within the screen, its top-left corner first.
+    placed.moveRight(qMin(placed.right(), room.right()));
+    placed.moveBottom(qMin(placed.bottom(), room.bottom()));
+    placed.moveLeft(qMax(placed.left(), room.left()));
+    placed.moveTop(qMax(placed.top(), room.top()));
+    move(placed.topLeft());
 }
 
 void ZWDialogBase::onLinkClicked(const QString &url)

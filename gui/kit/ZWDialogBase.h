@@ -5,7 +5,10 @@
 // over the whole window, opens the links its labels report, and tells the
 // control manager while it exists: every dialog counts itself into the
 // manager's dialog mark from construction to destruction, so the mark stays
-// set while any dialog lives, nested ones included. GUI thread only.
+// set while any dialog lives, nested ones included. Each time it is shown it
+// stands centred over the window that opened it (or the screen), and a
+// dialog without a title of its own takes the program's name. GUI thread
+// only.
 #pragma once
 
 #include <QDialog>
@@ -34,6 +37,8 @@ public:
 protected:
     // The frame picture stretched to the dialog's size; nothing else.
     void paintEvent(QPaintEvent *event) override;
+    // Centres the dialog and names its window (see above) before it maps.
+    void showEvent(QShowEvent *event) override;
 
     // For a link label's event filter: the pointing hand while the mouse is
     // over it, restored before each set so that many moves leave one
@@ -50,6 +55,10 @@ protected slots:
     void onLinkClicked(const QString &url);
 
 private:
+    // Over the parent's window when that is shown, else over the screen the
+    // dialog is on; kept within that screen's free area.
+    void centreOverOpener();
+
     // The manager the dialog counted itself into; it may go first.
     QPointer<ZWCtrlMgr> m_counted;
 };

@@ -11,12 +11,14 @@
 #include "ZWDialogBase.h"
 #include "ZWListWidget.h"
 #include "ZWToolButton.h"
+#include "ZWWidget.h"
 #include "ZWTrayIcon.h"
 #include "ZWDemoDevice.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <memory>
@@ -27,7 +29,12 @@ std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
     auto *icon = new ZWRecordingTrayIcon;
     if (tray)
         *tray = icon;
-    return std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), icon);
+    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), icon);
+    // No start-up here (greeting, automatic sign-in): a local event loop of
+    // the window's work (a reachability probe) would deliver it midway.
+    QCoreApplication::removePostedEvents(window.get(), FIRST_RUN_EVENT);
+    QCoreApplication::removePostedEvents(window.get(), AUTO_LOGIN_EVENT);
+    return window;
 }
 
 QVector<ZWUserProfile::DEVINFO> threeUnits()
@@ -100,6 +107,55 @@ private slots:
                                                            QLatin1String(ZWDemoDevice::kUnitModelNumber));
         QVERIFY(ZWDevicePicture::tableSize(pid, model) != QLatin1String("blank"));
         QVERIFY(ZWDevicePicture::tableSize(0, model) != QLatin1String("blank"));
+    }
+
+    // A language change leaves the device's pages as the user left them:
+    // the page chosen stays the one shown, in the new language.
+    void languageChangeKeepsThePage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Address Book") << 0;
+        QTest::newRow("Additional Content") << 1;
+        QTest::newRow("Device Information") << 2;
+    }
+    void languageChangeKeepsThePage()
+    {
+        QFETCH(int, page);
+        // The catalogues once: the language switch loads them from there.
+        static const bool installed = apptest::installTranslations(apptest::programDir());
+        QVERIFY(installed);
+        qApp->installTranslator(ZWCtrlMgr::appTranslator());
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        auto window = makeWindow();
+        window->resize(900, 600);
+        window->AddDev2List();
+        window->SetCurDev(0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QToolBoxEx *box = window->toolBox();
+        if (page != box->currentIndex())
+            box->page(page)->tabButton()->click();
+        QCOMPARE(box->currentIndex(), page);
+        // Where each page stands once its slide has ended, as the user sees them.
+        QTRY_VERIFY_WITH_TIMEOUT(box->findChildren<QPropertyAnimation *>().isEmpty(), 5000);
+        QList<int> places;
+        for (int i = 0; i < box->count(); ++i)
+            places << box->page(i)->x();
+
+        apptest::mgr()->ChangeLanguage(1);
+        QTRY_COMPARE_WITH_TIMEOUT(box->page(page)->tabButton()->text(),
+                                  QStringList({QStringLiteral("Carnet d'adresses"),
+                                               QStringLiteral("Contenu suppl\u00e9mentaire"),
+                                               QStringLiteral("Informations sur l'appareil")})
+                                      .at(page),
+                                  5000);
+        QCOMPARE(window->toolBox(), box);
+        QCOMPARE(box->currentIndex(), page);
+        QList<int> after;
+        for (int i = 0; i < box->count(); ++i)
+            after << box->page(i)->x();
+        QCOMPARE(after, places);
+        apptest::mgr()->ChangeLanguage(0);
     }
 
     void columnItems()

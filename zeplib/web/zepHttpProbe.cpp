@@ -1,7 +1,9 @@
 // zepHttp reachability probes: a TCP connection within a time-out, and a GET
 // (sent once, its body dropped) that must end with a 2xx within a time-out. A failed probe is an answer,
 // not an error: its text goes to the trace only, and the error code and the
-// last error stay as they were.
+// last error stay as they were. Both wait in a local event loop, so a probe
+// on the GUI thread leaves it painting and running its timers (user input
+// waits until the probe has its answer).
 #include "zepHttp.h"
 
 #include <QEventLoop>
@@ -57,12 +59,26 @@ bool zepHttp::isConnectedToNetwork(QString host, int timeout)
         if (m_proxyActive)
             socket.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxyHost, quint16(m_proxyPort), m_proxyUser,
                                           m_proxyPassword));
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+        connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
         socket.connectToHost(name, port, QIODevice::ReadWrite);
-        connected = socket.waitForConnected(timeout);
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.error() == QAbstractSocket::UnknownSocketError) {
+            timer.start(qMax(timeout, 0));
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        connected = socket.state() == QAbstractSocket::ConnectedState;
         if (connected) {
             socket.disconnectFromHost();
         } else {
-            m_transferError = socket.errorString();
+            // The texts a blocking wait gave: the socket's error, or the time-out.
+            m_transferError = socket.error() == QAbstractSocket::UnknownSocketError
+                                  ? QStringLiteral("Socket operation timed out")
+                                  : socket.errorString();
+            socket.abort();
             writeLog(m_transferError);
         }
     }

@@ -1,16 +1,17 @@
 // Screens of the tray program on a real X display (xvfb-run): the main
 // window empty and with the demo unit in the offline profile "default", in
-// English and French; the offline first start (welcome box, login dialog, its
+// the four languages; the offline first start (welcome box, login dialog, its
 // failure box, register dialog, the window with the unit) and the removal
-// confirmation, in both languages; the tray icon docked in trayer with a
+// confirmation, in the four languages; the tray icon docked in trayer with a
 // balloon; the File, Edit and Accounts menus, the tray menu with its
 // language list, the preferences and devices dialogs and About, in both
-// languages and the editions "NA" and "Brazil"; the real ZwTray's window
+// languages and the editions "NA" and "Brazil" (each with its languages); the real ZwTray's window
 // going from unmapped to viewable when a second start asks for it; and the
 // boxes of the update triggers (the offline notice, and for a connected
 // unit without a map the installing box, the software-first box and the
-// no-free-maps box) against the stand-in web server, in both languages.
-// Writes PNGs to <build>/screenshots/app.
+// no-free-maps box) against the stand-in web server, in the four languages.
+// Every window and dialog pictured is also judged for texts that do not fit
+// their room. Writes PNGs to <build>/screenshots/app.
 #include "apptest.h"
 #include "ctrlweb.h"
 #include "signintest.h"
@@ -28,6 +29,7 @@
 #include "ZWTitleBar.h"
 #include "ZWToolButton.h"
 #include "ZWTrayIcon.h"
+#include "zwtextfit.h"
 #include "zwxwininfo.h"
 
 #include <QAbstractAnimation>
@@ -46,6 +48,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <memory>
+#include <utility>
 
 namespace {
 QString screenshotDir()
@@ -55,8 +58,17 @@ QString screenshotDir()
     return dir;
 }
 
+// Texts of the pictured windows that do not fit, with the picture's name.
+QStringList &clippedTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+
 QImage save(QWidget *widget, const QString &name)
 {
+    for (const QString &text : zwtextfit::clipped(widget))
+        clippedTexts() << name + QStringLiteral(": ") + text;
     const QImage image = widget->grab().toImage();
     image.save(screenshotDir() + QLatin1Char('/') + name);
     return image;
@@ -186,7 +198,12 @@ private slots:
         QApplication::setFont(font);
         QCOMPARE(apptest::mgr()->GetDevList().size(), 1);
     }
-    void cleanup() { apptest::mgr()->ChangeLanguage(0); }
+    void cleanup()
+    {
+        apptest::mgr()->ChangeLanguage(0);
+        const QStringList clipped = std::exchange(clippedTexts(), QStringList());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+    }
 
     void windows_data()
     {
@@ -195,6 +212,8 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::newRow("en-US") << 0 << "en-US" << "Zephrane Stashwell";
         QTest::newRow("fr-CA") << 1 << "fr-CA" << "Stashwell Zephrane";
+        QTest::newRow("es-MX") << 2 << "es-MX" << "Stashwell de Zephrane";
+        QTest::newRow("pt-BR") << 3 << "pt-BR" << "Stashwell Zephrane";
     }
     void windows()
     {
@@ -258,6 +277,8 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::newRow("en-US") << 0 << "en-US";
         QTest::newRow("fr-CA") << 1 << "fr-CA";
+        QTest::newRow("es-MX") << 2 << "es-MX";
+        QTest::newRow("pt-BR") << 3 << "pt-BR";
     }
     void offlineFirstStart()
     {
@@ -350,16 +371,19 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("edition");
-        for (const char *edition : {"NA", "Brazil"}) {
-            QTest::addRow("en-US %s", edition) << 0 << edition;
-            QTest::addRow("fr-CA %s", edition) << 1 << edition;
-        }
+        // The languages each edition offers.
+        QTest::addRow("en-US NA") << 0 << "NA";
+        QTest::addRow("fr-CA NA") << 1 << "NA";
+        QTest::addRow("es-MX NA") << 2 << "NA";
+        QTest::addRow("en-US Brazil") << 0 << "Brazil";
+        QTest::addRow("pt-BR Brazil") << 3 << "Brazil";
     }
     void menusAndDialogs()
     {
         QFETCH(int, language);
         QFETCH(QString, edition);
-        const QString tag = QStringLiteral("%1_%2").arg(edition, language == 0 ? QStringLiteral("en-US") : QStringLiteral("fr-CA"));
+        static const char *const codes[] = {"en-US", "fr-CA", "es-MX", "pt-BR"};
+        const QString tag = QStringLiteral("%1_%2").arg(edition, QLatin1String(codes[language]));
         ZWCtrlMgr *mgr = apptest::mgr();
         apptest::setEdition(edition);
         {
@@ -565,6 +589,8 @@ private slots:
         QTest::addColumn<QString>("installing"); // a word of the installing box
         QTest::newRow("en-US") << 0 << "en-US" << "Installing maps.";
         QTest::newRow("fr-CA") << 1 << "fr-CA" << "Installation des cartes.";
+        QTest::newRow("es-MX") << 2 << "es-MX" << "Instalando mapas.";
+        QTest::newRow("pt-BR") << 3 << "pt-BR" << "Instalando mapas.";
     }
     void updateBoxes()
     {

@@ -239,6 +239,34 @@ private slots:
         QVERIFY(f.page->isEditing());
     }
 
+    // A new POI shows its captions in gray; a field the user types into
+    // reads as a typed value (black), the others keep their gray captions
+    // until Clear puts every caption back in gray.
+    void typedValuesReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("NA") << "" << "addPOIForm";
+        QTest::newRow("Brazil") << "Brazil" << "addPOIBrazilForm";
+    }
+    void typedValuesReadAsTyped()
+    {
+        QFETCH(QString, sku);
+        QFETCH(QString, pane);
+        setSku(sku);
+        PageFixture f;
+        const QByteArray p = pane.toLatin1();
+        QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
+        QTest::keyClicks(f.in<QLineEdit>(p.constData(), "edtName"), QStringLiteral("Bob"));
+        QTest::keyClicks(f.in<QLineEdit>(p.constData(), "edtCity"), QStringLiteral("Irvine"));
+        QStringList sheets = expectedColours(QStringLiteral("gray")).split(QLatin1Char('|'));
+        sheets[0] = QStringLiteral("QLineEdit#edtName{ color: black;}");
+        sheets[3] = QStringLiteral("QLineEdit#edtCity{ color: black;}");
+        QCOMPARE(colours(f, p.constData()), sheets.join(QLatin1Char('|')));
+        QTest::mouseClick(f.in<QPushButton>(p.constData(), "btnClear"), Qt::LeftButton);
+        QCOMPARE(colours(f, p.constData()), expectedColours(QStringLiteral("gray")));
+    }
+
     // A category shown: name, the memo after the gray "Note:", the count,
     // read-only, Cancel disabled and Edit.
     void viewingCategory()

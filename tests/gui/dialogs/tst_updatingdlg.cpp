@@ -1,7 +1,7 @@
 // The update progress dialog driven by the manager's facade signals: the
 // form after construction, the stages with their states, labels and step
 // counter, the time texts, the job sequence over several jobs, the cancel
-// question, the texts of jobs shown as text, and this program's own update
+// question (and the stage it holds while it is open), the texts of jobs shown as text, and this program's own update
 // (setup program started only when the setting allows it).
 #include "ZWUpdatingDlg.h"
 #include "updatetest.h"
@@ -392,6 +392,58 @@ private slots:
         message(0x2FF);
         QVERIFY(calls.list().isEmpty());
         QVERIFY(runner.shown.isEmpty());
+    }
+
+    // While the question is open, a stage that ends starts no next one (the
+    // installation after a download, the next job after an installation):
+    // No goes on from there, Yes stops with nothing started on the unit.
+    void cancelQuestionHoldsTheNextStage_data()
+    {
+        QTest::addColumn<bool>("installEnds"); // else the download ends
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("download ends, No") << false << false;
+        QTest::newRow("download ends, Yes") << false << true;
+        QTest::newRow("installation ends, No") << true << false;
+        QTest::newRow("installation ends, Yes") << true << true;
+    }
+    void cancelQuestionHoldsTheNextStage()
+    {
+        QFETCH(bool, installEnds);
+        QFETCH(bool, yes);
+        Runner runner([](QDialog &) { return 1; });
+        FacadeCalls calls;
+        auto dialog = started({job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit),
+                               job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K2"), QStringLiteral("Alerts"), kUnit)},
+                              runner, calls);
+        QSignalSpy rejected(dialog.get(), &QDialog::rejected);
+        QTest::mouseClick(button(dialog.get(), "btnAbort"), Qt::LeftButton);
+        if (installEnds)
+            install(3);
+        else
+            download(3);
+        message(0x2FF);
+        QVERIFY(calls.list().isEmpty());
+        QVERIFY(runner.shown.isEmpty());
+        QCOMPARE(dialog->currentIndex(), 0);
+        // The question stays open.
+        const QStringList shown = visible(dialog.get());
+        QVERIFY2(shown.contains("label_6") && shown.contains("btnYes") && shown.contains("btnNo"),
+                 qPrintable(shown.join(QLatin1Char(' '))));
+
+        QTest::mouseClick(button(dialog.get(), yes ? "btnYes" : "btnNo"), Qt::LeftButton);
+        if (yes) {
+            QCOMPARE(rejected.size(), 1);
+            QCOMPARE(calls.list(), (QStringList{"abortDownload", "abortInstall"}));
+            QCOMPARE(dialog->currentIndex(), 0);
+            // The held stage stays dropped.
+            calls.clear();
+            message(0x2FF);
+            QVERIFY2(calls.list().isEmpty(), qPrintable(calls.list().join(QLatin1Char(' '))));
+        } else {
+            QCOMPARE(rejected.size(), 0);
+            QCOMPARE(calls.list().value(0), installEnds ? QStringLiteral("DownloadUpdates") : QStringLiteral("InstallUpdates"));
+            QCOMPARE(dialog->currentIndex(), installEnds ? 1 : 0);
+        }
     }
 
     // The checks of the device boxes look at the job's unit among the

@@ -1,12 +1,15 @@
 // The dialog base: window flags, fixed size, translucency and palette, the
-// frame picture per frame style and dialog size, links, and the control
+// frame picture per frame style and dialog size (its panel opaque), the
+// place where a dialog opens and its window title, links, and the control
 // manager's dialog mark with nested dialogs.
 #include "dialogtest.h"
 
 #include "ZWDialogBase.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QProcess>
 #include <memory>
 
@@ -115,6 +118,93 @@ private slots:
         // The frame's outline: corners clear, middle covered (or all clear).
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(image.width() / 2, image.height() / 2)) > 200, !picture.isEmpty());
+    }
+
+    // Inside the rim the frames are opaque: nothing behind a dialog shows
+    // through it, at any size the picture is stretched to.
+    void framePanelIsOpaque_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("large frame, base size") << 0 << QSize();
+        QTest::newRow("large frame, 588 x 230") << 0 << QSize(588, 230);
+        QTest::newRow("small frame, 550 x 300") << 1 << QSize(550, 300);
+    }
+    void framePanelIsOpaque()
+    {
+        QFETCH(int, style);
+        QFETCH(QSize, size);
+        FramedDialog dialog(style, size);
+        const QImage image = painted(&dialog);
+        // Clear of the shadow and the rounded corners.
+        const QRect panel = image.rect().adjusted(30, 30, -30, -30);
+        int seeThrough = 0;
+        for (int y = panel.top(); y <= panel.bottom(); y += 3)
+            for (int x = panel.left(); x <= panel.right(); x += 3)
+                seeThrough += qAlpha(image.pixel(x, y)) < 255;
+        QCOMPARE(seeThrough, 0);
+    }
+
+    // A dialog opens centred over the window that opened it (a dialog
+    // opened from another dialog over that one), or over the screen when
+    // none is shown; a place that would leave the screen is moved onto it.
+    void opensCentredOverItsOpener_data()
+    {
+        QTest::addColumn<QRect>("opener"); // empty: no parent
+        QTest::addColumn<bool>("onScreen"); // the opener reaches off the screen
+        QTest::newRow("over a dialog") << QRect(100, 150, 550, 200) << false;
+        QTest::newRow("over a window at the top-left") << QRect(0, 0, 700, 500) << false;
+        QTest::newRow("no parent") << QRect() << false;
+        QTest::newRow("opener off the screen's corner") << QRect(-400, -300, 500, 400) << true;
+    }
+    void opensCentredOverItsOpener()
+    {
+        QFETCH(QRect, opener);
+        QFETCH(bool, onScreen);
+        std::unique_ptr<QWidget> parent;
+        if (opener.isValid()) {
+            parent = std::make_unique<QWidget>();
+            parent->setGeometry(opener);
+            parent->show();
+            QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+        }
+        ZWDialogBase dialog(parent.get());
+        const auto placedOverOpener = [&] {
+            const QRect room = dialog.screen()->availableGeometry();
+            if (onScreen)
+                return dialog.frameGeometry().topLeft() == room.topLeft();
+            const QRect over = parent ? parent->frameGeometry() : room;
+            return (dialog.frameGeometry().center() - over.center()).manhattanLength() <= 1;
+        };
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(placedOverOpener());
+        // Shown again after it was moved away: over its opener once more.
+        dialog.hide();
+        dialog.move(dialog.screen()->availableGeometry().topLeft() + QPoint(7, 7));
+        dialog.show();
+        QVERIFY(placedOverOpener());
+    }
+
+    // The forms' placeholder title "Dialog" never names a window: the
+    // program's name does; a title of the dialog's own stays.
+    void windowTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << "" << "Zephrane Stashwell";
+        QTest::newRow("the forms' placeholder") << "Dialog" << "Zephrane Stashwell";
+        QTest::newRow("its own") << "login to Zephrane" << "login to Zephrane";
+    }
+    void windowTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        ZWDialogBase dialog;
+        dialog.setWindowTitle(title);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), shown);
     }
 
     void theTwoFramesDiffer()

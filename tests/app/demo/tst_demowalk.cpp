@@ -1,0 +1,417 @@
+// The README's demo walk, end to end, on the real main window and control
+// manager: the demo unit and phone made by the generator with the options
+// tools/run.sh gives, a clean program folder set offline as run.sh sets it,
+// the welcome box, Cancel at login, OK in the register dialog of each demo
+// device, Sync on the unit and on the phone (their entries reach the trees),
+// an edited name synced back to the unit, a new address that waits for its
+// validation offline and reaches both devices once the geocoder (the
+// stand-in) answers (the unit read with the stock sqlite3 shell, the phone's
+// .abx book with xmllint), the mileage export (the CSV file judged), and a
+// restart over the same folders that keeps it all. Boxes and dialogs are answered through
+// the program's seams, never by a timer.
+#include "apptest.h"
+#include "ctrlweb.h"
+#include "signintest.h"
+
+#include "MileageExportDialog.h"
+#include "QToolBoxEx.h"
+#include "ZW2MainDlg.h"
+#include "ZWAddressBookWidget.h"
+#include "ZWConfigureMgr.h"
+#include "ZWDeviceWidget.h"
+#include "ZWDemoDevice.h"
+#include "ZWListWidget.h"
+#include "ZWNewPoiForm.h"
+#include "ZWTreeWidget.h"
+#include "zwUrlOpener.h"
+#include "zwsqliteshell.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <memory>
+
+namespace {
+const QString kUnitRoot = QStringLiteral(ZW_DEMO_ROOT "/demo-device");
+const QString kPhoneRoot = QStringLiteral(ZW_DEMO_ROOT "/demo-phone");
+const QString kDocuments = QStringLiteral(ZW_DEMO_ROOT "/documents");
+
+// The generator's options as tools/run.sh passes them.
+QStringList runShDemoOptions()
+{
+    const QString script = QString::fromUtf8(zwReadFile(QStringLiteral(ZW_SOURCE_DIR "/tools/run.sh")));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\ndemo_options=\"([^\"]*)\"")).match(script);
+    return m.hasMatch() ? m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+}
+
+int optionValue(const QStringList &options, const char *name)
+{
+    const int at = int(options.indexOf(QLatin1String(name)));
+    return at >= 0 ? options.value(at + 1).toInt() : -1;
+}
+
+QString plain(const QString &richText)
+{
+    QTextDocument document;
+    document.setHtml(richText);
+    return document.toPlainText().simplified();
+}
+
+// The user's local address book through the stock shell.
+QStringList localQuery(const QByteArray &sql)
+{
+    const QByteArray out = zwSqlite3(apptest::programDir() + QStringLiteral("/data/default_AB.db"), sql);
+    return out.isEmpty() ? QStringList() : QString::fromUtf8(out).split(QLatin1Char('\n'));
+}
+
+// Local rows of a device synchronised with it (sync 2).
+QString syncedRows(const QString &serial)
+{
+    return localQuery("select count(*) from addressbooks where SN = '" + serial.toLatin1() + "' and sync = 2;").value(0);
+}
+
+// The unit's database through the stock shell: one text per output line.
+// Its texts end in a NUL character, as the unit stores them: compare
+// substr(Name, 1, length(Name)) (the length stops at the NUL).
+QStringList unitQuery(const QByteArray &sql)
+{
+    const QByteArray out = zwSqlite3(kUnitRoot + QStringLiteral("/uds/UDS-Test32.edb"), sql);
+    return out.isEmpty() ? QStringList() : QString::fromUtf8(out).split(QLatin1Char('\n'));
+}
+
+// xmllint's answer to an XPath expression on the phone's book.
+QString phoneBook(const QString &xpath)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"),
+               {QStringLiteral("--xpath"), xpath, kPhoneRoot + QStringLiteral("/AddressBook/AddrBook.abx")});
+    if (!lint.waitForFinished(30000) || lint.exitCode() != 0)
+        return QStringLiteral("<xmllint failed: %1>").arg(QString::fromUtf8(lint.readAllStandardError()));
+    return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
+}
+
+// The POI names of a page's tree.
+QStringList treeNames(ZWTreeWidget *tree)
+{
+    QStringList names;
+    QList<QTreeWidgetItem *> open;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        open << tree->topLevelItem(i);
+    while (!open.isEmpty()) {
+        QTreeWidgetItem *item = open.takeFirst();
+        if (item->type() == ZWTreeWidget::ET_POIItem)
+            names << item->text(1);
+        for (int i = 0; i < item->childCount(); ++i)
+            open << item->child(i);
+    }
+    names.sort();
+    return names;
+}
+
+// The row of the device column that holds serial.
+int columnRow(ZW2MainDlg &window, const QString &serial)
+{
+    for (int i = 0; i < window.deviceColumn()->count(); ++i)
+        if (window.deviceColumn()->item(i)->data(Qt::WhatsThisRole).toString() == serial)
+            return i;
+    return -1;
+}
+
+ZWAddressBookWidget *addressBookPage(ZW2MainDlg &window)
+{
+    return window.toolBox() ? qobject_cast<ZWAddressBookWidget *>(window.toolBox()->content(0)) : nullptr;
+}
+
+// A user's press on a tree entry's name.
+void press(ZWTreeWidget *tree, QTreeWidgetItem *item)
+{
+    tree->expandAll();
+    tree->scrollToItem(item);
+    const QRect cell = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(tree->header()->sectionPosition(1) + 10, cell.center().y()));
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+class DemoWalkTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ZW2MainDlg> m_window;
+    zwRecordingUrlOpener m_opener;
+    QStringList m_options;
+    QString m_phoneSerial;
+
+    // The boxes the walk saw, plain text, in order.
+    QStringList m_boxes;
+
+    void startWindow()
+    {
+        m_window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+        m_window->resize(900, 600);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get())); // the start-up events run meanwhile
+    }
+
+    // Sync on the selected device's page, answering OK to the question and
+    // to the boxes after the run; the boxes shown, the question first.
+    QStringList sync(ZWAddressBookWidget *page)
+    {
+        m_boxes.clear();
+        auto *button = page->findChild<QPushButton *>(QStringLiteral("btnSync1"));
+        if (!button || !button->isEnabled())
+            return {QStringLiteral("<no Sync button>")};
+        button->click();
+        if (!button->isEnabled())
+            m_boxes << QStringLiteral("<Sync button left off>");
+        return m_boxes;
+    }
+    QStringList syncCompleted(const QString &device)
+    {
+        return {QStringLiteral("Sync addresses to %1?").arg(device), QStringLiteral("Sync has been completed.")};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The demo devices as run.sh makes them, attached before the
+        // manager starts.
+        m_options = runShDemoOptions();
+        QVERIFY2(optionValue(m_options, "--entries") > 0 && optionValue(m_options, "--phone-abx") > 0,
+                 qPrintable(m_options.join(QLatin1Char(' '))));
+        QVERIFY(m_options.contains(QStringLiteral("--logbook")));
+        QDir(kUnitRoot).removeRecursively();
+        QDir(kPhoneRoot).removeRecursively();
+        QProcess generator;
+        generator.start(QStringLiteral(ZW_DEMO_GENERATOR), m_options + QStringList{kUnitRoot, kPhoneRoot});
+        QVERIFY(generator.waitForFinished(120000));
+        QCOMPARE(generator.exitCode(), 0);
+        qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(kUnitRoot + QLatin1Char(':') + kPhoneRoot));
+
+        // A clean program folder, offline, as run.sh leaves it.
+        const QString dir = qEnvironmentVariable("ZW_PROGRAM_DIR");
+        for (const char *sub : {"/profiles", "/data", "/Backups"})
+            QDir(dir + QLatin1String(sub)).removeRecursively();
+        for (const char *file : {"/webaddr.ini", "/geoaddr.ini", "/version.conf", "/ScreenSize.ini"})
+            QFile::remove(dir + QLatin1String(file));
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral(ZW_OFFLINE_WEB), dir}), 0);
+        QFile::remove(dir + QStringLiteral("/libplugscout.so"));
+        QVERIFY(QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), dir + QStringLiteral("/libplugscout.so")));
+        QVERIFY(apptest::installTranslations(dir));
+        QDir().mkpath(dir + QStringLiteral("/skins"));
+        QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
+        QVERIFY(QFile::copy(QStringLiteral(ZW_TRAY_DIR "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
+        // The reports go to the documents folder the desktop names.
+        QDir(kDocuments).removeRecursively();
+        QVERIFY(QDir().mkpath(kDocuments));
+        QVERIFY(zwWriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
+                            "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(kDocuments) + "\"\n"));
+
+        // What ZwTray's start-up sets on the application.
+        qApp->installTranslator(ZWCtrlMgr::appTranslator());
+        qApp->setStyleSheet(ZWConfigureMgr::getInstance()->GetStyleSheet());
+        QApplication::setFont(QFont(QStringLiteral("Arial")));
+        apptest::mgr()->setUrlOpener(&m_opener);
+        m_phoneSerial = QString::fromLatin1(ZWDemoDevice::kPhoneSerial);
+        QTRY_COMPARE_WITH_TIMEOUT(apptest::mgr()->GetDevList().size(), 2, 30000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        if (ZWCtrlMgr *mgr = ZWCtrlMgr::getInstance())
+            mgr->setUrlOpener(nullptr);
+    }
+
+    void walk()
+    {
+        const QString unit = QString::fromLatin1(ZWDemoDevice::kRunUnitSerial);
+        const int unitEntries = optionValue(m_options, "--entries");
+        const int phoneEntries = optionValue(m_options, "--phone-abx");
+
+        // First start: the welcome box, the login dialog left with Cancel
+        // (the offline profile "default"), a register dialog for each demo
+        // device answered OK.
+        signintest::Seen seen;
+        seen.onBox = [this](ZWMessageBox &box) {
+            m_boxes << plain(signintest::boxText(box));
+            return int(QDialog::Accepted);
+        };
+        seen.onDialog = [](QDialog &dialog) {
+            if (qobject_cast<ZWLoginForm *>(&dialog))
+                return signintest::click(dialog, "btnLogin_2");
+            if (qobject_cast<ZWRegisterPNDForm *>(&dialog))
+                return signintest::click(dialog, "btnRegister");
+            dialog.reject();
+            return int(QDialog::Rejected);
+        };
+        startWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->deviceColumn()->count(), 2, 30000);
+        QCOMPARE(seen.boxes.value(0).type, int(ZWMessageBox::WELCOME_TYPE));
+        QCOMPARE(seen.dialogClasses(), (QStringList{"ZWLoginForm", "ZWRegisterPNDForm", "ZWRegisterPNDForm"}));
+        QStringList registered{seen.dialogs.at(1).sn, seen.dialogs.at(2).sn};
+        registered.sort();
+        QCOMPARE(registered, (QStringList{unit, m_phoneSerial}));
+        QCOMPARE(signintest::activeUser(), QStringLiteral("default"));
+
+        // The unit: its own entries reach the tree on the first Sync.
+        const QString unitName = QStringLiteral("Roadster R500");
+        const QString phoneName = QStringLiteral("Pixel Demo PD-7");
+        m_window->SetCurDev(columnRow(*m_window, unit));
+        ZWAddressBookWidget *page = addressBookPage(*m_window);
+        QVERIFY(page);
+        QVERIFY(treeNames(page->tree()).isEmpty());
+        QCOMPARE(sync(page), syncCompleted(unitName));
+        QCOMPARE(treeNames(page->tree()).size(), unitEntries);
+        QCOMPARE(unitQuery("select count(*) from Contact where Name like 'Place %';"),
+                 QStringList{QString::number(unitEntries)});
+
+        QCOMPARE(syncedRows(unit), QString::number(unitEntries));
+
+        // The phone: its .abx book reaches the tree, beside the unit's
+        // entries, which every device of the user lists (not to be synced
+        // to the phone until the user ticks them).
+        m_window->SetCurDev(columnRow(*m_window, m_phoneSerial));
+        page = addressBookPage(*m_window);
+        QCOMPARE(sync(page), syncCompleted(phoneName));
+        QStringList names = treeNames(page->tree());
+        QCOMPARE(names.size(), unitEntries + phoneEntries);
+        QVERIFY(names.contains(QStringLiteral("Phone entry 0")) && names.contains(QStringLiteral("Place 0")));
+        QCOMPARE(syncedRows(m_phoneSerial), QString::number(phoneEntries));
+        QCOMPARE(phoneBook(QStringLiteral("count(//AbItem[@type!='Route'])")), QString::number(phoneEntries));
+
+        // An entry renamed on the unit's page reaches the unit.
+        m_window->SetCurDev(columnRow(*m_window, unit));
+        page = addressBookPage(*m_window);
+        QTreeWidgetItem *place =
+            page->tree()->findItems(QStringLiteral("Place 3"), Qt::MatchExactly | Qt::MatchRecursive, 1).value(0);
+        QVERIFY(place);
+        press(page->tree(), place);
+        QWidget *pane = page->findChild<QWidget *>(QStringLiteral("addPOIForm"));
+        auto *save = pane->findChild<QPushButton *>(QStringLiteral("btnSave"));
+        save->click(); // Edit
+        pane->findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("Place 3 Renamed"));
+        save->click(); // Save
+        QVERIFY(treeNames(page->tree()).contains(QStringLiteral("Place 3 Renamed")));
+        QCOMPARE(sync(page), syncCompleted(unitName));
+        QCOMPARE(unitQuery("select count(*) from Contact where substr(Name, 1, length(Name)) = 'Place 3 Renamed';"),
+                 QStringList{"1"});
+        // The unit keeps its old "Place 3" too, and the next read brings it
+        // back to the page as an entry of its own: the run matches entries
+        // by name and place, so a rename is an insert (the sync's own rule).
+
+        // A new address from the menu, for every device of "default". Sync
+        // validates it with the geocoder first: offline it waits.
+        seen.onDialog = [](QDialog &dialog) {
+            auto *form = qobject_cast<ZWNewPoiForm *>(&dialog);
+            if (!form) {
+                dialog.reject();
+                return int(QDialog::Rejected);
+            }
+            form->findChild<QLineEdit *>(QStringLiteral("poiName"))->setText(QStringLiteral("Corner Cafe"));
+            form->findChild<QLineEdit *>(QStringLiteral("addressLine1"))->setText(QStringLiteral("9 Elm St"));
+            form->findChild<QLineEdit *>(QStringLiteral("city"))->setText(QStringLiteral("Tustin"));
+            form->findChild<QPushButton *>(QStringLiteral("btnPoiAdd"))->click();
+            if (form->result() != QDialog::Accepted)
+                form->reject();
+            return form->result();
+        };
+        m_window->SetCurDev(columnRow(*m_window, m_phoneSerial));
+        m_window->findChild<QAction *>(QStringLiteral("newPoiAct"))->trigger();
+        page = addressBookPage(*m_window);
+        QVERIFY(treeNames(page->tree()).contains(QStringLiteral("Corner Cafe")));
+        const QStringList offline = sync(page);
+        QCOMPARE(offline.value(0), QStringLiteral("Sync addresses to %1?").arg(phoneName));
+        QVERIFY2(offline.contains(QStringLiteral("Unable to validate addresses. Please check your internet connection "
+                                                 "and try again.")),
+                 qPrintable(offline.join(QLatin1String(" | "))));
+        QCOMPARE(phoneBook(QStringLiteral("count(//AbItem[name='Corner Cafe'])")), QStringLiteral("0"));
+
+        // With the geocoder answering, the next Sync of each device writes it.
+        WebStandIn web;
+        QVERIFY2(web.start(), qPrintable(web.errorString()));
+        QVERIFY(web.setRoute(ctrlweb::kSoftware, ctrlweb::soap(ctrlweb::noUpdateDoc())));
+        QVERIFY(web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx"), WebStandIn::Reply::text("<ok/>")));
+        QVERIFY(web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/FindAddress2"),
+                             WebStandIn::Reply::text(
+                                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><ArrayOfAddress><Address><House>9</House>"
+                                 "<Street>Elm St</Street><City>Tustin</City><ZIP>92780</ZIP><Country>US</Country>"
+                                 "<Latitude>33.745</Latitude><Longitude>-117.826</Longitude></Address></ArrayOfAddress>")));
+        apptest::pointWeb(web.hostPort(), web.hostPort());
+        QCOMPARE(sync(page), syncCompleted(phoneName));
+        QCOMPARE(phoneBook(QStringLiteral("count(//AbItem[name='Corner Cafe'])")), QStringLiteral("1"));
+        QCOMPARE(phoneBook(QStringLiteral("count(//AbItem[starts-with(name, 'Phone entry ')])")),
+                 QString::number(phoneEntries));
+        m_window->SetCurDev(columnRow(*m_window, unit));
+        page = addressBookPage(*m_window);
+        QCOMPARE(sync(page), syncCompleted(unitName));
+        QCOMPARE(unitQuery("select count(*) from Contact where substr(Name, 1, length(Name)) = 'Corner Cafe';"),
+                 QStringList{"1"});
+        QCOMPARE(localQuery("select SN, sync from addressbooks where name = 'Corner Cafe' and SN != '1' order by SN;"),
+                 (QStringList{unit + QStringLiteral("|2"), m_phoneSerial + QStringLiteral("|2")}));
+        QVERIFY(treeNames(page->tree()).contains(QStringLiteral("Corner Cafe")));
+        apptest::pointWeb(apptest::nowhere(), apptest::nowhere());
+
+        // The mileage export of the unit's log book, for January 2014.
+        auto *devicePage = qobject_cast<ZWDeviceWidget *>(m_window->toolBox()->content(2));
+        QVERIFY(devicePage);
+        m_boxes.clear();
+        bool exported = false;
+        devicePage->setExportRunner([&](MileageExportDialog &dialog) {
+            dialog.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(QDate(2014, 1, 1));
+            dialog.findChild<QDateEdit *>(QStringLiteral("dateEdit_2"))->setDate(QDate(2014, 1, 31));
+            dialog.findChild<QPushButton *>(QStringLiteral("btnExport"))->click();
+            exported = dialog.result() == QDialog::Accepted;
+            return dialog.result();
+        });
+        devicePage->findChild<QPushButton *>(QStringLiteral("btnExport"))->click();
+        QVERIFY(exported);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(!m_boxes.first().contains(QStringLiteral("mileage data")), qPrintable(m_boxes.first()));
+        const QByteArray csv = zwReadFile(kDocuments + QStringLiteral("/MileageReport/Zo\u00eb.csv"));
+        QVERIFY2(csv.startsWith("\xEF\xBB\xBF"), csv.left(40).constData());
+        QVERIFY(QString::fromUtf8(csv).contains(QStringLiteral("Zo\u00eb")));
+        QVERIFY(csv.count('\n') >= 2);
+        QCOMPARE(m_opener.opened.size(), 1); // the report folder shown
+        QVERIFY(m_opener.opened.first().toLocalFile().endsWith(QStringLiteral("/MileageReport")));
+
+        // A restart over the same folders: the login dialog again, Cancel,
+        // and both devices there without being offered again, their books
+        // as the syncs left them.
+        m_window.reset();
+        ZWCtrlMgr::getInstance()->setUrlOpener(nullptr);
+        delete ZWCtrlMgr::getInstance();
+        apptest::mgr()->setUrlOpener(&m_opener);
+        seen.boxes.clear();
+        seen.dialogs.clear();
+        seen.onDialog = [](QDialog &dialog) {
+            if (qobject_cast<ZWLoginForm *>(&dialog))
+                return signintest::click(dialog, "btnLogin_2");
+            dialog.reject();
+            return int(QDialog::Rejected);
+        };
+        startWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->deviceColumn()->count(), 2, 30000);
+        QCOMPARE(seen.dialogClasses(), QStringList{"ZWLoginForm"});
+        QVERIFY(seen.boxes.isEmpty());
+        m_window->SetCurDev(columnRow(*m_window, unit));
+        page = addressBookPage(*m_window);
+        names = treeNames(page->tree());
+        for (const char *name : {"Place 0", "Place 3 Renamed", "Corner Cafe", "Phone entry 0"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+        QCOMPARE(localQuery("select SN, sync from addressbooks where name = 'Corner Cafe' and SN != '1' order by SN;"),
+                 (QStringList{unit + QStringLiteral("|2"), m_phoneSerial + QStringLiteral("|2")}));
+        m_window->SetCurDev(columnRow(*m_window, m_phoneSerial));
+        page = addressBookPage(*m_window);
+        names = treeNames(page->tree());
+        for (const char *name : {"Place 0", "Corner Cafe", "Phone entry 0"})
+            QVERIFY2(names.contains(QLatin1String(name)), name);
+    }
+};
+
+ZW_TEST(DemoWalkTest)
+#include "tst_demowalk.moc"
