@@ -28,8 +28,11 @@ ZWLoginForm::ZWLoginForm(QWidget *parent, const QString &user, int mode)
     ui->setupUi(this);
     ui->lblCreateProfile_2->hide();
     // Longer translations of the field names must not be cut off.
-    for (QWidget *w : {static_cast<QWidget *>(ui->label_2), static_cast<QWidget *>(ui->label_3)})
+    // Polished first, so the size comes from the font the style sheet gives.
+    for (QWidget *w : {static_cast<QWidget *>(ui->label_2), static_cast<QWidget *>(ui->label_3)}) {
+        w->ensurePolished();
         w->setMinimumWidth(w->sizeHint().width());
+    }
 
     QString heading;
     switch (m_nLoginMode) {
