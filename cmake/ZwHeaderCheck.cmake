@@ -32,7 +32,10 @@ function(zw_header_check name)
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${header})
       string(REPLACE "/" "_" stem ${rel})
       set(src ${out}/${target}/${stem}.cpp)
-      file(CONFIGURE OUTPUT ${src} CONTENT "#include \"${header}\"\n")
+      # Included by a relative path, so that the compiler cache finds the
+      # unit again when the tree is cloned into another folder.
+      file(RELATIVE_PATH include ${out}/${target} ${header})
+      file(CONFIGURE OUTPUT ${src} CONTENT "#include \"${include}\"\n")
       list(APPEND tsrcs ${src})
     endforeach()
     if(tsrcs)

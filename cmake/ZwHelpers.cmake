@@ -52,11 +52,13 @@ function(zw_layer target)
   endif()
 endfunction()
 
-# zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...])
+# zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...] [COST <seconds>])
 # One QtTest program per source folder: every tst_*.cpp of the calling folder,
-# each holding test classes registered with ZW_TEST, run by one main.
+# each holding test classes registered with ZW_TEST, run by one main. COST, the
+# program's rough run time, lets CTest start the long programs first in a
+# fresh build folder, which has no timings of its own yet.
 function(zw_test_program name)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS;ENV;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "COST" "LIBS;ENV;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(APPEND srcs ${ARG_SOURCES})
   if(NOT srcs)
@@ -86,6 +88,9 @@ function(zw_test_program name)
     ZW_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     ZW_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${ARG_ENV}")

@@ -319,12 +319,3 @@ void ZWCtrlMgr::SetDevList(const QVector<ZWUserProfile::DEVINFO> &list)
     vConnectedDevs = list;
 }
 
-QVector<ZWUserProfile> ZWCtrlMgr::CopyProfiles() const
-{
-    QMutexLocker lock(&m_lock);
-    QVector<ZWUserProfile> copy;
-    copy.reserve(vProfiles.size());
-    for (const ZWUserProfile *profile : vProfiles)
-        copy.append(*profile);
-    return copy;
-}

@@ -7,7 +7,7 @@
 // Threads: the profiles, their devices and active serials, pActProfile and
 // vConnectedDevs change only on the GUI thread, under the manager's lock.
 // Code on another thread reads them only as a copy taken under that lock
-// (GetDevList, CopyProfiles). The device monitor re-reads the units on a
+// (GetDevList). The device monitor re-reads the units on a
 // thread of its own and hands its results back through queued signals.
 //
 // The sources are split by concern: ZWCtrlMgr.cpp (start-up, look-ups),
@@ -140,8 +140,6 @@ public:
     // later device calls reach that unit; nothing without pLib or such a
     // device. A failed connection is not told.
     void ConnectLibToDevice(const QString &sn);
-    // Copies of the profiles, taken under the lock: for worker threads.
-    QVector<ZWUserProfile> CopyProfiles() const;
 
     // Device rows (device.db). GUI thread.
     // Connects lib again to dev's unit; when that works, refreshes the first

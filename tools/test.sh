@@ -9,8 +9,16 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZW_TEST_BUILD_DIR:-$root/build/test}"
 jobs="${ZW_JOBS:-$(nproc)}"
 launcher=()
-# A compiler cache, when the machine has one, makes rebuilds in fresh folders cheap.
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# The compiler cache (installed by deps.sh) lets a fresh clone in any folder
+# reuse the objects of an earlier build: paths under the clone are hashed
+# relative to it, and the build folder, which debug info would otherwise bring
+# into the hash, is left out. Generated headers are younger than the compile's
+# start, so their times are not held against a direct-mode hit.
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros}"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZW_SANITIZE=ON -DZW_WERROR=ON -DZW_BUILD_TESTS=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"

@@ -881,6 +881,34 @@ int collectKeys(zepCUDSContext *context, int tableId, const std::vector<std::int
     return r < 0 ? UDS_TRACE_ERROR(r) : 0;
 }
 
+// The walk both purges share: every row of the rowset for which verdict
+// (a row in, UDS_S_NOTHING, 0 or an error out) finds nothing that holds it
+// is deleted; the first error ends the walk with the transaction not
+// committed, otherwise it is committed.
+template <typename Verdict>
+int purgeRows(zepCUDSRowset *rowset, zepCUDSTransaction &guard, Verdict verdict)
+{
+    int r;
+    for (r = rowset->MoveFirst(); r == 0; r = rowset->MoveNext()) {
+        zepCUDSObjectPtr<zepCUDSRecord> row;
+        r = rowset->GetRecord(&row);
+        if (r < 0)
+            return UDS_TRACE_ERROR(r);
+        const int held = verdict(static_cast<zepCUDSRecord *>(row));
+        if (held < 0)
+            return held;
+        if (held == UDS_S_NOTHING) {
+            const int d = row->Delete();
+            if (d < 0)
+                return d;
+        }
+    }
+    if (r < 0)
+        return UDS_TRACE_ERROR(r);
+    r = guard.End(true);
+    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+}
+
 } // namespace
 
 int zepCUDSContext::PurgeTable(int tableId, int flags, const zepCUDSPurgeExclusion *exclusions, int count)
@@ -947,33 +975,19 @@ int zepCUDSContext::PurgeTable(int tableId, int flags, const zepCUDSPurgeExclusi
         std::sort(keep.begin(), keep.end());
     }
 
-    for (r = rowset->MoveFirst(); r == 0; r = rowset->MoveNext()) {
-        zepCUDSObjectPtr<zepCUDSRecord> row;
-        r = rowset->GetRecord(&row);
-        if (r < 0)
-            return UDS_TRACE_ERROR(r);
+    return purgeRows(rowset, guard, [&](zepCUDSRecord *row) {
         int verdict = UDS_S_NOTHING;
         for (const PurgeCheck &check : checks) {
             if (IsExcluded(check.Side, check.TableId, exclusions, count))
                 continue;
             verdict = HasRelated(row, check.ReferenceId, check.Direction);
-            if (verdict < 0)
-                return verdict;
             if (verdict != UDS_S_NOTHING)
                 break;
         }
         if (verdict == UDS_S_NOTHING && keepList && std::binary_search(keep.begin(), keep.end(), row->GetOid()))
             verdict = 0;
-        if (verdict == UDS_S_NOTHING) {
-            const int d = row->Delete();
-            if (d < 0)
-                return d;
-        }
-    }
-    if (r < 0)
-        return UDS_TRACE_ERROR(r);
-    r = guard.End(true);
-    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+        return verdict;
+    });
 }
 
 int zepCUDSContext::PurgeRoot()
@@ -993,30 +1007,14 @@ int zepCUDSContext::PurgeRoot()
         return r;
     if (!rowset)
         return UDS_TRACE_ERROR(UDS_E_INTERNAL);
-    for (r = rowset->MoveFirst(); r == 0; r = rowset->MoveNext()) {
-        zepCUDSObjectPtr<zepCUDSRecord> row;
-        r = rowset->GetRecord(&row);
-        if (r < 0)
-            return UDS_TRACE_ERROR(r);
+    return purgeRows(rowset, guard, [&](zepCUDSRecord *row) {
         // A row the sync log names stays: its entity is known to the peer.
-        int verdict = 0;
-        if (synced.count(row->GetOid()) == 0) {
-            int entityTable = 0;
-            UdsIntValue(row->GetValue(1), &entityTable);
-            verdict = HasRelated(row, entityTable + rootLinkBase, 1);
-            if (verdict < 0)
-                return verdict;
-        }
-        if (verdict == UDS_S_NOTHING) {
-            const int d = row->Delete();
-            if (d < 0)
-                return d;
-        }
-    }
-    if (r < 0)
-        return UDS_TRACE_ERROR(r);
-    r = guard.End(true);
-    return r < 0 ? UDS_TRACE_ERROR(r) : r;
+        if (synced.count(row->GetOid()) != 0)
+            return 0;
+        int entityTable = 0;
+        UdsIntValue(row->GetValue(1), &entityTable);
+        return HasRelated(row, entityTable + rootLinkBase, 1);
+    });
 }
 
 int zepCUDSContext::RegisterProviders(zepCDbLayout *layout)

@@ -42,6 +42,25 @@ QList<QString> brStateCodes()
     return codes(kBrStates);
 }
 
+void loadCountryState(bool brazil, const QString &brazilName, const QString &usName, const QString &caName,
+                      QList<QString> &countries, QList<QString> &usStates, QList<QString> &caProvinces,
+                      QList<QString> &brStates)
+{
+    countries.clear();
+    usStates.clear();
+    caProvinces.clear();
+    brStates.clear();
+    if (brazil) {
+        countries.append(brazilName);
+        brStates = brStateCodes();
+    } else {
+        countries.append(usName);
+        countries.append(caName);
+        usStates = usStateCodes();
+        caProvinces = caProvinceCodes();
+    }
+}
+
 QStandardItemModel *freshModel(QStandardItemModel *&model, QObject *owner)
 {
     if (model)

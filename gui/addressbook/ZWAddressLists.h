@@ -23,6 +23,14 @@ QList<QString> usStateCodes();
 QList<QString> caProvinceCodes();
 QList<QString> brStateCodes();
 
+// The four lists of an edition's forms, each replaced: with Brazil the one
+// country brazilName and the Brazilian states, otherwise usName and caName
+// with the states and the provinces; the lists not used are left empty. The
+// names come translated in the caller's context.
+void loadCountryState(bool brazil, const QString &brazilName, const QString &usName, const QString &caName,
+                      QList<QString> &countries, QList<QString> &usStates, QList<QString> &caProvinces,
+                      QList<QString> &brStates);
+
 // model, made on first use with owner as its parent, otherwise emptied; a
 // list keeps its one model for its owner's life.
 QStandardItemModel *freshModel(QStandardItemModel *&model, QObject *owner);

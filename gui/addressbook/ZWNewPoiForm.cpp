@@ -135,19 +135,8 @@ void ZWNewPoiForm::setupPOICategoryModel()
 void ZWNewPoiForm::loadCountryState()
 {
     WriteLog(1, "[ZWNewPoiForm][loadCountryState]");
-    m_countryNames.clear();
-    m_usStates.clear();
-    m_caProvinces.clear();
-    m_brStates.clear();
-    if (isBrazil()) {
-        m_countryNames.append(tr("Brazil"));
-        m_brStates = ZWAddressLists::brStateCodes();
-    } else {
-        m_countryNames.append(tr("United States"));
-        m_countryNames.append(tr("Canada"));
-        m_usStates = ZWAddressLists::usStateCodes();
-        m_caProvinces = ZWAddressLists::caProvinceCodes();
-    }
+    ZWAddressLists::loadCountryState(isBrazil(), tr("Brazil"), tr("United States"), tr("Canada"), m_countryNames,
+                                     m_usStates, m_caProvinces, m_brStates);
 }
 
 void ZWNewPoiForm::setupCountryStateTypeModel()

@@ -2,6 +2,7 @@
 #include "zepUtility.h"
 #include "zwIniSnapshot.h"
 #include "zwProgramDir.h"
+#include "zwPrivateFolder.h"
 #include "zwSyncVolume.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,6 @@
 #include <QtDebug>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 zepUtility::zepUtility()
     : zepBase(nullptr)
@@ -315,21 +313,10 @@ QString zepUtility::privateTempFolderPath()
 QString zepUtility::privateTempFolder()
 {
     const QString folder = privateTempFolderPath();
-    const QByteArray name = QFile::encodeName(folder);
-    // Made 0700 from the start, so no other user can get in between.
-    if (!QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder)) {
+    const bool create = !QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder);
+    if (create)
         QDir().mkpath(QFileInfo(folder).path());
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            return QString();
-    }
-    // lstat: a link (even to a folder of ours) or a folder another user
-    // made first is never used.
-    struct stat status {};
-    if (::lstat(name.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
-        return QString();
-    if ((status.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
-        return QString();
-    return folder;
+    return zwPrivateFolder(QFile::encodeName(folder).constData(), create) ? folder : QString();
 }
 
 QString zepUtility::selfUpdateFolder()
