@@ -109,7 +109,7 @@ bool slid(ZW2MainDlg *window)
     return window->toolBox() && window->toolBox()->findChildren<QAbstractAnimation *>().isEmpty();
 }
 
-// Counts the paints of some widgets from its making on. With the menus'
+// Which of some widgets were painted since the watch began. With the menus'
 // effects off, a widget painted since it was shown is on the screen: the
 // grab goes to the X server after the painted picture on one connection.
 class PaintWatch : public QObject
