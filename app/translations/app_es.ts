@@ -216,7 +216,7 @@ tener un perfil de usuario de Zephrane.</translation>
     </message>
     <message>
         <source>       Automatically Log In</source>
-        <translation>       Iniciar sesión automáticamente</translation>
+        <translation>    Iniciar sesión automáticamente</translation>
     </message>
     <message>
         <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
