@@ -409,6 +409,13 @@ public:
     bool adddeletePOI(const QVariant &id, const QString &connection);
     bool deletePOICategory(const QVariant &category, const QString &connection);
     bool deleteAllPOIBaseSN(const QString &sn, const QString &profile);
+    // Before a save gives POI id another identity (a new name or place):
+    // its master row as it stands, when it has an identity, is recorded
+    // for every registered device, so that the next Sync removes the old
+    // entry from the unit. Pending records of this POI that carry newUid
+    // are dropped (a name given back); newUid empty drops nothing.
+    bool addReplacedPOI(const QVariant &id, const QString &connection);
+    bool dropReplacedPOI(const QVariant &id, const QString &newUid, const QString &connection);
 
     // "Canada", "Mexico" or "United States" for a state code.
     QString transferCountryformState(const QString &state) const;

@@ -10,6 +10,7 @@
 
 #include <QMutexLocker>
 #include <QPixmap>
+#include <QSqlError>
 #include <QThread>
 
 namespace {
@@ -276,6 +277,34 @@ bool ZWCtrlMgr::adddeletePOI(const QVariant &id, const QString &connection)
         }
     }
     return true;
+}
+
+bool ZWCtrlMgr::addReplacedPOI(const QVariant &id, const QString &connection)
+{
+    const QStringList serials = registeredSerials();
+    ZWDBProxy master(connection);
+    master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), id, QStringLiteral("SN"), kMasterSn);
+    if (!master.m_query.next())
+        return !master.m_query.lastError().isValid();
+    const QString uid = master.value(QStringLiteral("uid")).toString();
+    if (uid.isEmpty())
+        return true;
+    for (const QString &sn : serials) {
+        WriteLog(1, "[ZWCtrlMgr][addReplacedPOI]id %d leaves identity %s on %s", id.toInt(), utf8(uid).constData(),
+                 utf8(sn).constData());
+        if (!insertDeletionRecord(master, sn, connection))
+            return false;
+    }
+    return true;
+}
+
+bool ZWCtrlMgr::dropReplacedPOI(const QVariant &id, const QString &newUid, const QString &connection)
+{
+    if (newUid.isEmpty())
+        return true;
+    ZWDBProxy proxy(connection);
+    return proxy.DeleteRecord(QStringLiteral("deletemust"),
+                              {QStringLiteral("id"), QStringLiteral("uid"), QStringLiteral("deleted")}, {id, newUid, 0});
 }
 
 bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &connection)

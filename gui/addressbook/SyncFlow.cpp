@@ -267,6 +267,17 @@ void SyncFlow::FindPOIbetweenZWandPND()
         return;
 
     const QString serial = m_ctrlMgr->GetCurSN();
+    m_pendingUids.clear();
+    {
+        ZWDBProxy pending(m_profile);
+        pending.Select2filter(QStringLiteral("deletemust"), QStringLiteral("pnd"), serial, QStringLiteral("deleted"), 0);
+        if (storeFailed(pending.m_query, kFirstPass))
+            return;
+        while (pending.m_query.next())
+            m_pendingUids.insert(pending.value(QStringLiteral("uid")).toString());
+        if (storeFailed(pending.m_query, kFirstPass))
+            return;
+    }
     {
         ZWDBProxy rows(m_profile);
         rows.SelectNotEqual(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial, QStringLiteral("sync"), 0);
@@ -314,11 +325,31 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
     // The first entry whose texts equal the row's as the device would keep
     // them; nothing is consumed.
     const auto found = index.constFind(matchKey(m_ctrlMgr->storedForm(texts, entries.kind)));
-    if (found == index.constEnd()) {
-        WriteLog(1, "%sthe %s just exist on ZW only*****", kFirstPass, name.toUtf8().constData());
-        return sendMissing(row, serial);
+    int at = found == index.constEnd() ? -1 : found.value();
+    bool renamed = false;
+    if (at < 0 && row.value(QStringLiteral("sync")).toInt() == 2) {
+        at = editedOnUnit(row, texts, entries, serial, &renamed);
+        if (at == -2)
+            return RowEnd::StopPass;
     }
-    const zepAddressRecord *match = entries.list.at(found.value());
+    if (at < 0) {
+        WriteLog(1, "%sthe %s just exist on ZW only*****", kFirstPass, name.toUtf8().constData());
+        return sendMissing(row, entries, serial);
+    }
+    const zepAddressRecord *match = entries.list.at(at);
+    if (renamed) {
+        WriteLog(1, "%sthe %s is %s on the unit", kFirstPass, name.toUtf8().constData(),
+                 match->name.toUtf8().constData());
+        if (stampOf(row.value(QStringLiteral("timestamp"))) <= match->timestamp)
+            return pullEntry(row, *match, entries.kind, serial, true);
+        // Edited here later: the row replaces the renamed entry.
+        zepAddressRecord gone = *match;
+        if (!m_ctrlMgr->deletePNDAddressBook(&gone)) {
+            StopSyncMsg(tr("Delete addressbook failed"));
+            return RowEnd::StopPass;
+        }
+        return sendMissing(row, entries, serial);
+    }
 
     WriteLog(1, "%sname = %s exist both", kFirstPass, name.toUtf8().constData());
     WriteLog(1, "%sthe %s exist both on ZW and PND****", kFirstPass, name.toUtf8().constData());
@@ -334,6 +365,68 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
     }
     WriteLog(1, "%stimestampZW < timestampPN", kFirstPass);
     return pullEntry(row, *match, entries.kind, serial);
+}
+
+QString SyncFlow::placeKey(const zepAddressRecord &record, double lat, double lon)
+{
+    return record.address1 + kKeySeparator + record.city + kKeySeparator + record.state + kKeySeparator
+           + QString::number(lat, 'f', 2) + kKeySeparator + QString::number(lon, 'f', 2);
+}
+
+int SyncFlow::entryOfUid(const Entries &entries, const QString &uid) const
+{
+    if (entries.byUid.isEmpty()) {
+        for (int i = int(entries.list.size()) - 1; i >= 0; --i)
+            entries.byUid.insert(entries.list.at(i)->uid, i);
+    }
+    return entries.byUid.value(uid, -1);
+}
+
+int SyncFlow::entryAtPlace(const Entries &entries, const QString &place) const
+{
+    if (entries.byPlace.isEmpty()) {
+        // As read, and as completed by the reverse geocoder (see matchIndex).
+        for (int i = int(entries.list.size()) - 1; i >= 0; --i) {
+            const zepAddressRecord &read = entries.asRead.at(i);
+            const zepAddressRecord &used = *entries.list.at(i);
+            entries.byPlace.insert(placeKey(m_ctrlMgr->storedForm(used, entries.kind), used.latitude, used.longitude),
+                                   i);
+            entries.byPlace.insert(placeKey(read, read.latitude, read.longitude), i);
+        }
+    }
+    return entries.byPlace.value(place, -1);
+}
+
+int SyncFlow::editedOnUnit(ZWDBProxy &row, const zepAddressRecord &texts, const Entries &entries,
+                           const QString &serial, bool *renamed)
+{
+    *renamed = false;
+    const QString uid = textOf(row.value(QStringLiteral("uid")));
+    if (uid.isEmpty())
+        return -1;
+    // The same identity with other texts: edited on the unit.
+    const int same = entryOfUid(entries, uid);
+    if (same >= 0)
+        return same;
+    // The same place under a name of its own that no row of the serial
+    // knows: renamed on the unit.
+    const int at = entryAtPlace(entries,
+                                placeKey(m_ctrlMgr->storedForm(texts, entries.kind),
+                                         row.value(QStringLiteral("lat")).toDouble(),
+                                         row.value(QStringLiteral("lon")).toDouble()));
+    if (at < 0 || entries.list.at(at)->name == texts.name)
+        return -1;
+    ZWDBProxy known(m_profile);
+    known.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("uid"), entries.list.at(at)->uid,
+                        QStringLiteral("SN"), serial);
+    if (storeFailed(known.m_query, kFirstPass))
+        return -2;
+    if (known.m_query.next())
+        return -1;
+    if (storeFailed(known.m_query, kFirstPass))
+        return -2;
+    *renamed = true;
+    return at;
 }
 
 bool SyncFlow::markRow(ZWDBProxy &row, const QString &serial)
@@ -384,7 +477,8 @@ SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int 
 // Where the device holds a text just as it keeps the row's own (the same
 // text in its form), the row's text stays; a text the book cannot carry
 // (the second address line of an .abx book) stays too.
-SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, int kind, const QString &serial)
+SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, int kind, const QString &serial,
+                                     bool withName)
 {
     const QVariant id = row.value(QStringLiteral("id"));
     if (row.value(QStringLiteral("sync")).toInt() != 0) {
@@ -419,6 +513,17 @@ SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const zepAddressRecord &ent
             QStringLiteral("needValidate"), 0, QStringLiteral("id"), id);
         if (storeFailed(updated, kFirstPass))
             return RowEnd::StopPass;
+        if (withName) {
+            // The other units still hold the old identity: they follow as
+            // after a rename on the page.
+            update.m_strTable = QStringLiteral("addressbooks");
+            if (storeFailed(m_ctrlMgr->addReplacedPOI(id, m_profile)
+                                && update.Update(QStringLiteral("name"), textOf(entry.name), QStringLiteral("id"), id)
+                                && update.Update(QStringLiteral("uid"), textOf(entry.uid), QStringLiteral("id"), id)
+                                && update.Update(QStringLiteral("sync"), 1, QStringLiteral("id"), id),
+                            kFirstPass))
+                return RowEnd::StopPass;
+        }
     }
     // The statement above set sync 0 on every row of the POI.
     return storeFailed(UpdateSynToTwodotInSN(id, serial), kFirstPass) ? RowEnd::StopPass : RowEnd::Done;
@@ -426,7 +531,7 @@ SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const zepAddressRecord &ent
 
 // Branch D: the row is only on the computer; rows with sync 1 and 2 are
 // both sent, so an entry removed on the device is written again.
-SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const QString &serial)
+SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial)
 {
     if (row.value(QStringLiteral("sync")).toInt() == 0)
         return RowEnd::Done;
@@ -447,13 +552,30 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const QString &serial)
 
     const QVariant id = row.value(QStringLiteral("id"));
     zepAddressRecord record = recordOf(row, lat, lon);
-    WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
     bool stampStored = false;
-    if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
-        StopSyncMsg(tr("Insert AddressBook failed"));
-        return RowEnd::StopPass;
+    const QString uid = m_pendingUids.isEmpty() ? QString() : m_ctrlMgr->getMD5(record.name, lat, lon);
+    if (m_pendingUids.contains(uid) && entryOfUid(entries, uid) >= 0) {
+        WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
+        if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
+            StopSyncMsg(tr("Update AddressBook failed"));
+            return RowEnd::StopPass;
+        }
+        // The entry of the former place is this one now: nothing to delete.
+        ZWDBProxy done(m_profile);
+        done.m_strTable = QStringLiteral("deletemust");
+        if (storeFailed(done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), uid, QStringLiteral("pnd"),
+                                      serial),
+                        kFirstPass))
+            return RowEnd::StopPass;
+        m_pendingUids.remove(uid);
+    } else {
+        WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
+        if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
+            StopSyncMsg(tr("Insert AddressBook failed"));
+            return RowEnd::StopPass;
+        }
+        WriteLog(1, "%s--****insertPNDAddressBook successfully*****", kFirstPass);
     }
-    WriteLog(1, "%s--****insertPNDAddressBook successfully*****", kFirstPass);
     if (storeFailed(stampStored, kFirstPass))
         return RowEnd::StopPass;
     return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;

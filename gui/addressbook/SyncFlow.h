@@ -32,6 +32,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -78,7 +79,8 @@ public:
     void CheckExistInPNDandSync();
     // The deletion replay of one device-only entry: 0 none pending for
     // this serial, 1 deleted from the device (also for no entry and after
-    // an exception), -1 the device refused, -2 the local store failed.
+    // an exception), 2 left until the POI that replaces it has its new
+    // identity, -1 the device refused, -2 the local store failed.
     int thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QString &serial);
 
     // Marks local rows synchronised (sync 2): the row (id, serial), or the
@@ -113,6 +115,9 @@ private:
         QList<zepAddressRecord *> list;
         QList<zepAddressRecord> asRead;
         int kind = 0;
+        // The first entry of each uid and of each place, made on first use.
+        mutable QHash<QString, int> byUid;
+        mutable QHash<QString, int> byPlace;
         Entries() = default;
         Entries(const Entries &) = delete;
         Entries &operator=(const Entries &) = delete;
@@ -146,15 +151,33 @@ private:
     // For every comparison text of a device entry (as stored and, where it
     // was reverse geocoded, as completed) the first entry holding it.
     QHash<QString, int> matchIndex(const Entries &entries) const;
+    // The place of a record: its address texts and its position to the
+    // precision of an identity.
+    static QString placeKey(const zepAddressRecord &record, double lat, double lon);
+    // The first entry with that uid, or at that place (texts in the unit's
+    // form); -1 for none.
+    int entryOfUid(const Entries &entries, const QString &uid) const;
+    int entryAtPlace(const Entries &entries, const QString &place) const;
+    // For a row in step at the last run whose texts the unit no longer
+    // holds: the entry the unit changed it into, -1 for none, -2 when the
+    // local store failed. renamed: the entry's identity is another.
+    int editedOnUnit(ZWDBProxy &row, const zepAddressRecord &texts, const Entries &entries, const QString &serial,
+                     bool *renamed);
 
     RowEnd settleRow(ZWDBProxy &row, const Entries &entries, const QHash<QString, int> &index,
                      const QString &serial, int total, int &n);
     RowEnd sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n);
-    RowEnd pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, int kind, const QString &serial);
+    // withName: the entry's name and identity come over too (a rename on
+    // the unit).
+    RowEnd pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, int kind, const QString &serial,
+                     bool withName = false);
     // Marks the row (id, serial) unless its selected sync was already 2;
     // false (and the run stopped) when the statement failed.
     bool markRow(ZWDBProxy &row, const QString &serial);
-    RowEnd sendMissing(ZWDBProxy &row, const QString &serial);
+    // Branch D. An entry of the identity the row now has that the page
+    // recorded as the POI's former one (a change of place that kept the
+    // identity) is updated instead of given a twin.
+    RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial);
     // Validates the row when it needs it; fills lat and lon with the row's
     // or the geocoder's position. withProgress: a skipped row counts.
     Validation validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat, double &lon);
@@ -168,6 +191,9 @@ private:
     ProgressThread *m_thread = nullptr;
     ZWCtrlMgr *m_ctrlMgr = nullptr;
     QString m_profile;
+    // The uids with a deletion pending for the serial, read by the first
+    // pass.
+    QSet<QString> m_pendingUids;
     std::atomic<bool> m_bStop{false};
     int m_pauseLeftMs = 0;
     std::atomic<int> m_pausedMs{0};

@@ -81,6 +81,8 @@ void SyncFlow::CheckExistInPNDandSync()
             }
             if (storeFailed(deleted != -2, kSecondPass))
                 return;
+            if (deleted == 2)
+                WriteLog(1, "%sthe %s stays until its replacement is validated", kSecondPass, name.constData());
             if (deleted == 0) {
                 if (!entry->uid.isEmpty() && masters.contains(entry->uid)) {
                     // A device the user has not registered gets no copy of
@@ -134,6 +136,19 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
                 WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] the poi does not exist in deletemust table or "
                             "deleted");
                 return 0;
+            }
+            // Recorded by a change of the POI's place that is not validated
+            // yet: the unit keeps the old entry until the new one can go.
+            ZWDBProxy poi(m_profile);
+            poi.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), pending.value(QStringLiteral("id")),
+                              QStringLiteral("SN"), serial);
+            if (!poi.m_query.isActive())
+                return -2;
+            if (poi.m_query.next()) {
+                if (poi.value(QStringLiteral("uid")).toString().isEmpty())
+                    return 2;
+            } else if (poi.m_query.lastError().isValid()) {
+                return -2;
             }
         }
 

@@ -150,6 +150,13 @@ void ZWAddressBookWidget::modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item)
                                 || differs(storedValue(street2, "Street 2"), ZWTreeWidget::EP_Address2PoiRole)
                                 || differs(city->text(), ZWTreeWidget::EP_CityPoiRole)
                                 || differs(states->currentText(), ZWTreeWidget::EP_StatePoiRole);
+    const QString name = nameField->text();
+    const bool nameChanged = differs(name, ZWTreeWidget::EP_NamePoiRole);
+    // The unit knows the POI by its identity (name and place): the entry of
+    // the old one is removed at the next Sync, or it would come back as a
+    // second POI.
+    if (addressChanged || nameChanged)
+        m_ctrl->addReplacedPOI(id, m_connectionName);
     if (addressChanged) {
         proxy.Update(QStringLiteral("needValidate"), QStringLiteral("1"), kId, id);
         proxy.Update(QStringLiteral("uid"), QStringLiteral(""), kId, id);
@@ -159,8 +166,7 @@ void ZWAddressBookWidget::modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item)
         onEnableValidateIcon(true);
     }
 
-    const QString name = nameField->text();
-    if (differs(name, ZWTreeWidget::EP_NamePoiRole)) {
+    if (nameChanged) {
         WriteLog(1, "[ZWAddressBookWidget][save]--modify poi name to %s form %s ", name.toLatin1().constData(),
                  latin1(role(ZWTreeWidget::EP_NamePoiRole)).constData());
         update("name", textValue(name), ZWTreeWidget::EP_NamePoiRole);
@@ -184,6 +190,7 @@ void ZWAddressBookWidget::modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item)
                 WriteLog(1, "[ZWAddressBookWidget][save]--latitude=%f and longitude=%f", lat, lon);
                 const QString uid = m_ctrl->getMD5(name, lat, lon);
                 proxy.Update(QStringLiteral("uid"), uid, kId, id);
+                m_ctrl->dropReplacedPOI(id, uid, m_connectionName);
                 WriteLog(1, "[ZWAddressBookWidget][save]--the %s change UID to %s", name.toLatin1().constData(),
                          uid.toLatin1().constData());
             }

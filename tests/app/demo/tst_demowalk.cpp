@@ -300,9 +300,9 @@ private slots:
         QCOMPARE(sync(page), syncCompleted(unitName));
         QCOMPARE(unitQuery("select count(*) from Contact where substr(Name, 1, length(Name)) = 'Place 3 Renamed';"),
                  QStringList{"1"});
-        // The unit keeps its old "Place 3" too, and the next read brings it
-        // back to the page as an entry of its own: the run matches entries
-        // by name and place, so a rename is an insert (the sync's own rule).
+        // The entry of the old name went from the unit: it does not come
+        // back to the page as a second one.
+        QVERIFY(!treeNames(page->tree()).contains(QStringLiteral("Place 3")));
 
         // A new address from the menu, for every device of "default". Sync
         // validates it with the geocoder first: offline it waits.

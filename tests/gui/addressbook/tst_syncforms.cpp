@@ -1,11 +1,13 @@
 // Synchronisation runs that must lose nothing and grow nothing: texts the
-// unit keeps in a form of its own, three runs in a row over one book, a run
+// unit keeps in a form of its own, a POI renamed or moved on the page or
+// renamed on the unit, three runs in a row over one book, a run
 // cancelled half-way and run again, the later edit winning whatever the
 // time zone (SyncEditWinsTest also runs under several TZ values, see
 // CMakeLists.txt), and a local store that cannot be read or written. Both
 // sides are read back with the sqlite3 shell and a fresh facade.
 #include "zwtest.h"
 
+#include "pagetest.h"
 #include "synctest.h"
 
 #include <QRegularExpression>
@@ -83,6 +85,42 @@ QString dump(const Sides &s)
     return QStringLiteral("local:\n  %1\nunit:\n  %2").arg(s.local.join("\n  "), s.device.join("\n  "));
 }
 
+// The unit's entry names, read from its own files: the device database with
+// the sqlite3 shell (the rows of the address-book groups but "Work", which
+// the demo unit adds for itself), the .abx book with xmllint.
+QStringList unitNames(const Unit &unit, BookKind kind)
+{
+    if (kind == DatabaseBook) {
+        const QByteArray out = sqlite3(
+            unit.root() + QStringLiteral("/uds/UDS-Test32.edb"),
+            "select substr(c.Name, 1, length(c.Name)) from AddressBook b join Contact c on c.rowid = (b.Contact & "
+            "65535) join AddressGroup g on g.rowid = (b.AddressGroup & 65535) where substr(g.Name, 1, "
+            "length(g.Name)) <> 'Work' order by 1;");
+        return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("//AbItem[@type!='Route']/name"),
+                                           unit.root() + QStringLiteral("/AddressBook/AddrBook.abx")});
+    if (!lint.waitForFinished(30000))
+        return {QStringLiteral("<xmllint did not finish>")};
+    QStringList names;
+    static const QRegularExpression name(QStringLiteral("<name>([^<]*)</name>"));
+    for (auto it = name.globalMatch(QString::fromUtf8(lint.readAllStandardOutput())); it.hasNext();)
+        names << it.next().captured(1);
+    names.sort();
+    return names;
+}
+
+// Now on the scale the unit writes its stamps: the local wall-clock time for
+// the device database, the library clock for an .abx book.
+quint64 unitNow(BookKind kind)
+{
+    if (kind != DatabaseBook)
+        return libraryNow();
+    const QDateTime now = QDateTime::currentDateTime();
+    return quint64(now.toSecsSinceEpoch() + now.offsetFromUtc()) * 10000000ULL + 116444736000000000ULL;
+}
+
 // The data column "kind" with a row for each book kind.
 void bothKinds()
 {
@@ -99,7 +137,7 @@ class SyncRunFixture : public QObject
 {
     Q_OBJECT
 
-private:
+protected:
     Geocoder m_geo;
 
 private slots:
@@ -113,6 +151,7 @@ private slots:
     {
         mgr()->pLib->pndDisconnect(QString());
         ZWDBProxy::removeDatabase(kConnection);
+        QVERIFY(m_geo.use(QStringLiteral("match")));
     }
 };
 
@@ -279,6 +318,134 @@ private slots:
                                    "Suite|1|555-7777|1 Main St|Suite 5|text|Irvine|California|92618",
                                    "Suite|@|555-7777|1 Main St|Suite 5|text|Irvine|California|92618"}));
         QCOMPARE(scene.unit.read(&read).size(), 2);
+    }
+
+    // A POI in step with the unit changes its identity (name or place) on
+    // the page, or is renamed on the unit: the next Sync leaves one entry
+    // on the unit and one POI on the computer, both with the change, and
+    // the Sync after it changes nothing. A place the geocoder cannot find
+    // is not sent: the unit keeps its entry as it was until it can be.
+    void identityChangeKeptOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("side");        // "page" or "unit"
+        QTest::addColumn<QStringList>("edits");   // field=text of the page's pane
+        QTest::addColumn<bool>("placed");         // the POI stands where the geocoder places it
+        QTest::addColumn<QString>("geocoder");
+        QTest::addColumn<QString>("entry");       // the unit's entry afterwards: name|street
+        QTest::addColumn<QString>("status");
+        for (int kind : {int(DatabaseBook), int(AbxBook)}) {
+            const char *k = kind == DatabaseBook ? "database" : "abx";
+            QTest::addRow("%s, renamed on the page", k)
+                << kind << "page" << QStringList{"edtName=House"} << false << "match" << "House|1 Main St" << "";
+            QTest::addRow("%s, moved on the page", k)
+                << kind << "page" << QStringList{"edtAddress1=9 Hill Rd"} << false << "match" << "Home|9 Hill Rd" << "";
+            QTest::addRow("%s, moved on the page, same identity", k)
+                << kind << "page" << QStringList{"edtAddress1=9 Hill Rd"} << true << "match" << "Home|9 Hill Rd" << "";
+            QTest::addRow("%s, renamed and moved on the page", k)
+                << kind << "page" << QStringList{"edtName=House", "edtAddress1=9 Hill Rd"} << false << "match"
+                << "House|9 Hill Rd" << "";
+            QTest::addRow("%s, moved on the page to no place", k)
+                << kind << "page" << QStringList{"edtAddress1=9 Hill Rd"} << false << "nomatch" << "Home|1 Main St"
+                << "failed:Home";
+            QTest::addRow("%s, renamed on the unit", k)
+                << kind << "unit" << QStringList{"House"} << false << "match" << "House|1 Main St" << "";
+        }
+    }
+    void identityChangeKeptOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, side);
+        QFETCH(QStringList, edits);
+        QFETCH(bool, placed);
+        QFETCH(QString, geocoder);
+        QFETCH(QString, entry);
+        QFETCH(QString, status);
+        Poi poi;
+        poi.name = QStringLiteral("Home");
+        poi.address1 = QStringLiteral("1 Main St");
+        poi.city = QStringLiteral("Irvine");
+        poi.state = QStringLiteral("CA");
+        poi.zip = QStringLiteral("92618");
+        if (placed) {
+            poi.lat = 33.686;
+            poi.lon = -117.826;
+        }
+
+        Scene scene;
+        QVERIFY2(scene.makeUnit(BookKind(kind), {}), scene.error.constData());
+        const QStringList unitOwn = unitNames(scene.unit, BookKind(kind));
+        QVERIFY2(makeLocalBook(poi.sql(), &scene.error), scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        {
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        }
+        QCOMPARE(unitNames(scene.unit, BookKind(kind)), QStringList(unitOwn) << QStringLiteral("Home"));
+
+        if (side == QLatin1String("page")) {
+            pagetest::PageFixture f(kUser, pagetest::device(serial(), true));
+            QTreeWidgetItem *item = f.item(QStringLiteral("Home"));
+            QVERIFY(item);
+            f.press(item);
+            auto *save = f.in<QPushButton>("addPOIForm", "btnSave");
+            QTest::mouseClick(save, Qt::LeftButton); // Edit
+            for (const QString &change : edits)
+                f.in<QLineEdit>("addPOIForm", change.section(QLatin1Char('='), 0, 0).toLatin1().constData())
+                    ->setText(change.section(QLatin1Char('='), 1));
+            QTest::mouseClick(save, Qt::LeftButton);
+            QCOMPARE(f.shown.boxes.size(), 0);
+            QCOMPARE(save->text(), QStringLiteral("Edit"));
+        } else {
+            // The unit knows no rename: its entry goes and one of the new
+            // name comes at the same place, later than the last Sync.
+            bool read = false;
+            QList<zepAddressRecord> entries = scene.unit.read(&read);
+            QVERIFY(read);
+            QCOMPARE(entries.size(), 1);
+            zepLib2 lib(nullptr, QStringLiteral("zepLib2-Edit"));
+            QVERIFY(lib.pndConnect(scene.unit.root()));
+            zepAddressRecord r = entries.first();
+            QVERIFY(lib.deleteAddressBook(&r));
+            r.name = edits.first();
+            r.uid.clear();
+            r.timestamp = unitNow(BookKind(kind)) + 10000000ULL;
+            QVERIFY(lib.insertAddressBook(&r));
+        }
+
+        QVERIFY(m_geo.use(geocoder));
+        const QString name = entry.section(QLatin1Char('|'), 0, 0);
+        Sides first;
+        for (int i = 0; i < 2; ++i) {
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), status);
+            QCOMPARE(unitNames(scene.unit, BookKind(kind)), QStringList(unitOwn) << name);
+            bool read = false;
+            const Sides now = sides(scene.unit, &read);
+            QVERIFY(read);
+            QVERIFY2(now.device.size() == 1 && now.device.first().startsWith(entry + QLatin1Char('|')),
+                     qPrintable(dump(now)));
+            // One POI: its master row and the unit's copy, both with the name.
+            QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select count(distinct id) || '|' || count(*) || '|' || "
+                                                            "group_concat(distinct name) from addressbooks;"))
+                         .trimmed(),
+                     QStringLiteral("1|2|") + name);
+            if (i == 0)
+                first = now;
+            else
+                QVERIFY2(now == first, qPrintable(QStringLiteral("the second run\n%1\nafter the first\n%2")
+                                                      .arg(dump(now), dump(first))));
+        }
+        if (status.isEmpty())
+            QCOMPARE(QString::fromUtf8(sqlite3(localBook(), QStringLiteral("select sync from addressbooks where SN "
+                                                                           "= %1;")
+                                                                .arg(sqlText(serial()))
+                                                                .toUtf8()))
+                         .trimmed(),
+                     QStringLiteral("2"));
     }
 
     // One book with every pairing, three runs in a row: after each run the
