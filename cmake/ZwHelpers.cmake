@@ -52,13 +52,17 @@ function(zw_layer target)
   endif()
 endfunction()
 
-# zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...] [COST <seconds>])
+# zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...] [COST <seconds>]
+#                  [PARTS <tag>=<Class>[,<Class>...]...])
 # One QtTest program per source folder: every tst_*.cpp of the calling folder,
 # each holding test classes registered with ZW_TEST, run by one main. COST, the
 # program's rough run time, lets CTest start the long programs first in a
-# fresh build folder, which has no timings of its own yet.
+# fresh build folder, which has no timings of its own yet. PARTS registers the
+# program as one CTest entry <name>_<tag> per group of classes and <name>_rest
+# for all other classes, so that CTest runs them side by side; "@PART@" in an
+# ENV value becomes the entry's tag (scratch folders of its own).
 function(zw_test_program name)
-  cmake_parse_arguments(ARG "GUI" "COST" "LIBS;ENV;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "COST" "LIBS;ENV;SOURCES;PARTS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(APPEND srcs ${ARG_SOURCES})
   if(NOT srcs)
@@ -87,11 +91,59 @@ function(zw_test_program name)
     ZW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZW_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     ZW_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  if(ARG_COST)
-    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  set(entries "${name}|")
+  if(ARG_PARTS)
+    set(entries "")
+    set(listed "")
+    foreach(part ${ARG_PARTS})
+      string(FIND "${part}" "=" at)
+      string(SUBSTRING "${part}" 0 ${at} tag)
+      math(EXPR at "${at} + 1")
+      string(SUBSTRING "${part}" ${at} -1 classes)
+      list(APPEND entries "${tag}|ZW_TEST_CLASS=${classes}")
+      list(APPEND listed "${classes}")
+    endforeach()
+    string(JOIN "," listed ${listed})
+    list(APPEND entries "rest|ZW_TEST_SKIP_CLASS=${listed}")
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${ARG_ENV}")
+  foreach(entry ${entries})
+    string(FIND "${entry}" "|" at)
+    string(SUBSTRING "${entry}" 0 ${at} tag)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${entry}" ${at} -1 selection)
+    set(test ${name})
+    if(ARG_PARTS)
+      set(test ${name}_${tag})
+    endif()
+    set(env ${ARG_ENV})
+    if(selection)
+      list(PREPEND env "${selection}")
+    endif()
+    string(REPLACE "@PART@" "${tag}" env "${env}")
+    add_test(NAME ${test} COMMAND ${name})
+    if(ARG_COST)
+      set_tests_properties(${test} PROPERTIES COST ${ARG_COST})
+    endif()
+    set_tests_properties(${test} PROPERTIES
+      TIMEOUT 900
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${env}")
+  endforeach()
+endfunction()
+
+# zw_test_part_folders(<var> <tag>=<classes>...): for each part of a
+# zw_test_program PARTS list and for "rest", the scratch folder <build>/<tag>
+# with program/ (log on), xdg/config, xdg/data and tmp/. <var> is that folder
+# with "@PART@" for the tag, for the program's ENV.
+function(zw_test_part_folders var)
+  set(tags rest)
+  foreach(part ${ARGN})
+    string(REGEX REPLACE "=.*" "" tag "${part}")
+    list(APPEND tags ${tag})
+  endforeach()
+  foreach(tag ${tags})
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${tag})
+    file(MAKE_DIRECTORY ${dir}/program ${dir}/xdg/config ${dir}/xdg/data ${dir}/tmp)
+    file(WRITE ${dir}/program/msg.ini "[DEBUG]\nLOG_LEVEL=2\n")
+  endforeach()
+  set(${var} ${CMAKE_CURRENT_BINARY_DIR}/@PART@ PARENT_SCOPE)
 endfunction()

@@ -10,7 +10,11 @@
 #include "ZWPrivateFiles.h"
 
 #include <QDir>
+#include <QMutex>
 #include <QSqlField>
+#include <QWaitCondition>
+
+#include <map>
 
 namespace {
 const char kAddressColumns[] = "id, poitype, name, sync, address1, address2, city, state, country, zipCode, "
@@ -82,6 +86,47 @@ QByteArray latin1(const QString &text)
 {
     return text.toLatin1();
 }
+
+// The program's own threads take turns, first come first served, to write a
+// database file. SQLite's busy handler is not fair: a waiting writer sleeps
+// and retries, and a thread committing back to back (a sync run) can keep
+// another thread's write out past the busy timeout, which then fails.
+class WriteTurn
+{
+public:
+    explicit WriteTurn(const QString &file) : m_queue(queueFor(file))
+    {
+        QMutexLocker locker(&m_queue.lock);
+        const quint64 mine = m_queue.next++;
+        while (mine != m_queue.serving)
+            m_queue.turnEnded.wait(&m_queue.lock);
+    }
+    ~WriteTurn()
+    {
+        QMutexLocker locker(&m_queue.lock);
+        ++m_queue.serving;
+        m_queue.turnEnded.wakeAll();
+    }
+    WriteTurn(const WriteTurn &) = delete;
+    WriteTurn &operator=(const WriteTurn &) = delete;
+
+private:
+    struct Queue
+    {
+        QMutex lock;
+        QWaitCondition turnEnded;
+        quint64 next = 0;
+        quint64 serving = 0;
+    };
+    static Queue &queueFor(const QString &file)
+    {
+        static QMutex lock;
+        static std::map<QString, Queue> queues; // one per file; nodes never move
+        QMutexLocker locker(&lock);
+        return queues[file];
+    }
+    Queue &m_queue;
+};
 
 // Begins or commits a transaction through a kept statement: Qt's own calls
 // prepare theirs anew every time. False with the error as Qt's calls give it.
@@ -356,6 +401,7 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, int values, con
         // connection's write (SQLite answers "locked" at once) and is lost.
         letGo();
         m_query.finish();
+        const WriteTurn turn(m_db.databaseName());
         if (!transactionStep(m_db, false, &error) && qstrcmp(tag, "UpdateRecord") == 0)
             WriteLog(1, "Failed to transaction!");
         if (prepare(statement, values, keep)) {
@@ -368,6 +414,7 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, int values, con
             error = m_query.lastError();
         else if (transactionStep(m_db, true, &error))
             return true;
+        m_db.rollback();
     }
 
     if (!logStatementFirst)
@@ -375,8 +422,6 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, int values, con
     if (!extraLine.isEmpty())
         WriteLog(1, "[ZWDBProxy][%s]%s", tag, extraLine.constData());
     WriteLog(1, "[ZWDBProxy][%s]err code:%s (%d)", tag, latin1(error.text()).constData(), int(error.type()));
-    if (m_db.isValid())
-        m_db.rollback();
     return false;
 }
 

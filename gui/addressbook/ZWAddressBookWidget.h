@@ -334,6 +334,7 @@ public:
     SyncProgressbar *validateProgressDialog() const { return m_progressDialog; }
     SyncProgressbar *searchProgressDialog() const { return m_searchDialog; }
     ProgressValidateThread *validateThread() const { return m_validateThread; }
+    ProgressSearchPOIThread *searchThread() const;
     // Names of the rows that failed the last validation.
     QList<QString> validateFailedNames() const { return m_validateFailedNames; }
 

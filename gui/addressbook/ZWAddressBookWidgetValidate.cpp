@@ -243,6 +243,13 @@ void ZWAddressBookWidget::Search_procressBar(QString name)
     runSearchPass(m_searchDialog, m_searchedThread, tr("Search  -progressing"));
 }
 
+ProgressSearchPOIThread *ZWAddressBookWidget::searchThread() const
+{
+    if (m_searchedThread)
+        return m_searchedThread;
+    return m_searchFirstThread;
+}
+
 void ZWAddressBookWidget::runSearchPass(SyncProgressbar *&dialog, ProgressSearchPOIThread *thread,
                                         const QString &title)
 {

@@ -13,6 +13,7 @@
 #include "ZWMessageBox.h"
 #include "ZWTrayIcon.h"
 #include "ZWUserProfile.h"
+#include "zwprofilelender.h"
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
@@ -25,6 +26,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -172,21 +175,9 @@ public:
         const QString folder = programDir() + QStringLiteral("/profiles/") + user + QLatin1Char('/');
         QDir().mkpath(folder);
         initAccountSNDB(folder, user);
-        // The update thread an earlier selection started copies the active
-        // profile under the manager's lock, which a test cannot take: none
-        // runs while the profile is swapped (or this one goes).
-        mgr()->exitUpdateThread();
-        m_previous = mgr()->pActProfile;
         // First in the list, before a record of the same name that the
         // start-up loaded from an earlier run's folder.
-        mgr()->vProfiles.prepend(&m_profile);
-        mgr()->pActProfile = &m_profile;
-    }
-    ~ActiveProfile()
-    {
-        mgr()->exitUpdateThread();
-        mgr()->pActProfile = m_previous;
-        mgr()->vProfiles.removeAll(&m_profile);
+        m_lent.emplace(&m_profile, true, ZWProfileLender::First);
     }
     ActiveProfile(const ActiveProfile &) = delete;
     ActiveProfile &operator=(const ActiveProfile &) = delete;
@@ -203,7 +194,7 @@ public:
 
 private:
     ZWUserProfile m_profile;
-    ZWUserProfile *m_previous = nullptr;
+    std::optional<ZWProfileLender> m_lent;
 };
 
 // Records the web pages the program opens through QDesktopServices for the

@@ -28,7 +28,6 @@ const char *const kNoInternet =
 const char *const kRefusedText = "<p align=center><font size=4>No combination of this e-mail address and password "
                                  "exists.<br><br>Please check your user name and password and try again.";
 const char *const kBusy = "<p align=center><font size=4>Server is busy. Please try again.";
-const char *const kValidation = "[ZW2MainDlg][startAutoValidation]";
 const char *const kClear = "[ZW2MainDlg][clearWidget]";
 
 std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
@@ -245,7 +244,9 @@ private slots:
     }
 
     // Validation of the current page's address book after an automatic
-    // sign-in: only with the window shown, "AutoValidate" on and a page.
+    // sign-in: only with the window shown, "AutoValidate" on and a page. The
+    // book holds one validated row, so a validation that runs ends with its
+    // "all validated" box.
     void automaticValidation_data()
     {
         QTest::addColumn<bool>("visible");
@@ -266,6 +267,10 @@ private slots:
         online(true);
         m_web.setRoute(kLogin, loginReply(QStringLiteral("1"), QStringLiteral("Welcome")));
         apptest::mgr()->SetAutoValidate(autoValidate);
+        QVERIFY(!ZWDBProxy::initAddresDBEX(QStringLiteral("alice_AB")).isValid());
+        QCOMPARE(zwSqlite3(apptest::programDir() + QStringLiteral("/data/alice_AB.db"),
+                           "insert into addressbooks(id, name, SN, needValidate) values(1, 'Home', '1', 0);"),
+                 QByteArray());
 
         Seen seen;
         auto window = makeWindow();
@@ -273,10 +278,12 @@ private slots:
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         }
-        const int before = apptest::logCount(QLatin1String(kValidation));
         runStartUp(window.get());
         QCOMPARE(activeUser(), QStringLiteral("alice"));
-        QCOMPARE(apptest::logCount(QLatin1String(kValidation)) - before, validated ? 1 : 0);
+        QStringList texts;
+        for (const Box &box : std::as_const(seen.boxes))
+            texts << box.text;
+        QCOMPARE(texts.filter(QStringLiteral("All addresses have been validated.")).size(), validated ? 1 : 0);
     }
 
     void signingInAgainRebuildsNothing()

@@ -7,10 +7,12 @@
 
 #include "ZWDBProxy.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 
 using namespace localdatatest;
@@ -392,27 +394,37 @@ private slots:
         QCOMPARE(proxy.CountRecord(QStringLiteral("t"), {"id"}, {60}), 1);
     }
 
+    // One thread writing back to back must not keep another thread's writes
+    // out: the main thread writes for as long as the worker has writes left.
     void concurrentWriters()
     {
         const int each = 100;
-        int workerOk = 0;
+        std::atomic<int> workerOk{0};
+        std::atomic<bool> workerDone{false};
         QThread *thread = QThread::create([&] {
             ZWDBProxy proxy(kConn);
             for (int i = 0; i < each; ++i)
                 workerOk += proxy.InsertRecord(QStringLiteral("t"), {"id", "name"}, {1000 + i, "w"}) ? 1 : 0;
+            workerDone = true;
         });
         thread->start();
+        int mainWrites = 0;
         int mainOk = 0;
         {
             ZWDBProxy proxy(kConn);
-            for (int i = 0; i < each; ++i)
-                mainOk += proxy.InsertRecord(QStringLiteral("t"), {"id", "name"}, {2000 + i, "m"}) ? 1 : 0;
+            QDeadlineTimer deadline(60000);
+            while (!workerDone && !deadline.hasExpired()) {
+                mainOk += proxy.InsertRecord(QStringLiteral("t"), {"id", "name"}, {2000 + mainWrites, "m"}) ? 1 : 0;
+                ++mainWrites;
+            }
         }
         thread->wait();
         delete thread;
-        QCOMPARE(workerOk, each);
-        QCOMPARE(mainOk, each);
-        QCOMPARE(shell("select count(*) from t; pragma integrity_check;"), QByteArray("203\nok\n"));
+        QCOMPARE(workerOk.load(), each);
+        QCOMPARE(mainOk, mainWrites);
+        QCOMPARE(shell("select count(*) from t where name = 'w'; select count(*) from t where name = 'm';"
+                       "pragma integrity_check;"),
+                 QByteArray::number(each) + '\n' + QByteArray::number(mainWrites) + "\nok\n");
     }
 };
 

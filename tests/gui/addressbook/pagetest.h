@@ -12,8 +12,10 @@
 #include "ZWConfigureMgr.h"
 #include "ZWFilterEdit.h"
 #include "ZWSharePOIForm.h"
+#include "SyncProgressbar.h"
 #include "ZWTreeWidget.h"
 #include "ui_sharePoiDialog.h"
+#include "ui_updatingPOIDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -281,6 +283,29 @@ private:
     mutable QMutex m_mutex;
     QStringList m_lines;
     QtMessageHandler m_previous = nullptr;
+};
+
+// The address book's progress dialogs shown while it lives, each as the
+// count line it was shown with ("(0/total)").
+class ShownProgress : public QObject
+{
+public:
+    ShownProgress() { qApp->installEventFilter(this); }
+    ~ShownProgress() override { qApp->removeEventFilter(this); }
+    ShownProgress(const ShownProgress &) = delete;
+    ShownProgress &operator=(const ShownProgress &) = delete;
+
+    QStringList counts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<SyncProgressbar *>(watched))
+                counts << dialog->ui->perLabel->text();
+        }
+        return false;
+    }
 };
 
 // The combo box's item texts, in order.

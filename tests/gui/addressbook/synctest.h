@@ -18,6 +18,7 @@
 #include "zepAddressRecord.h"
 #include "zepLib2.h"
 #include "zwsqliteshell.h"
+#include "zwprofilelender.h"
 #include "zwtestfiles.h"
 
 #include <QCryptographicHash>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace synctest {
 
@@ -214,21 +216,14 @@ public:
             dev.sName = QStringLiteral("Unit ") + sn;
             m_profile.vDevices.append(dev);
         }
-        m_previous = mgr()->pActProfile;
-        mgr()->vProfiles.append(&m_profile);
-        mgr()->pActProfile = &m_profile;
-    }
-    ~ActiveUser()
-    {
-        mgr()->pActProfile = m_previous;
-        mgr()->vProfiles.removeAll(&m_profile);
+        m_lent.emplace(&m_profile, true);
     }
     ActiveUser(const ActiveUser &) = delete;
     ActiveUser &operator=(const ActiveUser &) = delete;
 
 private:
     ZWUserProfile m_profile;
-    ZWUserProfile *m_previous = nullptr;
+    std::optional<ZWProfileLender> m_lent;
 };
 
 // A new local address book data/alice_AB.db holding the statements, opened

@@ -34,6 +34,19 @@ const char *const kInternetText =
 const char *const kServiceText = "A server error has prevented your newly added address(es) from syncing/validating "
                                  "at this time.\nPlease try again in 24 hours.";
 
+// What a run leaves on the page besides its boxes: the tree filled again
+// and the unit's entry count stored.
+struct RunTraces
+{
+    explicit RunTraces(PageFixture &f)
+        : treeRebuilds(f.tree()->model(), &QAbstractItemModel::modelReset),
+          countsStored(mgr(), &ZWCtrlMgr::UpdatePoiNumber)
+    {
+    }
+    QSignalSpy treeRebuilds;
+    QSignalSpy countsStored;
+};
+
 // The unit as the page's device: connected, named "Car", of a model with
 // the address-book feature unless pid says otherwise.
 ZWUserProfile::DEVINFO unitInfo(int pid = 800, bool connected = true, const QString &name = QStringLiteral("Car"))
@@ -187,7 +200,8 @@ private slots:
             f.shown.boxes.append({text, type, parent});
             return 0;
         });
-        pagetest::LogCapture log;
+        pagetest::ShownProgress shown;
+        const RunTraces traces(f);
 
         f.page->onSync();
 
@@ -196,9 +210,11 @@ private slots:
         QCOMPARE(softwareChecks(), checks);
         QVERIFY(disabledMeanwhile);
         QCOMPARE(f.button("btnSync1")->isEnabled(), syncEnabled);
-        // Nothing read from the device, no run.
-        QCOMPARE(log.count(QStringLiteral("[readAddressBook]******readAddressBook*********")), 0);
-        QCOMPARE(log.count(QStringLiteral("[SyncProgressbar][SyncProgressbar]")), 0);
+        // No run: no dialog, and the tree and the unit's count untouched (a
+        // read that failed would have asked for the device, in boxes).
+        QCOMPARE(shown.counts, QStringList());
+        QCOMPARE(traces.treeRebuilds.count(), 0);
+        QCOMPARE(traces.countsStored.count(), 0);
         // The update check's thread was stopped for the command and stays so.
         QVERIFY(!mgr()->pUpdateThread);
     }
@@ -383,13 +399,14 @@ private slots:
         dev.sSn = QStringLiteral("SN404");
         PageFixture f(QStringLiteral("alice"), dev);
         f.shown.answer = 1;
-        pagetest::LogCapture log;
+        pagetest::ShownProgress shown;
+        const RunTraces traces(f);
         f.page->onSync();
         QCOMPARE(boxesOf(f),
                  QStringList({"9|Sync addresses to Car?|window", "0|Please connect your device.|window"}));
-        QCOMPARE(log.count(QStringLiteral("[SyncProgressbar][SyncProgressbar]")), 0);
-        QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][refreshZWTree]")), 0);
-        QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][SavePOInumOfPND]")), 0);
+        QCOMPARE(shown.counts, QStringList());
+        QCOMPARE(traces.treeRebuilds.count(), 0);
+        QCOMPARE(traces.countsStored.count(), 0);
         QVERIFY(f.button("btnSync1")->isEnabled());
     }
 

@@ -8,10 +8,12 @@
 
 #include "commandtest.h"
 
+#include "ProgressSearchPOIThread.h"
 #include "ProgressValidateThread.h"
 #include "SyncProgressbar.h"
 #include "ui_updatingPOIDialog.h"
 
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -172,11 +174,11 @@ private slots:
         PageFixture f;
         bool dialogSeen = false;
         QObject::connect(f.page, &ZWAddressBookWidget::Processing, f.page, [&] { dialogSeen = true; });
-        pagetest::LogCapture log;
+        pagetest::ShownProgress shown;
         f.page->onValidate();
         QVERIFY(!dialogSeen);
-        QCOMPARE(log.count(QStringLiteral("[SyncProgressbar][SyncProgressbar]")), 0);
-        QCOMPARE(log.count(QStringLiteral("[ProgressValidateThread][ProgressValidateThread]")), 0);
+        QCOMPARE(shown.counts, QStringList());
+        QVERIFY(!f.page->validateThread());
         QVERIFY(f.shown.boxes.isEmpty());
         QCOMPARE(m_geo.findRequests(), 0);
     }
@@ -188,10 +190,11 @@ private slots:
         QVERIFY(pagetest::makeBook(bookRow(QStringLiteral("3;1;Gamma;3 Elm Rd;Orange;0"))));
         QVERIFY(answer(m_geo, QStringLiteral("match"), {}));
         PageFixture f;
-        pagetest::LogCapture log;
+        pagetest::ShownProgress shown;
         f.page->onValidate();
-        QCOMPARE(log.count(QStringLiteral("[SyncProgressbar][SyncProgressbar]m_total = 0")), 1);
-        QCOMPARE(log.count(QStringLiteral("[SyncProgressbar][~SyncProgressbar()]")), 1);
+        QCOMPARE(shown.counts, QStringList({QStringLiteral("(0/0)")}));
+        QVERIFY(!f.page->validateProgressDialog());
+        QVERIFY(f.page->findChildren<SyncProgressbar *>().isEmpty());
         QCOMPARE(f.shown.boxes.size(), 1);
         QCOMPARE(describeBox(f.shown.boxes.first(), f), QStringLiteral("0|All addresses have been validated.|window"));
         QCOMPARE(m_geo.findRequests(), 0);
@@ -301,9 +304,13 @@ private slots:
         bool buttonsHidden = false;
         bool handedToTree = false;
         bool onGuiThread = false;
+        QPointer<QThread> worker;
+        bool workerSeen = false;
         QObject::connect(f.tree(), &QTreeWidget::currentItemChanged, f.page, [&] {
             onGuiThread = QThread::currentThread() == f.page->thread();
             if (SyncProgressbar *dialog = f.page->searchProgressDialog()) {
+                worker = f.page->searchThread();
+                workerSeen = !worker.isNull();
                 seenTitle = dialog->ui->label_3->text();
                 buttonsHidden = dialog->ui->btnCancel->isHidden() && dialog->ui->label_2->isHidden()
                                 && dialog->ui->label->text().isEmpty();
@@ -311,7 +318,7 @@ private slots:
             }
         });
         f.tree()->setCurrentItem(nullptr);
-        pagetest::LogCapture log;
+        pagetest::ShownProgress shown;
         if (first) {
             f.page->SearchFirst_procressBar(text);
         } else {
@@ -326,9 +333,13 @@ private slots:
             QVERIFY(buttonsHidden);
             QVERIFY(handedToTree);
             QVERIFY(onGuiThread);
-            QCOMPARE(log.count(QStringLiteral("[ProgressSearchPOIThread][~ProgressSearchPOIThread]")), 1);
+            QCOMPARE(shown.counts, QStringList({QStringLiteral("(0/100)")}));
+            // The worker is gone with its dialog.
+            QVERIFY(workerSeen);
+            QVERIFY(worker.isNull());
+            QVERIFY(!f.page->searchThread());
         } else {
-            QCOMPARE(log.count(QStringLiteral("[SyncProgressbar][SyncProgressbar]")), 0);
+            QCOMPARE(shown.counts, QStringList());
         }
         QVERIFY(!f.page->searchProgressDialog());
         QVERIFY(!f.tree()->searchProgress());

@@ -8,6 +8,7 @@
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWUserProfile.h"
+#include "zwprofilelender.h"
 
 #include <QDir>
 #include <QProcess>
@@ -16,6 +17,8 @@
 #include <QStringList>
 #include <QVector>
 #include <QtTest>
+
+#include <optional>
 
 namespace devicetest {
 
@@ -124,15 +127,7 @@ public:
     {
         m_profile.sUser = user;
         m_profile.vDevices = devices;
-        mgr()->vProfiles.append(&m_profile);
-        if (active)
-            mgr()->pActProfile = &m_profile;
-    }
-    ~LentProfile()
-    {
-        mgr()->vProfiles.removeAll(&m_profile);
-        if (mgr()->pActProfile == &m_profile)
-            mgr()->pActProfile = nullptr;
+        m_lent.emplace(&m_profile, active);
     }
     ZWUserProfile &profile() { return m_profile; }
     LentProfile(const LentProfile &) = delete;
@@ -140,6 +135,7 @@ public:
 
 private:
     ZWUserProfile m_profile;
+    std::optional<ZWProfileLender> m_lent;
 };
 
 // What the page asked to show in message boxes, answering each with answer.

@@ -10,6 +10,7 @@
 #include "ctrlweb.h"
 #include "dialogstest.h"
 #include "zepLib2.h"
+#include "zwprofilelender.h"
 
 #include <QDialog>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <optional>
 
 namespace updatetest {
 
@@ -37,14 +39,7 @@ public:
         m_profile.vDevices = devices;
         m_profile.sActSn = devices.isEmpty() ? QString() : devices.first().sSn;
         m_profile.bLogIn = true;
-        m_previous = mgr()->pActProfile;
-        mgr()->vProfiles.append(&m_profile);
-        mgr()->pActProfile = &m_profile;
-    }
-    ~ActiveProfile()
-    {
-        mgr()->pActProfile = m_previous;
-        mgr()->vProfiles.removeAll(&m_profile);
+        m_lent.emplace(&m_profile, true);
     }
     ActiveProfile(const ActiveProfile &) = delete;
     ActiveProfile &operator=(const ActiveProfile &) = delete;
@@ -53,7 +48,7 @@ public:
 
 private:
     ZWUserProfile m_profile;
-    ZWUserProfile *m_previous = nullptr;
+    std::optional<ZWProfileLender> m_lent;
 };
 
 // A device record as the checks leave it.

@@ -7,6 +7,7 @@
 
 #include "ZWCtrlMgr.h"
 #include "ZWUserProfile.h"
+#include "zwprofilelender.h"
 #include "zwtestfiles.h"
 
 #include <QDesktopServices>
@@ -16,6 +17,8 @@
 #include <QList>
 #include <QSettings>
 #include <QUrl>
+
+#include <optional>
 
 namespace dialogtest {
 
@@ -72,14 +75,7 @@ public:
         m_profile.sActSn = activeSn;
         m_profile.vDevices = devices;
         m_profile.bLogIn = true;
-        m_previous = mgr()->pActProfile;
-        mgr()->vProfiles.append(&m_profile);
-        mgr()->pActProfile = &m_profile;
-    }
-    ~ActiveProfile()
-    {
-        mgr()->pActProfile = m_previous;
-        mgr()->vProfiles.removeAll(&m_profile);
+        m_lent.emplace(&m_profile, true);
     }
     ActiveProfile(const ActiveProfile &) = delete;
     ActiveProfile &operator=(const ActiveProfile &) = delete;
@@ -88,7 +84,7 @@ public:
 
 private:
     ZWUserProfile m_profile;
-    ZWUserProfile *m_previous = nullptr;
+    std::optional<ZWProfileLender> m_lent;
 };
 
 // Catches every http and https address handed to the desktop for its life.
