@@ -2,6 +2,7 @@
 // twenty columns in table order and one copy per registered device; a
 // change by id over the template and every copy (the caption rule, the
 // address test and the identity of a renamed POI, checked with md5sum);
+// the old identity of a renamed POI recorded for each registered device;
 // moves between categories and to the top level; categories (a new one,
 // duplicates, the memo of an existing one); and the Show event a save
 // posts.
@@ -310,6 +311,33 @@ private slots:
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtZipCode")->text(), QString());
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtAddress2")->text(), QStringLiteral("Street 2"));
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtPhone")->text(), QStringLiteral("Phone"));
+    }
+
+    // A new name (or place) leaves the old identity to be removed from each
+    // registered device at its next Sync; a name given back before that
+    // takes its record back. A POI without an identity records nothing.
+    void renameRecordsTheOldIdentity()
+    {
+        Registered registered;
+        const QString dad = md5sum("Dad.30.27.-97.74");
+        const QString pop = md5sum("Pop.30.27.-97.74");
+        QVERIFY(db(QStringLiteral("update addressbooks set uid = '%1' where id = 3;").arg(dad).toUtf8()).isEmpty());
+        PageFixture f;
+        const auto rename = [&](const QString &from, const QString &to) {
+            f.press(f.item(from));
+            QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton); // Edit
+            edit(f, {"edtName=" + to});
+            QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        };
+        const QByteArray records = "select id || ':' || name || ':' || pnd || ':' || deleted || ':' || uid from "
+                                   "deletemust order by rowid;";
+        rename(QStringLiteral("Dad"), QStringLiteral("Pop"));
+        QCOMPARE(db(records), QStringLiteral("3:Dad:SN200:0:%1\n3:Dad:SN300:0:%1").arg(dad));
+        rename(QStringLiteral("Pop"), QStringLiteral("Dad"));
+        QCOMPARE(db(records), QStringLiteral("3:Pop:SN200:0:%1\n3:Pop:SN300:0:%1").arg(pop));
+        rename(QStringLiteral("Mom"), QStringLiteral("Mum"));
+        QCOMPARE(db("select count(*) from deletemust where id = 2;"), QStringLiteral("0"));
+        QCOMPARE(f.shown.boxes.size(), 0);
     }
 
     // A move to the top level takes a new item with the same values.
