@@ -291,7 +291,10 @@ void ZWDBProxy::select(const QString &statement, const QList<QVariant> &values, 
         m_query.finish();
         return;
     }
-    if (prepare(statement, int(values.size()), true, forwardOnly)) {
+    // Only forward-only selects are kept: Qt holds every row a scrollable
+    // query fetched until that query runs again, which on a large book would
+    // keep a copy of it in memory between syncs.
+    if (prepare(statement, int(values.size()), forwardOnly, forwardOnly)) {
         for (const QVariant &v : values)
             m_query.addBindValue(v);
         m_query.exec();

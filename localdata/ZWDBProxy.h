@@ -164,7 +164,7 @@ private:
     bool write(const char *tag, const QString &statement, const QList<QVariant> &values,
                const QByteArray &extraLine = {});
     // forwardOnly: the rows are read once, in order, with next() (Qt then
-    // keeps no copy of them).
+    // keeps no copy of them); only such a select's statement is kept.
     void select(const QString &statement, const QList<QVariant> &values, bool forwardOnly = false);
     // Points m_query at statement, prepared (a kept statement when keep and
     // one is free, else one of the proxy's own); false when it does not

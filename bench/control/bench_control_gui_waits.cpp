@@ -16,6 +16,7 @@
 //   called here on the GUI thread itself (the program's validation runs
 //   them on its worker), so the figure bounds both.
 #include "AddressGeoCodeInfoXML.h"
+#include "BenchGaps.h"
 #include "ZWCtrlMgr.h"
 #include "ZWUserProfile.h"
 
@@ -41,31 +42,7 @@
 
 namespace {
 
-// Runs the event loop with a 10 ms timer while action runs (started from
-// the loop) and until done() holds (or 60 s); the longest gap, in ms.
-qint64 longestGap(const std::function<void()> &action, const std::function<bool()> &done, int minimumMs = 0)
-{
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    QTimer tick;
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = qMax(longest, now - last);
-        last = now;
-    });
-    bool ran = !action;
-    if (action)
-        QTimer::singleShot(30, [&] {
-            action();
-            ran = true;
-        });
-    clock.start();
-    tick.start();
-    while ((!ran || !done() || clock.elapsed() < minimumMs) && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return longest;
-}
+using bench::longestGap;
 
 // A port on 127.0.0.1 where a connection neither opens nor fails: the
 // listener never accepts and its queue is full.

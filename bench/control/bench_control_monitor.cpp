@@ -3,6 +3,7 @@
 // same loop with nothing to do. Goal: under 3x.
 //
 //   bench_control_monitor          prints both gaps and the ratio
+#include "BenchGaps.h"
 #include "DevMonitorThread.h"
 #include "USBMonitor.h"
 #include "ZWCtrlMgr.h"
@@ -13,33 +14,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 constexpr int kRounds = 3;
 
-// Runs the event loop with a 10 ms timer until done() holds (or 60 s), and
-// returns the longest gap between two ticks, in ms.
-qint64 longestGap(const std::function<bool()> &done, int minimumMs)
-{
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    QTimer tick;
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = qMax(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    tick.start();
-    while ((!done() || clock.elapsed() < minimumMs) && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return longest;
-}
+using bench::longestGap;
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,20 +44,20 @@ int main(int argc, char **argv)
 
     qint64 busy = 0, idle = 0, took = 0;
     for (int round = 0; round < kRounds; ++round) {
-        idle = qMax(idle, longestGap([] { return true; }, 3000));
+        idle = qMax(idle, longestGap({}, [] { return true; }, 3000));
 
         QElapsedTimer clock;
         clock.start();
         QDir().rename(aside, unit);
         mgr.pUSBMonitor->watcher()->poll();
         const int wanted = changes + 1;
-        busy = qMax(busy, longestGap([&] { return changes >= wanted; }, 0));
+        busy = qMax(busy, longestGap({}, [&] { return changes >= wanted; }));
         took = qMax(took, clock.elapsed());
 
         QDir().rename(unit, aside);
         mgr.pUSBMonitor->watcher()->poll();
         const int gone = changes + 1;
-        longestGap([&] { return changes >= gone; }, 0);
+        longestGap({}, [&] { return changes >= gone; });
     }
     std::printf("longest tick gap, idle:              %lld ms\n", static_cast<long long>(idle));
     std::printf("longest tick gap, unit arriving:     %lld ms (arrival to broadcast up to %lld ms)\n",

@@ -4,7 +4,7 @@
 // changes nothing. Prints the time per entry at a small and a large size and
 // their ratio (goal: within 1.3x, the run is linear), with and without the
 // run's pauses (goal: under 2 s per run at any size), and the peak resident
-// memory after the largest first copy (goal: under 300 MB at 50,000).
+// memory of each run (goal: under 300 MB for a first copy of 50,000).
 // Three rounds each by default; min and median. The folders live in
 // /dev/shm where it exists. Build without the sanitizers (see
 // bench/CMakeLists.txt).
@@ -29,7 +29,7 @@
 #include <QWidget>
 
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,11 +66,32 @@ double medianOf(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The peak resident size since resetPeak(), in MB; -1 where unknown.
 double peakMegabytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024.0;
+    }
+    return -1;
+}
+
+// The peak resident size is brought down to the present one (Linux
+// "clear_refs" 5), after the heap's free memory went back to the system, so
+// that neither the unit's generation nor an earlier run counts in a run's
+// peak. Returns the resident size left, in MB.
+double resetPeak()
+{
+    malloc_trim(0);
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+    return peakMegabytes();
 }
 
 bool makeUnit(const QString &root, bool abx, int entries)
@@ -174,8 +195,12 @@ int main(int argc, char **argv)
                     std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
                     return 1;
                 }
+                const double firstStart = resetPeak();
                 const Run first = timedRun();
+                const double firstPeak = peakMegabytes();
+                const double againStart = resetPeak();
                 const Run again = timedRun();
+                const double againPeak = peakMegabytes();
                 if (first.seconds < 0 || again.seconds < 0 || entriesOnUnit(mgr) != n) {
                     std::fprintf(out, "%s %d: the run did not end cleanly\n", kind, n);
                     ++failures;
@@ -187,9 +212,10 @@ int main(int argc, char **argv)
                 if (round == 0)
                     std::fprintf(out, "%s %d: pauses %.2f s in the first copy, %.2f s in the unchanged run\n", kind,
                                  n, first.paused, again.paused);
-                if (s == 1 && round == 0)
-                    std::fprintf(out, "%s: peak resident memory after the first copy of %d entries: %.0f MB\n", kind, n,
-                                peakMegabytes());
+                if (round == 0)
+                    std::fprintf(out, "%s %d: peak resident memory %.0f MB in the first copy (from %.0f MB), "
+                                 "%.0f MB in the unchanged run (from %.0f MB)\n",
+                                 kind, n, firstPeak, firstStart, againPeak, againStart);
                 std::fflush(out);
             }
         }

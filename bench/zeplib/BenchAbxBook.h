@@ -1,6 +1,7 @@
 // The .abx books of the address-book benchmarks.
 #pragma once
 
+#include "../BenchEntry.h"
 #include "zepAbItem.h"
 #include "zepAbxReader.h"
 #include "zepAddress.h"
@@ -19,14 +20,7 @@ inline bool makeAbxBook(const QString &path, int items)
     zepAbItem item;
     for (int i = 0; i < items; ++i) {
         zepAddress entry;
-        entry.name = QStringLiteral("Entry %1").arg(i);
-        entry.address1 = QStringLiteral("%1 Long Street Name").arg(i % 977);
-        entry.city = QStringLiteral("Springfield");
-        entry.state = QStringLiteral("TX");
-        entry.zip = QStringLiteral("7%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
-        entry.phone = QStringLiteral("555-%1").arg(i % 10000);
-        entry.latitude = 30 + (i % 1000) / 1000.0;
-        entry.longitude = -97 - (i % 777) / 1000.0;
+        bench::fillEntry(entry, i);
         entry.timestamp = zepAddressBook::getTimestamp() - quint64(i) * 36000000000ULL;
         item.fromAddress(entry);
         if (!writer.writeItem(&item, error))

@@ -6,10 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
 #include <vector>
+
+// The emptied scratch folder <base>/<name> of a benchmark; base is the
+// folder given (the first argument), else the temporary folder.
+inline QString benchWorkFolder(QString base, const char *name)
+{
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString work = base + QLatin1Char('/') + QLatin1String(name);
+    QDir(work).removeRecursively();
+    return work;
+}
 
 // The middle one of a run's timings.
 inline double benchMedian(std::vector<double> v)

@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -37,12 +36,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString base = app.arguments().value(1);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    const QString work = base + QStringLiteral("/zw_bench_backup");
+    const QString work = benchWorkFolder(app.arguments().value(1), "zw_bench_backup");
     const QString unit = work + QStringLiteral("/UNIT");
-    QDir(work).removeRecursively();
 
     if (!makeUnitTree(unit, 2500, 60 << 10, 40, 500)) {
         out << "cannot write the tree in " << work << "\n";

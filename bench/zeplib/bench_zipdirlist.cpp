@@ -11,19 +11,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTextStream>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString base = app.arguments().value(1);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    const QString work = base + QStringLiteral("/zw_bench_zipdirlist");
+    const QString work = benchWorkFolder(app.arguments().value(1), "zw_bench_zipdirlist");
     const QString unit = work + QStringLiteral("/UNIT");
-    QDir(work).removeRecursively();
 
     // A few large databases, many mid-sized user files, small settings.
     if (!makeUnitTree(unit, 1200, 100 << 10, 30, 300)) {

@@ -53,9 +53,11 @@ QString timeText(const QDateTime &time)
 {
     if (!time.isValid())
         return QString();
-    // A time readTime made is already the local wall clock.
+    // A time readTime made is already the local wall clock. Qt gives an
+    // offset of zero as UTC, so in a zone at UTC's offset that counts too.
+    const Qt::TimeSpec spec = time.timeSpec();
     const std::optional<int> steady =
-        time.timeSpec() == Qt::OffsetFromUTC ? steadyOffset(time.date()) : std::nullopt;
+        spec == Qt::OffsetFromUTC || spec == Qt::UTC ? steadyOffset(time.date()) : std::nullopt;
     const QDateTime local = steady && *steady == time.offsetFromUtc() ? time : time.toLocalTime();
     const QDate date = local.date();
     const QTime clock = local.time();

@@ -40,6 +40,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class zepHashFeed;
 class QNetworkRequest;
 
 class zepHttp : public zepBase
@@ -194,7 +195,8 @@ private:
     // Counts downloads, so that an abort queued for one never reaches the next.
     std::atomic<quint64> m_downloadSerial{0};
     bool m_writeFailed = false;
-    QByteArray m_chunk;
+    // The running transfer's hashing thread; null outside a transfer.
+    zepHashFeed *m_hashFeed = nullptr;
     bool m_startReported = false;
     int m_downloadedCount = 0;
     int m_queuedCount = 0;

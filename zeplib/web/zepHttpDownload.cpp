@@ -4,7 +4,8 @@
 //
 // The store answers a HEAD with the file's ETag (its MD5, maybe quoted, in
 // any letter case) and Content-Length, and a GET with a Range. The MD5 runs
-// over the data as it arrives; only an existing local file is read again, to
+// over the data as it arrives, on a thread of its own while the next pieces
+// are received and written; only an existing local file is read again, to
 // continue the hash before a resume or to check a complete file.
 #include "zepHttp.h"
 
@@ -15,12 +16,18 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cmath>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,8 +36,104 @@ const double kSpeedEstimate = 1280000.0;
 const qint64 kMd5Block = 262144;
 const qint64 kReadBuffer = 512 * 1024;
 const qsizetype kTransferChunk = 256 * 1024;
+// Pieces received and written but not hashed yet, at most: the receiving
+// waits beyond them, so a slow hash never piles the file up in memory.
+const int kHashPieces = 4;
 
 } // namespace
+
+// Feeds the pieces of one transfer, in order, to the hash on a thread of its
+// own. The pieces' buffers go round between the two threads, so a long
+// transfer allocates nothing. finish() (or the destructor) waits until every
+// piece is hashed.
+class zepHashFeed
+{
+public:
+    explicit zepHashFeed(QCryptographicHash &hash)
+        : m_hash(hash)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~zepHashFeed() { finish(); }
+    zepHashFeed(const zepHashFeed &) = delete;
+    zepHashFeed &operator=(const zepHashFeed &) = delete;
+
+    // A buffer of kTransferChunk bytes to receive into, once one is free.
+    QByteArray take()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_made < kHashPieces && m_free.empty()) {
+            ++m_made;
+            return QByteArray(kTransferChunk, Qt::Uninitialized);
+        }
+        m_room.wait(lock, [this] { return !m_free.empty(); });
+        QByteArray buffer = std::move(m_free.back());
+        m_free.pop_back();
+        return buffer;
+    }
+
+    // The first `size` bytes of a buffer from take() are hashed next; a
+    // size of 0 only gives the buffer back.
+    void add(QByteArray &&buffer, qsizetype size)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (size > 0)
+            m_pieces.push_back({std::move(buffer), size});
+        else
+            m_free.push_back(std::move(buffer));
+        m_ready.notify_one();
+        m_room.notify_one();
+    }
+
+    void finish()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_ended = true;
+        }
+        m_ready.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    struct Piece
+    {
+        QByteArray buffer;
+        qsizetype size;
+    };
+
+    void run()
+    {
+        for (;;) {
+            Piece piece;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_ready.wait(lock, [this] { return !m_pieces.empty() || m_ended; });
+                if (m_pieces.empty())
+                    return;
+                piece = std::move(m_pieces.front());
+                m_pieces.pop_front();
+            }
+            m_hash.addData(QByteArrayView(piece.buffer.constData(), piece.size));
+            {
+                const std::lock_guard<std::mutex> lock(m_lock);
+                m_free.push_back(std::move(piece.buffer));
+            }
+            m_room.notify_one();
+        }
+    }
+
+    QCryptographicHash &m_hash;
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<Piece> m_pieces;
+    std::vector<QByteArray> m_free;
+    int m_made = 0;
+    bool m_ended = false;
+    std::thread m_thread;
+};
 
 QString zepHttp::formatSpeed(double bytesPerSecond)
 {
@@ -341,6 +444,11 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     request.setRawHeader("Connection", "Keep-Alive");
     request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(offset) + '-');
     request.setTransferTimeout(m_stallTimeout);
+    // The hash of the part already on disk is complete here; the pieces of
+    // the transfer follow it.
+    zepHashFeed feed(*m_hash);
+    m_hashFeed = &feed;
+    const auto unfed = qScopeGuard([this] { m_hashFeed = nullptr; });
     QNetworkReply *reply = m_manager->get(request);
     // Back-pressure: the network thread stops reading while this much waits
     // to be hashed and written, so a large file never piles up in memory.
@@ -390,6 +498,7 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
         failure = m_transferError;
         return false;
     }
+    feed.finish();
     const QString digest = QString::fromLatin1(m_hash->result().toHex());
     if (digest != etag) {
         m_errorCode = ErrChecksum;
@@ -411,15 +520,16 @@ void zepHttp::downloadReadyRead()
         reply->skip(reply->bytesAvailable());
         return;
     }
-    // One buffer for every piece: no allocation per piece on a long transfer.
-    if (m_chunk.size() != kTransferChunk)
-        m_chunk.resize(kTransferChunk);
     for (;;) {
-        const qint64 got = reply->read(m_chunk.data(), m_chunk.size());
+        QByteArray piece = m_hashFeed ? m_hashFeed->take() : QByteArray(kTransferChunk, Qt::Uninitialized);
+        const qint64 got = reply->read(piece.data(), piece.size());
+        const qint64 written = got <= 0 ? 0 : m_output.isOpen() ? m_output.write(piece.constData(), got) : -1;
+        if (m_hashFeed)
+            m_hashFeed->add(std::move(piece), qMax<qint64>(got, 0));
+        else if (got > 0)
+            m_hash->addData(QByteArrayView(piece.constData(), got));
         if (got <= 0)
             break;
-        m_hash->addData(QByteArrayView(m_chunk.constData(), got));
-        const qint64 written = m_output.isOpen() ? m_output.write(m_chunk.constData(), got) : -1;
         if (written != got) {
             m_transferError = QStringLiteral("Error writing file: %1").arg(m_output.errorString());
             m_writeFailed = true;
