@@ -123,6 +123,13 @@ bool ZWCtrlMgr::onGuiThread() const
     return QThread::currentThread() == thread();
 }
 
+void ZWCtrlMgr::checkLocalDatabases()
+{
+    m_damagedDatabases = damagedLocalDatabases(m_appDir);
+    for (const QString &damage : std::as_const(m_damagedDatabases))
+        WriteLog(1, "[ZWCtrlMgr][Init]damaged database %s", damage.toUtf8().constData());
+}
+
 void ZWCtrlMgr::Init()
 {
     Q_ASSERT(onGuiThread());
@@ -136,9 +143,7 @@ void ZWCtrlMgr::Init()
     }
     // Local data an earlier version left readable to every user.
     ZWPrivateFiles::tightenLocalData(m_appDir);
-    m_damagedDatabases = damagedLocalDatabases(m_appDir);
-    for (const QString &damage : std::as_const(m_damagedDatabases))
-        WriteLog(1, "[ZWCtrlMgr][Init]damaged database %s", damage.toUtf8().constData());
+    checkLocalDatabases();
     createDeviceDB(); // an existing database answers with an error; nothing to do then
 
     // (serial, drive) of every unit identified now.

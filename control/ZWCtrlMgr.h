@@ -486,6 +486,8 @@ public:
     // The local databases found damaged or unreadable at start ("<path>:
     // <reason>"); the program runs on without their rows.
     QStringList damagedDatabases() const { return m_damagedDatabases; }
+    // Checks them again (Init does at start) and logs each damaged one.
+    void checkLocalDatabases();
     QString profilesConfPath() const { return m_profilesConf; }
     QString appSettingsPath() const { return m_appSettings; }
 

@@ -11,6 +11,7 @@
 #include "ZWMileageCsv.h"
 #include "zepAbxReader.h"
 #include "zepDevicePath.h"
+#include "zepReplacingFile.h"
 #include "zwUrlOpener.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ bool writeReport(const QString &path, const QString &driver, const QList<LogItem
                  const QString &off, const QString &bk, const QString &on, double total, ZWCtrlMgr *mgr)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!zepReplacingFile::openSaveFile(file, QIODevice::WriteOnly))
         return false;
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
@@ -146,7 +147,7 @@ int ZWCtrlMgr::UnEncryptLoogbook(const QString &sLogBookPath, QDate from, QDate 
         if (QFileInfo::exists(copyPath))
             WriteLog(1, "[ZWCtrlMgr][UnEncryptLoogbook]the .xml exist need delete it first");
         QSaveFile copy(copyPath);
-        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size())
+        if (zepReplacingFile::openSaveFile(copy, QIODevice::WriteOnly) && copy.write(bytes) == bytes.size())
             copy.commit();
     }
 

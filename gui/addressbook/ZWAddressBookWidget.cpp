@@ -26,7 +26,9 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalMapper>
+#include <QSqlError>
 #include <QStandardItemModel>
+#include <QTimer>
 
 namespace {
 constexpr int kSwUpdate = 2;      // SW_UPDATE
@@ -151,6 +153,18 @@ void ZWAddressBookWidget::initAddressbookDB(QString connectionName)
     if (error.type() != QSqlError::NoError)
         WriteLog(1, "[ZWAddressBookWidget][initAddressbookDB]%s %s", error.databaseText().toLatin1().constData(),
                  error.driverText().toLatin1().constData());
+    // A book that cannot be read shows empty; the user is told once, when
+    // the page is complete and the event loop runs.
+    ZWDBProxy probe(connectionName);
+    if (probe.m_query.exec(QStringLiteral("select count(*) from addressbooks")))
+        return;
+    const QString reason = probe.m_query.lastError().text();
+    WriteLog(1, "[ZWAddressBookWidget][initAddressbookDB]the local book cannot be read: %s", reason.toUtf8().constData());
+    const QString text = tr("The local database %1 cannot be read (%2). The address book is not shown.")
+                             .arg(probe.m_db.databaseName().toHtmlEscaped(), reason.toHtmlEscaped());
+    QTimer::singleShot(0, this, [this, text] {
+        runBox(QStringLiteral("<p align=center><font size=4><br>%1").arg(text), ZWMessageBox::SHORT_NOTICE_TYPE);
+    });
 }
 
 void ZWAddressBookWidget::createPOITree()

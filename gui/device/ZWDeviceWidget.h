@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+class QSqlError;
+
 class MileageExportDialog;
 class QLabel;
 class QTableView;
@@ -102,6 +104,8 @@ private:
     void setDeviceInfo(const QString &sSn);
     void setMileageInfo(const QString &sSn);
     void setMemoryInfo(const QString &sSn);
+    // Tells once that device.db cannot be read, when error is one.
+    void reportDamage(const QSqlError &error);
     // The list's vertical scroll bar starts below its header.
     void placeScrollBar();
     int runBox(QWidget *parent, const QString &richText, int type, int fixedHeight = 0);
@@ -120,6 +124,7 @@ private:
     ZWMainDlgInterface *m_pMainDlg = nullptr;
     QTableView *m_pMapsView = nullptr;
     QSqlDatabase m_db;
+    bool m_bReportedDamage = false;
 
     QLabel *m_pMoreHeader = nullptr;
     std::unique_ptr<zwUrlOpener> m_desktopOpener;

@@ -9,14 +9,18 @@
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDeviceInfoWidget.h"
+#include "ZWMessageBox.h"
+#include "WriteLog.h"
 
 #include "ui_deviceForm.h"
 #include "ui_deviceRightForm.h"
 
 #include <QHeaderView>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -122,10 +126,26 @@ void ZWDeviceWidget::SetMaps(const QString &sSn)
     maps.addBindValue(sSn);
     maps.exec();
     m_pMapsModel->setQuery(std::move(maps));
+    reportDamage(m_pMapsModel->lastError());
     // A new query resets the header: the version stays hidden and the
     // name column keeps its width.
     m_pMapsView->setColumnHidden(1, true);
     m_pMapsView->horizontalHeader()->resizeSection(0, 1000);
+}
+
+void ZWDeviceWidget::reportDamage(const QSqlError &error)
+{
+    if (!error.isValid() || m_bReportedDamage)
+        return;
+    // Once per page: the figures stay empty and the program goes on. The box
+    // waits for the event loop, so a page being built is complete.
+    m_bReportedDamage = true;
+    WriteLog(1, "[ZWDeviceWidget][SetMaps]device.db unreadable: %s", error.text().toUtf8().constData());
+    const QString text = tr("The local database %1 cannot be read (%2). The device's figures and maps are not shown.")
+                             .arg(m_db.databaseName().toHtmlEscaped(), error.text().toHtmlEscaped());
+    QTimer::singleShot(0, this, [this, text] {
+        runBox(this, QStringLiteral("<p align=center><font size=4><br>%1").arg(text), ZWMessageBox::SHORT_NOTICE_TYPE);
+    });
 }
 
 void ZWDeviceWidget::setMemoryInfo(const QString &sSn)

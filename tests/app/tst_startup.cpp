@@ -1,6 +1,7 @@
 // Start-up in the test process: the tray-only switch, the application's
 // preparation, the splash, and which closing windows end the event loop.
 #include "apptest.h"
+#include "signintest.h"
 
 #include "ZW2MainDlg.h"
 #include "ZWMessageBox.h"
@@ -134,6 +135,57 @@ private slots:
         });
         QCOMPARE(result == -7, !ends);
         window.hide();
+    }
+
+    // A database found damaged at start, in the program folder or in a
+    // profile: the main window tells it once, with the file's path, and the
+    // program goes on; with none damaged it tells nothing.
+    void damagedDatabaseBox_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("none") << "";
+        QTest::newRow("program folder") << "data/spare.db";
+        QTest::newRow("profile") << "profiles/damaged/AccountSN.db";
+    }
+    void damagedDatabaseBox()
+    {
+        QFETCH(QString, file);
+        const QString path = apptest::programDir() + QLatin1Char('/') + file;
+        auto restore = qScopeGuard([&] {
+            if (!file.isEmpty())
+                QFile::remove(path);
+            QDir(apptest::programDir() + QStringLiteral("/profiles/damaged")).removeRecursively();
+            apptest::mgr()->checkLocalDatabases();
+        });
+        if (!file.isEmpty()) {
+            QDir().mkpath(QFileInfo(path).path());
+            QVERIFY(zwWriteFile(path, "SQLite format 3" + QByteArray(4096, '\x5a')));
+        }
+        apptest::mgr()->checkLocalDatabases();
+
+        QStringList shown;
+        ZWDialogBoxRunner::set([&](ZWMessageBox &box) {
+            shown << signintest::boxText(box);
+            return int(QDialog::Accepted);
+        });
+        auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+        QCoreApplication::removePostedEvents(window.get(), FIRST_RUN_EVENT);
+        QCoreApplication::removePostedEvents(window.get(), AUTO_LOGIN_EVENT);
+        // A marker after the box's turn: the loop has run past it.
+        bool turned = false;
+        QTimer::singleShot(0, window.get(), [&] { turned = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
+        if (file.isEmpty()) {
+            QCOMPARE(shown, QStringList());
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).contains(QLatin1String("These local databases cannot be read")), qPrintable(shown.at(0)));
+        QVERIFY2(shown.at(0).contains(path), qPrintable(shown.at(0)));
+        // Still running: the window works on.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(shown.size(), 1);
     }
 };
 

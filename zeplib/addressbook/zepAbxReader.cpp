@@ -4,6 +4,7 @@
 #include "zepAbItem.h"
 #include "zepAbxByteReader.h"
 #include "zepAbxXml.h"
+#include "zepReplacingFile.h"
 #include "zepUtility.h"
 
 #include <QDir>
@@ -254,7 +255,7 @@ bool zepAbxReader::normalise(const QString &fileName)
     bytes.replace(doubleQuoted, replacement);
     bytes.replace(singleQuoted, replacement);
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!zepReplacingFile::openSaveFile(out, QIODevice::WriteOnly | QIODevice::Text))
         return false;
     return out.write(bytes) == bytes.size() && zepUtility::commitSaveFile(out);
 }
@@ -290,7 +291,7 @@ bool zepAbxReader::readFile(const QString &fileName, QString &errorText)
 bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!zepReplacingFile::openSaveFile(file, QIODevice::WriteOnly)) {
         errorText = openError(fileName);
         return false;
     }
@@ -329,7 +330,7 @@ bool zepAbxReader::makePlainCopy(const QString &source, const QString &target)
             return false;
         // The old target goes only when the new copy is complete.
         QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
+        if (!zepReplacingFile::openSaveFile(out, QIODevice::WriteOnly))
             return false;
         const bool scrambled = !in.read(50).toLower().contains("?xml");
         if (!in.seek(0))

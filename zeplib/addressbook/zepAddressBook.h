@@ -156,8 +156,11 @@ public:
     // "<private temp>/pnd", the folder of the new books of changes; empty
     // when the private temporary folder cannot be had.
     static QString abxWorkFolder();
+    // The unit drive the device's book files must stay on when written.
+    void setDrive(const QString &drive) { m_Drive = drive; }
 
 private:
     bool changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove);
     // --- end of the .abx block ---
+    QString m_Drive;
 };

@@ -13,13 +13,13 @@
 #include "zepAbxReader.h"
 #include "zepAddress.h"
 #include "zepPnd.h"
+#include "zepReplacingFile.h"
 #include "zepUtility.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <functional>
 #include <memory>
@@ -212,19 +212,17 @@ bool zepAddressBook::copyAddressBookFile(const QString &source, const QString &t
     // Written beside the target and renamed over it: the target is the old
     // book or the new one, never a part of either.
     QFile in(source);
-    QSaveFile out(target);
-    bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    zepReplacingFile out(target, m_Drive);
+    out.sweepFirst();
+    bool copied = in.open(QIODevice::ReadOnly) && out.open();
     while (copied) {
         const QByteArray block = in.read(1 << 16);
-        if (in.error() != QFileDevice::NoError || out.write(block) != block.size())
+        if (in.error() != QFileDevice::NoError || out.file().write(block) != block.size())
             copied = false;
         else if (block.isEmpty())
             break;
     }
-    if (copied)
-        copied = zepUtility::commitSaveFile(out);
-    else
-        out.cancelWriting();
+    copied = copied && out.commit(true);
     writeLog(copied ? QStringLiteral("   Copy succeeded!") : QStringLiteral("   Copy failed!"));
     return copied;
 }

@@ -108,7 +108,8 @@ struct ContextCloser
 class VolumeSnapshot
 {
 public:
-    explicit VolumeSnapshot(const QString &volume)
+    VolumeSnapshot(const QString &volume, const QString &drive)
+        : m_Drive(drive)
     {
         for (const QString &path : {volume, volume + QStringLiteral(".meta")}) {
             QFile file(path);
@@ -147,12 +148,13 @@ private:
             if (now.open(QIODevice::ReadOnly) && now.readAll() == saved.bytes)
                 continue;
             now.close();
-            zepReplacingFile out(saved.path);
+            zepReplacingFile out(saved.path, m_Drive);
             if (out.open() && out.file().write(saved.bytes) == saved.bytes.size())
                 out.commit();
         }
     }
     QList<Saved> m_Files;
+    QString m_Drive;
     bool m_Readable = true;
     bool m_Kept = false;
 };
@@ -407,7 +409,7 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
 bool zepAddressBook::changeMatchingUDSEntries(QString &volumePath, QString &layoutPath, const QString &target,
                                               const EntryChange &change)
 {
-    VolumeSnapshot snapshot(volumePath);
+    VolumeSnapshot snapshot(volumePath, m_Drive);
     zepCUdsContext context;
     if (!openUDSDatabase(volumePath, layoutPath, context))
         return false;
@@ -456,7 +458,7 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
                QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
     record->iconId = 0;
     const QString text = buildAddressText(*record);
-    VolumeSnapshot snapshot(volumePath);
+    VolumeSnapshot snapshot(volumePath, m_Drive);
     zepCUdsContext context;
     if (!openUDSDatabase(volumePath, layoutPath, context)) {
         traceReturn(QStringLiteral("false"));

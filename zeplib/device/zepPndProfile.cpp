@@ -13,6 +13,7 @@
 
 #include "zepDevicePath.h"
 #include "zepKeyContainer.h"
+#include "zepReplacingFile.h"
 #include "zepUtility.h"
 
 #include <QDir>
@@ -311,15 +312,23 @@ bool zepPnd::readProfile()
         traceReturn(QStringLiteral("false"));
         return false;
     }
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Made in the checked folder without following links.
+    zepReplacingFile out(file, m_UnitDrive);
+    out.sweepFirst();
+    if (!out.open()) {
         reportError(QStringLiteral("Opening %1: %2").arg(file, out.errorString()), false, 0);
         traceReturn(QStringLiteral("false"));
         return false;
     }
     // The unit and readUnitIDDat read this file as Windows-1252.
-    out.write(QTextCodec::codecForName("Windows-1252")->fromUnicode(m_UnitIDText));
-    out.close();
+    const QByteArray bytes = QTextCodec::codecForName("Windows-1252")->fromUnicode(m_UnitIDText);
+    const bool written = out.file().write(bytes) == bytes.size();
+    if (!written || !out.commit(true)) {
+        const QString reason = written ? out.errorString() : zepUtility::failureReason(out.file());
+        reportError(QStringLiteral("Couldn't write %1: %2").arg(file, reason), false, 0);
+        traceReturn(QStringLiteral("false"));
+        return false;
+    }
     traceReturn(QStringLiteral("true"));
     return true;
 }

@@ -56,6 +56,7 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
             return false;
         }
         zepAddressBook book;
+        book.setDrive(m_Pnd->getUnitDrive());
         QString path;
         const int kind = determineAddressBookName(path);
         if (kind == 0) {
@@ -107,6 +108,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
             return false;
         }
         zepAddressBook book;
+        book.setDrive(m_Pnd->getUnitDrive());
         QString path;
         const int kind = determineAddressBookName(path);
         if (kind == 0) {

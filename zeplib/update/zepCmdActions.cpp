@@ -187,7 +187,8 @@ bool zepCmdProcessor::cmdUnzip(const QStringList &f)
     const QString archive = QDir::cleanPath(f.at(1));
     const QString destination = QDir::cleanPath(f.at(2));
     const QString from = confined(archive);
-    const QString to = confined(destination);
+    QString drive;
+    const QString to = confined(destination, false, &drive);
     if (from.isEmpty() || to.isEmpty()) {
         reportError(QStringLiteral("  cmd_UNZIP Error: %1").arg(outsideText(from.isEmpty() ? archive : destination)),
                     false, 1232);
@@ -195,6 +196,7 @@ bool zepCmdProcessor::cmdUnzip(const QStringList &f)
         return true;
     }
     zepUnzip unzip;
+    unzip.setDrive(drive);
     connect(&unzip, &zepBase::LogChanged, this, &zepCmdProcessor::setLog);
     connect(&unzip, &zepUnzip::TimeRemaining, this, &zepCmdProcessor::OnTimeRemain);
     if (!unzip.setZipFile(from)) {
@@ -287,6 +289,7 @@ bool zepCmdProcessor::cmdMapList(const QStringList &f)
     const QString resolved = zepDevicePath::resolveOnDrive(unit, wanted);
     const QString file = resolved.isEmpty() ? wanted : resolved;
     zepMapLoad list;
+    list.setDrive(unit);
     QString error;
     // Without a unit root the name would point at this computer's /MAP.
     if (unit.isEmpty() || resolved.isEmpty() || !list.readMapList(file, error)) {

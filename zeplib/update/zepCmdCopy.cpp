@@ -12,11 +12,11 @@
 #include "zepDevicePath.h"
 #include "zepInstallAction.h"
 #include "zepPnd.h"
+#include "zepReplacingFile.h"
 #include "zepUtility.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -174,14 +174,13 @@ bool zepCmdProcessor::createRestorePointFile()
     const QString text = m_Pnd->createRestorePoint(true);
     // The unit's reader takes one Windows-1252 line; the old file is only
     // replaced once the new one is whole.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    // Unbuffered: a short write must show in write()'s count, or a buffered
-    // QSaveFile may commit a cut-off file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    zepReplacingFile file(path, zepUtility::normalizePath(m_Pnd->getUnitDrive()));
+    file.sweepFirst();
+    // Unbuffered: a short write must show in write()'s count.
+    if (!file.open(QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = QTextCodec::codecForName("Windows-1252")->fromUnicode(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.file().write(bytes) != bytes.size() || !file.commit(true))
         return false;
     setLog(QStringLiteral("%1 restorepoint created").arg(path));
     return true;
@@ -236,7 +235,8 @@ bool zepCmdProcessor::copyFile(QString source, QString destination)
     source = zepUtility::normalizePath(source);
     destination = zepUtility::normalizePath(destination);
     const QString from = confined(source);
-    const QString to = confined(destination);
+    QString drive;
+    const QString to = confined(destination, false, &drive);
     if (from.isEmpty() || to.isEmpty()) {
         setLog(outsideText(from.isEmpty() ? source : destination));
         return false;
@@ -246,6 +246,7 @@ bool zepCmdProcessor::copyFile(QString source, QString destination)
     // FileCopy writes beside the destination and renames over it only when
     // every byte arrived; its failure reason reaches the trace.
     zepInstallAction copier;
+    copier.setDestinationDrive(drive);
     connect(&copier, &zepBase::log, this, &zepCmdProcessor::setLog);
     return copier.FileCopy(from, to, true);
 }

@@ -126,6 +126,11 @@ QString zepInstallAction::onRoot(const QString &root, const QString &path)
     return resolved;
 }
 
+QString zepInstallAction::writeDrive() const
+{
+    return m_NormalizedRoot.isEmpty() ? m_DestinationDrive : m_NormalizedRoot;
+}
+
 bool zepInstallAction::refuse()
 {
     m_LastCopyError = m_RefusedText;
@@ -193,7 +198,7 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         const QFileInfo existing(destination);
         // Not synced file by file: the install syncs the device once at its
         // end (zepInstallWizard::execute).
-        zepReplacingFile out(existing.isSymLink() ? existing.symLinkTarget() : destination);
+        zepReplacingFile out(existing.isSymLink() ? existing.symLinkTarget() : destination, writeDrive());
         if (!out.open(QIODevice::Unbuffered))
             return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()));
 
@@ -393,7 +398,7 @@ bool zepInstallAction::executeRestore()
             target.replace(from, to);
             // Folders already on the device keep their own letter case; a
             // link below the destination may not lead off its drive.
-            const QString drive = m_NormalizedRoot.isEmpty() ? m_DestinationDrive : m_NormalizedRoot;
+            const QString drive = writeDrive();
             if (!drive.isEmpty()) {
                 target = onRoot(drive, target);
                 if (target.isEmpty())

@@ -140,6 +140,9 @@ private:
     bool restoreFile(const QString &file, const QString &target);
     // A refused path: reason kept as the copy error, action fails.
     bool refuse();
+    // The drive the destination resolved on (empty: none), that every file
+    // written must stay on.
+    QString writeDrive() const;
     // `path` resolved on `root` with links followed (zepDevicePath::
     // resolveOnDrive); empty after a Normalize error report when it lies,
     // or a link on its way leads, outside.

@@ -1,9 +1,10 @@
 // Reading and rewriting the device map list; the contract is in zepMapLoad.h.
 #include "zepMapLoad.h"
 
+#include "zepReplacingFile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -185,15 +186,15 @@ bool zepMapLoad::writeMapList(QString path, QString &error)
     text.replace(kMarker, block, Qt::CaseInsensitive);
     text.remove(QStringLiteral("\n") + kEightSpaces + QStringLiteral("\n") + kEightSpaces);
 
-    QSaveFile file(path);
-    // Unbuffered, so a short write shows in write()'s count: a buffered
-    // QSaveFile can commit a file cut short by a full volume.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    zepReplacingFile file(path, m_Drive);
+    file.sweepFirst();
+    // Unbuffered, so a short write shows in write()'s count.
+    if (!file.open(QIODevice::Unbuffered)) {
         error = QStringLiteral("Error opening file: %1").arg(path);
         return false;
     }
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.file().write(bytes) != bytes.size() || !file.commit(true)) {
         error = QStringLiteral("Error writing file: %1").arg(path);
         return false;
     }

@@ -52,6 +52,8 @@ public:
     // `error` set, before a successful read and when the file cannot be
     // written; the file is then as it was.
     bool writeMapList(QString path, QString &error);
+    // The drive the list must stay on when written (zepReplacingFile).
+    void setDrive(const QString &drive) { m_Drive = drive; }
 
     // The entries in file order; they are children of this object.
     QList<QPointer<zepMapItems>> items() const { return m_Items; }
@@ -64,5 +66,6 @@ private:
     QList<QPointer<zepMapItems>> m_Items;
     QString m_Template;
     QString m_Path;
+    QString m_Drive;
     bool m_Loaded = false;
 };

@@ -211,7 +211,7 @@ bool zepPnd::restoreBackup(QString path)
             }
             // The old file stays until the new content is complete and checked.
             // Not synced file by file: the unit is synced once at the end.
-            zepReplacingFile out(target);
+            zepReplacingFile out(target, drive);
             if (!out.open())
                 reportError(QStringLiteral("Couldn't open %1: %2").arg(target, out.errorString()), true, 0);
             qint64 copied = 0;

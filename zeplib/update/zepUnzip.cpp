@@ -309,8 +309,10 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
                               .arg(entry.errorString())));
         return false;
     }
-    QFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Made in the destination's folder without following links, and only
+    // named once whole; a failure leaves nothing there.
+    zepReplacingFile out(destination, m_Drive);
+    if (!out.open()) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open destination file: %1")
                               .arg(out.errorString())));
@@ -321,8 +323,7 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
     auto fail = [&](const QString &message) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message));
         entry.close();
-        out.close();
-        out.remove();
+        out.cancel();
         return false;
     };
 
@@ -338,8 +339,9 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
                             .arg(entryName, got < 0 ? entry.errorString()
                                                     : QStringLiteral("unexpected end of data")));
         }
-        if (out.write(buffer, got) != got)
-            return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+        if (out.file().write(buffer, got) != got)
+            return fail(QStringLiteral("Unzipping %1 error: %2")
+                            .arg(destination, zepUtility::failureReason(out.file())));
         m_Written += quint64(got);
         if (m_ReportTimer.elapsed() > m_ProgressInterval) {
             m_ReportTimer.restart();
@@ -355,10 +357,7 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
                                    : QStringLiteral("zip error %1").arg(entry.getZipError());
         return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason));
     }
-    if (!out.flush() || out.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
-    out.close();
-    if (out.error() != QFileDevice::NoError)
+    if (!out.commit())
         return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
     return true;
 }
@@ -497,7 +496,9 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         files += lister.listFilesFiltered(folder, parts);
     }
 
-    // Written beside the target and renamed over it once complete.
+    // Written beside the target and renamed over it once complete; what a
+    // killed run left beside it goes first.
+    zepReplacingFile::removeLeftoversOf(archivePath);
     QSaveFile file(archivePath);
     QuaZip zip(&file);
     zip.setAutoClose(false);

@@ -82,6 +82,8 @@ public:
     // file entries get their folders first. True only when every entry was
     // extracted completely; the closing reg 3 report follows only then.
     bool unzip(QString destination);
+    // The drive every extracted file must stay on (zepReplacingFile).
+    void setDrive(const QString &drive) { m_Drive = drive; }
 
     // Creates the archive `archivePath` from the files that `sets` select.
     // A set is "folder|filter|filter..." (filters such as "*.set"; none
@@ -146,5 +148,6 @@ private:
     // folder do not each resolve and create it again.
     QString m_RealDestination;
     QSet<QString> m_ReadyFolders;
+    QString m_Drive;
     QByteArray m_Buffer;
 };

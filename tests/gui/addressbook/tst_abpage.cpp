@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace pagetest;
 
@@ -56,6 +57,27 @@ private slots:
         QVERIFY(QSqlDatabase::contains(connection));
         QVERIFY(QFile::exists(mgr()->appDir() + QStringLiteral("/data/") + connection + QStringLiteral(".db")));
         QCOMPARE(f.tree()->connectionName(), connection);
+    }
+
+    // A local book that is no database: the page shows an empty tree and
+    // tells the user once; reading it again crashes nothing.
+    void damagedBook()
+    {
+        ZWDBProxy::removeDatabase(synctest::kConnection);
+        QVERIFY(zwWriteFile(synctest::localBook(), QByteArray("this is no database\n").repeated(400)));
+        PageFixture f;
+        QTRY_COMPARE_WITH_TIMEOUT(f.shown.boxes.size(), 1, 5000);
+        const QString text = f.shown.boxes.at(0).text;
+        QVERIFY2(text.contains(QLatin1String("cannot be read")), qPrintable(text));
+        QVERIFY2(text.contains(synctest::localBook()), qPrintable(text));
+        QCOMPARE(f.shown.boxes.at(0).type, int(ZWMessageBox::SHORT_NOTICE_TYPE));
+        QCOMPARE(f.tree()->topLevelItemCount(), 0);
+        f.tree()->setupModel(QString());
+        QCOMPARE(f.tree()->topLevelItemCount(), 0);
+        bool turned = false;
+        QTimer::singleShot(0, f.page, [&] { turned = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
+        QCOMPARE(f.shown.boxes.size(), 1);
     }
 
     // The form on the page, the tree and search box in their layouts, the

@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <memory>
@@ -610,6 +611,55 @@ private slots:
         QCOMPARE(f.text("tripLabel_2"), QStringLiteral("3:45"));
         mgr()->SetUnits(0);
         QCOMPARE(f.text("distanceLabel"), QStringLiteral("1234 mi. "));
+    }
+
+    // A damaged device database: the page is built with empty figures and
+    // maps and tells the user once; a damaged account database leaves the
+    // unit's own name. Nothing crashes.
+    void damagedDatabase_data()
+    {
+        QTest::addColumn<bool>("deviceDb");
+        QTest::newRow("device.db") << true;
+        QTest::newRow("account database") << false;
+    }
+    void damagedDatabase()
+    {
+        QFETCH(bool, deviceDb);
+        const QString path = deviceDb ? devicetest::deviceDbPath()
+                                      : mgr()->appDir() + QStringLiteral("/account_alice.db");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        auto restore = qScopeGuard([&] {
+            QFile back(path);
+            if (back.open(QIODevice::WriteOnly))
+                back.write(saved);
+        });
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(QByteArray("this is no database\n").repeated(400)) > 0);
+        file.close();
+
+        PageFixture f(record(QStringLiteral("SN1"), true));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        if (deviceDb) {
+            QTRY_COMPARE_WITH_TIMEOUT(f.boxes.size(), 1, 5000);
+            QVERIFY2(f.boxes.at(0).text.contains(QLatin1String("cannot be read")), qPrintable(f.boxes.at(0).text));
+            QVERIFY(f.boxes.at(0).text.contains(QLatin1String("device.db")));
+            QCOMPARE(f.maps(), QStringList());
+            QCOMPARE(f.text("label_address"), QStringLiteral("N/A  Addresses"));
+            // Read again (a new POI count): no second box.
+            emit mgr()->UpdatePoiNumber(QStringLiteral("SN1"));
+            QCOMPARE(f.maps(), QStringList());
+        } else {
+            QCOMPARE(f.child<QLineEdit>("deviceNameEdit")->text(), QStringLiteral("Unit SN1"));
+            QCOMPARE(f.text("modelLabel"), QStringLiteral("Roadster R500"));
+        }
+        bool turned = false;
+        QTimer::singleShot(0, f.page, [&] { turned = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
+        QCOMPARE(f.boxes.size(), deviceDb ? 1 : 0);
     }
 
     // A language change: the forms' texts and the address line, values kept.

@@ -98,6 +98,16 @@ bool whole(const QString &folder, QString *bad)
     return true;
 }
 
+// The names in a backup archive, as zipinfo lists them.
+QStringList archived(const QString &archive)
+{
+    QProcess list;
+    list.start(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archive});
+    if (!list.waitForFinished(30000))
+        return {QStringLiteral("(zipinfo did not finish)")};
+    return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 struct Tally
 {
     int killedWithLeftover = 0;
@@ -133,10 +143,7 @@ class TestKilled : public QObject
         // A backup before the connection leaves them out.
         const QString archive = rig.fx.path(QStringLiteral("before.mbk"));
         QVERIFY(rig.pnd.saveBackup(archive));
-        QProcess list;
-        list.start(QStringLiteral("zipinfo"), {QStringLiteral("-1"), archive});
-        QVERIFY(list.waitForFinished(30000));
-        for (const QString &name : QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString &name : archived(archive))
             QVERIFY2(!zepReplacingFile::isLeftover(QFileInfo(rig.unitRoot + QLatin1Char('/') + name)), qPrintable(name));
 
         zepPnd again;
@@ -159,6 +166,42 @@ class TestKilled : public QObject
     }
 
 private slots:
+    // Leftovers planted as a killed write leaves them (QSaveFile's names of
+    // earlier versions too): a backup leaves them out and the next
+    // connection removes them; look-alikes that are not provably ours stay.
+    void plantedLeftovers()
+    {
+        DemoRig rig;
+        const QString unit = rig.unitRoot;
+        const QString outside = rig.fx.path(QStringLiteral("outside.txt"));
+        QVERIFY(insttest::Fixture::write(outside, "canary"));
+        QVERIFY(insttest::Fixture::write(unit + QStringLiteral("/USR/Settings.ini"), "settings"));
+        QVERIFY(insttest::Fixture::write(unit + QStringLiteral("/USR/AddrBook.abx"), "book"));
+        const QStringList ours{QStringLiteral("SYS/RestorePoint.txt.AbCdEf"), QStringLiteral("MAP/MapLoad.xml.QwErTy"),
+                               QStringLiteral("USR/AddrBook.abx.ZxCvBn"), QStringLiteral("USR/Settings.ini.0123abcd")};
+        const QStringList kept{QStringLiteral("USR/Settings.ini.backup"), QStringLiteral("USR/Other.txt.AbCdEf")};
+        for (const QString &name : ours + kept)
+            QVERIFY(insttest::Fixture::write(unit + QLatin1Char('/') + name, "left"));
+        QVERIFY(QFile::link(outside, unit + QStringLiteral("/MAP/MapLoad.xml.LiNkEd")));
+
+        const QString archive = rig.fx.path(QStringLiteral("planted.mbk"));
+        QVERIFY(rig.pnd.saveBackup(archive));
+        const QStringList names = archived(archive);
+        for (const QString &name : ours)
+            QVERIFY2(!names.contains(name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(names.contains(name), qPrintable(name));
+
+        zepPnd again;
+        QVERIFY(again.pndConnect(unit));
+        for (const QString &name : ours)
+            QVERIFY2(!QFileInfo::exists(unit + QLatin1Char('/') + name), qPrintable(name));
+        for (const QString &name : kept)
+            QCOMPARE(insttest::Fixture::read(unit + QLatin1Char('/') + name), QByteArray("left"));
+        QVERIFY(QFileInfo(unit + QStringLiteral("/MAP/MapLoad.xml.LiNkEd")).isSymLink());
+        QCOMPARE(insttest::Fixture::read(outside), QByteArray("canary"));
+    }
+
     void killedRestore()
     {
         DemoRig rig;

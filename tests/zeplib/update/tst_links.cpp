@@ -7,7 +7,9 @@
 #include "zwtest.h"
 
 #include "cmdfixture.h"
+#include "zepDevicePath.h"
 #include "zepInstallAction.h"
+#include "zwFolderHandle.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -80,6 +82,22 @@ bool runScript(DemoRig &rig, QString script)
     return ended;
 }
 
+// The hook's state: a unit folder moved beside the unit and a link put in
+// its place, once, when the write opens its folder (after every check).
+QString g_unitFolder;
+QString g_movedTo;
+int g_swaps = 0;
+
+void moveAndLink(const char *)
+{
+    if (g_unitFolder.isEmpty())
+        return;
+    QDir().rename(g_unitFolder, g_movedTo);
+    QFile::link(g_movedTo, g_unitFolder);
+    g_unitFolder.clear();
+    ++g_swaps;
+}
+
 } // namespace
 
 class TestLinks : public QObject
@@ -135,6 +153,51 @@ private slots:
         QVERIFY(runScript(p.rig, QStringLiteral("copy|%U/Src/Link.dat|%U/USR/Own.lnk")));
         QCOMPARE(insttest::Fixture::read(p.usr + QStringLiteral("/own.txt")), QByteArray("over the link"));
         QVERIFY(QFileInfo(p.usr + QStringLiteral("/Own.lnk")).isSymLink());
+    }
+
+    // A unit folder swapped for a link to a folder beside the unit after
+    // the target was checked: the write is refused and the moved folder
+    // keeps its bytes.
+    void linkPlantedAfterTheCheck_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("script");
+        QTest::newRow("restore point") << "SYS" << "createrestorepoint";
+        QTest::newRow("map list") << "MAP" << "insertmapname|Europe|ROAD_MAP";
+        QTest::newRow("copy") << "APP" << "copy|%U/USR/own.txt|%U/APP/Unit.xml";
+        QTest::newRow("install restore") << "APP" << "";
+    }
+
+    void linkPlantedAfterTheCheck()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, script);
+        Planted p;
+        const QString unitFolder = zepDevicePath::resolve(p.rig.unitRoot + QLatin1Char('/') + folder);
+        const QStringList before = snapshot(unitFolder);
+        QVERIFY(!before.isEmpty());
+        g_unitFolder = unitFolder;
+        g_movedTo = p.outside + QStringLiteral("/moved");
+        g_swaps = 0;
+        zwFolderHandle::beforeOpen = moveAndLink;
+        auto unhook = qScopeGuard([] {
+            zwFolderHandle::beforeOpen = nullptr;
+            g_unitFolder.clear();
+        });
+        if (script.isEmpty()) {
+            insttest::Fixture::write(p.rig.fx.package + QStringLiteral("/Unit.xml"), "new bytes");
+            zepInstallAction action(zepInstallAction::Restore, QStringLiteral("Unit.xml"),
+                                    QStringLiteral("\\HDD\\") + folder + QStringLiteral("\\Unit.xml"));
+            action.setRoots(p.rig.fx.package, p.rig.unitRoot, p.rig.cardRoot);
+            QVERIFY(!action.execute());
+            QVERIFY2(action.getLastCopyError().startsWith(QStringLiteral("Could not open ")),
+                     qPrintable(action.getLastCopyError()));
+        } else {
+            QVERIFY(runScript(p.rig, script));
+        }
+        QCOMPARE(g_swaps, 1);
+        QVERIFY(QFileInfo(unitFolder).isSymLink());
+        QCOMPARE(snapshot(g_movedTo), before);
     }
 
     void installActions_data()
