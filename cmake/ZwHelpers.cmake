@@ -52,6 +52,21 @@ function(zw_layer target)
   endif()
 endfunction()
 
+# zw_test_paths(<target> <NAME>=<path>...)
+# The folders and programs of the build a test program uses, written beside
+# it as <program>.paths and read at run time through zwtest::path()
+# (tests/support/zwtest.h). As compile definitions they would tie every test
+# object to the clone's folder, and a clone elsewhere would miss the compiler
+# cache. Paths may be generator expressions ($<TARGET_FILE:...>).
+function(zw_test_paths target)
+  get_target_property(listed ${target} ZW_TEST_PATHS)
+  if(NOT listed)
+    file(GENERATE OUTPUT $<TARGET_FILE:${target}>.paths
+      CONTENT "$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},ZW_TEST_PATHS>>,\n>\n")
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY ZW_TEST_PATHS ${ARGN})
+endfunction()
+
 # zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...] [COST <seconds>]
 #                  [PARTS <tag>=<Class>[,<Class>...]...])
 # One QtTest program per source folder: every tst_*.cpp of the calling folder,
@@ -87,10 +102,10 @@ function(zw_test_program name)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE ZW_TEST_GUI=1)
   endif()
-  target_compile_definitions(${name} PRIVATE
-    ZW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    ZW_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    ZW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  zw_test_paths(${name}
+    "ZW_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "ZW_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    "ZW_BINARY_DIR=${PROJECT_BINARY_DIR}")
   set(entries "${name}|")
   if(ARG_PARTS)
     set(entries "")

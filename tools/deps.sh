@@ -5,8 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  # The compiler cache tools/test.sh builds through.
-  ccache
+  # The compiler cache tools/test.sh builds through, and the linker the
+  # build prefers (much faster on the sanitized programs).
+  ccache lld
   qt6-base-dev libqt6sql6-sqlite qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libquazip1-qt6-dev libsqlite3-dev sqlite3 zlib1g-dev libudev-dev libsodium-dev
   zip unzip libxml2-utils xvfb

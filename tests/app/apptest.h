@@ -112,7 +112,7 @@ inline bool installTranslations(const QString &dir)
         const QString target = dir + QLatin1Char('/') + file;
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
-        if (!QFile::copy(QStringLiteral(ZW_TRAY_DIR "/") + file, target))
+        if (!QFile::copy(zwtest::path("ZW_TRAY_DIR", "/") + file, target))
             return false;
     }
     return true;
@@ -258,7 +258,7 @@ public:
         zwWriteFile(program + QStringLiteral("/geoaddr.ini"), "http://" + offline + "/\n");
         zwWriteFile(program + QStringLiteral("/data/zw2.conf"),
                     "[WebService]\nNetworkProbeHost=" + offline + "\nNetworkProbeHost2=" + offline + "\n");
-        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program + QStringLiteral("/libplugscout.so"));
+        QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), program + QStringLiteral("/libplugscout.so"));
     }
 
     QProcessEnvironment environment() const

@@ -20,7 +20,7 @@ std::unique_ptr<QProcess> start(const apptest::ProgramFolders &folders, const QS
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(folders.environment());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QStringLiteral(ZW_TRAY_BINARY), arguments);
+    process->start(zwtest::path("ZW_TRAY_BINARY"), arguments);
     process->waitForStarted();
     return process;
 }

@@ -307,7 +307,7 @@ private slots:
             QProcess tray;
             tray.setProcessEnvironment(env);
             tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            tray.start(QStringLiteral(ZW_TRAY_BINARY), {QStringLiteral("-Lite")});
+            tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
             const bool ended = QTest::qWaitFor([&] {
                 return apptest::logCount(QLatin1String(kReady), folders.program) >= starts
                     || tray.state() == QProcess::NotRunning;

@@ -318,7 +318,7 @@ private slots:
         QFETCH(QString, edition);
         QFETCH(QString, code);
         QFETCH(QString, row);
-        const QString delivery = QStringLiteral(ZW_EDITIONS_DIR "/") + edition;
+        const QString delivery = zwtest::path("ZW_EDITIONS_DIR", "/") + edition;
         QFile::remove(settingsFile());
         QVERIFY(QFile::copy(delivery + QStringLiteral("/data/zw2.conf"), settingsFile()));
         QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner);

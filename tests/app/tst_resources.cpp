@@ -27,8 +27,8 @@ struct Entry
 // Every .qrc file of the source tree, skipping build folders and hidden ones.
 QStringList qrcFiles()
 {
-    const QDir source(QStringLiteral(ZW_SOURCE_DIR));
-    const QString binary = QDir::cleanPath(QStringLiteral(ZW_BINARY_DIR)) + QLatin1Char('/');
+    const QDir source(zwtest::path("ZW_SOURCE_DIR"));
+    const QString binary = QDir::cleanPath(zwtest::path("ZW_BINARY_DIR")) + QLatin1Char('/');
     QStringList found;
     QDirIterator it(source.path(), {QStringLiteral("*.qrc")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -48,7 +48,7 @@ QStringList qrcFiles()
 QList<QPair<QString, Entry>> listed(const QString &relative, QString *error)
 {
     QList<QPair<QString, Entry>> out;
-    const QString path = QStringLiteral(ZW_SOURCE_DIR "/") + relative;
+    const QString path = zwtest::path("ZW_SOURCE_DIR", "/") + relative;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = relative + QStringLiteral(": ") + file.errorString();
@@ -152,7 +152,7 @@ private slots:
         initTreeResources();
         initDialogsResources();
         initDeviceResources();
-        const QString css = QString::fromUtf8(contents(QStringLiteral(ZW_SOURCE_DIR "/app/skins/stylesheet.css")));
+        const QString css = QString::fromUtf8(contents(zwtest::path("ZW_SOURCE_DIR", "/app/skins/stylesheet.css")));
         QVERIFY(!css.isEmpty());
         const QRegularExpression url(QStringLiteral("url\\((:/[^)]+)\\)"));
         QStringList missing;

@@ -13,6 +13,7 @@
 #include "ZWDBSetup.h"
 #include "ZWDemoDevice.h"
 #include "zwsqliteshell.h"
+#include "zwtest.h"
 #include "zwtestfiles.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ struct Rig
     Rig()
     {
         clean();
-        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), programDir() + QStringLiteral("/libplugscout.so"));
+        QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), programDir() + QStringLiteral("/libplugscout.so"));
         qunsetenv("ZW_DEVICE_ROOTS");
         QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                       + QStringLiteral("/autostart/ZwTray.desktop"));

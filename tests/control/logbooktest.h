@@ -2,6 +2,7 @@
 // logbook/make_logbooks.py writes, made once per test program run.
 #pragma once
 
+#include "zwtest.h"
 #include "zwtestfiles.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ inline QString folder()
         made = true;
         QProcess python;
         python.start(QStringLiteral("python3"),
-                     {QStringLiteral(ZW_SOURCE_DIR "/tests/control/logbook/make_logbooks.py"), dir.path()});
+                     {zwtest::path("ZW_SOURCE_DIR", "/tests/control/logbook/make_logbooks.py"), dir.path()});
         if (!python.waitForFinished(60000) || python.exitCode() != 0) {
             qWarning("make_logbooks.py: %s", python.readAllStandardError().constData());
             return QString();

@@ -286,7 +286,7 @@ private slots:
         QFETCH(QString, translated);
         Rig rig;
         QDir().mkpath(rig.path(QStringLiteral("pt-BR")));
-        QVERIFY(QFile::copy(QStringLiteral(ZW_TEST_QM), rig.path(QStringLiteral("pt-BR/zw2_pt.qm"))));
+        QVERIFY(QFile::copy(zwtest::path("ZW_TEST_QM"), rig.path(QStringLiteral("pt-BR/zw2_pt.qm"))));
         QCoreApplication::installTranslator(ZWCtrlMgr::appTranslator());
         auto mgr = Rig::manager();
         // Start from the Portuguese text, so a switch that loads nothing shows.
@@ -315,7 +315,7 @@ private slots:
     {
         Rig rig;
         QDir().mkpath(rig.path(QStringLiteral("pt-BR")));
-        QVERIFY(QFile::copy(QStringLiteral(ZW_TEST_QM), rig.path(QStringLiteral("pt-BR/zw2_pt.qm"))));
+        QVERIFY(QFile::copy(zwtest::path("ZW_TEST_QM"), rig.path(QStringLiteral("pt-BR/zw2_pt.qm"))));
         QVERIFY(!QFileInfo::exists(rig.path(QStringLiteral("fr-CA/zw2_fr.qm"))));
         QCoreApplication::installTranslator(ZWCtrlMgr::appTranslator());
         auto mgr = Rig::manager();

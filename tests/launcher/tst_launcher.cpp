@@ -60,7 +60,7 @@ private slots:
         QFETCH(QStringList, args);
         const QString dir = m_dir.filePath(folder);
         const QString launcher = dir + QStringLiteral("/launchZW");
-        QVERIFY(install(QStringLiteral(ZW_LAUNCHER), launcher));
+        QVERIFY(install(zwtest::path("ZW_LAUNCHER"), launcher));
         // The stand-in records its working folder and arguments, then renames
         // the record into place so the test never reads half of it.
         const QString record = m_dir.filePath(QStringLiteral("record.txt"));
@@ -84,7 +84,7 @@ private slots:
     void doesNotWait()
     {
         const QString dir = m_dir.filePath(QStringLiteral("slow"));
-        QVERIFY(install(QStringLiteral(ZW_LAUNCHER), dir + QStringLiteral("/launchZW")));
+        QVERIFY(install(zwtest::path("ZW_LAUNCHER"), dir + QStringLiteral("/launchZW")));
         const QString pidFile = dir + QStringLiteral("/pid");
         QVERIFY(writeScript(dir + QStringLiteral("/ZwTray"), "#!/bin/sh\necho $$ > pid.tmp && mv pid.tmp pid\nexec sleep 20\n"));
         QElapsedTimer timer;
@@ -110,7 +110,7 @@ private slots:
     {
         QFETCH(int, kind);
         const QString dir = m_dir.filePath(QStringLiteral("broken %1").arg(kind));
-        QVERIFY(install(QStringLiteral(ZW_LAUNCHER), dir + QStringLiteral("/launchZW")));
+        QVERIFY(install(zwtest::path("ZW_LAUNCHER"), dir + QStringLiteral("/launchZW")));
         if (kind == 1) {
             QFile file(dir + QStringLiteral("/ZwTray"));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -125,8 +125,8 @@ private slots:
     void trayOnlyStartLeavesRunningInstanceAlone()
     {
         const QString dir = m_dir.filePath(QStringLiteral("installed tray"));
-        QVERIFY(install(QStringLiteral(ZW_LAUNCHER), dir + QStringLiteral("/launchZW")));
-        QVERIFY(install(QStringLiteral(ZW_INSTANCE_HELPER), dir + QStringLiteral("/ZwTray")));
+        QVERIFY(install(zwtest::path("ZW_LAUNCHER"), dir + QStringLiteral("/launchZW")));
+        QVERIFY(install(zwtest::path("ZW_INSTANCE_HELPER"), dir + QStringLiteral("/ZwTray")));
         const QString log = m_dir.filePath(QStringLiteral("instances.log"));
         QProcessEnvironment env = m_env;
         env.insert(QStringLiteral("ZW_INSTANCE_LOG"), log);

@@ -58,9 +58,9 @@ private slots:
             QSKIP("xwininfo is not installed (x11-utils, tools/deps.sh)");
         const QString root = QDir(m_root.path()).canonicalPath();
         m_dir = root + QStringLiteral("/Program Files/Zephrane Stashwell");
-        QVERIFY(launchertest::install(QStringLiteral(ZW_LAUNCHER), m_dir + QStringLiteral("/launchZW")));
-        QVERIFY(launchertest::install(QStringLiteral(ZW_TRAY_BINARY), tray()));
-        QVERIFY(QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), m_dir + QStringLiteral("/libplugscout.so")));
+        QVERIFY(launchertest::install(zwtest::path("ZW_LAUNCHER"), m_dir + QStringLiteral("/launchZW")));
+        QVERIFY(launchertest::install(zwtest::path("ZW_TRAY_BINARY"), tray()));
+        QVERIFY(QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), m_dir + QStringLiteral("/libplugscout.so")));
         QVERIFY(zwWriteFile(m_dir + QStringLiteral("/msg.ini"), "[DEBUG]\nLOG_LEVEL=2\n"));
 
         // As at log-on: no program folder but ZwTray's own, the user's

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zwsqliteshell.h"
+#include "zwtest.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -64,7 +65,7 @@ inline QByteArray sqlite3(const QString &db, const QByteArray &input, const QStr
 // Builds db from a script in tests/fixtures/localdata.
 inline bool buildFixture(const QString &db, const QString &script)
 {
-    QFile f(QStringLiteral(ZW_FIXTURES_DIR "/localdata/") + script);
+    QFile f(zwtest::path("ZW_FIXTURES_DIR", "/localdata/") + script);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     QFile::remove(db);

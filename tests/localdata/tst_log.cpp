@@ -57,7 +57,7 @@ Run runWriter(const QString &programDir, const QStringList &args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZW_PROGRAM_DIR"), programDir);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZW_LOGWRITER), args);
+    p.start(zwtest::path("ZW_LOGWRITER"), args);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
 }
@@ -250,7 +250,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZW_PROGRAM_DIR"), dir.path());
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ZW_LOGWRITER), {QStringLiteral("kill"), QString::number(lines)});
+        p.start(zwtest::path("ZW_LOGWRITER"), {QStringLiteral("kill"), QString::number(lines)});
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         const QList<QByteArray> written = logLines(dir.path());

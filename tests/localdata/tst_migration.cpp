@@ -27,7 +27,7 @@ QString account(const QString &user)
 
 QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(ZW_FIXTURES_DIR "/localdata/") + name);
+    QFile f(zwtest::path("ZW_FIXTURES_DIR", "/localdata/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing fixture>");
 }
 
@@ -48,7 +48,7 @@ void makeZw20()
         QCOMPARE(sqlite3(account(user), fixture("zw20_account.sql") + fixture("zw20_serials_" + user + ".sql")),
                  QByteArray());
     }
-    QFile::copy(QStringLiteral(ZW_FIXTURES_DIR "/localdata/zw20_conf.conf"), ZWConfigureMgr::profilesFilePath());
+    QFile::copy(zwtest::path("ZW_FIXTURES_DIR", "/localdata/zw20_conf.conf"), ZWConfigureMgr::profilesFilePath());
     QFile::setPermissions(ZWConfigureMgr::profilesFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -201,7 +201,7 @@ private slots:
         case 3: {
             convert();
             QFile::remove(ZWConfigureMgr::profilesFilePath());
-            QVERIFY(QFile::copy(QStringLiteral(ZW_FIXTURES_DIR "/localdata/zw20_conf.conf"),
+            QVERIFY(QFile::copy(zwtest::path("ZW_FIXTURES_DIR", "/localdata/zw20_conf.conf"),
                                 ZWConfigureMgr::profilesFilePath()));
             QFile::setPermissions(ZWConfigureMgr::profilesFilePath(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner);

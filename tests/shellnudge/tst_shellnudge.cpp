@@ -34,7 +34,7 @@ Run nudge(const QProcessEnvironment &env, const QStringList &args = {})
 {
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ZW_SHELLNUDGE), args);
+    process.start(zwtest::path("ZW_SHELLNUDGE"), args);
     Run run;
     if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
         run.code = process.exitCode();

@@ -5,6 +5,7 @@
 
 #include "zepCDbLayout.h"
 #include "zepCStdVariantT.h"
+#include "zwtest.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -19,7 +20,7 @@ namespace layouttest {
 
 inline QString fixturePath(const QString &relative)
 {
-    return QStringLiteral(ZW_FIXTURES_DIR "/layout/") + relative;
+    return zwtest::path("ZW_FIXTURES_DIR", "/layout/") + relative;
 }
 
 inline QByteArray readFixture(const QString &relative)

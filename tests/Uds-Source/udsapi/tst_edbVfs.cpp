@@ -407,7 +407,7 @@ private slots:
         QDir(dir.path()).mkpath("uds");
         const QString volume = dir.path() + "/uds/vol.edb";
         QProcess child;
-        child.start(EDB_VFS_CRASH_CHILD, {"probe", volume});
+        child.start(zwtest::path("EDB_VFS_CRASH_CHILD"), {"probe", volume});
         QVERIFY(child.waitForFinished(60000));
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         QVERIFY2(out.contains("Default Vfs open: " + dir.path() + "/uds/0\n"), qPrintable(out));
@@ -415,7 +415,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.path() + "/uds/0"));
 
         QProcess missing;
-        missing.start(EDB_VFS_CRASH_CHILD, {"probe", dir.path() + "/no/such/folder/vol.edb"});
+        missing.start(zwtest::path("EDB_VFS_CRASH_CHILD"), {"probe", dir.path() + "/no/such/folder/vol.edb"});
         QVERIFY(missing.waitForFinished(60000));
         QVERIFY(QString::fromUtf8(missing.readAllStandardOutput()).contains("probe 0 0 0 0"));
     }
@@ -426,7 +426,7 @@ private slots:
         for (int round = 0; round < 12; ++round) {
             const QString path = dir.path() + QString("/crash%1.edb").arg(round);
             QProcess child;
-            child.start(EDB_VFS_CRASH_CHILD, {"commit", path});
+            child.start(zwtest::path("EDB_VFS_CRASH_CHILD"), {"commit", path});
             QVERIFY(child.waitForStarted());
             QByteArray out;
             while (!out.contains("ready\n") && child.waitForReadyRead(30000))

@@ -80,7 +80,7 @@ class TestProviderPlugins : public QObject
     // the interface loads it.
     Copy &install(const QString &name, const char *tag, CEOID oidBase)
     {
-        QFile::copy(UDA_TEST_PROVIDER, pluginPath(name));
+        QFile::copy(zwtest::path("UDA_TEST_PROVIDER"), pluginPath(name));
         Copy &c = copies[name];
         c.module = dlopen(QFile::encodeName(pluginPath(name)).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!c.module)

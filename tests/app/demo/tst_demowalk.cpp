@@ -35,14 +35,14 @@
 #include <memory>
 
 namespace {
-const QString kUnitRoot = QStringLiteral(ZW_DEMO_ROOT "/demo-device");
-const QString kPhoneRoot = QStringLiteral(ZW_DEMO_ROOT "/demo-phone");
-const QString kDocuments = QStringLiteral(ZW_DEMO_ROOT "/documents");
+const QString kUnitRoot = zwtest::path("ZW_DEMO_ROOT", "/demo-device");
+const QString kPhoneRoot = zwtest::path("ZW_DEMO_ROOT", "/demo-phone");
+const QString kDocuments = zwtest::path("ZW_DEMO_ROOT", "/documents");
 
 // The generator's options as tools/run.sh passes them.
 QStringList runShDemoOptions()
 {
-    const QString script = QString::fromUtf8(zwReadFile(QStringLiteral(ZW_SOURCE_DIR "/tools/run.sh")));
+    const QString script = QString::fromUtf8(zwReadFile(zwtest::path("ZW_SOURCE_DIR", "/tools/run.sh")));
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\ndemo_options=\"([^\"]*)\"")).match(script);
     return m.hasMatch() ? m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
 }
@@ -187,7 +187,7 @@ private slots:
         QDir(kUnitRoot).removeRecursively();
         QDir(kPhoneRoot).removeRecursively();
         QProcess generator;
-        generator.start(QStringLiteral(ZW_DEMO_GENERATOR), m_options + QStringList{kUnitRoot, kPhoneRoot});
+        generator.start(zwtest::path("ZW_DEMO_GENERATOR"), m_options + QStringList{kUnitRoot, kPhoneRoot});
         QVERIFY(generator.waitForFinished(120000));
         QCOMPARE(generator.exitCode(), 0);
         qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(kUnitRoot + QLatin1Char(':') + kPhoneRoot));
@@ -198,13 +198,13 @@ private slots:
             QDir(dir + QLatin1String(sub)).removeRecursively();
         for (const char *file : {"/webaddr.ini", "/geoaddr.ini", "/version.conf", "/ScreenSize.ini"})
             QFile::remove(dir + QLatin1String(file));
-        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral(ZW_OFFLINE_WEB), dir}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {zwtest::path("ZW_OFFLINE_WEB"), dir}), 0);
         QFile::remove(dir + QStringLiteral("/libplugscout.so"));
-        QVERIFY(QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), dir + QStringLiteral("/libplugscout.so")));
+        QVERIFY(QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), dir + QStringLiteral("/libplugscout.so")));
         QVERIFY(apptest::installTranslations(dir));
         QDir().mkpath(dir + QStringLiteral("/skins"));
         QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
-        QVERIFY(QFile::copy(QStringLiteral(ZW_TRAY_DIR "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
+        QVERIFY(QFile::copy(zwtest::path("ZW_TRAY_DIR", "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
         // The reports go to the documents folder the desktop names.
         QDir(kDocuments).removeRecursively();
         QVERIFY(QDir().mkpath(kDocuments));

@@ -53,7 +53,7 @@
 namespace {
 QString screenshotDir()
 {
-    const QString dir = QStringLiteral(ZW_BINARY_DIR "/screenshots/app");
+    const QString dir = zwtest::path("ZW_BINARY_DIR", "/screenshots/app");
     QDir().mkpath(dir);
     return dir;
 }
@@ -174,21 +174,21 @@ private slots:
             QApplication::setEffectEnabled(effect, false);
         // What the program folder holds beside ZwTray; the demo unit is
         // attached through $ZW_DEVICE_ROOTS before the manager starts.
-        QVERIFY(ZWDemoDevice::writeUnit(QStringLiteral(ZW_DEMO_ROOT)));
+        QVERIFY(ZWDemoDevice::writeUnit(zwtest::path("ZW_DEMO_ROOT")));
         const QString dir = qEnvironmentVariable("ZW_PROGRAM_DIR");
         QDir(dir + QStringLiteral("/profiles")).removeRecursively();
         QDir(dir + QStringLiteral("/data")).removeRecursively();
         // Offline, as tools/run.sh leaves a program folder.
         for (const char *file : {"/webaddr.ini", "/geoaddr.ini"})
             QFile::remove(dir + QLatin1String(file));
-        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral(ZW_OFFLINE_WEB), dir}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {zwtest::path("ZW_OFFLINE_WEB"), dir}), 0);
         QVERIFY(QFile::exists(dir + QStringLiteral("/webaddr.ini")));
         QFile::remove(dir + QStringLiteral("/libplugscout.so"));
-        QVERIFY(QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), dir + QStringLiteral("/libplugscout.so")));
+        QVERIFY(QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), dir + QStringLiteral("/libplugscout.so")));
         QVERIFY(apptest::installTranslations(dir));
         QDir().mkpath(dir + QStringLiteral("/skins"));
         QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
-        QVERIFY(QFile::copy(QStringLiteral(ZW_TRAY_DIR "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
+        QVERIFY(QFile::copy(zwtest::path("ZW_TRAY_DIR", "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
         // Every box accepted, every dialog left with Escape, unless a test
         // answers them itself.
         apptest::answerByDefault();
@@ -388,7 +388,7 @@ private slots:
         apptest::setEdition(edition);
         {
             // The language rows of the edition, as its settings are delivered.
-            const QSettings delivered(QStringLiteral(ZW_EDITIONS_DIR "/%1/data/zw2.conf").arg(edition), QSettings::IniFormat);
+            const QSettings delivered(zwtest::path("ZW_EDITIONS_DIR", "/%1/data/zw2.conf").arg(edition), QSettings::IniFormat);
             QSettings settings(mgr->appSettingsPath(), QSettings::IniFormat);
             settings.remove(QStringLiteral("Language"));
             for (const QString &key : delivered.allKeys())
@@ -561,7 +561,7 @@ private slots:
         QProcess first;
         first.setProcessEnvironment(env);
         first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        first.start(QStringLiteral(ZW_TRAY_BINARY), {QStringLiteral("-Lite")});
+        first.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
         QVERIFY(first.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(apptest::logCount(QStringLiteral("[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1"),
                                                     folders.program), 1, 60000);
@@ -569,7 +569,7 @@ private slots:
 
         QProcess second;
         second.setProcessEnvironment(env);
-        second.start(QStringLiteral(ZW_TRAY_BINARY), QStringList());
+        second.start(zwtest::path("ZW_TRAY_BINARY"), QStringList());
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);

@@ -7,6 +7,7 @@
 
 #include "kittest.h"
 #include "synctest.h"
+#include "zwtest.h"
 
 #include "ZWAddressBookWidget.h"
 #include "ZWConfigureMgr.h"
@@ -82,7 +83,7 @@ class French
 public:
     bool install()
     {
-        if (!m_translator.load(QStringLiteral(ZW_PROGRAM_FR_QM)))
+        if (!m_translator.load(zwtest::path("ZW_PROGRAM_FR_QM")))
             return false;
         QCoreApplication::installTranslator(&m_translator);
         m_installed = true;
@@ -324,7 +325,7 @@ class ProgramLook
 public:
     ProgramLook() : m_before(qApp->styleSheet())
     {
-        QFile sheet(QStringLiteral(ZW_PROGRAM_STYLE_SHEET));
+        QFile sheet(zwtest::path("ZW_PROGRAM_STYLE_SHEET"));
         if (sheet.open(QIODevice::ReadOnly))
             qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     }
@@ -336,7 +337,7 @@ private:
 
 inline QString screenshotDir()
 {
-    const QString dir = QStringLiteral(ZW_BINARY_DIR "/screenshots/addressbook");
+    const QString dir = zwtest::path("ZW_BINARY_DIR", "/screenshots/addressbook");
     QDir().mkpath(dir);
     return dir;
 }

@@ -5,21 +5,22 @@
 // and the stand-in geocoder with the program folder pointing at it.
 #pragma once
 
+#include "SyncFlow.h"
 #include "WebStandIn.h"
+#include "zepAddressRecord.h"
+#include "zepLib2.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDBSetup.h"
 #include "ZWDemoAddressBook.h"
 #include "ZWDemoDevice.h"
 #include "ZWDemoUnitFiles.h"
-#include "ZWSyncStatus.h"
-#include "ZWUserProfile.h"
-#include "SyncFlow.h"
-#include "zepAddressRecord.h"
-#include "zepLib2.h"
 #include "zwsqliteshell.h"
 #include "zwprofilelender.h"
+#include "ZWSyncStatus.h"
+#include "zwtest.h"
 #include "zwtestfiles.h"
+#include "ZWUserProfile.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -151,7 +152,7 @@ public:
         if (!ZWDemoDevice::writeUnit(root))
             return false;
         // The device scan looks at the listed folders only.
-        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), programDir() + QStringLiteral("/libplugscout.so"));
+        QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), programDir() + QStringLiteral("/libplugscout.so"));
         qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(root));
         if (kind == DatabaseBook)
             return QDir().mkpath(root + QStringLiteral("/uds"))

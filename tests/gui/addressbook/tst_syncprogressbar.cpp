@@ -144,7 +144,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QImage image = dialog.grab().toImage();
         QCOMPARE(image.size() / image.devicePixelRatio(), QSize(550, 300));
-        const QString dir = QStringLiteral(ZW_BINARY_DIR "/screenshots/addressbook");
+        const QString dir = zwtest::path("ZW_BINARY_DIR", "/screenshots/addressbook");
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(image.save(dir + QStringLiteral("/syncprogressbar.png")));
 

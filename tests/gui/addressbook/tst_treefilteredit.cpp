@@ -234,7 +234,7 @@ private slots:
         QVERIFY(printfTo(historyFile(), QStringLiteral("a")));
         ZWFilterEdit box;
         QTranslator french;
-        QVERIFY(french.load(QStringLiteral(ZW_PROGRAM_FR_QM)));
+        QVERIFY(french.load(zwtest::path("ZW_PROGRAM_FR_QM")));
         QVERIFY(QCoreApplication::installTranslator(&french));
         box.retranslateHistoryItem();
         QCOMPARE(itemsOf(&box), (QStringList{"a", "effacer l'historique"}));

@@ -19,7 +19,7 @@ class TreeScreensTest : public QObject
 private:
     static QString dir()
     {
-        const QString path = QStringLiteral(ZW_BINARY_DIR "/screenshots/addressbook");
+        const QString path = zwtest::path("ZW_BINARY_DIR", "/screenshots/addressbook");
         QDir().mkpath(path);
         return path;
     }
@@ -54,7 +54,7 @@ private slots:
         QVERIFY(zwWriteFile(ZWFilterEdit::historyPath(), "Bakery|Office|Main"));
         QTranslator french;
         if (language == QLatin1String("fr-CA")) {
-            QVERIFY(french.load(QStringLiteral(ZW_PROGRAM_FR_QM)));
+            QVERIFY(french.load(zwtest::path("ZW_PROGRAM_FR_QM")));
             QCoreApplication::installTranslator(&french);
         }
         setLanguage(language);

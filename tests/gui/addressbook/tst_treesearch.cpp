@@ -144,7 +144,7 @@ private slots:
     void textsInTheCurrentLanguage()
     {
         QTranslator french;
-        QVERIFY(french.load(QStringLiteral(ZW_PROGRAM_FR_QM)));
+        QVERIFY(french.load(zwtest::path("ZW_PROGRAM_FR_QM")));
         QVERIFY(QCoreApplication::installTranslator(&french));
         const QString placeholder = ZWTreeWidget::placeholderText();
         const QString command = ZWTreeWidget::deleteHistoryText();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kittest.h"
+#include "zwtest.h"
 
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
@@ -60,9 +61,9 @@ inline QString sqlite(const QString &sql, bool *ok = nullptr)
 }
 
 // Runs the script at path on data/device.db.
-inline bool loadScript(const char *path)
+inline bool loadScript(const QString &path)
 {
-    QFile script(QString::fromUtf8(path));
+    QFile script(path);
     if (!script.open(QIODevice::ReadOnly))
         return false;
     bool ok = false;
@@ -73,13 +74,13 @@ inline bool loadScript(const char *path)
 // The rows of content.sql, put back as they were.
 inline bool loadContent()
 {
-    return loadScript(ZW_CONTENT_SQL);
+    return loadScript(zwtest::path("ZW_CONTENT_SQL"));
 }
 
 // The rows of device.sql (the device page's tables), put back as they were.
 inline bool loadDevice()
 {
-    return loadScript(ZW_DEVICE_SQL);
+    return loadScript(zwtest::path("ZW_DEVICE_SQL"));
 }
 
 // user's account database (table serial as the program makes it, with the
@@ -153,7 +154,7 @@ struct BoxRecorder
 
 inline QString screenshotDir()
 {
-    const QString dir = QStringLiteral(ZW_BINARY_DIR "/screenshots/device");
+    const QString dir = zwtest::path("ZW_BINARY_DIR", "/screenshots/device");
     QDir().mkpath(dir);
     return dir;
 }

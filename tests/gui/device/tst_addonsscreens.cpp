@@ -41,7 +41,7 @@ private slots:
         QFETCH(QString, detail);
         QTranslator french;
         if (language == QLatin1String("fr-CA")) {
-            QVERIFY(french.load(QStringLiteral(ZW_DEVICE_FR_QM)));
+            QVERIFY(french.load(zwtest::path("ZW_DEVICE_FR_QM")));
             QCoreApplication::installTranslator(&french);
         }
         RecordingOwner owner;

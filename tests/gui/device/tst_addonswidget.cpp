@@ -555,7 +555,7 @@ private slots:
     {
         PageFixture f(QStringLiteral("alice"), QStringLiteral("SN100"));
         QTranslator french;
-        QVERIFY(french.load(QStringLiteral(ZW_DEVICE_FR_QM)));
+        QVERIFY(french.load(zwtest::path("ZW_DEVICE_FR_QM")));
         QCoreApplication::installTranslator(&french);
         f.page->retranslate();
         QCoreApplication::removeTranslator(&french);

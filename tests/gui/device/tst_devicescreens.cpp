@@ -24,7 +24,7 @@ public:
     explicit Language(const QString &code)
     {
         if (code == QLatin1String("fr-CA")) {
-            m_loaded = m_french.load(QStringLiteral(ZW_DEVICE_FR_QM));
+            m_loaded = m_french.load(zwtest::path("ZW_DEVICE_FR_QM"));
             QCoreApplication::installTranslator(&m_french);
         }
     }

@@ -667,7 +667,7 @@ private slots:
     {
         PageFixture f(record(QStringLiteral("SN1"), true));
         QTranslator french;
-        QVERIFY(french.load(QStringLiteral(ZW_DEVICE_FR_QM)));
+        QVERIFY(french.load(zwtest::path("ZW_DEVICE_FR_QM")));
         QCoreApplication::installTranslator(&french);
         f.page->retranslate();
         QCoreApplication::removeTranslator(&french);

@@ -38,7 +38,7 @@ inline QString programDir()
 // <build>/screenshots/dialogs/<name>.
 inline QString screenshot(QWidget *widget, const QString &name)
 {
-    const QString dir = QStringLiteral(ZW_BINARY_DIR "/screenshots/dialogs");
+    const QString dir = zwtest::path("ZW_BINARY_DIR", "/screenshots/dialogs");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name;
     widget->grab().save(path);
@@ -53,7 +53,7 @@ public:
     Units()
     {
         QFile::remove(programDir() + QStringLiteral("/libplugscout.so"));
-        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), programDir() + QStringLiteral("/libplugscout.so"));
+        QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), programDir() + QStringLiteral("/libplugscout.so"));
         QDir(programDir() + QStringLiteral("/Backups")).removeRecursively();
     }
     ~Units()
@@ -128,7 +128,7 @@ class French
 public:
     French()
     {
-        QVERIFY(m_translator.load(QStringLiteral(ZW_TEST_QM_FR)));
+        QVERIFY(m_translator.load(zwtest::path("ZW_TEST_QM_FR")));
         QCoreApplication::installTranslator(&m_translator);
         QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
     }

@@ -35,7 +35,7 @@ class ProgramLook
 public:
     ProgramLook() : m_before(qApp->styleSheet())
     {
-        QFile sheet(QStringLiteral(ZW_PROGRAM_STYLE_SHEET));
+        QFile sheet(zwtest::path("ZW_PROGRAM_STYLE_SHEET"));
         if (sheet.open(QIODevice::ReadOnly))
             qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     }

@@ -98,7 +98,7 @@ inline int logCount(const QString &needle)
 // Where the screenshots go: <build>/screenshots/kit.
 inline QString screenshotDir()
 {
-    const QString dir = QStringLiteral(ZW_BINARY_DIR "/screenshots/kit");
+    const QString dir = zwtest::path("ZW_BINARY_DIR", "/screenshots/kit");
     QDir().mkpath(dir);
     return dir;
 }

@@ -86,7 +86,7 @@ private slots:
 
         // file(1) judges the delivered file itself.
         QProcess file;
-        file.start(QStringLiteral("file"), {QStringLiteral("-b"), QStringLiteral(ZW_SOURCE_DIR "/gui/kit/Resources/") + name});
+        file.start(QStringLiteral("file"), {QStringLiteral("-b"), zwtest::path("ZW_SOURCE_DIR", "/gui/kit/Resources/") + name});
         QVERIFY(file.waitForFinished(10000));
         const QString verdict = QString::fromUtf8(file.readAllStandardOutput());
         QVERIFY2(verdict.contains(QStringLiteral("PNG image data, %1 x %2, 8-bit/color RGBA").arg(size.width()).arg(size.height())),

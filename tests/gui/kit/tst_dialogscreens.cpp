@@ -44,7 +44,7 @@ class French
 public:
     French()
     {
-        QVERIFY(m_translator.load(QStringLiteral(ZW_PROGRAM_FR_QM)));
+        QVERIFY(m_translator.load(zwtest::path("ZW_PROGRAM_FR_QM")));
         QCoreApplication::installTranslator(&m_translator);
     }
     ~French() { QCoreApplication::removeTranslator(&m_translator); }

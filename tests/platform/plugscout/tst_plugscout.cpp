@@ -245,7 +245,7 @@ private slots:
     // The built library, loaded by file name as the device discovery does.
     void exportedEntries()
     {
-        QLibrary library(QStringLiteral(ZW_PLUGSCOUT_LIB));
+        QLibrary library(zwtest::path("ZW_PLUGSCOUT_LIB"));
         QVERIFY2(library.load(), qPrintable(library.errorString()));
         auto count = reinterpret_cast<UDCountFn>(library.resolve("UDCount"));
         auto device = reinterpret_cast<UDDeviceFn>(library.resolve("UDDevice"));

@@ -24,7 +24,7 @@ struct Helper
     explicit Helper(const QProcessEnvironment &env, const QStringList &args = {})
     {
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZW_INSTANCE_HELPER), args);
+        process.start(zwtest::path("ZW_INSTANCE_HELPER"), args);
     }
     ~Helper()
     {

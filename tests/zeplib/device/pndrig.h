@@ -4,6 +4,7 @@
 #pragma once
 
 #include "devicetestsupport.h"
+#include "zwtest.h"
 
 #include <QTemporaryDir>
 
@@ -18,7 +19,7 @@ struct Rig
 
     // `library`: path of the library to install as libplugscout.so, or empty
     // for a program folder without one.
-    explicit Rig(const QString &library = QStringLiteral(ZW_FAKE_PLUGSCOUT_LIB))
+    explicit Rig(const QString &library = zwtest::path("ZW_FAKE_PLUGSCOUT_LIB"))
     {
         devtest::useProgramDir(program);
         if (!library.isEmpty())

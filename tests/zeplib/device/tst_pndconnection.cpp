@@ -211,7 +211,7 @@ private slots:
     {
         QFETCH(QString, route);
         QFETCH(QString, serial);
-        pndtest::Rig rig(QStringLiteral(ZW_PLUGSCOUT_LIB));
+        pndtest::Rig rig(zwtest::path("ZW_PLUGSCOUT_LIB"));
         const QString device = rig.folder(QStringLiteral("DEMO"));
         QString error;
         QVERIFY2(route == QLatin1String("phone") ? ZWDemoDevice::writePhone(device, &error)
@@ -255,7 +255,7 @@ private slots:
     // connected and identified.
     void endToEndThroughDeviceRoots()
     {
-        pndtest::Rig rig(QStringLiteral(ZW_PLUGSCOUT_LIB));
+        pndtest::Rig rig(zwtest::path("ZW_PLUGSCOUT_LIB"));
         const QString unit = rig.unit(QStringLiteral("DEMO UNIT"), QStringLiteral("0812000000042"));
         const QString card = rig.folder(QStringLiteral("DEMO CARD"));
         qputenv("ZW_DEVICE_ROOTS", (unit + QStringLiteral("|") + card).toUtf8());

@@ -21,7 +21,7 @@ private slots:
         QTest::addColumn<QString>("library");
         QTest::addColumn<QString>("traceLine");
         QTest::newRow("no library") << QString() << QStringLiteral("Can't Load 'plugscout.dll' module");
-        QTest::newRow("no UDDevice") << QStringLiteral(ZW_FAKE_PLUGSCOUT_NODEVICE_LIB)
+        QTest::newRow("no UDDevice") << zwtest::path("ZW_FAKE_PLUGSCOUT_NODEVICE_LIB")
                                      << QStringLiteral(" -No Valid USB VID/PID");
     }
 

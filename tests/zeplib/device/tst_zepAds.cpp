@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kAds = QStringLiteral(ZW_FIXTURES_DIR "/device/ads/");
+const QString kAds = zwtest::path("ZW_FIXTURES_DIR", "/device/ads/");
 
 QString expected(const QString &name)
 {

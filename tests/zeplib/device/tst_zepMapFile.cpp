@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kMaps = QStringLiteral(ZW_FIXTURES_DIR "/device/maps/");
+const QString kMaps = zwtest::path("ZW_FIXTURES_DIR", "/device/maps/");
 
 QByteArray readFixture(const QString &name)
 {

@@ -397,7 +397,7 @@ private slots:
     {
         QFETCH(QStringList, options);
         QFETCH(Figures, figures);
-        const QString program = QStringLiteral(ZW_BINARY_DIR "/tools/zwdemodevice");
+        const QString program = zwtest::path("ZW_BINARY_DIR", "/tools/zwdemodevice");
         if (!QFileInfo::exists(program))
             QSKIP("the generator program is not built");
         Rig rig;

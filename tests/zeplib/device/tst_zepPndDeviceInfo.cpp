@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kExpected = QStringLiteral(ZW_FIXTURES_DIR "/device/deviceinfo/");
+const QString kExpected = zwtest::path("ZW_FIXTURES_DIR", "/device/deviceinfo/");
 
 QString expected(const QString &name)
 {

@@ -73,7 +73,7 @@ private slots:
         QVERIFY(!pnd.isVantrix(unit));
         QCOMPARE(msg.size(), 0);
         // The generator's program writes the same unit.
-        const QString program = QStringLiteral(ZW_BINARY_DIR "/tools/zwdemodevice");
+        const QString program = zwtest::path("ZW_BINARY_DIR", "/tools/zwdemodevice");
         if (QFileInfo::exists(program)) {
             const QString again = dir.filePath(QStringLiteral("cli"));
             QCOMPARE(QProcess::execute(program, {again, dir.filePath(QStringLiteral("phone"))}), 0);

@@ -8,6 +8,7 @@
 #include "zepKeyContainer.h"
 #include "zepLib2.h"
 #include "ZWDemoDevice.h"
+#include "zwtest.h"
 #include "zwtestfiles.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ struct Rig
         program = path(QStringLiteral("program"));
         QDir().mkpath(program);
         QDir().mkpath(path(QStringLiteral("tmp")));
-        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program + QStringLiteral("/libplugscout.so"));
+        QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), program + QStringLiteral("/libplugscout.so"));
         qputenv("ZW_PROGRAM_DIR", program.toUtf8());
         qputenv("TMPDIR", path(QStringLiteral("tmp")).toUtf8());
         qunsetenv("ZW_DEVICE_ROOTS");

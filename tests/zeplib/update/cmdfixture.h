@@ -9,6 +9,7 @@
 #include "zepKeyContainer.h"
 #include "zepPnd.h"
 #include "ZWDemoDevice.h"
+#include "zwtest.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -24,7 +25,7 @@ struct DemoRig
 
     DemoRig()
     {
-        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), fx.program + QStringLiteral("/libplugscout.so"));
+        QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), fx.program + QStringLiteral("/libplugscout.so"));
         QDir().mkpath(fx.path(QStringLiteral("tmp")));
         qputenv("TMPDIR", fx.path(QStringLiteral("tmp")).toUtf8());
         unitRoot = fx.path(QStringLiteral("UNIT"));

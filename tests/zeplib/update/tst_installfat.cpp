@@ -49,7 +49,7 @@ private slots:
     void installsAndRefusesWhenFull()
     {
         Fixture &fx = *m_Fx;
-        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), fx.program + QStringLiteral("/libplugscout.so"));
+        QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), fx.program + QStringLiteral("/libplugscout.so"));
         qputenv("ZW_DEVICE_ROOTS", m_Mount.toUtf8());
         QVERIFY(Fixture::write(m_Mount + QStringLiteral("/sys/usbtrans/unit_id.dat"),
                                "[Unit]\r\nSerial Number = 4081712345678\r\nFirmware Version = 5.2\r\n"

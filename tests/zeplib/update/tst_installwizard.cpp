@@ -31,7 +31,7 @@ struct Rig
 
     explicit Rig(const QString &serial = QStringLiteral("4081712345678"))
     {
-        QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), fx.program + QStringLiteral("/libplugscout.so"));
+        QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), fx.program + QStringLiteral("/libplugscout.so"));
         QDir().mkpath(fx.path(QStringLiteral("tmp")));
         qputenv("TMPDIR", fx.path(QStringLiteral("tmp")).toUtf8());
         qputenv("ZW_DEVICE_ROOTS", (fx.unit + QLatin1Char('|') + fx.sd).toUtf8());

@@ -3,6 +3,8 @@
 // QCOMPARE.
 #pragma once
 
+#include "zwtest.h"
+
 #include <QFile>
 #include <QtGlobal>
 #include <QRegularExpression>
@@ -19,7 +21,7 @@ class LogWatch
 public:
     LogWatch() : m_mark(QFile(path()).size()) {}
 
-    static QString path() { return QStringLiteral(ZW_WEB_PROGRAM_LOG); }
+    static QString path() { return zwtest::path("ZW_WEB_PROGRAM_LOG"); }
 
     QStringList messages() const
     {

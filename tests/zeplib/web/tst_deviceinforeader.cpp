@@ -13,7 +13,7 @@ const QString kLogPrefix = QStringLiteral("[CheckDeviceInfoXml][Open]");
 
 QString fixture()
 {
-    QFile f(QStringLiteral(ZW_FIXTURES_DIR "/web/deviceinfo.xml"));
+    QFile f(zwtest::path("ZW_FIXTURES_DIR", "/web/deviceinfo.xml"));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());

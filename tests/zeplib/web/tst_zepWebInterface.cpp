@@ -106,7 +106,7 @@ private slots:
         httptest::useProgramDir(m_dir);
         // The settings delivered with the edition, as installed.
         QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("data/zw2.conf")),
-                                    httptest::readFile(QStringLiteral(ZW_EDITIONS_DIR "/NA/data/zw2.conf"))));
+                                    httptest::readFile(zwtest::path("ZW_EDITIONS_DIR", "/NA/data/zw2.conf"))));
         writeHosts();
         QVERIFY(m_web.reset());
     }
@@ -355,7 +355,7 @@ private slots:
     void serviceKeyIsASetting()
     {
         for (const char *edition : {"NA", "Brazil"}) {
-            const QSettings delivered(QStringLiteral(ZW_EDITIONS_DIR "/%1/data/zw2.conf").arg(QLatin1String(edition)),
+            const QSettings delivered(zwtest::path("ZW_EDITIONS_DIR", "/%1/data/zw2.conf").arg(QLatin1String(edition)),
                                       QSettings::IniFormat);
             QCOMPARE(delivered.value(QStringLiteral("WebService/ServiceKey")).toString(), QStringLiteral("K39150QWRT#7"));
         }
