@@ -338,8 +338,8 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
     }
     const zepAddressRecord *match = entries.list.at(at);
     if (renamed) {
-        WriteLog(1, "%sthe %s is %s on the unit", kFirstPass, name.toUtf8().constData(),
-                 match->name.toUtf8().constData());
+        WriteLog(1, "%sthe %s is %s at %s on the unit", kFirstPass, name.toUtf8().constData(),
+                 match->name.toUtf8().constData(), match->address1.toUtf8().constData());
         if (stampOf(row.value(QStringLiteral("timestamp"))) <= match->timestamp)
             return pullEntry(row, *match, entries.kind, serial, true);
         // Edited here later: the row replaces the renamed entry.
@@ -382,6 +382,15 @@ int SyncFlow::entryOfUid(const Entries &entries, const QString &uid) const
     return entries.byUid.value(uid, -1);
 }
 
+int SyncFlow::entryOfName(const Entries &entries, const QString &name) const
+{
+    if (entries.byName.isEmpty()) {
+        for (int i = int(entries.list.size()) - 1; i >= 0; --i)
+            entries.byName.insert(entries.list.at(i)->name, i);
+    }
+    return entries.byName.value(name, -1);
+}
+
 int SyncFlow::entryAtPlace(const Entries &entries, const QString &place) const
 {
     if (entries.byPlace.isEmpty()) {
@@ -408,13 +417,14 @@ int SyncFlow::editedOnUnit(ZWDBProxy &row, const zepAddressRecord &texts, const 
     const int same = entryOfUid(entries, uid);
     if (same >= 0)
         return same;
-    // The same place under a name of its own that no row of the serial
-    // knows: renamed on the unit.
-    const int at = entryAtPlace(entries,
-                                placeKey(m_ctrlMgr->storedForm(texts, entries.kind),
-                                         row.value(QStringLiteral("lat")).toDouble(),
-                                         row.value(QStringLiteral("lon")).toDouble()));
+    // The same place under another name, or the same name at another
+    // place, that no row of the serial knows: renamed or moved on the unit.
+    int at = entryAtPlace(entries, placeKey(m_ctrlMgr->storedForm(texts, entries.kind),
+                                            row.value(QStringLiteral("lat")).toDouble(),
+                                            row.value(QStringLiteral("lon")).toDouble()));
     if (at < 0 || entries.list.at(at)->name == texts.name)
+        at = entryOfName(entries, texts.name);
+    if (at < 0)
         return -1;
     ZWDBProxy known(m_profile);
     known.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("uid"), entries.list.at(at)->uid,

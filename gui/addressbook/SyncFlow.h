@@ -118,6 +118,7 @@ private:
         // The first entry of each uid and of each place, made on first use.
         mutable QHash<QString, int> byUid;
         mutable QHash<QString, int> byPlace;
+        mutable QHash<QString, int> byName;
         Entries() = default;
         Entries(const Entries &) = delete;
         Entries &operator=(const Entries &) = delete;
@@ -154,13 +155,15 @@ private:
     // The place of a record: its address texts and its position to the
     // precision of an identity.
     static QString placeKey(const zepAddressRecord &record, double lat, double lon);
-    // The first entry with that uid, or at that place (texts in the unit's
-    // form); -1 for none.
+    // The first entry with that uid, name, or at that place (texts in the
+    // unit's form); -1 for none.
     int entryOfUid(const Entries &entries, const QString &uid) const;
+    int entryOfName(const Entries &entries, const QString &name) const;
     int entryAtPlace(const Entries &entries, const QString &place) const;
     // For a row in step at the last run whose texts the unit no longer
     // holds: the entry the unit changed it into, -1 for none, -2 when the
-    // local store failed. renamed: the entry's identity is another.
+    // local store failed. renamed: the entry's identity is another (the
+    // unit renamed or moved it).
     int editedOnUnit(ZWDBProxy &row, const zepAddressRecord &texts, const Entries &entries, const QString &serial,
                      bool *renamed);
 

@@ -329,7 +329,7 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("side");        // "page" or "unit"
-        QTest::addColumn<QStringList>("edits");   // field=text of the page's pane
+        QTest::addColumn<QStringList>("edits");   // field=text of the page's pane; the unit's name and street
         QTest::addColumn<bool>("placed");         // the POI stands where the geocoder places it
         QTest::addColumn<QString>("geocoder");
         QTest::addColumn<QString>("entry");       // the unit's entry afterwards: name|street
@@ -350,6 +350,8 @@ private slots:
                 << "failed:Home";
             QTest::addRow("%s, renamed on the unit", k)
                 << kind << "unit" << QStringList{"House"} << false << "match" << "House|1 Main St" << "";
+            QTest::addRow("%s, moved on the unit", k)
+                << kind << "unit" << QStringList{"Home", "9 Hill Rd"} << false << "match" << "Home|9 Hill Rd" << "";
         }
     }
     void identityChangeKeptOnce()
@@ -399,8 +401,8 @@ private slots:
             QCOMPARE(f.shown.boxes.size(), 0);
             QCOMPARE(save->text(), QStringLiteral("Edit"));
         } else {
-            // The unit knows no rename: its entry goes and one of the new
-            // name comes at the same place, later than the last Sync.
+            // The unit knows no rename or move: its entry goes and one of
+            // the new name or place comes, later than the last Sync.
             bool read = false;
             QList<zepAddressRecord> entries = scene.unit.read(&read);
             QVERIFY(read);
@@ -410,6 +412,10 @@ private slots:
             zepAddressRecord r = entries.first();
             QVERIFY(lib.deleteAddressBook(&r));
             r.name = edits.first();
+            if (edits.size() > 1) {
+                r.address1 = edits.at(1);
+                r.latitude += 0.2;
+            }
             r.uid.clear();
             r.timestamp = unitNow(BookKind(kind)) + 10000000ULL;
             QVERIFY(lib.insertAddressBook(&r));
