@@ -3,10 +3,11 @@
 // commits, at several book sizes (default 1,000, 10,000 and 100,000
 // entries). One registered unit, so each entry is a master row and its copy.
 //
-//   copy:   an entry only on the unit comes into the book: the deletion
-//           table and the master rows searched by uid, the master row
-//           inserted with its copy, the copy's sync mark set by id, the
-//           entry's deletion record removed (four commits);
+//   copy:   an entry only on the unit comes into the book: its pending
+//           deletions counted (the master uids the run reads once per
+//           pass), the master row inserted with its copy, the copy's sync
+//           mark set by id, the entry's deletion record removed (four
+//           commits);
 //   settle: a unit entry newer than the book: all fields of the POI set by
 //           id, the copy's time stamp and sync mark set by id and serial,
 //           the copy's mark set by uid and serial (four commits).
@@ -22,6 +23,7 @@
 // The files go to a new folder under $TMPDIR (default /tmp), and the first
 // line says whether that is a memory file system; figures go to standard
 // output.
+#include "../BenchEntry.h"
 #include "../Uds-Source/BenchFolder.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
@@ -76,15 +78,7 @@ void add(Time &sum, Time t)
 zepAddressRecord entry(int i)
 {
     zepAddressRecord r;
-    r.name = QStringLiteral("Entry %1").arg(i);
-    r.address1 = QStringLiteral("%1 Long Street Name").arg(i % 977);
-    r.address2 = QString();
-    r.city = QStringLiteral("Springfield");
-    r.state = QStringLiteral("TX");
-    r.zip = QStringLiteral("7%1").arg(i % 10000, 4, 10, QLatin1Char('0'));
-    r.phone = QStringLiteral("555-%1").arg(i % 10000);
-    r.latitude = 30 + (i % 1000) / 1000.0;
-    r.longitude = -97 - (i % 777) / 1000.0;
+    bench::fillEntry(r, i);
     r.timestamp = 130000000000000000ULL + quint64(i) * 10000000ULL;
     r.iconId = 3;
     r.addressType = 1;
@@ -103,16 +97,10 @@ struct Ours
         zepAddressRecord r = entry(i);
         {
             ZWDBProxy pending(kConnection);
-            pending.Select3filter(QStringLiteral("deletemust"), QStringLiteral("uid"), r.uid, QStringLiteral("pnd"),
-                                  kSerial, QStringLiteral("deleted"), QStringLiteral("0"));
-            if (pending.m_query.next())
-                std::abort();
-        }
-        {
-            ZWDBProxy master(kConnection);
-            master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("uid"), r.uid, QStringLiteral("SN"),
-                                 QStringLiteral("1"));
-            if (master.m_query.next())
+            if (pending.CountRecord(QStringLiteral("deletemust"),
+                                    {QStringLiteral("uid"), QStringLiteral("pnd"), QStringLiteral("deleted")},
+                                    {r.uid, kSerial, QStringLiteral("0")})
+                != 0)
                 std::abort();
         }
         if (!mgr.insertPOItoDBformPND(&r, 0, kConnection))
@@ -165,17 +153,16 @@ public:
             std::abort();
         for (const QString &s : addressDBStatements() + addressDBIndexStatements())
             exec(s.toStdString());
-        m_pending = prepare("SELECT * FROM deletemust WHERE uid = ? AND pnd = ? AND deleted = ?");
-        m_master = prepare("SELECT * FROM addressbooks WHERE uid = ? AND SN = ?");
+        const std::string insert = "insert into addressbooks(id, poitype, name, sync, address1, address2, city, "
+                                   "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, "
+                                   "needDelete, needValidate, SN, uid) ";
+        m_pending = prepare("select count(*) from deletemust where uid = ? and pnd = ? and deleted = ?");
         m_maxId = prepare("SELECT MAX(id) FROM addressbooks");
-        m_insert = prepare("insert into addressbooks(id, poitype, name, sync, address1, address2, city, state, "
-                           "country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
-                           "needValidate, SN, uid) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        m_copy = prepare("insert into addressbooks(id, poitype, name, sync, address1, address2, city, state, "
-                         "country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, needValidate, "
-                         "SN, uid) select id, poitype, name, ?, address1, address2, city, state, country, zipCode, "
-                         "phone, poicategory, type, lon, lat, timestamp, needDelete, needValidate, ?, uid from "
-                         "addressbooks where id = ? and SN = '1'");
+        m_insert = prepare(insert + "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        // The unit's copy: the master row with its own sync mark and serial.
+        m_copy = prepare(insert + "select id, poitype, name, ?, address1, address2, city, state, country, zipCode, "
+                                  "phone, poicategory, type, lon, lat, timestamp, needDelete, needValidate, ?, uid "
+                                  "from addressbooks where id = ? and SN = '1'");
         m_syncById = prepare("update addressbooks set sync = ? where id = ? AND SN = ?");
         m_syncByUid = prepare("update addressbooks set sync = ? where uid = ? AND SN = ?");
         m_stampById = prepare("update addressbooks set timestamp = ? where id = ? AND SN = ?");
@@ -198,12 +185,9 @@ public:
         text(m_pending, 1, uid);
         text(m_pending, 2, m_serial);
         text(m_pending, 3, "0");
-        if (run(m_pending) == SQLITE_ROW)
+        if (sqlite3_step(m_pending) != SQLITE_ROW || sqlite3_column_int(m_pending, 0) != 0)
             std::abort();
-        text(m_master, 1, uid);
-        text(m_master, 2, "1");
-        if (run(m_master) == SQLITE_ROW)
-            std::abort();
+        sqlite3_reset(m_pending);
         const int id = maxId() + 1;
         int c = 0;
         sqlite3_bind_int(m_insert, ++c, id);
@@ -274,10 +258,10 @@ private:
         if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             std::abort();
     }
-    sqlite3_stmt *prepare(const char *sql)
+    sqlite3_stmt *prepare(const std::string &sql)
     {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             std::abort();
         m_statements.push_back(st);
         return st;
@@ -315,7 +299,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
     const std::string m_serial = kSerial.toStdString();
-    sqlite3_stmt *m_pending, *m_master, *m_maxId, *m_insert, *m_copy, *m_syncById, *m_syncByUid, *m_stampById,
+    sqlite3_stmt *m_pending, *m_maxId, *m_insert, *m_copy, *m_syncById, *m_syncByUid, *m_stampById,
         *m_deleteRecord, *m_all;
 };
 
@@ -333,15 +317,14 @@ Phase phase(int count, O ours, R raw)
     Phase p;
     for (int k = 0; k < kSlices; ++k) {
         const int begin = int(qint64(count) * k / kSlices), end = int(qint64(count) * (k + 1) / kSlices);
-        const auto oursSlice = [&] { return timed([&] { for (int i = begin; i < end; ++i) ours(i); }); };
-        const auto rawSlice = [&] { return timed([&] { for (int i = begin; i < end; ++i) raw(i); }); };
+        const auto slice = [&](auto &side) { return timed([&] { for (int i = begin; i < end; ++i) side(i); }); };
         Time o, r;
         if (k % 2 == 0) {
-            r = rawSlice();
-            o = oursSlice();
+            r = slice(raw);
+            o = slice(ours);
         } else {
-            o = oursSlice();
-            r = rawSlice();
+            o = slice(ours);
+            r = slice(raw);
         }
         add(p.ours, o);
         add(p.raw, r);

@@ -12,7 +12,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -125,14 +124,15 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
     WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW]");
     try {
         {
+            // A count, not the rows: this runs once for every entry new to the book.
             ZWDBProxy pending(m_profile);
-            pending.Select3filter(QStringLiteral("deletemust"), QStringLiteral("uid"), entry->uid,
-                                  QStringLiteral("pnd"), serial, QStringLiteral("deleted"), QStringLiteral("0"));
-            if (!pending.m_query.isActive())
+            const int records = pending.CountRecord(QStringLiteral("deletemust"),
+                                                    {QStringLiteral("uid"), QStringLiteral("pnd"),
+                                                     QStringLiteral("deleted")},
+                                                    {entry->uid, serial, QStringLiteral("0")});
+            if (records < 0)
                 return -2;
-            if (!pending.m_query.next()) {
-                if (pending.m_query.lastError().isValid())
-                    return -2;
+            if (records == 0) {
                 WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] the poi does not exist in deletemust table or "
                             "deleted");
                 return 0;
