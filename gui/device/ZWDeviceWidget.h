@@ -24,10 +24,9 @@
 #include <functional>
 #include <memory>
 
-class QSqlError;
-
 class MileageExportDialog;
 class QLabel;
+class QSqlError;
 class QTableView;
 class ZWAddOnsModel;
 class ZWCtrlMgr;

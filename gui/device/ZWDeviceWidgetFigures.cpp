@@ -5,12 +5,12 @@
 // read in the C locale.
 #include "ZWDeviceWidget.h"
 
+#include "WriteLog.h"
 #include "ZWAddOnsModel.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDeviceInfoWidget.h"
 #include "ZWMessageBox.h"
-#include "WriteLog.h"
 
 #include "ui_deviceForm.h"
 #include "ui_deviceRightForm.h"
