@@ -13,6 +13,7 @@
 
 #include "zepDevicePath.h"
 #include "zepKeyContainer.h"
+#include "zepTraceFalse.h"
 #include "zepUtility.h"
 
 #include <QDir>
@@ -123,13 +124,11 @@ bool zepPnd::readRestorePoint(QString path)
         QFile file(path);
         if (!file.exists()) {
             reportError(QStringLiteral("Could not load RestorePoint %1").arg(path), false, 0);
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         if (!file.open(QIODevice::ReadOnly)) {
             reportError(QStringLiteral("Error Opening %1: Error:%2").arg(path, file.errorString()), false, 0);
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         QString text = QTextStream(&file).readAll();
         file.close();
@@ -149,8 +148,7 @@ bool zepPnd::readRestorePoint(QString path)
             text = QString::fromUtf8(plain.constData()); // up to the first zero byte
         }
         if (!text.contains(QLatin1String("PndContent"))) {
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         zepUtility utility;
         writeLog(QStringLiteral("----readRestorePoint Xml----\r\n%1").arg(utility.prettyPrintXml(text)));
@@ -170,8 +168,7 @@ bool zepPnd::readRestorePoint(QString path)
         writeLog(QStringLiteral("Exception Thrown reading Restore File..."));
         writeLog(QStringLiteral("deleting RestorePoing file: %1").arg(path));
         QFile::remove(path);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 
@@ -241,8 +238,7 @@ bool zepPnd::saveProfile()
 
     if (zepUtility::privateTempFolder().isEmpty()) {
         reportError(QStringLiteral("Usb Profile: %1").arg(QStringLiteral("no private temporary folder")), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     QFile::remove(usbPath);
     QFile::remove(snPath);
@@ -251,8 +247,7 @@ bool zepPnd::saveProfile()
     QDir().mkpath(QFileInfo(usbPath).absolutePath());
     if (!usb.open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("Usb Profile: %1").arg(usb.errorString()), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     const QString document = createRestorePoint(false);
     {
@@ -265,8 +260,7 @@ bool zepPnd::saveProfile()
     QDir().mkpath(QFileInfo(snPath).absolutePath());
     if (!sn.open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("SN Profile: %1").arg(sn.errorString()), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     {
         QTextStream out(&sn);
@@ -289,8 +283,7 @@ bool zepPnd::readProfile()
     // A profile in a folder that is not ours could rewrite the unit's files.
     if (zepUtility::privateTempFolder().isEmpty() || !readRestorePoint(path)) {
         reportError(QStringLiteral("Couldn't read restore point file %1").arg(path), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     m_UnitDrive = unitDrive;
     m_SDDrive = sdDrive;
@@ -302,20 +295,17 @@ bool zepPnd::readProfile()
         folder.isEmpty() ? QString() : zepDevicePath::resolveOnDrive(m_UnitDrive, folder + QStringLiteral("/Unit_ID.dat"));
     if (file.isEmpty()) {
         reportError(QStringLiteral("%1/SYS/USBTRANS lies outside the unit").arg(m_UnitDrive), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     QDir().mkpath(folder);
     if (QFileInfo::exists(file) && !QFile::remove(file)) {
         reportError(QStringLiteral("%1 existed and couldn't be deleted!").arg(file), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("Opening %1: %2").arg(file, out.errorString()), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     // The unit and readUnitIDDat read this file as Windows-1252.
     out.write(QTextCodec::codecForName("Windows-1252")->fromUnicode(m_UnitIDText));
