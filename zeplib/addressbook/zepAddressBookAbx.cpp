@@ -14,6 +14,7 @@
 #include "zepAddress.h"
 #include "zepPnd.h"
 #include "zepReplacingFile.h"
+#include "zepTraceFalse.h"
 #include "zepUtility.h"
 
 #include <QFile>
@@ -149,8 +150,7 @@ bool zepAddressBook::readXMLAddresBook(const QString &path, QList<zepAddressReco
     traceEnter(QStringLiteral("readXMLAddresBook"), path);
     if (!QFile::exists(path)) {
         reportError(QStringLiteral("%1 does not exist!").arg(path), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     QString error;
     QList<zepAddressRecord *> found;
@@ -175,8 +175,7 @@ bool zepAddressBook::readXMLAddresBook(const QString &path, QList<zepAddressReco
         // Half a book must not pass for the whole one.
         qDeleteAll(found);
         reportError(error, false, kErrorCode);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     records.append(found);
     traceReturn(QStringLiteral("true"));
@@ -246,8 +245,7 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
     zepAbxReader writer;
     if (!openNewBook(writer, newBook, error)) {
         reportError(error, false, kErrorCode);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     zepAbItem item;
     const ItemCopy copy = hadBook ? copyOwnForm(path, writer, error) : ItemCopy::Copied;
@@ -258,8 +256,7 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
         if (!openNewBook(writer, newBook, error) || !reader.open(path, error, false)) {
             writer.close();
             reportError(error, false, kErrorCode);
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         while (reader.readItem(&item, error)) {
             if (!writer.writeItem(&item, error))
@@ -270,20 +267,17 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
     if (!error.isEmpty()) {
         writer.close();
         reportError(error, false, kErrorCode);
-        traceReturn(failed);
-        return false;
+        return traceFalse(*this, failed);
     }
     item.fromAddress(entry);
     if (!writer.writeItem(&item, error)) {
         writer.close();
         reportError(error, false, kErrorCode);
-        traceReturn(failed);
-        return false;
+        return traceFalse(*this, failed);
     }
     if (!writer.close()) {
         reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
-        traceReturn(failed);
-        return false;
+        return traceFalse(*this, failed);
     }
     const bool copied = copyAddressBookFile(newBook, path);
     traceReturn(copied ? ok : failed);
@@ -309,23 +303,20 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
     QMutexLocker locker(&changeLock());
     if (!QFile::exists(path)) {
         reportError(QStringLiteral("%1 does not exist").arg(path), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     QString error;
     zepAbxReader reader;
     if (!reader.open(path, error, false)) {
         reportError(error, false, kErrorCode);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     const QString newBook = newBookPath();
     zepAbxReader writer;
     if (!openNewBook(writer, newBook, error)) {
         reader.close();
         reportError(error, false, kErrorCode);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 
     // Identities are computed on both sides, never taken from a stored uid.
@@ -357,13 +348,11 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
     if (!error.isEmpty()) {
         writer.close();
         reportError(error, false, kErrorCode);
-        traceReturn(QStringLiteral("0"));
-        return false;
+        return traceFalse(*this, QStringLiteral("0"));
     }
     if (!writer.close()) {
         reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
-        traceReturn(QStringLiteral("0"));
-        return false;
+        return traceFalse(*this, QStringLiteral("0"));
     }
     const bool copied = copyAddressBookFile(newBook, path);
     traceReturn(copied ? QStringLiteral("1") : QStringLiteral("0"));

@@ -23,6 +23,7 @@
 #include "zepCUdsGeoPoint.h"
 #include "zepCUdsRoot.h"
 #include "zepReplacingFile.h"
+#include "zepTraceFalse.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,8 +259,7 @@ bool zepAddressBook::openUDSDatabase(QString &volumePath, QString &layoutPath, z
     for (const QString &path : {volumePath, layoutPath}) {
         if (!QFileInfo::exists(path)) {
             reportError(QStringLiteral("%1 does NOT exist!!").arg(path), false, kErrorCode);
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
     }
     try {
@@ -269,12 +269,10 @@ bool zepAddressBook::openUDSDatabase(QString &volumePath, QString &layoutPath, z
                              zepstring_t(u""));
     } catch (const zepCUDSException &e) {
         reportError(exceptionLine(e), false, kErrorCode);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     } catch (const std::exception &e) {
         reportError(exceptionLine(e), false, kErrorCode);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     traceReturn(QStringLiteral("true"));
     return true;
@@ -313,8 +311,7 @@ bool zepAddressBook::readUDSAddressBook(QString volumePath, QString layoutPath, 
     QString layout = layoutPath;
     zepCUdsContext context;
     if (!openUDSDatabase(volume, layout, context)) {
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     ContextCloser closer{context};
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
@@ -361,8 +358,7 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
     const QString target = zepAddress::identityOf(record->name, record->latitude, record->longitude);
     zepCUdsContext context;
     if (!openUDSDatabase(volumePath, layoutPath, context)) {
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     ContextCloser closer{context};
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
@@ -461,8 +457,7 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
     VolumeSnapshot snapshot(volumePath, m_Drive);
     zepCUdsContext context;
     if (!openUDSDatabase(volumePath, layoutPath, context)) {
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     ContextCloser closer{context};
 
@@ -573,8 +568,7 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
     }
     if (!written) {
         context.Close();
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     step("Processing abook.write - Done");
     snapshot.keep();

@@ -11,6 +11,7 @@
 #include "zepCUDSException.h"
 #include "zepDevicePath.h"
 #include "zepMilageReport.h"
+#include "zepTraceFalse.h"
 #include "zepUtility.h"
 
 #include <QFileInfo>
@@ -116,8 +117,7 @@ bool zepPnd::readDeviceXml(QString &xml)
     traceEnter(QStringLiteral("readDeviceXml"));
     if (!isConnected()) {
         reportError(QStringLiteral("PND is not connected!"), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     QByteArray bytes;
     QXmlStreamWriter out(&bytes);

@@ -3,6 +3,7 @@
 #include "zepPnd.h"
 
 #include "zepKeyContainer.h"
+#include "zepTraceFalse.h"
 
 #include "zepDevicePath.h"
 #include "zepUtility.h"
@@ -123,14 +124,12 @@ bool zepPnd::validzephrane()
     const int id = productIdOf(m_SerialNumber);
     if (id < 780) {
         writeLog(QStringLiteral("Product ID %1 is less than 780...PND is NOT supported!!").arg(id));
-        traceReturn(QStringLiteral("flase"));
-        return false;
+        return traceFalse(*this, QStringLiteral("flase"));
     }
     const QString model = QStringLiteral("%1 %2").arg(m_ModelName, m_ModelNumber);
     if (model.toLower().contains(QLatin1String("farwend"))) {
         writeLog(QStringLiteral("ModelName/ModelNumber contained 'farwend'...PND is NOT supported!!"));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     traceReturn(QStringLiteral("true"));
     return true;
@@ -141,8 +140,7 @@ bool zepPnd::unitIDExist()
     traceEnter(QStringLiteral("unitIDExist"), QString());
     if (m_UnitDrive.isEmpty()) {
         reportError(QStringLiteral("m_UnitDrive is empty-> no Unit Drive found"), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     const QString path = zepUtility::normalizePath(kUnitIdFile.arg(m_UnitDrive));
     writeLog(QStringLiteral("Looking for %1").arg(path));
@@ -152,8 +150,7 @@ bool zepPnd::unitIDExist()
         return true;
     }
     reportError(QStringLiteral("   -%1 does NOT exist").arg(path), false, 0);
-    traceReturn(QStringLiteral("false"));
-    return false;
+    return traceFalse(*this);
 }
 
 void zepPnd::traceCopy()
@@ -294,8 +291,7 @@ bool zepPnd::readUnitIDDat()
     traceEnter(QStringLiteral("readUnitIDDat"), path);
     if (!unitIDExist()) {
         reportError(QStringLiteral("%1 does NOT Exist!").arg(path), false, 0);
-        traceReturn(QString());
-        return false;
+        return traceFalse(*this, QString());
     }
     QFile file(zepDevicePath::resolve(path));
     QString text;
@@ -327,8 +323,7 @@ bool zepPnd::readUnitXml()
     traceEnter(QStringLiteral("readUnitXml"), path);
     if (!fileExists(path)) {
         writeLog(QStringLiteral("%1 does not exist!").arg(path));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     const QString text = readText(path);
     if (traceListened()) {
@@ -353,8 +348,7 @@ bool zepPnd::readUnitXml()
     }
     if (reader.hasError())
         reportDamagedIdentity(path, reader.errorString());
-    traceReturn(QStringLiteral("false"));
-    return false;
+    return traceFalse(*this);
 }
 
 void zepPnd::reportDamagedIdentity(const QString &path, const QString &reason)
@@ -369,8 +363,7 @@ bool zepPnd::isWinCE(QString drive)
     traceEnter(QStringLiteral("isWinCE"), drive);
     if (drive.trimmed().isEmpty()) {
         writeLog(QStringLiteral("Not a valid drive to validate!!"));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     const bool result = fileExists(zepUtility::normalizePath(drive + QStringLiteral("/APP/")))
                         && fileExists(zepUtility::normalizePath(kUnitIdFile.arg(drive)));
@@ -589,16 +582,14 @@ bool zepPnd::readVantrixInfo()
     traceEnter(QStringLiteral("readVantrixInfo"), path);
     if (m_UnitDrive.isEmpty() || !fileExists(path)) {
         writeLog(QStringLiteral("%1 does NOT exist!").arg(path));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     zepVantrix profile;
     profile.clear();
     if (!profile.readDeviceProfile(zepDevicePath::resolve(path), m_UnitDrive)) {
         writeLog(QStringLiteral("ERROR parsing %1!").arg(path));
         reportDamagedIdentity(path, QStringLiteral("it does not parse"));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     if (!profile.serialNumber().isEmpty())
         profile.setDeviceId(profile.serialNumber());
@@ -797,8 +788,7 @@ bool zepPnd::validMACPnd()
     }
     if (value < minimum) {
         sendSysMessage(4112, QStringLiteral("PND software is not compatible with MAC OS.  Software needs updating"));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     writeLog(QStringLiteral("Product ID %1 is MAC compatible!!").arg(id));
     traceReturn(QStringLiteral("true"));

@@ -6,6 +6,7 @@
 
 #include "zepDevicePath.h"
 #include "zepReplacingFile.h"
+#include "zepTraceFalse.h"
 #include "zepUsbDeviceLibrary.h"
 #include "zepUtility.h"
 
@@ -38,8 +39,7 @@ bool zepPnd::pndConnect(QString argument)
 
     if (drive.trimmed().isEmpty()) {
         reportError(QStringLiteral("No Drive/Volume passed to pndConnect! Cannot connect to PND!"), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 
     {

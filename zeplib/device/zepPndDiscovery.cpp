@@ -3,6 +3,7 @@
 #include "zepPnd.h"
 
 #include "zepDevicePath.h"
+#include "zepTraceFalse.h"
 #include "zepUsbDeviceLibrary.h"
 #include "zepUtility.h"
 
@@ -126,8 +127,7 @@ bool zepPnd::isValidPndDrive(QString unitPath, QString cardPath)
     traceEnter(QStringLiteral("isValidPndDrive"), QStringLiteral("%1,%2").arg(unitPath, cardPath));
     if (unitPath.trimmed().isEmpty() && cardPath.trimmed().isEmpty()) {
         writeLog(QStringLiteral("No Valid Drives to validate!!"));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 
     static const QString phoneProfile = QStringLiteral("%1/Android/data/com.dravik.Vantrix/files/DeviceProfile.xml");
@@ -170,15 +170,13 @@ bool zepPnd::getDriveSize(QString drive, double &totalBytes, double &freeBytes)
     freeBytes = 0;
     if (drive.isEmpty()) {
         writeLog(QStringLiteral("directory Name is empty!"));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     // The volume is the file system that holds the mount path (statvfs).
     const QString path = zepDevicePath::resolve(drive);
     const QStorageInfo volume(path);
     if (!QFileInfo::exists(path) || !volume.isValid() || !volume.isReady()) {
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     totalBytes = double(volume.bytesTotal());
     freeBytes = double(volume.bytesFree());

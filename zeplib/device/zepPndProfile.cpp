@@ -14,6 +14,7 @@
 #include "zepDevicePath.h"
 #include "zepKeyContainer.h"
 #include "zepReplacingFile.h"
+#include "zepTraceFalse.h"
 #include "zepUtility.h"
 
 #include <QDir>
@@ -124,13 +125,11 @@ bool zepPnd::readRestorePoint(QString path)
         QFile file(path);
         if (!file.exists()) {
             reportError(QStringLiteral("Could not load RestorePoint %1").arg(path), false, 0);
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         if (!file.open(QIODevice::ReadOnly)) {
             reportError(QStringLiteral("Error Opening %1: Error:%2").arg(path, file.errorString()), false, 0);
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         QString text = QTextStream(&file).readAll();
         file.close();
@@ -150,8 +149,7 @@ bool zepPnd::readRestorePoint(QString path)
             text = QString::fromUtf8(plain.constData()); // up to the first zero byte
         }
         if (!text.contains(QLatin1String("PndContent"))) {
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         zepUtility utility;
         writeLog(QStringLiteral("----readRestorePoint Xml----\r\n%1").arg(utility.prettyPrintXml(text)));
@@ -171,8 +169,7 @@ bool zepPnd::readRestorePoint(QString path)
         writeLog(QStringLiteral("Exception Thrown reading Restore File..."));
         writeLog(QStringLiteral("deleting RestorePoing file: %1").arg(path));
         QFile::remove(path);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 
@@ -242,8 +239,7 @@ bool zepPnd::saveProfile()
 
     if (zepUtility::privateTempFolder().isEmpty()) {
         reportError(QStringLiteral("Usb Profile: %1").arg(QStringLiteral("no private temporary folder")), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     QFile::remove(usbPath);
     QFile::remove(snPath);
@@ -252,8 +248,7 @@ bool zepPnd::saveProfile()
     QDir().mkpath(QFileInfo(usbPath).absolutePath());
     if (!usb.open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("Usb Profile: %1").arg(usb.errorString()), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     const QString document = createRestorePoint(false);
     {
@@ -266,8 +261,7 @@ bool zepPnd::saveProfile()
     QDir().mkpath(QFileInfo(snPath).absolutePath());
     if (!sn.open(QIODevice::WriteOnly)) {
         reportError(QStringLiteral("SN Profile: %1").arg(sn.errorString()), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     {
         QTextStream out(&sn);
@@ -290,8 +284,7 @@ bool zepPnd::readProfile()
     // A profile in a folder that is not ours could rewrite the unit's files.
     if (zepUtility::privateTempFolder().isEmpty() || !readRestorePoint(path)) {
         reportError(QStringLiteral("Couldn't read restore point file %1").arg(path), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     m_UnitDrive = unitDrive;
     m_SDDrive = sdDrive;
@@ -303,22 +296,19 @@ bool zepPnd::readProfile()
         folder.isEmpty() ? QString() : zepDevicePath::resolveOnDrive(m_UnitDrive, folder + QStringLiteral("/Unit_ID.dat"));
     if (file.isEmpty()) {
         reportError(QStringLiteral("%1/SYS/USBTRANS lies outside the unit").arg(m_UnitDrive), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     QDir().mkpath(folder);
     if (QFileInfo::exists(file) && !QFile::remove(file)) {
         reportError(QStringLiteral("%1 existed and couldn't be deleted!").arg(file), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     // Made in the checked folder without following links.
     zepReplacingFile out(file, m_UnitDrive);
     out.sweepFirst();
     if (!out.open()) {
         reportError(QStringLiteral("Opening %1: %2").arg(file, out.errorString()), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     // The unit and readUnitIDDat read this file as Windows-1252.
     const QByteArray bytes = QTextCodec::codecForName("Windows-1252")->fromUnicode(m_UnitIDText);
@@ -326,8 +316,7 @@ bool zepPnd::readProfile()
     if (!written || !out.commit(true)) {
         const QString reason = written ? out.errorString() : zepUtility::failureReason(out.file());
         reportError(QStringLiteral("Couldn't write %1: %2").arg(file, reason), false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     traceReturn(QStringLiteral("true"));
     return true;

@@ -8,6 +8,7 @@
 
 #include "zepAddressBook.h"
 #include "zepPnd.h"
+#include "zepTraceFalse.h"
 
 int zepLib2::determineAddressBookName(QString &path)
 {
@@ -39,8 +40,7 @@ bool zepLib2::addressBookAvailable()
         return true;
     }
     writeLog(QStringLiteral("retcode=%1").arg(kind));
-    traceReturn(QStringLiteral("false"));
-    return false;
+    return traceFalse(*this);
 }
 
 bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
@@ -52,16 +52,14 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
     try {
         if (!m_Pnd->isConnected()) {
             reportError(QStringLiteral("PND is not connected!"));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         zepAddressBook book;
         book.setDrive(m_Pnd->getUnitDrive());
         QString path;
         const int kind = determineAddressBookName(path);
         if (kind == 0) {
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
         connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
@@ -81,8 +79,7 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
         // Records read before the failure go with it.
         qDeleteAll(found);
         reportError(QStringLiteral("readAddressBook().Exception : %1").arg(exceptionText()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 
@@ -104,8 +101,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
     try {
         if (!m_Pnd->isConnected()) {
             reportError(QStringLiteral("PND is not connected!"));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         zepAddressBook book;
         book.setDrive(m_Pnd->getUnitDrive());
@@ -113,14 +109,12 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
         const int kind = determineAddressBookName(path);
         if (kind == 0) {
             reportError(QString::fromLatin1(t.noKind));
-            traceReturn(QString::fromLatin1(t.noKindResult));
-            return false;
+            return traceFalse(*this, QString::fromLatin1(t.noKindResult));
         }
         if (!record) {
             // Nothing to write: refused before the address book is touched.
             reportError(QStringLiteral("%1() - no record given").arg(name));
-            traceReturn(QStringLiteral("0"));
-            return false;
+            return traceFalse(*this, QStringLiteral("0"));
         }
         const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
         const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
@@ -158,8 +152,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
         return ok;
     } catch (...) {
         reportError(QStringLiteral("%1().Exception : %2").arg(name, exceptionText()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 

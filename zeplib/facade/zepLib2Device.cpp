@@ -3,6 +3,7 @@
 #include "zepLib2.h"
 
 #include "zepPnd.h"
+#include "zepTraceFalse.h"
 
 QStringList zepLib2::findUnit()
 {
@@ -29,8 +30,7 @@ bool zepLib2::pndConnect(QString drive)
         return connected;
     } catch (...) {
         reportError(QStringLiteral("pndConnect().Exception : %1").arg(exceptionText()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 
@@ -58,8 +58,7 @@ bool zepLib2::getDeviceXml(QString &xml)
         return ok;
     } catch (...) {
         reportError(QStringLiteral("getDeviceXml().Exception : %1").arg(exceptionText()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 
@@ -74,8 +73,7 @@ bool zepLib2::getContentsXml(QString &xml)
         return ok;
     } catch (...) {
         reportError(QStringLiteral("getContentsXml().Exception : %1").arg(exceptionText()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 
@@ -89,8 +87,7 @@ bool zepLib2::restoreBackup(QString path)
         return m_Pnd->restoreBackup(path);
     } catch (...) {
         writeLog(QStringLiteral("restoreBackup().Exception : %1").arg(exceptionText()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 

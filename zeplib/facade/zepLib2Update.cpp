@@ -11,6 +11,7 @@
 #include "zepCmdProcessor.h"
 #include "zepKeyContainer.h"
 #include "zepPnd.h"
+#include "zepTraceFalse.h"
 #include "zepUnzip.h"
 #include "zepUtility.h"
 
@@ -83,19 +84,16 @@ bool zepLib2::DownloadUpdates(QString key)
         renewThread(Run::Download);
         if (m_DownloadThread->isRunning()) {
             writeLog(QStringLiteral("Download Thread is running....start refused"));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         if (key.isEmpty()) {
             writeLog(QStringLiteral("ERROR: No downloadkey!!"));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         writeLog(QStringLiteral("---- Decoded Download Script ----\r\n%1").arg(encrypt(key, true)));
         QHash<QString, QString> values;
         if (!openKeyValues(key, values)) {
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
 
         if (values.value(QStringLiteral("downloadname")) == kSelfUpdateName) {
@@ -134,8 +132,7 @@ bool zepLib2::DownloadUpdates(QString key)
         // caller waiting for one.
         if (m_DownloadThread->GetHttpLinks(key).isEmpty()) {
             writeLog(QStringLiteral("No links found to download"));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         m_DownloadThread->setPndParams(QString(), m_Pnd->getUnitDrive(), m_Pnd->getSDDrive(),
                                        m_Pnd->getSoftwareVersion(), kPower, m_Pnd->getSerialNumber());
@@ -145,8 +142,7 @@ bool zepLib2::DownloadUpdates(QString key)
         return started;
     } catch (...) {
         writeLog(QStringLiteral("DownloadUpdates().Exception : %1").arg(exceptionText()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 
@@ -157,19 +153,16 @@ bool zepLib2::InstallUpdates(QString key)
         renewThread(Run::Install);
         if (m_InstallThread->isRunning()) {
             writeLog(QStringLiteral("Install Thread is running....start refused"));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         writeLog(QStringLiteral("----------------Download Key---------------\r\n%1").arg(key));
         if (key.isEmpty()) {
             reportError(QStringLiteral("No downloadkey!!"));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         QHash<QString, QString> values;
         if (!openKeyValues(key, values)) {
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
 
         if (values.value(QStringLiteral("downloadname")) == kSelfUpdateName) {
@@ -181,8 +174,7 @@ bool zepLib2::InstallUpdates(QString key)
             const QStringList units = m_Pnd->findUnits();
             if (units.isEmpty()) {
                 reportError(QStringLiteral("No PND's found on USB Ports-b!!"));
-                traceReturn(QStringLiteral("false"));
-                return false;
+                return traceFalse(*this);
             }
             bool connected = false;
             for (const QString &unit : units) {
@@ -192,8 +184,7 @@ bool zepLib2::InstallUpdates(QString key)
                 }
             }
             if (!connected) {
-                traceReturn(QStringLiteral("false"));
-                return false;
+                return traceFalse(*this);
             }
             m_InstallThread->setPndParams(QString(), m_Pnd->getUnitDrive(), m_Pnd->getSDDrive(),
                                           m_Pnd->getSoftwareVersion(), kPower, m_Pnd->getSerialNumber());
@@ -205,8 +196,7 @@ bool zepLib2::InstallUpdates(QString key)
         return started;
     } catch (...) {
         writeLog(QStringLiteral("InstallUpdates().Exception : %1").arg(exceptionText()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 }
 

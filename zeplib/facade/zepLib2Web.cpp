@@ -15,6 +15,7 @@
 // a trace line here; the client masks them in its own trace.
 #include "zepLib2.h"
 
+#include "zepTraceFalse.h"
 #include "zepWebInterface.h"
 
 #include <QMutexLocker>
@@ -123,14 +124,12 @@ bool zepLib2::runSoapOperation(const QString &name, const QString &traceArgs, co
         if (!send(*client)) {
             m_LastErrorCode = client->getLastErrorCode();
             drop();
-            traceReturn(boolText(false));
-            return false;
+            return traceFalse(*this, boolText(false));
         }
         drop();
         if (m_ReplyValues.isEmpty()) {
             m_LastErrorCode = CodeNoFields;
-            traceReturn(boolText(false));
-            return false;
+            return traceFalse(*this, boolText(false));
         }
 
         const bool result = read();
@@ -141,8 +140,7 @@ bool zepLib2::runSoapOperation(const QString &name, const QString &traceArgs, co
         writeLog(QStringLiteral("%1().Exception : %2").arg(name, exceptionText()));
         drop();
         m_LastErrorCode = CodeException;
-        traceReturn(boolText(false));
-        return false;
+        return traceFalse(*this, boolText(false));
     }
 }
 

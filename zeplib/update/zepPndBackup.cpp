@@ -5,6 +5,7 @@
 #include "zepArchiveFile.h"
 #include "zepDevicePath.h"
 #include "zepReplacingFile.h"
+#include "zepTraceFalse.h"
 #include "zepUnzip.h"
 #include "zepUtility.h"
 
@@ -48,8 +49,7 @@ bool zepPnd::connectedForBackup()
     if (isConnected())
         return true;
     reportError(QStringLiteral("Pnd is NOT connected to PC!"), false, 1056);
-    traceReturn(QStringLiteral("false"));
-    return false;
+    return traceFalse(*this);
 }
 
 bool zepPnd::saveBackup(QString path)
@@ -86,8 +86,7 @@ bool zepPnd::saveBackup(QString path)
             // The writer leaves its reason in its own error record.
             const QString reason = zip.errorString().isEmpty() ? zip.lastError() : zip.errorString();
             reportError(QStringLiteral("Problems creating %1 : %2").arg(path, reason), false, 0);
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         traceReturn(QStringLiteral("true"));
         return true;
@@ -246,8 +245,7 @@ bool zepPnd::restoreBackup(QString path)
     } catch (...) {
         reportError(QStringLiteral("restoreBackup(): unknown exception"), false, 0);
     }
-    traceReturn(QStringLiteral("false"));
-    return false;
+    return traceFalse(*this);
 }
 
 QStringList zepPnd::splitLines(QString text)
@@ -349,8 +347,7 @@ bool zepPnd::plist(QString volume, QMap<QString, QString> &properties)
     properties.clear();
     if (process.error() == QProcess::FailedToStart) {
         writeLog(QStringLiteral("diskutil: %1").arg(process.errorString()));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 
     const QStringList lines = (output + QStringLiteral("\r\n\r\n\r\n\r\n\r\n")).split(QLatin1Char('\n'));

@@ -4,6 +4,7 @@
 
 #include "zepArchiveFile.h"
 #include "zepReplacingFile.h"
+#include "zepTraceFalse.h"
 #include "zepUtility.h"
 
 #include <QDir>
@@ -506,8 +507,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     if (!zip.open(QuaZip::mdCreate)) {
         qWarning("testCreate(): zip.open(): %d", zip.getZipError());
         setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)));
-        traceReturn(QStringLiteral("false - ") + QString::number(zip.getZipError()));
-        return false;
+        return traceFalse(*this, QStringLiteral("false - ") + QString::number(zip.getZipError()));
     }
     zip.setComment(QStringLiteral("Test comment"));
 
@@ -529,8 +529,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         if (!in.open(QIODevice::ReadOnly)) {
             qWarning("testCreate(): inFile.open(): %s", qPrintable(in.errorString()));
             reportError(QStringLiteral("Couldn't open %1: %2").arg(absolute, zepUtility::failureReason(in)), false, 0);
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         QString name = absolute;
         if (!strip.isEmpty())
@@ -542,8 +541,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
             qWarning("testCreate(): outFile.open(): %d", out.getZipError());
             setError(writeFailure(archivePath, file));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         for (;;) {
             const qint64 got = in.read(chunk.data(), kCopyChunk);
@@ -551,14 +549,12 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
                 // A short archive must not pass for a complete one.
                 qWarning("testCreate(): inFile.read(): %s", qPrintable(in.errorString()));
                 reportError(QStringLiteral("Couldn't read %1: %2").arg(absolute, zepUtility::failureReason(in)), false, 0);
-                traceReturn(QStringLiteral("false"));
-                return false;
+                return traceFalse(*this);
             }
             if (got > 0 && out.write(chunk.constData(), got) != got) {
                 qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
                 setError(writeFailure(archivePath, file));
-                traceReturn(QStringLiteral("false"));
-                return false;
+                return traceFalse(*this);
             }
             if (got < kCopyChunk)
                 break;
@@ -566,15 +562,13 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
             setError(writeFailure(archivePath, file));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         out.close();
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.close(): %d", out.getZipError());
             setError(writeFailure(archivePath, file));
-            traceReturn(QStringLiteral("false"));
-            return false;
+            return traceFalse(*this);
         }
         in.close();
     }
@@ -585,8 +579,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         qWarning("testCreate(): zip.close(): %d", zip.getZipError());
         setError(QStringLiteral("Couldn't write %1: %2")
                      .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     traceReturn(QStringLiteral("true"));
     return true;

@@ -3,6 +3,8 @@
 // zepHttpProbe.cpp.
 #include "zepHttp.h"
 
+#include "zepTraceFalse.h"
+
 #include <QAuthenticator>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -281,15 +283,13 @@ bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, i
         reportError(m_transferError, false, 0);
         m_errorCode = ErrTransfer;
         reply->deleteLater();
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     if (!reply->isFinished()) {
         m_errorCode = ErrTimeout;
         m_transferError = QStringLiteral("zepHttp.getWebSoap.TIMEOUT");
         reportError(m_transferError, false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_httpStatus = status.toInt();
@@ -300,15 +300,13 @@ bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, i
         m_transferError = failureText(reply);
         reportError(m_transferError, false, 0);
         m_errorCode = ErrTransfer;
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     if (m_httpStatus < 200 || m_httpStatus > 299) {
         m_transferError = QStringLiteral("ERROR http Status code: %1").arg(m_httpStatus);
         reportError(m_transferError, false, 0);
         m_errorCode = ErrHttpStatus;
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     // The network layer may end a transfer cut mid-body like a whole one;
     // the length the server announced tells them apart.
@@ -319,8 +317,7 @@ bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, i
                               .arg(length.toLongLong());
         reportError(m_transferError, false, 0);
         m_errorCode = ErrTransfer;
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     const qsizetype zero = received.indexOf('\0');
     if (zero >= 0)

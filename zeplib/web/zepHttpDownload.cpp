@@ -9,6 +9,8 @@
 // continue the hash before a resume or to check a complete file.
 #include "zepHttp.h"
 
+#include "zepTraceFalse.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -223,8 +225,7 @@ bool zepHttp::getHeader(QUrl url)
     if (reply->error() != QNetworkReply::NoError) {
         m_transferError = reply->errorString();
         reportError(m_transferError, false, 0);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     m_httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     writeLog(QStringLiteral("httpStatus=%1").arg(m_httpStatus));

@@ -6,6 +6,8 @@
 // waits until the probe has its answer).
 #include "zepHttp.h"
 
+#include "zepTraceFalse.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -99,8 +101,7 @@ bool zepHttp::isConnectedToServices(QString address, int timeout)
     if (!receiveReply(reply, timeout, nullptr)) {
         reply->deleteLater();
         writeLog(m_transferError);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
 
     if (!reply->isFinished()) {
@@ -109,15 +110,13 @@ bool zepHttp::isConnectedToServices(QString address, int timeout)
         reply->abort();
         reply->deleteLater();
         writeLog(m_transferError);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     if (reply->error() != QNetworkReply::NoError) {
         m_transferError = QStringLiteral("Errorcode: %1 - %2").arg(QString::number(int(reply->error())), failureText(reply));
         reply->deleteLater();
         writeLog(m_transferError);
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     extractHeader();
     reply->deleteLater();
@@ -128,6 +127,5 @@ bool zepHttp::isConnectedToServices(QString address, int timeout)
     }
     m_transferError = QStringLiteral("Bad http Status:%1\r\n\r\n").arg(m_httpStatus) + getHeaderText();
     writeLog(m_transferError);
-    traceReturn(QStringLiteral("false"));
-    return false;
+    return traceFalse(*this);
 }

@@ -3,6 +3,7 @@
 #include "zepWebInterface.h"
 
 #include "zepHttp.h"
+#include "zepTraceFalse.h"
 #include "zepUtility.h"
 
 #include <QScopeGuard>
@@ -158,6 +159,5 @@ bool zepWebInterface::geocoderRequest(const QString &name, const QUrl &url, Repl
     writeLog(QString::fromLatin1(kRule));
     if (reverse)
         writeLog(QStringLiteral("Error Code - 0x%1").arg(QString::number(m_errorCode, 16)));
-    traceReturn(QStringLiteral("false"));
-    return false;
+    return traceFalse(*this);
 }

@@ -4,6 +4,7 @@
 #include "zepWebInterface.h"
 
 #include "zepHttp.h"
+#include "zepTraceFalse.h"
 #include "zepUtility.h"
 
 #include <QDir>
@@ -145,8 +146,7 @@ bool zepWebInterface::readFileData(QString path, QString &data)
     traceEnter(QStringLiteral("readFileData"), path);
     QFile file(path);
     if (!file.exists()) {
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     }
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         reportError(file.errorString(), false, 0);
@@ -271,8 +271,7 @@ bool zepWebInterface::executeService(QUrl url, QString request, ReplyMap &values
     traceEnter(QStringLiteral("executeService"), url.toString());
     const auto fail = [this]() {
         writeLog(QStringLiteral("ErrorCode=0x%1").arg(QString::number(m_errorCode, 16)));
-        traceReturn(QStringLiteral("false"));
-        return false;
+        return traceFalse(*this);
     };
     // A call started from inside this thread's running call (its local event
     // loop) would wait for itself.
