@@ -8,7 +8,9 @@
 
 #include "ctrlweb.h"
 #include "zwconfigparser.h"
+#include "zwmonitorhold.h"
 
+#include "DevMonitorThread.h"
 #include "UpdateMonitorThread.h"
 #include "ZW2MainDlg.h"
 #include "ZWCheckDlg.h"
@@ -636,6 +638,8 @@ private slots:
         m_web.setRoute(kSoftware, softwareReply);
         m_web.setRoute(kPurchase, purchaseReply);
         SignedIn active(kUser, {registered()});
+        ZWMonitorHold monitor(apptest::mgr()->pDevMonitor); // the list below stays
+        QVERIFY(monitor.wait());
         apptest::mgr()->SetDevList({connectedUnit()});
         auto window = makeWindow();
         apptest::mgr()->restratUpdateThread();
@@ -735,6 +739,8 @@ private slots:
 
         online(true);
         SignedIn active(user, {registered(mapVersion)});
+        ZWMonitorHold monitor(apptest::mgr()->pDevMonitor); // the list below stays
+        QVERIFY(monitor.wait());
         if (connected)
             apptest::mgr()->SetDevList({connectedUnit(mapVersion)});
         auto window = makeWindow();
@@ -774,6 +780,8 @@ private slots:
         m_web.setRoute(kSoftware, nothing());
         m_web.setRoute(kPurchase, nothing());
         SignedIn active(kUser, {registered()});
+        ZWMonitorHold monitor(apptest::mgr()->pDevMonitor); // the list below stays
+        QVERIFY(monitor.wait());
         apptest::mgr()->SetDevList({connectedUnit()});
         auto window = makeWindow();
         window->AddDev2List();

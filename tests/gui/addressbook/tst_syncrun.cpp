@@ -7,6 +7,7 @@
 
 #include "synctest.h"
 #include "zwfatvolume.h"
+#include "zwmonitorhold.h"
 
 #include "DevMonitorThread.h"
 #include "ProgressThread.h"
@@ -93,59 +94,6 @@ public:
 
 private:
     qint64 m_start;
-};
-
-// Holds the control manager's device monitor between two re-reads for the
-// life of the object. A re-read connects to every unit folder, and on a bare
-// mount point that brings the unit's identity file back, so fusefat would
-// refuse to mount there; held, the monitor only queues what comes meanwhile.
-// The hold goes before re-reads already queued (mount changes elsewhere on
-// the machine queue many): only the one under way ends first.
-class MonitorHold
-{
-public:
-    MonitorHold() : m_parker(new Parker(m_gate))
-    {
-        m_parker->moveToThread(mgr()->pDevMonitor);
-        QCoreApplication::postEvent(m_parker, new QEvent(QEvent::User), Qt::HighEventPriority);
-    }
-    ~MonitorHold()
-    {
-        m_gate->resume.release();
-        m_parker->deleteLater();
-    }
-    MonitorHold(const MonitorHold &) = delete;
-    MonitorHold &operator=(const MonitorHold &) = delete;
-
-    // Whether the monitor is held.
-    bool wait() { return QTest::qWaitFor([this] { return m_gate->held.tryAcquire(); }, 60000); }
-
-private:
-    struct Gate {
-        QSemaphore held;
-        QSemaphore resume;
-    };
-    // Lives on the monitor's thread and keeps it until resumed.
-    class Parker : public QObject
-    {
-    public:
-        explicit Parker(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
-        bool event(QEvent *e) override
-        {
-            if (e->type() != QEvent::User)
-                return QObject::event(e);
-            m_gate->held.release();
-            m_gate->resume.acquire();
-            return true;
-        }
-
-    private:
-        std::shared_ptr<Gate> m_gate;
-    };
-
-    // Shared with the monitor's thread, which may still be leaving it.
-    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
-    Parker *m_parker;
 };
 
 } // namespace
@@ -466,7 +414,7 @@ private slots:
         mgr()->pLib->pndDisconnect(QString());
         {
             // No re-read of the units while the mount point is bare.
-            MonitorHold hold;
+            ZWMonitorHold hold(mgr()->pDevMonitor);
             QVERIFY(hold.wait());
             QCOMPARE(zwtest::FatVolume::run(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount}), 0);
             QCOMPARE(zwtest::FatVolume::run(QStandardPaths::findExecutable(QStringLiteral("fusefat")),
