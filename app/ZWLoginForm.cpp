@@ -33,6 +33,12 @@ ZWLoginForm::ZWLoginForm(QWidget *parent, const QString &user, int mode)
         w->ensurePolished();
         w->setMinimumWidth(w->sizeHint().width());
     }
+    // The margins are fixed. The link row spanning two of the three field
+    // columns made the grid share the automatic log-in line's width out
+    // twice, so the field columns took more than their widest line and left
+    // a longer field name too little room: it spans all three.
+    ui->gridLayout->removeItem(ui->horizontalLayout_3);
+    ui->gridLayout->addLayout(ui->horizontalLayout_3, 12, 1, 1, 3);
 
     QString heading;
     switch (m_nLoginMode) {

@@ -288,6 +288,12 @@ void ZWPOITreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 void ZWPOITreeDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    // The Type column is pictures only: its cell has no room beside the
+    // picture for the type number or category name its display text holds.
+    if (index.column() == kTypeColumn) {
+        option->text.clear();
+        option->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
     if (option->features & QStyleOptionViewItem::HasCheckIndicator)
         option->rect.translate(5, 0);
     if (!(option->features & QStyleOptionViewItem::HasDecoration))

@@ -10,6 +10,7 @@
 // GUI thread only.
 #pragma once
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 
@@ -29,6 +30,27 @@ public:
     // Paints the bar from the current figures and size. Qt paints a widget
     // only inside its paint event, so outside one this schedules a repaint.
     void RedrawSelf();
+
+    // Where the parts and labels of a bar of this width go. A label that
+    // cannot be whole beside the other is elided, so the two never overlap.
+    struct Layout
+    {
+        bool noData = false;  // only the black word "Free" at the right edge
+        bool hasFree = false; // the free segment, its label and its cap
+        bool hasUsed = false; // the used segment, its label and its cap
+        QString freeText, usedText; // the labels as drawn
+        // Both segments start at x 3; heights are the bar's.
+        int freeWidth = 0, freeLabelX = 0, freeCapX = 0;
+        int usedWidth = 0, usedLabelX = 0, usedCapX = 0;
+    };
+    static Layout layout(const QFontMetrics &metrics, int width, int free, int total, const QString &freeWord,
+                         const QString &usedWord);
+    static QFont labelFont();
+    static int labelWidth(const QFontMetrics &metrics, const QString &text);
+    static constexpr int kCapWidth = 13; // both end caps' pictures
+    static constexpr int kLabelGap = 4;  // between the used cap and the free label
+    static constexpr int kCapInk = 7;    // columns of the used cap a short segment's label may cover
+    static constexpr int kUsedLabelLeft = 6; // the used label's least x
 
     int m_nMap = 0;   // space taken by maps; only logged
     int m_nPoi = 0;   // space taken by points of interest; only logged

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -68,6 +69,13 @@ ZWDeviceWidget::ZWDeviceWidget(const QString &sUser, const ZWUserProfile::DEVINF
     // Model, serial and version come from the device: shown as written.
     for (QLabel *label : {m_pForm->modelLabel, m_pForm->serialLabel, m_pForm->versionLabel})
         label->setTextFormat(Qt::PlainText);
+    // The table's columns touch (their backgrounds join): the figures keep
+    // clear of the longest name, which sets the first column's width.
+    QGridLayout *table = m_pForm->gridLayout;
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (QLayoutItem *item = table->itemAtPosition(row, 1))
+            if (auto *figure = qobject_cast<QLabel *>(item->widget()))
+                figure->setIndent(3);
 
     m_pForm->deviceNameEdit->installEventFilter(this);
     m_pMapsView = m_pRightForm->loadedMapsView;

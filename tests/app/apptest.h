@@ -279,4 +279,15 @@ private:
     QTemporaryDir m_root;
 };
 
+// Where each page of a tool box stands (their x, first to last); a
+// template, so only its callers need the tool box's headers.
+template <typename ToolBox>
+QList<int> pagePlaces(const ToolBox *box)
+{
+    QList<int> places;
+    for (int i = 0; i < box->count(); ++i)
+        places << box->page(i)->x();
+    return places;
+}
+
 } // namespace apptest

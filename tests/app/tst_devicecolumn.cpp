@@ -138,9 +138,7 @@ private slots:
         QCOMPARE(box->currentIndex(), page);
         // Where each page stands once its slide has ended, as the user sees them.
         QTRY_VERIFY_WITH_TIMEOUT(box->findChildren<QPropertyAnimation *>().isEmpty(), 5000);
-        QList<int> places;
-        for (int i = 0; i < box->count(); ++i)
-            places << box->page(i)->x();
+        const QList<int> places = apptest::pagePlaces(box);
 
         apptest::mgr()->ChangeLanguage(1);
         QTRY_COMPARE_WITH_TIMEOUT(box->page(page)->tabButton()->text(),
@@ -151,10 +149,7 @@ private slots:
                                   5000);
         QCOMPARE(window->toolBox(), box);
         QCOMPARE(box->currentIndex(), page);
-        QList<int> after;
-        for (int i = 0; i < box->count(); ++i)
-            after << box->page(i)->x();
-        QCOMPARE(after, places);
+        QCOMPARE(apptest::pagePlaces(box), places);
         apptest::mgr()->ChangeLanguage(0);
     }
 

@@ -13,6 +13,7 @@
 #include "ctrlweb.h"
 #include "signintest.h"
 
+#include "BackupProgressbar.h"
 #include "MileageExportDialog.h"
 #include "QToolBoxEx.h"
 #include "ZW2MainDlg.h"
@@ -22,13 +23,21 @@
 #include "ZWDemoDevice.h"
 #include "ZWListWidget.h"
 #include "ZWNewPoiForm.h"
+#include "ZWPreferencesForm.h"
+#include "ZWTrayMenu.h"
+#include "ZWToolButton.h"
 #include "ZWTreeWidget.h"
+#include "ZWWidget.h"
+#include "ZwTrayMain.h"
 #include "zwUrlOpener.h"
 #include "zwsqliteshell.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -211,10 +220,12 @@ private slots:
         QVERIFY(zwWriteFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
                             "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(kDocuments) + "\"\n"));
 
-        // What ZwTray's start-up sets on the application.
-        qApp->installTranslator(ZWCtrlMgr::appTranslator());
-        qApp->setStyleSheet(ZWConfigureMgr::getInstance()->GetStyleSheet());
-        QApplication::setFont(QFont(QStringLiteral("Arial")));
+        // ZwTray's own start-up steps on the application (ZwTrayMain runs
+        // the same before it builds the window). The test's waits are not
+        // the program's loop: closing a window must not end them.
+        prepareApplication(*qApp);
+        BackupProgressbar::installAsBackupRunner();
+        QApplication::setQuitOnLastWindowClosed(false);
         apptest::mgr()->setUrlOpener(&m_opener);
         m_phoneSerial = QString::fromLatin1(ZWDemoDevice::kPhoneSerial);
         QTRY_COMPARE_WITH_TIMEOUT(apptest::mgr()->GetDevList().size(), 2, 30000);
@@ -410,6 +421,53 @@ private slots:
         names = treeNames(page->tree());
         for (const char *name : {"Place 0", "Corner Cafe", "Phone entry 0"})
             QVERIFY2(names.contains(QLatin1String(name)), name);
+    }
+
+    // After the walk, on the restarted window: a language chosen as the user
+    // chooses it (Preferences' OK, the tray menu's language list) leaves the
+    // unit's Address Book where it was, in the new language.
+    void languageChangeKeepsThePage_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("page");
+        QTest::newRow("Preferences, Address Book") << "preferences" << 0;
+        QTest::newRow("tray menu, Address Book") << "tray" << 0;
+        QTest::newRow("Preferences, Additional Content") << "preferences" << 1;
+    }
+    void languageChangeKeepsThePage()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, page);
+        QVERIFY(m_window);
+        m_window->SetCurDev(columnRow(*m_window, QString::fromLatin1(ZWDemoDevice::kRunUnitSerial)));
+        QToolBoxEx *box = m_window->toolBox();
+        if (box->currentIndex() != page)
+            box->page(page)->tabButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(box->findChildren<QAbstractAnimation *>().isEmpty(), 5000);
+        const QList<int> places = apptest::pagePlaces(box);
+
+        signintest::Seen seen;
+        seen.onDialog = [](QDialog &dialog) {
+            auto *preferences = qobject_cast<ZWPreferencesForm *>(&dialog);
+            if (!preferences) {
+                dialog.reject();
+                return int(QDialog::Rejected);
+            }
+            preferences->findChild<QComboBox *>(QStringLiteral("languageComboBox"))
+                ->setCurrentText(QStringLiteral("Fran\u00e7ais"));
+            return signintest::click(dialog, "btnOK");
+        };
+        if (way == QLatin1String("preferences"))
+            m_window->findChild<QAction *>(QStringLiteral("preferencesAct"))->trigger();
+        else
+            m_window->trayMenu()->menu()->findChild<QAction *>(QStringLiteral("french"))->trigger();
+        QCOMPARE(apptest::mgr()->GetLanguageIndex(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(box->page(0)->tabButton()->text(), QStringLiteral("Carnet d'adresses"), 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_window->toolBox(), box);
+        QCOMPARE(box->currentIndex(), page);
+        QCOMPARE(apptest::pagePlaces(box), places);
+        apptest::mgr()->ChangeLanguage(0);
     }
 };
 

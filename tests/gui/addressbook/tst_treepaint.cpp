@@ -239,6 +239,10 @@ private slots:
             probe.initStyleOption(&option, tree()->indexFromItem(item, 0));
             QCOMPARE(option.decorationAlignment, Qt::AlignHCenter | Qt::AlignVCenter);
             QVERIFY2(argb(option.icon.pixmap(24, 24).toImage()) == *c.icon, c.name);
+            // The picture alone: the number or name would be cut by the cell.
+            QVERIFY(!item->text(0).isEmpty());
+            QVERIFY(option.text.isEmpty());
+            QVERIFY(!(option.features & QStyleOptionViewItem::HasDisplay));
             if (item->parent()) {
                 QCOMPARE(option.rect.left(), cell.left() + (cell.right() - cell.left() - 27) / 2);
             } else {

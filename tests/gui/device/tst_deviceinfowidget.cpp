@@ -161,6 +161,69 @@ private slots:
         QCOMPARE(count(image, image.rect(), isDark), 0);
     }
 
+    // A narrow bar in every language: the used part (segment and cap) ends
+    // short of the free label, each label lies inside its segment, and a
+    // label that had to give way is its own text elided.
+    void labelsApart_data()
+    {
+        QTest::addColumn<QString>("freeWord");
+        QTest::addColumn<QString>("usedWord");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("free");
+        QTest::addColumn<bool>("whole"); // both labels whole
+        const struct { const char *name, *free, *used; } languages[] = {
+            {"en-US", "Free", "Full"}, {"fr-CA", "Libre", "Utilisé"},
+            {"es-MX", "Libre", "Ocupado"}, {"pt-BR", "Livre", "Ocupado"}};
+        for (const auto &l : languages) {
+            const QString freeWord = QString::fromUtf8(l.free), usedWord = QString::fromUtf8(l.used);
+            for (int free : {35, 5, 50, 95}) {
+                for (int width : {90, 120, 160, 200})
+                    QTest::addRow("%s %d%% free, %d px", l.name, free, width) << freeWord << usedWord << width << free
+                                                                         << false;
+                QTest::addRow("%s %d%% free, 400 px", l.name, free) << freeWord << usedWord << 400 << free << true;
+            }
+        }
+    }
+    void labelsApart()
+    {
+        QFETCH(QString, freeWord);
+        QFETCH(QString, usedWord);
+        QFETCH(int, width);
+        QFETCH(int, free);
+        QFETCH(bool, whole);
+        const QFontMetrics metrics(ZWDeviceInfoWidget::labelFont());
+        const auto parts = ZWDeviceInfoWidget::layout(metrics, width, free, 100, freeWord, usedWord);
+        QVERIFY(parts.hasFree && parts.hasUsed && !parts.noData);
+        const QString freeText = QString::number(free) + QStringLiteral("% ") + freeWord;
+        const QString usedText = QString::number(100 - free) + QStringLiteral("% ") + usedWord;
+        const auto sameOrElided = [](const QString &drawn, const QString &text) {
+            return drawn == text || (drawn.endsWith(QChar(0x2026)) && text.startsWith(drawn.chopped(1)));
+        };
+        QVERIFY2(sameOrElided(parts.freeText, freeText), qPrintable(parts.freeText));
+        QVERIFY2(sameOrElided(parts.usedText, usedText), qPrintable(parts.usedText));
+        if (whole) {
+            QCOMPARE(parts.freeText, freeText);
+            QCOMPARE(parts.usedText, usedText);
+        }
+        const int freeW = ZWDeviceInfoWidget::labelWidth(metrics, parts.freeText);
+        const int usedW = ZWDeviceInfoWidget::labelWidth(metrics, parts.usedText);
+        QVERIFY2(parts.usedCapX + kCap <= parts.freeLabelX,
+                 qPrintable(QStringLiteral("used ends at %1, free label at %2")
+                                .arg(parts.usedCapX + kCap)
+                                .arg(parts.freeLabelX)));
+        QVERIFY(parts.usedLabelX >= 4);
+        QVERIFY(parts.usedLabelX + usedW <= parts.usedCapX + ZWDeviceInfoWidget::kCapInk);
+        QVERIFY(parts.freeLabelX + freeW <= parts.freeCapX + 1);
+
+        // The picture agrees: no used fill from the free label on.
+        if (usedWord != QLatin1String("Full"))
+            return; // the bar draws its own language's words
+        const QImage image = render(width, free, 100);
+        for (int x = parts.freeLabelX; x < width; ++x)
+            QVERIFY2(QColor(image.pixel(x, kRow)) != kUsed, qPrintable(QString::number(x)));
+        QVERIFY(count(image, QRect(parts.freeLabelX, 5, freeW, 28 - 10), isWhite) > 10 || parts.freeText.size() < 2);
+    }
+
     // Without data: the background and the black word "Free" at the right
     // edge, nothing else; a total of 0 or less draws the same.
     void noData_data()

@@ -1,13 +1,16 @@
 // Pictures of the "Device Information" page for anyone to look at, in
 // <build>/screenshots/device: a connected demo unit in miles and in
 // kilometres, an unconnected one, a user without devices, and the memory
-// bar's cases, in en-US and fr-CA (the program's French catalogue). Each
+// bar's cases, in en-US and fr-CA (the program's French catalogue; the
+// bar also in es-MX and pt-BR). Each
 // picture is checked for what it must show.
 #include "devicetest.h"
 
 #include "ZWDeviceInfoWidget.h"
 #include "ZWDeviceWidget.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -17,22 +20,24 @@
 using devicetest::mgr;
 
 namespace {
-// The program's own French texts while alive.
+// The program's own texts of a language while alive (en-US: the source texts).
 class Language
 {
 public:
     explicit Language(const QString &code)
     {
-        if (code == QLatin1String("fr-CA")) {
-            m_loaded = m_french.load(zwtest::path("ZW_DEVICE_FR_QM"));
-            QCoreApplication::installTranslator(&m_french);
-        }
+        if (code == QLatin1String("en-US"))
+            return;
+        // The catalogues lie side by side as the program installs them.
+        const QDir folders = QFileInfo(zwtest::path("ZW_DEVICE_FR_QM")).dir().filePath(QStringLiteral(".."));
+        m_loaded = m_texts.load(folders.filePath(QStringLiteral("%1/zw2_%2.qm").arg(code, code.left(2))));
+        QCoreApplication::installTranslator(&m_texts);
     }
-    ~Language() { QCoreApplication::removeTranslator(&m_french); }
-    bool ok(const QString &code) const { return code != QLatin1String("fr-CA") || m_loaded; }
+    ~Language() { QCoreApplication::removeTranslator(&m_texts); }
+    bool ok(const QString &code) const { return code == QLatin1String("en-US") || m_loaded; }
 
 private:
-    QTranslator m_french;
+    QTranslator m_texts;
     bool m_loaded = false;
 };
 
@@ -127,6 +132,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::newRow("en-US") << "en-US";
         QTest::newRow("fr-CA") << "fr-CA";
+        QTest::newRow("es-MX") << "es-MX";
+        QTest::newRow("pt-BR") << "pt-BR";
     }
     void memoryBars()
     {
