@@ -139,8 +139,13 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
             }
             // Recorded by a change of the POI's place that is not validated
             // yet: the unit keeps the old entry until the new one can go.
+            ZWDBProxy record(m_profile);
+            record.Select3filter(QStringLiteral("deletemust"), QStringLiteral("uid"), entry->uid, QStringLiteral("pnd"),
+                                 serial, QStringLiteral("deleted"), QStringLiteral("0"));
+            if (!record.m_query.next())
+                return -2;
             ZWDBProxy poi(m_profile);
-            poi.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), pending.value(QStringLiteral("id")),
+            poi.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), record.value(QStringLiteral("id")),
                               QStringLiteral("SN"), serial);
             if (!poi.m_query.isActive())
                 return -2;
