@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -32,6 +34,33 @@ bool savedOnUnits(const QString &name)
 bool plainFile(const QFileInfo &file)
 {
     return !file.isSymLink() && file.isFile();
+}
+
+// Temporary files this process is writing right now: another thread's
+// sweep (the device monitor connects while a sync writes) must not take
+// them for leftovers.
+QMutex g_writingLock;
+QSet<QString> g_writing;
+
+QString writingKey(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+void markWriting(const QString &key, bool writing)
+{
+    const QMutexLocker locker(&g_writingLock);
+    if (writing)
+        g_writing.insert(key);
+    else
+        g_writing.remove(key);
+}
+
+bool beingWritten(const QFileInfo &file)
+{
+    const QString key = file.canonicalFilePath();
+    const QMutexLocker locker(&g_writingLock);
+    return g_writing.contains(key);
 }
 } // namespace
 
@@ -70,7 +99,7 @@ QStringList zepReplacingFile::removeLeftovers(const QString &folder)
         for (const QString &name : folders)
             queue << dir.filePath(name);
         for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (isLeftover(entry) && QFile::remove(entry.filePath()))
+            if (isLeftover(entry) && !beingWritten(entry) && QFile::remove(entry.filePath()))
                 removed << entry.filePath();
         }
     }
@@ -85,7 +114,7 @@ QStringList zepReplacingFile::removeLeftoversOf(const QString &target)
         return removed;
     const QDir dir(wanted.absolutePath());
     for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isLeftoverOf(entry, target) && QFile::remove(entry.filePath()))
+        if (isLeftoverOf(entry, target) && !beingWritten(entry) && QFile::remove(entry.filePath()))
             removed << entry.filePath();
     }
     return removed;
@@ -143,7 +172,7 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
             const QByteArray leftover = QFile::encodeName(other);
             struct stat found {};
             if (match.hasMatch() && match.captured(1) == name && m_Folder.stat(leftover.constData(), found)
-                && S_ISREG(found.st_mode))
+                && S_ISREG(found.st_mode) && !beingWritten(QFileInfo(folder + QLatin1Char('/') + other)))
                 m_Folder.remove(leftover.constData());
         }
     }
@@ -166,6 +195,8 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         m_Folder.close();
         return false;
     }
+    m_Writing = writingKey(folder, m_Temporary);
+    markWriting(m_Writing, true);
     // A chmod refused by the volume (FAT) leaves the volume's own rights.
     if (exists && S_ISREG(status.st_mode))
         (void)::fchmod(fd, status.st_mode & 07777);
@@ -195,6 +226,7 @@ bool zepReplacingFile::commit(bool sync)
         return false;
     }
     m_Temporary.clear();
+    markWriting(m_Writing, false);
     m_Folder.close();
     return true;
 }
@@ -206,5 +238,6 @@ void zepReplacingFile::cancel()
     m_File.close();
     m_Folder.remove(QFile::encodeName(m_Temporary).constData());
     m_Temporary.clear();
+    markWriting(m_Writing, false);
     m_Folder.close();
 }

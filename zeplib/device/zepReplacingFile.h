@@ -14,7 +14,8 @@
 // while writing leaves it behind; such a name beside an existing <file> is
 // taken for ours (isLeftover) and removed by removeLeftovers, which every
 // device connection runs over its drives (restores and installs connect
-// first); backups leave such names out. QSaveFile's "<file>.<6 letters>"
+// first), except while this process still writes it; backups leave such
+// names out. QSaveFile's "<file>.<6 letters>"
 // counts as ours for the files this program saved on units that way
 // (RestorePoint.txt, MapLoad.xml, *.abx), and for any target whose own
 // write sweeps first (sweepFirst, removeLeftoversOf, openSaveFile).
@@ -77,6 +78,7 @@ private:
     QString m_Drive;
     zwFolderHandle m_Folder;
     QString m_Temporary;
+    QString m_Writing; // m_Temporary's real path while it is written
     QFile m_File;
     QString m_Error;
     bool m_SweepFirst = false;

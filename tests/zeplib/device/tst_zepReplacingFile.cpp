@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <thread>
+
 namespace {
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -162,6 +164,36 @@ private slots:
         QCOMPARE(zepReplacingFile::isLeftover(QFileInfo(path)), leftover);
         QCOMPARE(zepReplacingFile::removeLeftovers(folder).contains(path), leftover);
         QCOMPARE(QFileInfo::exists(path), !leftover);
+    }
+
+    // A write under way is no leftover: the device monitor connects (and
+    // sweeps) while a sync writes the unit's book.
+    void writeUnderWayIsKept()
+    {
+        const QString folder = at(QStringLiteral("busy"));
+        const QString target = folder + QStringLiteral("/AddrBook.abx");
+        QVERIFY(writeAll(target, "old"));
+        zepReplacingFile out(target, folder);
+        QVERIFY(out.open());
+        QVERIFY(out.file().write("new") == 3);
+        const QStringList written = QDir(folder).entryList({QStringLiteral("AddrBook.abx.*")}, QDir::Files);
+        QCOMPARE(written.size(), 1);
+        QVERIFY(zepReplacingFile::isLeftover(QFileInfo(folder + QLatin1Char('/') + written.first())));
+        QStringList swept;
+        std::thread sweep([&] {
+            swept = zepReplacingFile::removeLeftovers(folder) + zepReplacingFile::removeLeftoversOf(target);
+        });
+        sweep.join();
+        QCOMPARE(swept, QStringList());
+        zepReplacingFile second(target, folder);
+        second.sweepFirst();
+        QVERIFY(second.open());
+        second.cancel();
+        QVERIFY2(out.commit(), qPrintable(out.errorString()));
+        QCOMPARE(readAll(target), QByteArray("new"));
+        // Once it is done with, the same name counts as a leftover again.
+        QVERIFY(writeAll(folder + QLatin1Char('/') + written.first(), "left"));
+        QCOMPARE(zepReplacingFile::removeLeftovers(folder), QStringList{folder + QLatin1Char('/') + written.first()});
     }
 
     // A QSaveFile opened through openSaveFile drops its target's leftovers.
