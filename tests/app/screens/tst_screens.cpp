@@ -15,6 +15,7 @@
 #include "apptest.h"
 #include "ctrlweb.h"
 #include "signintest.h"
+#include "zwmonitorhold.h"
 
 #include "MenuActionEx.h"
 #include "ZW2MainDlg.h"
@@ -618,6 +619,8 @@ private slots:
         unit.sMapVersion.clear();
         apptest::ActiveProfile active(QStringLiteral("screens"), {unit});
         active.profile().sToken = QStringLiteral("UT-token");
+        ZWMonitorHold monitor(mgr->pDevMonitor); // the list below stays
+        QVERIFY(monitor.wait());
         mgr->SetDevList({unit});
 
         QStringList names;
