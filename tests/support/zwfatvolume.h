@@ -3,12 +3,15 @@
 // links). Unmounted when the object goes away.
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QThread>
 
 namespace zwtest {
 
@@ -18,10 +21,21 @@ public:
     FatVolume() = default;
     FatVolume(const FatVolume &) = delete;
     FatVolume &operator=(const FatVolume &) = delete;
+    // The program may still be closing a file on the volume ("busy"): tries
+    // again for a while, then detaches it lazily so that no mount stays.
     ~FatVolume()
     {
-        if (m_Mounted)
-            run(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_Mount});
+        if (!m_Mounted)
+            return;
+        const QDeadlineTimer deadline(10000);
+        while (run(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_Mount}) != 0) {
+            if (deadline.hasExpired()) {
+                run(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), m_Mount});
+                return;
+            }
+            QCoreApplication::processEvents();
+            QThread::msleep(50);
+        }
     }
 
     // Whether this machine can mount one; otherwise `reason` says why not
