@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QStringList>
@@ -116,6 +118,26 @@ inline bool installTranslations(const QString &dir)
             return false;
     }
     return true;
+}
+
+// What tools/run.sh puts beside ZwTray in a program folder: offline web
+// addresses (a folder's existing ones go first), libplugscout.so, the
+// translations and the style sheet.
+inline bool installTrayFiles(const QString &dir)
+{
+    for (const char *file : {"/webaddr.ini", "/geoaddr.ini"})
+        QFile::remove(dir + QLatin1String(file));
+    if (QProcess::execute(QStringLiteral("python3"), {zwtest::path("ZW_OFFLINE_WEB"), dir}) != 0
+        || !QFile::exists(dir + QStringLiteral("/webaddr.ini")))
+        return false;
+    const QString plugscout = dir + QStringLiteral("/libplugscout.so");
+    QFile::remove(plugscout);
+    if (!QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), plugscout) || !installTranslations(dir))
+        return false;
+    const QString style = dir + QStringLiteral("/skins/stylesheet.css");
+    QDir().mkpath(dir + QStringLiteral("/skins"));
+    QFile::remove(style);
+    return QFile::copy(zwtest::path("ZW_TRAY_DIR", "/skins/stylesheet.css"), style);
 }
 
 // A unit with a map installed, so that selecting it while it is connected

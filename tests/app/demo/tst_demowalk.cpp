@@ -205,15 +205,9 @@ private slots:
         const QString dir = qEnvironmentVariable("ZW_PROGRAM_DIR");
         for (const char *sub : {"/profiles", "/data", "/Backups"})
             QDir(dir + QLatin1String(sub)).removeRecursively();
-        for (const char *file : {"/webaddr.ini", "/geoaddr.ini", "/version.conf", "/ScreenSize.ini"})
+        for (const char *file : {"/version.conf", "/ScreenSize.ini"})
             QFile::remove(dir + QLatin1String(file));
-        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {zwtest::path("ZW_OFFLINE_WEB"), dir}), 0);
-        QFile::remove(dir + QStringLiteral("/libplugscout.so"));
-        QVERIFY(QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), dir + QStringLiteral("/libplugscout.so")));
-        QVERIFY(apptest::installTranslations(dir));
-        QDir().mkpath(dir + QStringLiteral("/skins"));
-        QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
-        QVERIFY(QFile::copy(zwtest::path("ZW_TRAY_DIR", "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
+        QVERIFY(apptest::installTrayFiles(dir));
         // The reports go to the documents folder the desktop names.
         QDir(kDocuments).removeRecursively();
         QVERIFY(QDir().mkpath(kDocuments));

@@ -180,16 +180,7 @@ private slots:
         QDir(dir + QStringLiteral("/profiles")).removeRecursively();
         QDir(dir + QStringLiteral("/data")).removeRecursively();
         // Offline, as tools/run.sh leaves a program folder.
-        for (const char *file : {"/webaddr.ini", "/geoaddr.ini"})
-            QFile::remove(dir + QLatin1String(file));
-        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {zwtest::path("ZW_OFFLINE_WEB"), dir}), 0);
-        QVERIFY(QFile::exists(dir + QStringLiteral("/webaddr.ini")));
-        QFile::remove(dir + QStringLiteral("/libplugscout.so"));
-        QVERIFY(QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), dir + QStringLiteral("/libplugscout.so")));
-        QVERIFY(apptest::installTranslations(dir));
-        QDir().mkpath(dir + QStringLiteral("/skins"));
-        QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
-        QVERIFY(QFile::copy(zwtest::path("ZW_TRAY_DIR", "/skins/stylesheet.css"), dir + QStringLiteral("/skins/stylesheet.css")));
+        QVERIFY(apptest::installTrayFiles(dir));
         // Every box accepted, every dialog left with Escape, unless a test
         // answers them itself.
         apptest::answerByDefault();
