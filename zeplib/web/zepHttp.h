@@ -197,6 +197,8 @@ private:
     bool m_writeFailed = false;
     // The running transfer's hashing thread; null outside a transfer.
     zepHashFeed *m_hashFeed = nullptr;
+    // The receive buffer of a transfer hashed on this thread, kept between reads.
+    QByteArray m_readPiece;
     bool m_startReported = false;
     int m_downloadedCount = 0;
     int m_queuedCount = 0;

@@ -29,6 +29,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -522,13 +523,18 @@ void zepHttp::downloadReadyRead()
         return;
     }
     for (;;) {
-        QByteArray piece = m_hashFeed ? m_hashFeed->take() : QByteArray(kTransferChunk, Qt::Uninitialized);
+        QByteArray piece = m_hashFeed ? m_hashFeed->take() : std::exchange(m_readPiece, QByteArray());
+        if (piece.size() != kTransferChunk)
+            piece = QByteArray(kTransferChunk, Qt::Uninitialized);
         const qint64 got = reply->read(piece.data(), piece.size());
         const qint64 written = got <= 0 ? 0 : m_output.isOpen() ? m_output.write(piece.constData(), got) : -1;
-        if (m_hashFeed)
+        if (m_hashFeed) {
             m_hashFeed->add(std::move(piece), qMax<qint64>(got, 0));
-        else if (got > 0)
-            m_hash->addData(QByteArrayView(piece.constData(), got));
+        } else {
+            if (got > 0)
+                m_hash->addData(QByteArrayView(piece.constData(), got));
+            m_readPiece = std::move(piece);
+        }
         if (got <= 0)
             break;
         if (written != got) {
