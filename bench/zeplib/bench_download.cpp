@@ -6,6 +6,9 @@
 // its peak resident memory is its own; three rounds, the sides taking turns
 // (each going first in turn); the fastest and the median round of each
 // count. Goals: time at most 1.2 x curl -o, peak memory at most 2 x.
+// A last line times `md5sum` over the finished file alone: the least any
+// download that checks the file's MD5 can take, on a link as fast as this
+// machine's loopback.
 // The files live in the temporary folder and are removed after.
 #include "WebStandIn.h"
 #include "zepHttp.h"
@@ -125,16 +128,18 @@ int main(int argc, char **argv)
 
     const QString curlOnly = QStringLiteral("curl -sf -o %1 %2").arg(quoted(viaCurl), quoted(url));
     const QString curlTee = QStringLiteral("curl -sf %1 | tee %2 | md5sum").arg(quoted(url), quoted(viaCurl));
-    std::vector<double> tCurl, tTee, tOurs;
+    const QString md5Only = QStringLiteral("md5sum %1").arg(quoted(source));
+    std::vector<double> tCurl, tTee, tOurs, tMd5;
     long peakCurl = 0, peakTee = 0, peakOurs = 0;
     QByteArray toolDigest;
     for (int round = 0; round < kRounds; ++round) {
-        Round curl, tee, ours;
+        Round curl, tee, ours, md5;
         const auto runCurl = [&] {
             QFile::remove(viaCurl);
             curl = runChild({QStringLiteral("tool"), curlOnly});
             tee = runChild({QStringLiteral("tool"), curlTee});
             QFile::remove(viaCurl);
+            md5 = runChild({QStringLiteral("tool"), md5Only});
         };
         const auto runOurs = [&] {
             QFile::remove(viaZep);
@@ -148,13 +153,14 @@ int main(int argc, char **argv)
             runOurs();
             runCurl();
         }
-        if (curl.seconds < 0 || tee.seconds < 0 || ours.seconds < 0) {
+        if (curl.seconds < 0 || tee.seconds < 0 || ours.seconds < 0 || md5.seconds < 0) {
             out << "a download failed\n";
             return 1;
         }
         tCurl.push_back(curl.seconds);
         tTee.push_back(tee.seconds);
         tOurs.push_back(ours.seconds);
+        tMd5.push_back(md5.seconds);
         peakCurl = qMax(peakCurl, curl.peakKiB);
         peakTee = qMax(peakTee, tee.peakKiB);
         peakOurs = qMax(peakOurs, ours.peakKiB);
@@ -163,6 +169,7 @@ int main(int argc, char **argv)
     const double bestCurl = *std::min_element(tCurl.begin(), tCurl.end());
     const double bestTee = *std::min_element(tTee.begin(), tTee.end());
     const double bestOurs = *std::min_element(tOurs.begin(), tOurs.end());
+    const double bestMd5 = *std::min_element(tMd5.begin(), tMd5.end());
     out << "md5 " << toolDigest << "\n";
     out << QStringLiteral("curl -o:                 best %1 s, median %2 s, peak %3 MiB\n")
                .arg(bestCurl, 0, 'f', 3)
@@ -182,5 +189,10 @@ int main(int argc, char **argv)
                .arg(benchMedian(tTee), 0, 'f', 3)
                .arg(peakTee / 1024.0, 0, 'f', 1)
                .arg(bestOurs / bestTee, 0, 'f', 2);
+    out << QStringLiteral("md5sum of the file alone: best %1 s, median %2 s; ratio %3 (%4 x curl -o)\n")
+               .arg(bestMd5, 0, 'f', 3)
+               .arg(benchMedian(tMd5), 0, 'f', 3)
+               .arg(bestOurs / bestMd5, 0, 'f', 2)
+               .arg(bestMd5 / bestCurl, 0, 'f', 2);
     return 0;
 }
