@@ -156,11 +156,8 @@ ZWDBProxy::ZWDBProxy(const QString &connectionName)
 
 ZWDBProxy::~ZWDBProxy()
 {
+    // The members go in reverse order, the query before its connection.
     letGo();
-    m_record = QSqlRecord();
-    m_query = QSqlQuery();
-    m_db = QSqlDatabase();
-    m_strTable.clear();
 }
 
 void ZWDBProxy::setCredentials(QSqlDatabase &db)

@@ -10,7 +10,23 @@ namespace {
 // column lists) starts over rather than grow without bound.
 constexpr int kMostPerConnection = 128;
 
-using Statements = QHash<QString, std::shared_ptr<ZWDBStatements::Kept>>;
+struct Key
+{
+    QString statement;
+    int values;
+    bool forwardOnly;
+    bool operator==(const Key &other) const
+    {
+        return values == other.values && forwardOnly == other.forwardOnly && statement == other.statement;
+    }
+};
+
+size_t qHash(const Key &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.statement, key.values, key.forwardOnly);
+}
+
+using Statements = QHash<Key, std::shared_ptr<ZWDBStatements::Kept>>;
 
 thread_local QHash<QString, Statements> kept;
 thread_local QHash<QString, QHash<QString, QSqlRecord>> tableFields;
@@ -32,7 +48,7 @@ std::shared_ptr<ZWDBStatements::Kept> ZWDBStatements::lease(const QSqlDatabase &
     if (!db.isValid() || !db.isOpen())
         return nullptr;
     Statements &statements = kept[db.connectionName()];
-    const QString key = statement + QLatin1Char('\n') + QString::number(values) + (forwardOnly ? u'f' : u's');
+    const Key key{statement, values, forwardOnly};
     std::shared_ptr<Kept> &slot = statements[key];
     if (slot && slot->leased)
         return nullptr;
