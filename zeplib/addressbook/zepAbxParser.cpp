@@ -14,8 +14,8 @@
 #include <libxml/xmlerror.h>
 
 #include <cstring>
-#include <iterator>
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,20 +26,20 @@ constexpr qint64 kBlock = 256 * 1024;
 
 // The texts of an item and of an address, in the order of these tables.
 QString zepAbItem::*const kItemTexts[] = {
-    &zepAbItem::type,      &zepAbItem::active,      &zepAbItem::name,  &zepAbItem::Category,
-    &zepAbItem::Company,   &zepAbItem::sym,         &zepAbItem::HomePhone, &zepAbItem::WorkPhone,
-    &zepAbItem::MobilePhone, &zepAbItem::Notes,     &zepAbItem::RouteMethod, &zepAbItem::imageId,
-    &zepAbItem::tourId,    &zepAbItem::Length,
+    &zepAbItem::type,        &zepAbItem::active,  &zepAbItem::name,        &zepAbItem::Category,
+    &zepAbItem::Company,     &zepAbItem::sym,     &zepAbItem::HomePhone,   &zepAbItem::WorkPhone,
+    &zepAbItem::MobilePhone, &zepAbItem::Notes,   &zepAbItem::RouteMethod, &zepAbItem::imageId,
+    &zepAbItem::tourId,      &zepAbItem::Length,
 };
 enum ItemText { kType, kActive, kName, kCategory, kCompany, kSym, kHomePhone, kWorkPhone, kMobilePhone, kNotes,
                 kRouteMethod, kImageId, kTourId, kLength, kItemTextCount };
 static_assert(std::size(kItemTexts) == kItemTextCount);
 
 QString zepAbAddress::*const kAddressTexts[] = {
-    &zepAbAddress::type,     &zepAbAddress::latitude, &zepAbAddress::longitude, &zepAbAddress::name,
-    &zepAbAddress::sym,      &zepAbAddress::Country,  &zepAbAddress::State,     &zepAbAddress::City,
-    &zepAbAddress::Settlement, &zepAbAddress::Street, &zepAbAddress::StreetNumber, &zepAbAddress::ZipCode,
-    &zepAbAddress::Phone,    &zepAbAddress::PosType,  &zepAbAddress::Attribs,   &zepAbAddress::DriverName,
+    &zepAbAddress::type,       &zepAbAddress::latitude, &zepAbAddress::longitude,    &zepAbAddress::name,
+    &zepAbAddress::sym,        &zepAbAddress::Country,  &zepAbAddress::State,        &zepAbAddress::City,
+    &zepAbAddress::Settlement, &zepAbAddress::Street,   &zepAbAddress::StreetNumber, &zepAbAddress::ZipCode,
+    &zepAbAddress::Phone,      &zepAbAddress::PosType,  &zepAbAddress::Attribs,      &zepAbAddress::DriverName,
     &zepAbAddress::Distance,
 };
 enum AddressText { kAType, kALatitude, kALongitude, kAName, kASym, kACountry, kAState, kACity, kASettlement,
@@ -276,16 +276,18 @@ zepAbxParserState &stateOf(void *context)
 }
 
 // The value of the unprefixed attribute `name` of a start tag into
-// `target`, only when the tag carries it.
-void takeAttribute(const xmlChar **attributes, int count, const char *name, QString &target)
+// `target`, only when the tag carries it (then true). libxml2 gives each
+// attribute as local name, prefix, URI, value and value end.
+bool takeAttribute(const xmlChar **attributes, int count, const char *name, QString &target)
 {
     for (int i = 0; i < count; ++i) {
         const xmlChar **attribute = attributes + 5 * i;
         if (!attribute[1] && strcmp(reinterpret_cast<const char *>(attribute[0]), name) == 0) {
             target = attributeText(attribute[3], attribute[4]);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void onStart(void *context, const xmlChar *localName, const xmlChar *, const xmlChar *, int, const xmlChar **, int count,
@@ -404,13 +406,8 @@ void zepAbxParserState::start(const xmlChar *localName, const xmlChar **attribut
     case Mode::Outside:
         if (element.special == Special::Root) {
             QString value;
-            bool has = false;
-            for (int i = 0; i < count && !has; ++i)
-                has = !attributes[5 * i + 1] && strcmp(reinterpret_cast<const char *>(attributes[5 * i]), "version") == 0;
-            if (has) {
-                takeAttribute(attributes, count, "version", value);
+            if (takeAttribute(attributes, count, "version", value))
                 version = std::move(value);
-            }
         } else if (element.special == Special::Item) {
             item = ParsedItem();
             takeAttribute(attributes, count, "type", item.texts[kType]);
