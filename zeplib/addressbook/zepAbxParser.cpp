@@ -509,6 +509,12 @@ void zepAbxParserState::feed()
     }
     const bool last = got == 0;
     const bool hadNoError = error.isEmpty();
+    // Bytes the declared encoding cannot convert stay behind unread, and
+    // libxml2 merely finds the document cut (a few bytes are a cut indeed).
+    const xmlParserInputBufferPtr input = context->input ? context->input->buf : nullptr;
+    const QString undecoded = last && input && input->encoder && input->raw && xmlBufUse(input->raw) > 3
+                                  ? QString::fromUtf8(input->encoder->name)
+                                  : QString();
     // The result also counts warnings; damage comes through onError, or
     // (input that cannot be decoded) as a parser stopped without a word.
     const int result = xmlParseChunk(context, bytes + offset, int(size - offset), last ? 1 : 0);
@@ -516,8 +522,11 @@ void zepAbxParserState::feed()
         fail(QStringLiteral("The book cannot be read as XML (error %1).").arg(result), result);
     // The last call only says the input ended: what it finds wrong is a
     // cut, whatever libxml2 calls it ("extra content", "couldn't find end").
-    if (last && !rootEnded && (error.isEmpty() || hadNoError))
-        error = QStringLiteral("Premature end of document.");
+    if (last && !rootEnded && (error.isEmpty() || hadNoError)) {
+        error = undecoded.isEmpty()
+                    ? QStringLiteral("Premature end of document.")
+                    : QStringLiteral("The book holds bytes that its encoding (%1) cannot carry.").arg(undecoded);
+    }
     if (last || !error.isEmpty())
         finished = true;
 }

@@ -890,6 +890,10 @@ private slots:
         QTest::newRow("undeclared prefix") << kHead + "<p:AbItem><name>n</name></p:AbItem></zepAddressBook>" << "";
         QTest::newRow("text after the root") << kHead + "</zepAddressBook>x" << "";
         QTest::newRow("bad UTF-8") << kHead + "<AbItem><name>\xC3\x28</name></AbItem></zepAddressBook>" << "";
+        QTest::newRow("bytes the declared encoding cannot carry")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<zepAddressBook version=\"1\"><AbItem>"
+                          "<name>Stra\xC3\x9F" "e</name></AbItem></zepAddressBook>\n")
+            << "The book holds bytes that its encoding (US-ASCII) cannot carry.";
     }
     void errorTexts()
     {
