@@ -10,6 +10,7 @@ packages=(
   ccache lld
   qt6-base-dev libqt6sql6-sqlite qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libquazip1-qt6-dev libsqlite3-dev sqlite3 zlib1g-dev libudev-dev libsodium-dev
+  libxml2-dev
   zip unzip libxml2-utils xvfb
   # Independent judges and resources the tests and the windows use.
   openssl

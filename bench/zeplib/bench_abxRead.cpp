@@ -2,10 +2,11 @@
 // address records (zepAddressBook::readXMLAddresBook, what a sync does)
 // against `xmllint --noout` parsing the same book, at 10,000 and 100,000
 // items unless given: a book as this library writes it (read from its
-// bytes), and the same book in a layout only the XML reader takes (its
-// declaration in single quotes, as some devices write it). Five passes, the
-// two sides taking turns (each going first in turn); the fastest pass of
-// each counts, and the median is shown beside it. Goal: at most 1.3.
+// bytes), and the same book in a layout only the XML parser (libxml2's
+// SAX2 push parser) takes: its declaration in single quotes, as some
+// devices write it. Five passes, the two sides taking turns (each going
+// first in turn); the fastest pass of each counts, and the median is shown
+// beside it. Goal: at most 1.3.
 #include "BenchAbxBook.h"
 #include "BenchFiles.h"
 

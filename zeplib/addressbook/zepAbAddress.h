@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-class QXmlStreamReader;
 namespace zepAbxXml {
 class Writer;
 }
@@ -24,13 +23,6 @@ public:
 
     // Empties every text member; the time keeps its value.
     void clear();
-    // Fills the address from `reader`, which stands on an AbAddress start
-    // tag, and leaves it on that element's end tag. Element names match in
-    // any case, attribute names ("type", "lat", "lon") exactly. Returns
-    // false, having only cleared, when the reader stands on an AbAddress end
-    // tag; true otherwise, also when the input ends or is damaged inside the
-    // element (the reader then reports the error).
-    bool read(QXmlStreamReader &reader);
     // Writes one AbAddress element: attribute type, the empty element pos
     // (lat, lon), then name, sym, time, Country ... Distance, each also when
     // empty. Always true.

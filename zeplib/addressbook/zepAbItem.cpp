@@ -1,10 +1,8 @@
-// Reading, writing and converting one AbItem element.
+// Writing and converting one AbItem element.
 #include "zepAbItem.h"
 
 #include "zepAbxXml.h"
 #include "zepAddress.h"
-
-#include <QXmlStreamReader>
 
 using namespace zepAbxXml;
 
@@ -52,59 +50,6 @@ void zepAbItem::clear()
     for (const QPointer<zepAbAddress> &address : std::as_const(addresses))
         delete address.data();
     addresses.clear();
-}
-
-void zepAbItem::read(QXmlStreamReader &reader)
-{
-    clear();
-    if (!reader.isStartElement() && lowerName(reader) == QLatin1String("abitem"))
-        return;
-    takeAttribute(reader, "type", type);
-    takeAttribute(reader, "active", active);
-    reader.readNext();
-    // Flat walk: a known name is taken at whatever depth it stands, except
-    // inside an AbAddress, which the address reads itself.
-    while (!(reader.isEndElement() && lowerName(reader) == QLatin1String("abitem"))) {
-        if (reader.atEnd() || reader.hasError())
-            break;
-        if (reader.isStartElement()) {
-            const LowerName element = lowerName(reader);
-            QString *text = nullptr;
-            if (element == QLatin1String("name"))
-                text = &name;
-            else if (element == QLatin1String("category"))
-                text = &Category;
-            else if (element == QLatin1String("company"))
-                text = &Company;
-            else if (element == QLatin1String("time"))
-                time = readTime(reader.readElementText());
-            else if (element == QLatin1String("sym"))
-                text = &sym;
-            else if (element == QLatin1String("homephone"))
-                text = &HomePhone;
-            else if (element == QLatin1String("workphone"))
-                text = &WorkPhone;
-            else if (element == QLatin1String("mobilephone"))
-                text = &MobilePhone;
-            else if (element == QLatin1String("notes"))
-                text = &Notes;
-            else if (element == QLatin1String("routemethod"))
-                text = &RouteMethod;
-            else if (element == QLatin1String("tourinfo")) {
-                takeAttribute(reader, "image_id", imageId);
-                takeAttribute(reader, "tour_id", tourId);
-            } else if (element == QLatin1String("length"))
-                text = &Length;
-            else if (element == QLatin1String("abaddress")) {
-                auto *address = new zepAbAddress(this);
-                address->read(reader);
-                addresses.append(address);
-            }
-            if (text)
-                *text = reader.readElementText();
-        }
-        reader.readNext();
-    }
 }
 
 void zepAbItem::write(Writer &writer) const

@@ -2,8 +2,9 @@
 // conversion from and to the library's address entry.
 //
 // One item object is usually filled again and again (every item of a file in
-// turn); each read and each fromAddress starts with clear(), which keeps the
-// time, so an AbItem without a "time" element keeps the time held before.
+// turn); each read (zepAbxParser, zepAbxByteReader) and each fromAddress
+// starts with clear(), which keeps the time, so an AbItem without a "time"
+// element keeps the time held before.
 #pragma once
 
 #include <QDateTime>
@@ -14,7 +15,6 @@
 
 #include "zepAbAddress.h"
 
-class QXmlStreamReader;
 namespace zepAbxXml {
 class Writer;
 }
@@ -31,12 +31,6 @@ public:
     // Empties the fourteen texts (type and active included) and the address
     // list, deleting the addresses it held; the time keeps its value.
     void clear();
-    // Fills the item from `reader`, which stands on an AbItem start tag, and
-    // leaves it on that item's end tag. Element names match in any case,
-    // attribute names exactly; an element met twice leaves the later text.
-    // On an AbItem end tag it only clears. When the input ends or is damaged
-    // the item holds what was read so far and the reader reports the error.
-    void read(QXmlStreamReader &reader);
     // Writes one AbItem element with every child, also the empty ones, and
     // its addresses in list order.
     void write(zepAbxXml::Writer &writer) const;

@@ -3,6 +3,7 @@
 
 #include "zepAbItem.h"
 #include "zepAbxByteReader.h"
+#include "zepAbxParser.h"
 #include "zepAbxXml.h"
 #include "zepReplacingFile.h"
 #include "zepUtility.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 
 #include <new>
 
@@ -30,12 +30,6 @@ QString openError(const QString &fileName)
 QString writeError(const QString &fileName)
 {
     return QStringLiteral("Error writing file: %1").arg(fileName);
-}
-
-bool isRoot(const QXmlStreamReader &reader)
-{
-    return zepAbxXml::lowerName(reader) == QLatin1String("zepaddressbook")
-           && reader.attributes().hasAttribute(QLatin1String("version"));
 }
 
 void startBook(zepAbxXml::Writer &writer, const QString &version)
@@ -61,7 +55,7 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
 {
     errorText.clear();
     // The stream objects never outlive the file they were given.
-    m_Reader.reset();
+    m_Parser.reset();
     m_Writer.reset();
     m_Bytes.reset();
     m_BytesItems = 0;
@@ -69,16 +63,15 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
     delete m_File.data();
     m_File = new QFile(fileName, this);
     m_Writing = forWriting;
-    m_StartPending = false;
     m_WriteFailed = false;
 
     if (!forWriting) {
-        if (!m_File->open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (!m_File->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             errorText = openError(fileName);
             return false;
         }
         zepAbxXml::forgetLocalOffsets();
-        m_Reader = std::make_unique<QXmlStreamReader>(m_File.data());
+        m_Parser = std::make_unique<zepAbxParser>(m_File.data());
         m_Bytes = std::make_unique<zepAbxByteReader>();
         if (!m_Bytes->open(fileName))
             m_Bytes.reset();
@@ -106,7 +99,7 @@ void zepAbxReader::drain(bool all)
 
 bool zepAbxReader::readItem(QPointer<zepAbItem> item, QString &errorText)
 {
-    if (!m_File || !m_File->isOpen() || !m_Reader) {
+    if (!m_File || !m_File->isOpen() || !m_Parser) {
         errorText = kNotOpenForRead;
         return false;
     }
@@ -132,7 +125,7 @@ bool zepAbxReader::readItem(QPointer<zepAbItem> item, QString &errorText)
             errorText.clear();
             return false;
         case zepAbxByteReader::Next::Other:
-            // From the start through the XML reader, past the items the
+            // From the start through the XML parser, past the items the
             // bytes gave, which reads every layout and names any damage.
             m_Bytes.reset();
             for (qint64 passed = 0; passed < m_BytesItems; ++passed) {
@@ -142,42 +135,17 @@ bool zepAbxReader::readItem(QPointer<zepAbItem> item, QString &errorText)
             break;
         }
     }
-    QXmlStreamReader &reader = *m_Reader;
-    // The step past the previous item may have landed on a start tag (items
-    // written without white space between them): look at it before moving.
-    bool lookAtCurrent = m_StartPending;
-    m_StartPending = false;
-    bool started = false;
-    bool found = false;
-    while (!reader.atEnd() && !reader.hasError()) {
-        // Only the end of an item this call began counts; a stray AbItem end
-        // tag (items nested in items) must not hand the last item out again.
-        if (started && reader.isEndElement() && zepAbxXml::lowerName(reader) == QLatin1String("abitem")) {
-            reader.readNext();
-            m_StartPending = reader.isStartElement();
-            found = true;
-            break;
-        }
-        if (!lookAtCurrent)
-            reader.readNext();
-        lookAtCurrent = false;
-        if (reader.isStartElement()) {
-            if (isRoot(reader)) {
-                m_Version = reader.attributes().value(QLatin1String("version")).toString();
-            } else if (zepAbxXml::lowerName(reader) == QLatin1String("abitem")) {
-                target.clear();
-                target.read(reader);
-                started = true;
-            }
-        }
-    }
-    // A complete item counts even when the input breaks right after it; the
-    // next call reports the damage.
-    if (found || !reader.hasError()) {
+    switch (m_Parser->next(target, m_Version)) {
+    case zepAbxParser::Next::Item:
         errorText.clear();
-        return found;
+        return true;
+    case zepAbxParser::Next::End:
+        errorText.clear();
+        return false;
+    case zepAbxParser::Next::Error:
+        break;
     }
-    errorText = QStringLiteral("%1").arg(reader.errorString());
+    errorText = m_Parser->errorText();
     return false;
 }
 
@@ -218,6 +186,7 @@ bool zepAbxReader::drained(QString &errorText)
 bool zepAbxReader::close()
 {
     m_Bytes.reset();
+    m_Parser.reset();
     if (!m_File)
         return true;
     const QString fileName = m_File->fileName();
@@ -263,29 +232,29 @@ bool zepAbxReader::normalise(const QString &fileName)
 bool zepAbxReader::readFile(const QString &fileName, QString &errorText)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         errorText = openError(fileName);
         return false;
     }
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd() && !reader.hasError()) {
-        reader.readNext();
-        if (!reader.isStartElement())
+    zepAbxXml::forgetLocalOffsets();
+    zepAbxParser parser(&file);
+    for (;;) {
+        auto item = std::make_unique<zepAbItem>(this);
+        switch (parser.next(*item, m_Version)) {
+        case zepAbxParser::Next::Item:
+            m_Items.append(item.release());
             continue;
-        if (isRoot(reader)) {
-            m_Version = reader.attributes().value(QLatin1String("version")).toString();
-        } else if (zepAbxXml::lowerName(reader) == QLatin1String("abitem")) {
-            auto *item = new zepAbItem(this);
-            item->read(reader);
-            m_Items.append(item);
+        case zepAbxParser::Next::End:
+            errorText.clear();
+            return true;
+        case zepAbxParser::Next::Error:
+            // The item the damage cut is kept as far as it was read.
+            if (parser.partialItem())
+                m_Items.append(item.release());
+            errorText = parser.errorText();
+            return false;
         }
     }
-    if (reader.hasError()) {
-        errorText = QStringLiteral("%1").arg(reader.errorString());
-        return false;
-    }
-    errorText.clear();
-    return true;
 }
 
 bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)

@@ -21,9 +21,9 @@
 #include <memory>
 
 class QFile;
-class QXmlStreamReader;
 class zepAbItem;
 class zepAbxByteReader;
+class zepAbxParser;
 namespace zepAbxXml {
 class Writer;
 }
@@ -53,7 +53,8 @@ public:
     // Reads the next AbItem of the file into `item` (cleared first). True
     // after exactly one item, errorText empty. False with errorText empty at
     // the end of the document (and on every call after it); false with the
-    // XML reader's error description when the document is damaged or cut;
+    // parser's error description when the document is damaged or cut, or
+    // uses an entity other than the predefined ones (zepAbxParser);
     // false with "XML file is NOT open.  Can not read record." when no file
     // is open for reading.
     bool readItem(QPointer<zepAbItem> item, QString &errorText);
@@ -75,7 +76,8 @@ public:
 
     // Reads every AbItem of the file into items() (appended; the items are
     // children of the reader) and the root's version into version(). False
-    // with "Error opening file: <name>" or the XML error description.
+    // with "Error opening file: <name>" or the parser's error description
+    // (the item the damage cut is kept as far as it was read).
     bool readFile(const QString &fileName, QString &errorText);
     // Writes items() as a whole file with version() as the root's version
     // (an empty list gives the empty-element root). False with "Error
@@ -107,16 +109,16 @@ private:
 
     QString m_Version;
     QList<QPointer<zepAbItem>> m_Items;
-    std::unique_ptr<QXmlStreamReader> m_Reader;
+    // Reads every layout (zepAbxParser); the fallback of the byte reader.
+    std::unique_ptr<zepAbxParser> m_Parser;
     // What the writer makes goes to the file in blocks: one item at most
     // beyond a block is held, whatever the size of the book.
     std::unique_ptr<zepAbxXml::Writer> m_Writer;
     bool m_WriteFailed = false;
     QPointer<QFile> m_File;
     bool m_Writing = false;
-    bool m_StartPending = false;  // readItem stopped on a start tag it has not looked at
     // A book in the writer's own form is taken apart from its bytes, without
-    // the XML reader; where it turns out otherwise the XML reader takes over,
+    // the XML parser; where it turns out otherwise the parser takes over,
     // passing the items already handed out.
     std::unique_ptr<zepAbxByteReader> m_Bytes;
     qint64 m_BytesItems = 0;  // items handed out from the bytes

@@ -10,45 +10,6 @@
 
 namespace zepAbxXml {
 
-LowerName::LowerName(QStringView name)
-{
-    const qsizetype size = name.size();
-    if (size <= kInline) {
-        qsizetype i = 0;
-        for (; i < size; ++i) {
-            const char16_t c = name[i].unicode();
-            if (c >= 0x80)
-                break;
-            m_Ascii[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-        }
-        if (i == size) {
-            m_Size = size;
-            return;
-        }
-    }
-    m_Other = name.toString().toLower();
-}
-
-bool LowerName::operator==(QLatin1String other) const
-{
-    if (m_Size < 0)
-        return m_Other == other;
-    return other.size() == m_Size && memcmp(other.data(), m_Ascii, size_t(m_Size)) == 0;
-}
-
-LowerName lowerName(const QXmlStreamReader &reader)
-{
-    return LowerName(reader.name());
-}
-
-void takeAttribute(const QXmlStreamReader &reader, const char *name, QString &target)
-{
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QLatin1String key(name);
-    if (attributes.hasAttribute(key))
-        target = attributes.value(key).toString();
-}
-
 QString timeText(const QDateTime &time)
 {
     if (!time.isValid())

@@ -1,7 +1,6 @@
 // zepAbxXml: the small text rules the .abx item and address classes share.
 //
-// Element names are matched in any case (their local name lower-cased);
-// times are ISO 8601 local date-times without a zone; every text written is
+// Times are ISO 8601 local date-times without a zone; every text written is
 // first made writable as XML 1.0, so that no value can yield a file the
 // reader then refuses.
 #pragma once
@@ -12,33 +11,12 @@
 #include <QList>
 #include <QString>
 #include <QStringEncoder>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <optional>
 
 namespace zepAbxXml {
 
-// A lower-cased element name. The format's names are short and ASCII, and
-// are kept without an allocation; others are lower-cased as QString does.
-class LowerName
-{
-public:
-    explicit LowerName(QStringView name);
-    bool operator==(QLatin1String other) const;
-
-private:
-    static constexpr qsizetype kInline = 32;
-    char m_Ascii[kInline];
-    qsizetype m_Size = -1;  // -1: the name is in m_Other
-    QString m_Other;
-};
-
-// The lower-cased local name of the reader's current token.
-LowerName lowerName(const QXmlStreamReader &reader);
-// The attribute `name` (exact spelling) of the current start tag into
-// `target`, only when the tag carries it.
-void takeAttribute(const QXmlStreamReader &reader, const char *name, QString &target);
 // "yyyy-MM-ddThh:mm:ss" in local time; empty for an invalid time.
 QString timeText(const QDateTime &time);
 // The time of such a text (local time); an invalid time when it does not

@@ -335,7 +335,7 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("fault");
         for (const char *op : {"insert", "update", "delete"}) {
-            for (const char *fault : {"damaged", "no pnd folder", "private folder is a link", "pnd is a file"})
+            for (const char *fault : {"damaged", "entity", "no pnd folder", "private folder is a link", "pnd is a file"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(op), QLatin1String(fault))))
                     << QString::fromLatin1(op) << QString::fromLatin1(fault);
         }
@@ -347,7 +347,15 @@ private slots:
         QByteArray contents = bookOf(m_Three);
         if (fault == QLatin1String("damaged"))
             contents.replace("</AbItem>\n    <AbItem type=\"Trip\"", "</AbItem>\n    </Oops><AbItem type=\"Trip\"");
+        // A well-formed book whose entity would grow a text: refused, never
+        // written back without it.
+        if (fault == QLatin1String("entity")) {
+            contents.replace("?>\n", "?>\n<!DOCTYPE zepAddressBook [<!ENTITY co \"Company\">]>\n");
+            contents.replace("<Company></Company>", "<Company>&co;</Company>");
+            QVERIFY(contents.contains("&co;"));
+        }
         QVERIFY(put(book(), contents));
+        QCOMPARE(xmllint(book()).isEmpty(), fault != QLatin1String("damaged"));
         const QString copy = m_Dir->filePath(QStringLiteral("original.abx"));
         QVERIFY(put(copy, contents));
         if (fault == QLatin1String("no pnd folder")) {

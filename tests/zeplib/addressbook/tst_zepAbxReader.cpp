@@ -9,7 +9,10 @@
 #include "zepAbxByteReader.h"
 #include "zepAbxReader.h"
 
+#include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace abxtest;
 
@@ -732,6 +735,213 @@ private slots:
         QString error;
         QVERIFY(!whole.readFile(file, error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // No entity beyond the predefined five is expanded and nothing outside
+    // the book is read: a book that uses another entity is refused after
+    // the items before it, whether the entity is declared in the book, in a
+    // DTD file the book names, or nowhere. Declarations alone do no harm.
+    void entitiesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("doctype");
+        QTest::addColumn<QByteArray>("second");  // the second item's name element, as written
+        QTest::addColumn<QString>("read");       // its name when read; empty: refused
+        QTest::addColumn<int>("before");         // items handed out before a refusal
+        const QByteArray dtd = "SECRET.dtd";
+        QTest::newRow("predefined and character references")
+            << QByteArray() << QByteArray("&lt;&#65;&amp;&#x42;&gt;&apos;&quot;") << "<A&B>'\"" << 1;
+        QTest::newRow("declared, not used") << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY co \"Company\">]>")
+                                            << QByteArray("plain") << "plain" << 1;
+        QTest::newRow("internal entity") << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY co \"Company\">]>")
+                                         << QByteArray("A &co; B") << "" << 1;
+        QTest::newRow("internal entity in an attribute")
+            << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY co \"Company\">]>")
+            << QByteArray("x</name><TourInfo image_id=\"&co;\"/><name>y") << "" << 1;
+        QTest::newRow("undeclared entity") << QByteArray() << QByteArray("&nbsp;") << "" << 1;
+        QTest::newRow("external entity") << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY ex SYSTEM \"SECRET.txt\">]>")
+                                         << QByteArray("&ex;") << "" << 1;
+        QTest::newRow("external DTD, not loaded")
+            << QByteArray("<!DOCTYPE zepAddressBook SYSTEM \"" + dtd + "\">") << QByteArray("&leak;") << "" << 1;
+        QTest::newRow("external DTD, no reference")
+            << QByteArray("<!DOCTYPE zepAddressBook SYSTEM \"" + dtd + "\">") << QByteArray("plain") << "plain" << 1;
+        QTest::newRow("parameter entity")
+            << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY % p SYSTEM \"" + dtd + "\"> %p;]>")
+            << QByteArray("plain") << "" << 0;
+    }
+    void entitiesRefused()
+    {
+        QFETCH(QByteArray, doctype);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, read);
+        QFETCH(int, before);
+        // The files a hostile book names, by absolute path.
+        QVERIFY(put(path("secret.txt"), "LEAKED TEXT"));
+        QVERIFY(put(path("secret.dtd"), "<!ENTITY leak \"LEAKED TEXT\">\n"));
+        doctype.replace("SECRET.txt", QFile::encodeName(path("secret.txt")));
+        doctype.replace("SECRET.dtd", QFile::encodeName(path("secret.dtd")));
+        const QString file = path("entities.abx");
+        QVERIFY(put(file, "<?xml version=\"1.0\"?>\n" + doctype + "\n<zepAddressBook version=\"1\"><AbItem><name>first</name>"
+                          "</AbItem><AbItem><name>" + second + "</name></AbItem></zepAddressBook>\n"));
+        const QStringList names = readAll(file);
+        QVERIFY(!names.join(QLatin1Char(',')).contains(QLatin1String("LEAKED")));
+        if (read.isEmpty()) {
+            QCOMPARE(names.size(), before + 1);
+            QCOMPARE(names.mid(0, before), QStringList{"first"}.mid(0, before));
+            QVERIFY2(names.last().startsWith(QLatin1String("ERROR:")) && names.last().size() > 6, qPrintable(names.last()));
+        } else {
+            QCOMPARE(names, (QStringList{"first", read, "END"}));
+        }
+        zepAbxReader whole;
+        QString error;
+        QCOMPARE(whole.readFile(file, error), !read.isEmpty());
+        QCOMPARE(error.isEmpty(), !read.isEmpty());
+    }
+
+    // A book in another encoding reads as the same book in UTF-8.
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");  // for the declaration
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<QByteArray>("codec");     // QStringEncoder's name of the bytes
+        QTest::newRow("UTF-8 with byte order mark") << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF") << QByteArray("UTF-8");
+        QTest::newRow("UTF-16LE with byte order mark")
+            << QByteArray("UTF-16") << QByteArray("\xFF\xFE") << QByteArray("UTF-16LE");
+        QTest::newRow("UTF-16BE with byte order mark")
+            << QByteArray("UTF-16") << QByteArray("\xFE\xFF") << QByteArray("UTF-16BE");
+        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QByteArray() << QByteArray("ISO-8859-1");
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray() << QByteArray("windows-1252");
+    }
+    void encodings()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, bom);
+        QFETCH(QByteArray, codec);
+        Zone zone("America/New_York");
+        const QString body = QStringLiteral(
+            "<zepAddressBook version=\"1\">\n<AbItem type=\"Contact\" active=\"\u00e9\">\n<name>Stra\u00dfe \u00c5ngstr\u00f6m</name>\n"
+            "<time>2021-07-04T12:00:00</time><Notes>caf\u00e9 &amp; cr\u00e8me</Notes>\n<AbAddress type=\"Home\">"
+            "<pos lat=\"1.5\" lon=\"-2.5\"/><City>M\u00fcnchen</City></AbAddress>\n</AbItem>\n</zepAddressBook>\n");
+        const QString utf8 = path("utf8.abx");
+        QVERIFY(put(utf8, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body.toUtf8()));
+        const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(encoding));
+        QStringEncoder encoder(codec.constData());
+        QVERIFY(encoder.isValid());
+        const QByteArray bytes = bom + QByteArray(encoder.encode(declared + body));
+        QVERIFY(!encoder.hasError());
+        const QString other = path("encoded.abx");
+        QVERIFY(put(other, bytes));
+        QCOMPARE(xmllint(other), QByteArray());
+        const QStringList expected = itemsIn(utf8);
+        QCOMPARE(expected.size(), 3);
+        QVERIFY(expected.first().contains(QStringLiteral("[Stra\u00dfe \u00c5ngstr\u00f6m]")));
+        QCOMPARE(itemsIn(other), expected);
+    }
+
+    // Text is gathered across CDATA sections, comments and processing
+    // instructions; white space stays; line ends in any form read as one
+    // line feed, and a raw carriage return is dropped.
+    void textPieces_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("CDATA") << QByteArray("<![CDATA[<b>&amp;</b>]]>") << "<b>&amp;</b>";
+        QTest::newRow("CDATA between text") << QByteArray("a<![CDATA[ b ]]>c") << "a b c";
+        QTest::newRow("empty CDATA is no text") << QByteArray("<![CDATA[]]>") << QString();
+        QTest::newRow("comment and instruction") << QByteArray("a<!-- x -->b<?pi y?>c") << "abc";
+        QTest::newRow("comment only") << QByteArray("<!-- x -->") << QString();
+        QTest::newRow("white space only") << QByteArray(" \t\n ") << " \t\n ";
+        QTest::newRow("CR LF") << QByteArray("a\r\nb") << "a\nb";
+        QTest::newRow("lone CR dropped") << QByteArray("a\rb") << "ab";
+        QTest::newRow("CR reference kept") << QByteArray("a&#13;b") << "a\rb";
+        QTest::newRow("empty element") << QByteArray("") << QString();
+    }
+    void textPieces()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, read);
+        const QString book = path("pieces.abx");
+        QVERIFY(put(book, kHead + "<AbItem><name>" + written + "</name><AbAddress type=\"a\r\nb\"><City>" + written
+                              + "</City></AbAddress></AbItem>\n</zepAddressBook>\n"));
+        zepAbxReader reader;
+        QString error;
+        QVERIFY(reader.open(book, error, false));
+        zepAbItem item;
+        QVERIFY2(reader.readItem(&item, error), qPrintable(error));
+        QCOMPARE(item.name, read);
+        QCOMPARE(item.name.isNull(), read.isNull());
+        QCOMPARE(item.addresses.size(), 1);
+        QCOMPARE(item.addresses.first()->City, read);
+        QCOMPARE(item.addresses.first()->City.isNull(), read.isNull());
+        // In an attribute a line end is a blank.
+        QCOMPARE(item.addresses.first()->type, QStringLiteral("a b"));
+    }
+
+    // The error texts of damage the reader itself names; the parser's own
+    // say where the damage is.
+    void errorTexts_data()
+    {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("cut") << kHead + "<AbItem><name>n</name>" << "Premature end of document.";
+        QTest::newRow("empty file") << QByteArray() << "Premature end of document.";
+        QTest::newRow("element in a text") << kHead + "<AbItem><name>a<b/>c</name></AbItem></zepAddressBook>"
+                                           << "Expected character data.";
+        QTest::newRow("end tag mismatch") << kHead + "<AbItem><name>n</nam></AbItem></zepAddressBook>" << "";
+        QTest::newRow("undeclared prefix") << kHead + "<p:AbItem><name>n</name></p:AbItem></zepAddressBook>" << "";
+        QTest::newRow("text after the root") << kHead + "</zepAddressBook>x" << "";
+        QTest::newRow("bad UTF-8") << kHead + "<AbItem><name>\xC3\x28</name></AbItem></zepAddressBook>" << "";
+        QTest::newRow("bytes the declared encoding cannot carry")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<zepAddressBook version=\"1\"><AbItem>"
+                          "<name>Stra\xC3\x9F" "e</name></AbItem></zepAddressBook>\n")
+            << "The book holds bytes that its encoding (US-ASCII) cannot carry.";
+    }
+    void errorTexts()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(QString, error);
+        const QString file = path("error.abx");
+        QVERIFY(put(file, book));
+        const QStringList read = readAll(file);
+        QCOMPARE(read.size(), 1);
+        QVERIFY2(read.first().startsWith(QLatin1String("ERROR:")), qPrintable(read.first()));
+        const QString text = read.first().mid(6);
+        if (error.isEmpty())
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^\\S.* \\(line \\d+, column \\d+\\)$"))), qPrintable(text));
+        else
+            QCOMPARE(text, error);
+    }
+
+    // Books read on several threads at once give what one thread gives.
+    void severalThreads()
+    {
+        QObject owner;
+        QList<zepAbItem *> items;
+        for (int i = 0; i < 40; ++i)
+            items << filledItem(QStringLiteral("item %1 & \u00e9").arg(i), i % 3, &owner);
+        const QString good = path("threads.abx");
+        const QString bad = path("threads-bad.abx");
+        const QByteArray bytes = xmlOnlyForm(bookOf(items));
+        QVERIFY(put(good, bytes));
+        QVERIFY(put(bad, bytes.left(bytes.size() / 2)));
+        QStringList results[8];
+        QList<QThread *> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads << QThread::create([&results, t, &good, &bad] {
+                for (int pass = 0; pass < 5; ++pass)
+                    results[t] = itemsIn(t % 2 ? bad : good);
+            });
+            threads.last()->start();
+        }
+        for (QThread *thread : std::as_const(threads)) {
+            QVERIFY(thread->wait(60000));
+            delete thread;
+        }
+        const QStringList goodRead = itemsIn(good);
+        const QStringList badRead = itemsIn(bad);
+        QCOMPARE(goodRead.size(), 42);
+        QVERIFY(badRead.at(badRead.size() - 2).startsWith(QLatin1String("ERROR:")));
+        for (int t = 0; t < 8; ++t)
+            QCOMPARE(results[t], t % 2 ? badRead : goodRead);
     }
 };
 
