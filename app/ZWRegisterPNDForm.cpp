@@ -23,6 +23,9 @@ ZWRegisterPNDForm::ZWRegisterPNDForm(const QString &user, const ZWUserProfile::D
     setFixedSize(550, 200);
     setModal(true);
     ui->setupUi(this);
+    // Room for the hint to wrap onto a second line, as the longer
+    // translations do beside the question.
+    ui->label->setMinimumHeight(2 * ui->label->fontMetrics().lineSpacing());
 
     m_titleBar = new ZWTitleBar(this, tr("Register ") + m_dev.sModel, kNoWindowButtons);
     m_titleBar->setFixedHeight(42);
