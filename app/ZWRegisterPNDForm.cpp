@@ -23,13 +23,16 @@ ZWRegisterPNDForm::ZWRegisterPNDForm(const QString &user, const ZWUserProfile::D
     setFixedSize(550, 200);
     setModal(true);
     ui->setupUi(this);
-    // Room for the hint to wrap onto a second line, as the longer
-    // translations do beside the question.
-    ui->label->setMinimumHeight(2 * ui->label->fontMetrics().lineSpacing());
 
     m_titleBar = new ZWTitleBar(this, tr("Register ") + m_dev.sModel, kNoWindowButtons);
     m_titleBar->setFixedHeight(42);
     ui->titleLayout->insertWidget(0, m_titleBar);
+
+    // The hint wraps beside a longer question (the Spanish one): the dialog
+    // grows to hold the line it adds rather than draw the field over it.
+    layout()->activate();
+    if (ui->label->heightForWidth(ui->label->width()) > ui->label->height())
+        setFixedHeight(qMax(height(), layout()->totalHeightForWidth(width())));
 
     ui->btnRegister->setFocus(Qt::OtherFocusReason);
     ui->btnCancel->hide();

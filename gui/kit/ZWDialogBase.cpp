@@ -70,9 +70,12 @@ void ZWDialogBase::widenButtons()
 {
     // The forms size their buttons for the English words; the style
     // sheet's padding and a longer translation ("Cancelar") need more.
+    // Picture buttons (a title bar's) keep the size their picture gives.
     for (QPushButton *button : findChildren<QPushButton *>()) {
+        if (button->isHidden() || button->text().trimmed().isEmpty())
+            continue;
         const int need = button->sizeHint().width();
-        if (button->isHidden() || button->width() >= need)
+        if (button->width() >= need)
             continue;
         button->setMaximumWidth(qMax(button->maximumWidth(), need));
         button->setMinimumWidth(need);

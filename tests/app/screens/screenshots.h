@@ -1,8 +1,9 @@
 // The screenshot program's picture writer and the faults it looks for in
 // every window and dialog it pictures: texts that do not fit their room
 // (zwtextfit, push buttons' texts, word-wrapped labels cut at the bottom),
-// buttons cut by the window or by a widget around them, and scroll bars on
-// the pages of the device tool box. The faults gather until the test's
+// buttons cut by the window or by a widget around them, widgets a layout
+// placed over each other, and scroll bars on the pages of the device tool
+// box. The faults gather until the test's
 // cleanup reports them with the pictures' names.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -88,8 +90,8 @@ inline bool onTop(QWidget *widget, QWidget *root)
 }
 
 // Shown push buttons of root narrower than the style (with the style
-// sheet's padding) asks for around their text and icon: a sheet's button
-// cuts its text at its padding. Blanks around a text only widen the
+// sheet's padding) asks for around their text and icon, or lower than
+// their letters: a sheet's button cuts its text at its padding. Blanks around a text only widen the
 // button's wish (the drawn text is centred), so they are not counted. The
 // device pages' vertical tabs draw their text turned: a width says nothing
 // there.
@@ -111,6 +113,11 @@ inline QStringList crampedButtons(QWidget *root)
         const int need = button->style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, button).width();
         if (need > button->width())
             out << QStringLiteral("%1 '%2' needs %3, has %4").arg(name(button), text).arg(need).arg(button->width());
+        // A button squeezed in height cuts its letters at the padding.
+        const int inkHeight = button->fontMetrics().tightBoundingRect(text).height();
+        const int roomHeight = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).height();
+        if (inkHeight > roomHeight)
+            out << QStringLiteral("%1 '%2' needs %3 px high, has %4").arg(name(button), text).arg(inkHeight).arg(roomHeight);
     }
     return out;
 }
@@ -134,15 +141,18 @@ inline QStringList shortLabels(QWidget *root)
 }
 
 // Shown buttons of root that a widget around them, or root's own edge,
-// cuts: each button root shows must lie inside every one of its parents up
-// to root. Buttons on the rows of item views scroll with their rows. The
-// name band and the page tabs draw their text turned, and the band is wider
-// than the side stack it stands in by design: they are left out.
+// cuts: each must lie inside every one of its parents up to root. Only the
+// buttons root shows count: a button wholly outside, or whose visible part
+// lies under another widget (a tool-box page slid aside, under its
+// neighbour's tab), is not on the screen. Buttons on the rows of item
+// views scroll with their rows. The name band and the page tabs draw their
+// text turned, and the band is wider than the side stack it stands in by
+// design: they are left out.
 inline QStringList cutButtons(QWidget *root)
 {
     QStringList out;
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        if (!button->isVisibleTo(root) || button->inherits("ZWToolButton") || !onTop(button, root))
+        if (!button->isVisibleTo(root) || button->inherits("ZWToolButton"))
             continue;
         bool inView = false;
         const QRect rect(button->mapTo(root, QPoint(0, 0)), button->size());
@@ -153,7 +163,10 @@ inline QStringList cutButtons(QWidget *root)
             if (w == root)
                 break;
         }
-        if (!inView && kept != rect)
+        if (inView || kept.isEmpty() || kept == rect)
+            continue;
+        QWidget *shown = root->childAt(kept.center());
+        if (shown && (shown == button || button->isAncestorOf(shown)))
             out << QStringLiteral("%1 '%2' at %3,%4 %5x%6 shows %7x%8")
                        .arg(name(button), button->text().left(30))
                        .arg(rect.x())
@@ -162,6 +175,55 @@ inline QStringList cutButtons(QWidget *root)
                        .arg(rect.height())
                        .arg(kept.width())
                        .arg(kept.height());
+    }
+    return out;
+}
+
+// Whether layout, or a layout inside it, holds widget.
+inline bool holds(QLayout *layout, QWidget *widget)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && holds(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// Whether widget shows a text of its own (a label's, a button's).
+inline bool showsText(const QWidget *widget)
+{
+    if (auto *label = qobject_cast<const QLabel *>(widget))
+        return !label->text().trimmed().isEmpty();
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return !button->text().trimmed().isEmpty();
+    return false;
+}
+
+// Shown texts of root that one layout placed under a sibling: a layout
+// squeezed below its least size (a fixed dialog too small for its texts)
+// draws a field over the line above it. Widgets without a text of their
+// own may overlap (the add-ons pane's empty footer strip lies over the
+// bottom of its detail box by the sizes the pane is given).
+inline QStringList overlaps(QWidget *root)
+{
+    QStringList out;
+    QList<QWidget *> parents = root->findChildren<QWidget *>();
+    parents.prepend(root);
+    for (QWidget *parent : parents) {
+        if (!parent->layout() || (parent != root && !parent->isVisibleTo(root)))
+            continue;
+        QList<QWidget *> placed;
+        for (QObject *child : parent->children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (widget && !widget->isWindow() && widget->isVisibleTo(root) && holds(parent->layout(), widget))
+                placed << widget;
+        }
+        for (int i = 0; i < placed.size(); ++i)
+            for (int j = i + 1; j < placed.size(); ++j)
+                if ((showsText(placed.at(i)) || showsText(placed.at(j)))
+                    && placed.at(i)->geometry().intersects(placed.at(j)->geometry()))
+                    out << QStringLiteral("%1 and %2 overlap").arg(name(placed.at(i)), name(placed.at(j)));
     }
     return out;
 }
@@ -195,7 +257,7 @@ inline QStringList scrollBars(QWidget *root)
 inline QStringList look(QWidget *widget)
 {
     return zwtextfit::clipped(widget) + crampedButtons(widget) + shortLabels(widget) + cutButtons(widget)
-           + scrollBars(widget);
+           + overlaps(widget) + scrollBars(widget);
 }
 
 // Tells each fault noted since the last call, one a line (a failure

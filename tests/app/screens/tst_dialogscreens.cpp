@@ -77,12 +77,19 @@ private:
     int m_delays[3];
 };
 
-// A box's text in the language shown, for the boxes the program fills.
+// A box's text in the language shown, written as the program's callers
+// write them for that type.
 QString sample(int type)
 {
     switch (type) {
     case ZWMessageBox::RESULT_LIST_TYPE:
         return QStringLiteral("<p align=center><font size=4>Home<br>Office<br>Airport</font></p>");
+    case ZWMessageBox::BACKUP_RESTORE_TYPE:
+        return QCoreApplication::translate("ZWDeviceWidget", "<p align=center><font size=4>Backup or restore current device<br>");
+    case ZWMessageBox::NOTICE_TYPE:
+    case ZWMessageBox::SHORT_NOTICE_TYPE:
+        return QStringLiteral("<p align=center><font size=4><br><br><br>%1")
+            .arg(QCoreApplication::translate("ZWAddOnsWidget", "No content was selected to delete."));
     default:
         return QStringLiteral("<p align=center><font size=4>%1</font></p>")
             .arg(QCoreApplication::translate("ZWUpdatingDlg", "Device update has been interrupted. Please check that "
