@@ -28,6 +28,12 @@ ZWRegisterPNDForm::ZWRegisterPNDForm(const QString &user, const ZWUserProfile::D
     m_titleBar->setFixedHeight(42);
     ui->titleLayout->insertWidget(0, m_titleBar);
 
+    // The hint wraps beside a longer question (the Spanish one): the dialog
+    // grows to hold the line it adds rather than draw the field over it.
+    layout()->activate();
+    if (ui->label->heightForWidth(ui->label->width()) > ui->label->height())
+        setFixedHeight(qMax(height(), layout()->totalHeightForWidth(width())));
+
     ui->btnRegister->setFocus(Qt::OtherFocusReason);
     ui->btnCancel->hide();
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -24,13 +24,27 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 namespace {
 enum ContentColumn { IdCol = 0, NameCol = 1, VersionCol = 2, DetailCol = 3, SnCol = 4, ModelCol = 5 };
 
 constexpr int kSwUpdate = 2;      // SW_UPDATE
+constexpr int kSyncLeastWidth = 195; // the form's minimum for the check button
 constexpr int kContentUpdate = 4; // CONTENT_UPDATE
+
+// The width that shows a button's text whole in its style: the blanks
+// around the text only pad the button's wish.
+int textWidthOf(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text().trimmed();
+    const QSize text(button->fontMetrics().horizontalAdvance(option.text), button->fontMetrics().height());
+    return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button).width();
+}
 
 // The maker's site named by the empty detail's sentence: the host setting
 // that the program's web links use, with the same default.
@@ -57,6 +71,7 @@ ZWAddOnsWidget::ZWAddOnsWidget(const QString &user, const ZWUserProfile::DEVINFO
 
     m_pUi = new Ui::addOnsForm;
     m_pUi->setupUi(this);
+    fitSyncButton();
     m_pCtrlMgr = ZWCtrlMgr::getInstance();
 
     m_pRightWidget = new QWidget;
@@ -309,9 +324,17 @@ void ZWAddOnsWidget::showDetailInfo()
     m_pRightUi->detailEdit->setPlainText(detail);
 }
 
+void ZWAddOnsWidget::fitSyncButton()
+{
+    // "Rechercher des mises à jour" needs more than the form's 195 pixels:
+    // the row then asks the page for room instead of cutting the text.
+    m_pUi->btnSync->setMinimumWidth(qMax(kSyncLeastWidth, textWidthOf(m_pUi->btnSync)));
+}
+
 void ZWAddOnsWidget::retranslate()
 {
     m_pUi->retranslateUi(this);
+    fitSyncButton();
     m_pRightUi->nameLabel->setText(QCoreApplication::translate("addOnsRightForm", "Select Content for More Information"));
     m_pRightUi->versionLabel->setText(QString());
     m_pRightUi->detailLabel->setText(QCoreApplication::translate("addOnsRightForm", "  Details"));

@@ -89,6 +89,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The check button's least width: the form's, or what its text needs.
+    void fitSyncButton();
     void create();
     void initContentView();
     void initDetailView();

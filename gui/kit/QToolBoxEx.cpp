@@ -85,7 +85,9 @@ void QToolBoxEx::addItem(QWidget *content, const QString &title, int tabWidth)
         m_pages.append(item);
         if (m_pages.size() == 1)
             connect(tab, &ZWToolButton::showOther, this, &QToolBoxEx::onclicked);
-        item->scrollArea()->setWidget(content);
+        // The page has its size before its content comes (see setContent).
+        sizePages();
+        item->setContent(content);
         // The first page stays open whatever is added after it.
         ZWToolButton *first = m_pages.first()->tabButton();
         first->setSelected(true);
@@ -102,7 +104,7 @@ void QToolBoxEx::addItem(QWidget *content, const QString &title, int tabWidth)
         m_pages.append(item);
         m_titles.append(tab->text());
         m_contents.append(content);
-        item->scrollArea()->setWidget(content);
+        item->setContent(content);
         tab->m_bMore = false;
         tab->m_bDrop = true;
         tab->setAcceptDrops(true);
@@ -159,7 +161,7 @@ void QToolBoxEx::addItem(QWidget *content, const QString &title, int tabWidth)
     item->setFixedSize(model->size());
     item->move(layoutSize().width() - tabWidthOf(m - 1), 0);
     connect(tab, &QPushButton::clicked, this, &QToolBoxEx::onmoreclicked);
-    item->scrollArea()->setWidget(content);
+    item->setContent(content);
     m_contents.append(content);
     if (ZWToolButton *old = m_pages.at(m_currentIndex)->tabButton())
         old->setSelected(false);
@@ -176,17 +178,22 @@ void QToolBoxEx::makeOtherDevicesTab(int index)
     connect(t, &QPushButton::clicked, this, &QToolBoxEx::onmoreclicked);
 }
 
-void QToolBoxEx::resizeEvent(QResizeEvent *event)
+void QToolBoxEx::sizePages()
 {
     const int n = int(m_pages.size());
     const QSize area = layoutSize();
-    const int W = area.width();
-    const int H = area.height();
-    const bool container = m_mode == DeviceContainer;
-    const int k = container ? qMin(n, m_maxVisible) : n;
-
+    const int k = m_mode == DeviceContainer ? qMin(n, m_maxVisible) : n;
     for (int i = 0; i < n; ++i)
-        m_pages.at(i)->setFixedSize(W - (k - 1) * tabWidthOf(i), H);
+        m_pages.at(i)->setFixedSize(area.width() - (k - 1) * tabWidthOf(i), area.height());
+}
+
+void QToolBoxEx::resizeEvent(QResizeEvent *event)
+{
+    const int n = int(m_pages.size());
+    const int W = layoutSize().width();
+    const bool container = m_mode == DeviceContainer;
+
+    sizePages();
 
     const int oldWidth = event->oldSize().width();
     if (oldWidth < 0) {

@@ -74,6 +74,9 @@ private:
     // Width and height of the parent (the page stack), or of the box itself
     // without one.
     QSize layoutSize() const;
+    // Gives every page its size: the layout size less the tabs of the
+    // pages beside it.
+    void sizePages();
     // Slides page to end; duration 0 jumps.
     void slide(QWidget *page, const QPoint &start, const QPoint &end, int durationMs);
     // Turns page index's tab into the "Other Devices" tab.

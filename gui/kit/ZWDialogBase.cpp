@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
@@ -52,6 +53,7 @@ void ZWDialogBase::paintEvent(QPaintEvent *)
 void ZWDialogBase::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        widenButtons();
         centreOverOpener();
         // The forms' placeholder title is no name for a window: the
         // program's own, as the main window translates it, takes its place.
@@ -62,6 +64,22 @@ void ZWDialogBase::showEvent(QShowEvent *event)
         }
     }
     QDialog::showEvent(event);
+}
+
+void ZWDialogBase::widenButtons()
+{
+    // The forms size their buttons for the English words; the style
+    // sheet's padding and a longer translation ("Cancelar") need more.
+    // Picture buttons (a title bar's) keep the size their picture gives.
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        if (button->isHidden() || button->text().trimmed().isEmpty())
+            continue;
+        const int need = button->sizeHint().width();
+        if (button->width() >= need)
+            continue;
+        button->setMaximumWidth(qMax(button->maximumWidth(), need));
+        button->setMinimumWidth(need);
+    }
 }
 
 void ZWDialogBase::centreOverOpener()

@@ -55,6 +55,9 @@ protected slots:
     void onLinkClicked(const QString &url);
 
 private:
+    // Gives each shown push button at least the width its text and the
+    // style sheet ask for; a button without a layout grows to its right.
+    void widenButtons();
     // Over the parent's window when that is shown, else over the screen the
     // dialog is on; kept within that screen's free area.
     void centreOverOpener();

@@ -300,9 +300,15 @@ void ZWMessageBox::fitMessage()
     const int fromBottom = qMin(missing, qMax(0, margins.bottom() - kLeastMargin));
     margins.setBottom(margins.bottom() - fromBottom);
     missing -= fromBottom;
-    margins.setTop(margins.top() - qMin(missing, qMax(0, margins.top() - kLeastMargin)));
+    const int fromTop = qMin(missing, qMax(0, margins.top() - kLeastMargin));
+    margins.setTop(margins.top() - fromTop);
+    missing -= fromTop;
     ui->gridLayout->setContentsMargins(margins);
     ui->gridLayout->invalidate();
+    // A text longer still (a report line per unit) gets a taller box rather
+    // than lines hidden behind the buttons.
+    if (missing > 0)
+        setFixedHeight(height() + missing);
 }
 
 void ZWMessageBox::buildBackupColumn(QPushButton *backup, QPushButton *restore, QPushButton *cancel)

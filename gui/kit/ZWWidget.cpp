@@ -66,6 +66,12 @@ QWidget *ZWWidget::content() const
     return m_scrollArea->widget();
 }
 
+void ZWWidget::setContent(QWidget *content)
+{
+    layout()->activate();
+    m_scrollArea->setWidget(content);
+}
+
 void ZWWidget::resizeEvent(QResizeEvent *event)
 {
     if (m_tabWidth != 0 && m_shadow)

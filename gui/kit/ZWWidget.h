@@ -24,6 +24,11 @@ public:
     QScrollArea *scrollArea() const { return m_scrollArea; }
     // The content shown in the scroll area; null before one is set.
     QWidget *content() const;
+    // Shows content in the scroll area, which takes it. The page's own
+    // layout is settled first: content set into a scroll area still at a
+    // new widget's 100 x 30 gets scroll bars that stay when the area grows
+    // (the offline window's first page showed them at any size).
+    void setContent(QWidget *content);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,18 +1,20 @@
 // Screens of the tray program on a real X display (xvfb-run): the main
-// window empty and with the demo unit in the offline profile "default", in
-// the four languages; the offline first start (welcome box, login dialog, its
-// failure box, register dialog, the window with the unit) and the removal
-// confirmation, in the four languages; the tray icon docked in trayer with a
-// balloon; the File, Edit and Accounts menus, the tray menu with its
-// language list, the preferences and devices dialogs and About, in both
-// languages and the editions "NA" and "Brazil" (each with its languages); the real ZwTray's window
-// going from unmapped to viewable when a second start asks for it; and the
-// boxes of the update triggers (the offline notice, and for a connected
-// unit without a map the installing box, the software-first box and the
-// no-free-maps box) against the stand-in web server, in the four languages.
-// Every window and dialog pictured is also judged for texts that do not fit
-// their room. Writes PNGs to <build>/screenshots/app.
+// window empty and with the demo unit in the offline profile "default" on
+// each of its pages, in the four languages; the offline first start
+// (welcome box, login dialog, its failure box, register dialog, the window
+// with the unit) and the removal confirmation, in the four languages; the
+// tray icon docked in trayer with a balloon; the File, Edit and Accounts
+// menus, the tray menu with its language list, the preferences and devices
+// dialogs and About, in the editions "NA" and "Brazil" (each with its
+// languages); the real ZwTray's window going from unmapped to viewable when
+// a second start asks for it; and the boxes of the update triggers (the
+// offline notice, and for a connected unit without a map the installing
+// box, the software-first box and the no-free-maps box) against the
+// stand-in web server, in the four languages. The dialogs' own pictures are
+// in tst_dialogscreens.cpp. Every window and dialog pictured is judged as
+// screenshots.h says. Writes PNGs to <build>/screenshots/app.
 #include "apptest.h"
+#include "screenshots.h"
 #include "ctrlweb.h"
 #include "signintest.h"
 #include "zwmonitorhold.h"
@@ -30,7 +32,7 @@
 #include "ZWTitleBar.h"
 #include "ZWToolButton.h"
 #include "ZWTrayIcon.h"
-#include "zwtextfit.h"
+#include "ZWWidget.h"
 #include "zwxwininfo.h"
 
 #include <QAbstractAnimation>
@@ -52,27 +54,11 @@
 #include <utility>
 
 namespace {
+using screens::save;
+
 QString screenshotDir()
 {
-    const QString dir = zwtest::path("ZW_BINARY_DIR", "/screenshots/app");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Texts of the pictured windows that do not fit, with the picture's name.
-QStringList &clippedTexts()
-{
-    static QStringList texts;
-    return texts;
-}
-
-QImage save(QWidget *widget, const QString &name)
-{
-    for (const QString &text : zwtextfit::clipped(widget))
-        clippedTexts() << name + QStringLiteral(": ") + text;
-    const QImage image = widget->grab().toImage();
-    image.save(screenshotDir() + QLatin1Char('/') + name);
-    return image;
+    return screens::dir();
 }
 
 // The window's start-up events (greeting, automatic sign-in), delivered now
@@ -170,31 +156,13 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display (run under xvfb-run)");
-        // Menus open at once, so a painted menu is the picture on the screen.
-        for (Qt::UIEffect effect : {Qt::UI_AnimateMenu, Qt::UI_FadeMenu, Qt::UI_AnimateCombo})
-            QApplication::setEffectEnabled(effect, false);
-        // What the program folder holds beside ZwTray; the demo unit is
-        // attached through $ZW_DEVICE_ROOTS before the manager starts.
-        QVERIFY(ZWDemoDevice::writeUnit(zwtest::path("ZW_DEMO_ROOT")));
-        const QString dir = qEnvironmentVariable("ZW_PROGRAM_DIR");
-        QDir(dir + QStringLiteral("/profiles")).removeRecursively();
-        QDir(dir + QStringLiteral("/data")).removeRecursively();
-        // Offline, as tools/run.sh leaves a program folder.
-        QVERIFY(apptest::installTrayFiles(dir));
-        // Every box accepted, every dialog left with Escape, unless a test
-        // answers them itself.
-        apptest::answerByDefault();
-        qApp->installTranslator(ZWCtrlMgr::appTranslator());
-        qApp->setStyleSheet(ZWConfigureMgr::getInstance()->GetStyleSheet());
-        QFont font(QStringLiteral("Arial"));
-        QApplication::setFont(font);
+        QVERIFY(screens::prepare());
         QCOMPARE(apptest::mgr()->GetDevList().size(), 1);
     }
     void cleanup()
     {
         apptest::mgr()->ChangeLanguage(0);
-        const QStringList clipped = std::exchange(clippedTexts(), QStringList());
-        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+        QVERIFY(screens::noFaults());
     }
 
     void windows_data()
@@ -241,6 +209,8 @@ private slots:
         }
         ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
         startUp(&window);
+        const QSize programSize = window.size();
+        QCOMPARE(programSize, QGuiApplication::primaryScreen()->availableGeometry().size());
         window.resize(900, 600);
         window.AddDev2List();
         window.SetCurDev(mgr->GetConnectedDevIndex(QStringLiteral("default")));
@@ -255,6 +225,18 @@ private slots:
         const QRect item = window.deviceColumn()->visualItemRect(window.deviceColumn()->item(0));
         const QPoint at = window.deviceColumn()->viewport()->mapTo(&window, item.topLeft());
         QVERIFY(inked(image, QRect(at, item.size()), qRgb(38, 163, 220)) > 200);
+
+        // Each page opened by its tab, at the window's own first size (the
+        // work area): the device information's two columns alone need more
+        // than 900 pixels.
+        window.resize(programSize);
+        static const char *const pages[] = {"addressbook", "addons", "device"};
+        for (int i : {0, 1, 2}) {
+            window.toolBox()->page(i)->tabButton()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(slid(&window), 10000);
+            QTRY_COMPARE(window.toolBox()->page(i)->width(), window.toolBox()->width() - 2 * window.toolBox()->page(i)->tabButton()->width());
+            save(&window, QStringLiteral("window_%1_%2.png").arg(QLatin1String(pages[i]), code));
+        }
         mgr->pActProfile = before ? before : mgr->pActProfile;
     }
 
@@ -322,7 +304,9 @@ private slots:
             QCOMPARE(window.deviceColumn()->count(), 1);
             QCOMPARE(window.currentDeviceIndex(), 0);
             QTRY_VERIFY_WITH_TIMEOUT(slid(&window), 10000);
-            save(&window, QStringLiteral("window_offline_%1.png").arg(code));
+            // At the size it was given (save judges the pages for scroll bars and cut buttons).
+            const QImage offline = save(&window, QStringLiteral("window_offline_%1.png").arg(code));
+            QCOMPARE(offline.size(), QSize(900, 600));
 
             // The removal confirmation, answered No.
             seen.onBox = [&](ZWMessageBox &box) {
