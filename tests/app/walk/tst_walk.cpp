@@ -7,10 +7,12 @@
 // xmllint, the CSV report. Then the restart over the same folders, during
 // which a second start hands over to the running one and ends.
 #include "apptest.h"
+#include "ctrlweb.h"
 #include "zwsqliteshell.h"
 
 #include "ZWDemoDevice.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -26,6 +28,11 @@ const QString kPhoneRoot = kRoot + QStringLiteral("/demo-phone");
 const QString kDocuments = kRoot + QStringLiteral("/documents");
 const QString kUnit = QString::fromLatin1(ZWDemoDevice::kRunUnitSerial);
 const QString kPhone = QString::fromLatin1(ZWDemoDevice::kPhoneSerial);
+// A known fault of the program that the walk shows: while the runtime
+// folder lacks the .abx work folder (<runtime>/Stashwell/pnd, which Sync
+// does not make), every change to the phone's book fails, and Sync answers
+// "Device was disconnected during Sync".
+const char *const kPhoneWriteFault = "The phone's book cannot be written before the .abx work folder exists";
 // The walk's own steps have deadlines; this one catches a program that hangs.
 constexpr int kWalkMs = 300000;
 
@@ -66,6 +73,19 @@ QString syncedRows(const QString &serial)
 QStringList unitQuery(const QByteArray &sql)
 {
     return query(kUnitRoot + QStringLiteral("/uds/UDS-Test32.edb"), sql);
+}
+
+// The program folder's web service, geocoder and reachability probes, as
+// tools/offline_web.py writes them.
+bool pointWeb(const QString &hostPort)
+{
+    QSettings settings(kProgram + QStringLiteral("/data/zw2.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("WebService/NetworkProbeHost"), hostPort);
+    settings.setValue(QStringLiteral("WebService/NetworkProbeHost2"), hostPort);
+    settings.sync();
+    return settings.status() == QSettings::NoError
+           && zwWriteFile(kProgram + QStringLiteral("/webaddr.ini"), hostPort.toUtf8() + "\n")
+           && zwWriteFile(kProgram + QStringLiteral("/geoaddr.ini"), "http://" + hostPort.toUtf8() + "/\n");
 }
 
 // xmllint's answer to an XPath expression on the phone's book.
@@ -176,6 +196,7 @@ class WalkTest : public QObject
         env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zwwalk"));
         env.insert(QStringLiteral("ZW_WALK_SCRIPT"), script);
         env.insert(QStringLiteral("ZW_WALK_RESULT"), resultFile(script));
+        env.insert(QStringLiteral("ZW_WALK_ONLINE"), onlineFile());
         env.insert(QStringLiteral("ZW_WALK_UNIT"), kUnit);
         env.insert(QStringLiteral("ZW_WALK_PHONE"), kPhone);
         QFile::remove(resultFile(script));
@@ -188,6 +209,7 @@ class WalkTest : public QObject
     }
 
     static QString resultFile(const QString &script) { return kRoot + QStringLiteral("/walk-%1.txt").arg(script); }
+    static QString onlineFile() { return kRoot + QStringLiteral("/online"); }
     static QString outputFile(const QString &script) { return kRoot + QStringLiteral("/walk-%1.out").arg(script); }
 
     // What the walk saw, and the end of the program's output after it.
@@ -226,6 +248,16 @@ private slots:
             QVERIFY(QDir().mkpath(kRoot + QLatin1String(dir)));
         QCOMPARE(chmod(QFile::encodeName(kRoot + QStringLiteral("/run")).constData(), 0700), 0);
         QVERIFY(zwWriteFile(kProgram + QStringLiteral("/msg.ini"), "[DEBUG]\nLOG_LEVEL=2\n"));
+        // The edition's files first (NA, run.sh's default), then what
+        // run.sh puts beside the program, the offline addresses among them.
+        const QString edition = zwtest::path("ZW_EDITIONS_DIR", "/NA");
+        QDirIterator files(edition, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString target = kProgram + file.mid(edition.size());
+            QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+            QVERIFY2(QFile::copy(file, target), qPrintable(target));
+        }
         QVERIFY(apptest::installTrayFiles(kProgram));
         // The report goes to the documents folder the desktop names.
         QVERIFY(zwWriteFile(kRoot + QStringLiteral("/config/user-dirs.dirs"),
@@ -240,9 +272,32 @@ private slots:
     // The first start on the clean folder, through the export.
     void firstStart()
     {
+        // The geocoder the walk's new address waits for, and the update
+        // check the program makes once online.
+        WebStandIn web;
+        QVERIFY2(web.start(), qPrintable(web.errorString()));
+        QVERIFY(web.setRoute(ctrlweb::kSoftware, ctrlweb::soap(ctrlweb::noUpdateDoc())));
+        QVERIFY(web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx"), WebStandIn::Reply::text("<ok/>")));
+        QVERIFY(web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/FindAddress2"),
+                             WebStandIn::Reply::text(
+                                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><ArrayOfAddress><Address><House>9</House>"
+                                 "<Street>Elm St</Street><City>Tustin</City><ZIP>92780</ZIP><Country>US</Country>"
+                                 "<Latitude>33.745</Latitude><Longitude>-117.826</Longitude></Address></ArrayOfAddress>")));
+        QFile::remove(onlineFile());
+
         std::unique_ptr<QProcess> tray = startWalk(QStringLiteral("first"));
         QVERIFY2(tray->waitForStarted(), qPrintable(tray->errorString()));
+        // Offline, Sync left the new address on the page only; then the
+        // walk goes on online.
+        const auto waiting = [] {
+            return Walk(resultFile(QStringLiteral("first"))).firsts(QStringLiteral("step"), -1).contains("online");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(waiting() || tray->state() == QProcess::NotRunning, kWalkMs);
+        const QString offlineBook = phoneBook(QStringLiteral("count(//AbItem[name='Corner Cafe'])"));
+        QVERIFY(pointWeb(web.hostPort()));
+        QVERIFY(zwWriteFile(onlineFile(), "online\n"));
         const bool clean = ended(*tray, kWalkMs);
+        QVERIFY(pointWeb(apptest::nowhere()));
         const Walk walk(resultFile(QStringLiteral("first")));
         const QByteArray seen = report(QStringLiteral("first"));
         QVERIFY2(clean, seen.constData());
@@ -296,10 +351,21 @@ private slots:
         QVERIFY2(names.contains(QStringLiteral("Place 3 Renamed")) && !names.contains(QStringLiteral("Place 3")),
                  qPrintable(names.join(QLatin1String(", "))));
 
+        // A new address for every device of "default"; online the unit's
+        // Sync validates it and writes it.
+        step = walk.step(QStringLiteral("new address"));
+        QCOMPARE(walk.firsts(QStringLiteral("dialog"), step), QStringList{"ZWNewPoiForm"});
+        QVERIFY(walk.tree(step, kPhone).contains(QStringLiteral("Corner Cafe")));
+        const int offlineSync = walk.step(QStringLiteral("sync ") + kPhone, step);
+        const int onlineSync = walk.step(QStringLiteral("sync ") + kPhone, offlineSync + 1);
+        step = walk.step(QStringLiteral("sync ") + kUnit, onlineSync);
+        QCOMPARE(walk.firsts(QStringLiteral("box"), step), syncBoxes("Roadster R500"));
+        QVERIFY(walk.tree(step, kUnit).contains(QStringLiteral("Corner Cafe")));
+
         // The export: the dates chosen, the report written, its folder shown.
         step = walk.step(QStringLiteral("export"));
         QCOMPARE(walk.firsts(QStringLiteral("dialog"), step), QStringList{"MileageExportDialog"});
-        const QStringList boxes = walk.firsts(QStringLiteral("box"), step);
+        QStringList boxes = walk.firsts(QStringLiteral("box"), step);
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(!boxes.first().contains(QStringLiteral("mileage data")), qPrintable(boxes.first()));
         const QStringList opened = walk.firsts(QStringLiteral("opened"), -1);
@@ -310,8 +376,8 @@ private slots:
         QVERIFY(QString::fromUtf8(csv).contains(QStringLiteral("Zo\u00eb")));
         QVERIFY(csv.count('\n') >= 2);
 
-        // Both sides of each Sync, read by the stock tools: the unit holds
-        // its entries with the new name in place of the old one.
+        // The unit's side, read by the stock shell: its entries with the
+        // new name in place of the old one, and the new address.
         QCOMPARE(unitQuery("select count(*) from Contact where Name like 'Place %' and "
                            "substr(Name, 1, length(Name)) != 'Place 3';"),
                  QStringList{QString::number(m_unitEntries)});
@@ -321,9 +387,25 @@ private slots:
                      Continue);
         QCOMPARE(unitQuery("select count(*) from Contact where substr(Name, 1, length(Name)) = 'Place 3';"),
                  QStringList{"0"});
-        QCOMPARE(phoneBook(QStringLiteral("count(//AbItem[@type!='Route'])")), QString::number(m_phoneEntries));
-        QCOMPARE(syncedRows(kUnit), QString::number(m_unitEntries));
-        QCOMPARE(syncedRows(kPhone), QString::number(m_phoneEntries));
+        QCOMPARE(unitQuery("select count(*) from Contact where substr(Name, 1, length(Name)) = 'Corner Cafe';"),
+                 QStringList{"1"});
+        QCOMPARE(syncedRows(kUnit), QString::number(m_unitEntries + 1));
+        QCOMPARE(phoneBook(QStringLiteral("count(//AbItem[starts-with(name, 'Phone entry ')])")),
+                 QString::number(m_phoneEntries));
+
+        // The phone's side of the new address: offline, Sync validates it
+        // first and it waits; online it reaches the phone's book.
+        boxes = walk.firsts(QStringLiteral("box"), offlineSync);
+        QCOMPARE(boxes.value(0), QStringLiteral("Sync addresses to Pixel Demo PD-7?"));
+        QEXPECT_FAIL("", kPhoneWriteFault, Abort);
+        QVERIFY2(boxes.contains(QStringLiteral("Unable to validate addresses. Please check your internet connection "
+                                               "and try again.")),
+                 qPrintable(boxes.join(QLatin1String(" | "))));
+        QCOMPARE(offlineBook, QStringLiteral("0"));
+        QCOMPARE(walk.firsts(QStringLiteral("box"), onlineSync), syncBoxes("Pixel Demo PD-7"));
+        QCOMPARE(phoneBook(QStringLiteral("count(//AbItem[name='Corner Cafe'])")), QStringLiteral("1"));
+        QCOMPARE(localQuery("select SN, sync from addressbooks where name = 'Corner Cafe' and SN != '1' order by SN;"),
+                 (QStringList{kUnit + QStringLiteral("|2"), kPhone + QStringLiteral("|2")}));
     }
 
     // The next start over the same folders keeps it all; a second start
@@ -364,15 +446,18 @@ private slots:
         // The trees as the syncs left them.
         step = walk.step(QStringLiteral("select ") + kUnit);
         QStringList names = walk.tree(step, kUnit);
-        QCOMPARE(names.size(), m_unitEntries + m_phoneEntries);
-        QVERIFY2(containsAll(names, {"Place 0", "Place 3 Renamed", "Phone entry 0"}) && !names.contains("Place 3"),
+        QCOMPARE(names.size(), m_unitEntries + m_phoneEntries + 1);
+        QVERIFY2(containsAll(names, {"Place 0", "Place 3 Renamed", "Corner Cafe", "Phone entry 0"})
+                     && !names.contains("Place 3"),
                  qPrintable(names.join(QLatin1String(", "))));
         step = walk.step(QStringLiteral("select ") + kPhone);
         names = walk.tree(step, kPhone);
-        QCOMPARE(names.size(), m_unitEntries + m_phoneEntries);
-        QVERIFY(containsAll(names, {"Place 0", "Place 3 Renamed", "Phone entry 0"}));
-        QCOMPARE(syncedRows(kUnit), QString::number(m_unitEntries));
-        QCOMPARE(syncedRows(kPhone), QString::number(m_phoneEntries));
+        QCOMPARE(names.size(), m_unitEntries + m_phoneEntries + 1);
+        QVERIFY(containsAll(names, {"Place 0", "Place 3 Renamed", "Corner Cafe", "Phone entry 0"}));
+        QCOMPARE(syncedRows(kUnit), QString::number(m_unitEntries + 1));
+        QEXPECT_FAIL("", kPhoneWriteFault, Abort);
+        QCOMPARE(localQuery("select SN, sync from addressbooks where name = 'Corner Cafe' and SN != '1' order by SN;"),
+                 (QStringList{kUnit + QStringLiteral("|2"), kPhone + QStringLiteral("|2")}));
     }
 };
 

@@ -9,9 +9,12 @@
 // singletons, so this holds Qt only.
 //
 // $ZW_WALK_SCRIPT picks the walk: "first" (a clean program folder: welcome
-// box, login, both devices registered, Sync, an edit, the export) or
-// "restart" (the next start: login, both trees, a hand-over from a second
-// start). $ZW_WALK_UNIT and $ZW_WALK_PHONE are the demo devices' serials.
+// box, login, both devices registered, Sync, an edit, a new address synced
+// offline and then online, the export) or "restart" (the next start: login,
+// both trees, a hand-over from a second start). $ZW_WALK_UNIT and
+// $ZW_WALK_PHONE are the demo devices' serials; the walk goes online once
+// the test has made the file $ZW_WALK_ONLINE (web addresses pointed at its
+// stand-in server).
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QDateEdit>
@@ -40,6 +43,8 @@ namespace {
 
 // ZWTreeWidget's item type of an address (its categories are another).
 constexpr int kAddressItem = 5097;
+// The address added from the menu.
+constexpr const char *kNewAddress = "Corner Cafe";
 // A step that has not met its condition by then has failed.
 constexpr int kStepMs = 90000;
 
@@ -343,6 +348,31 @@ private:
             [to] { return addressNames().contains(to) && idle(); });
     }
 
+    // File > New Address, the form filled and added.
+    void newAddress(const QString &serial)
+    {
+        add(QStringLiteral("new address"),
+            [this] {
+                QPointer<QAction> action = named<QAction>(mainWindow(), "newPoiAct");
+                if (!action) {
+                    m_why = QStringLiteral("no File > New Address");
+                    return;
+                }
+                later([action] {
+                    if (action)
+                        action->trigger();
+                });
+            },
+            [] { return addressNames().contains(QLatin1String(kNewAddress)) && idle(); },
+            [this, serial] { recordTree(serial); });
+    }
+
+    // Until the test has pointed the program folder at its stand-in.
+    void goOnline()
+    {
+        add(QStringLiteral("online"), {}, [] { return QFile::exists(qEnvironmentVariable("ZW_WALK_ONLINE")); });
+    }
+
     // Device Information's Export, the dates of the log book's month.
     void exportMileage()
     {
@@ -411,6 +441,13 @@ private:
         select(m_unit);
         rename(QStringLiteral("Place 3"), QStringLiteral("Place 3 Renamed"));
         sync(m_unit);
+        select(m_phone);
+        newAddress(m_phone);
+        sync(m_phone); // offline: the new address waits
+        goOnline();
+        sync(m_phone);
+        select(m_unit);
+        sync(m_unit);
         exportMileage();
         exitProgram();
     }
@@ -447,6 +484,18 @@ private:
             const auto *name = named<QLineEdit>(dialog, "nameLineEdit");
             write({QStringLiteral("dialog"), className, name ? name->text() : QString()});
             click(named<QPushButton>(dialog, "btnRegister"), QStringLiteral("register OK"));
+        } else if (className == QLatin1String("ZWNewPoiForm")) {
+            write({QStringLiteral("dialog"), className});
+            const auto fill = [dialog](const char *field, const char *text) {
+                if (auto *edit = named<QLineEdit>(dialog, field)) {
+                    edit->selectAll();
+                    QTest::keyClicks(edit, QLatin1String(text));
+                }
+            };
+            fill("poiName", kNewAddress);
+            fill("addressLine1", "9 Elm St");
+            fill("city", "Tustin");
+            click(named<QPushButton>(dialog, "btnPoiAdd"), QStringLiteral("new address Add"));
         } else if (className == QLatin1String("MileageExportDialog")) {
             auto *from = named<QDateEdit>(dialog, "dateEdit");
             auto *to = named<QDateEdit>(dialog, "dateEdit_2");
