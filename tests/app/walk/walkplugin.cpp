@@ -182,7 +182,7 @@ public:
         else if (script == QLatin1String("restart"))
             restart();
         else
-            write({QStringLiteral("fail"), QStringLiteral("script"), script});
+            fail(QStringLiteral("script"), script);
         connect(&m_tick, &QTimer::timeout, this, &Walker::tick);
         m_tick.start(20);
     }
@@ -227,6 +227,20 @@ private:
         later([guard] {
             if (guard)
                 guard->click();
+        });
+    }
+
+    // A menu command of the main window.
+    void trigger(const char *action, const QString &what)
+    {
+        QPointer<QAction> found = named<QAction>(mainWindow(), action);
+        if (!found) {
+            m_why = QStringLiteral("no ") + what;
+            return;
+        }
+        later([found] {
+            if (found)
+                found->trigger();
         });
     }
 
@@ -352,17 +366,7 @@ private:
     void newAddress(const QString &serial)
     {
         add(QStringLiteral("new address"),
-            [this] {
-                QPointer<QAction> action = named<QAction>(mainWindow(), "newPoiAct");
-                if (!action) {
-                    m_why = QStringLiteral("no File > New Address");
-                    return;
-                }
-                later([action] {
-                    if (action)
-                        action->trigger();
-                });
-            },
+            [this] { trigger("newPoiAct", QStringLiteral("File > New Address")); },
             [] { return addressNames().contains(QLatin1String(kNewAddress)) && idle(); },
             [this, serial] { recordTree(serial); });
     }
@@ -418,15 +422,7 @@ private:
         add(QStringLiteral("exit"),
             [this] {
                 write({QStringLiteral("done")});
-                QPointer<QAction> exit = named<QAction>(mainWindow(), "exitAct");
-                if (!exit) {
-                    m_why = QStringLiteral("no File > Exit");
-                    return;
-                }
-                later([exit] {
-                    if (exit)
-                        exit->trigger();
-                });
+                trigger("exitAct", QStringLiteral("File > Exit"));
             },
             [] { return false; });
     }
@@ -524,8 +520,12 @@ private:
 
     void tick()
     {
-        if (m_failed)
+        if (m_failed) {
+            // Out of every loop, once the program runs one.
+            if (QThread::currentThread()->loopLevel() >= 1)
+                QCoreApplication::exit(3);
             return;
+        }
         if (m_index < m_steps.size() && !m_acted) {
             Step &step = m_steps[m_index];
             m_acted = true;
@@ -547,11 +547,15 @@ private:
             m_acted = false;
             return;
         }
-        if (m_clock.elapsed() > kStepMs) {
-            m_failed = true;
-            write({QStringLiteral("fail"), step.name, m_why});
-            QCoreApplication::exit(3);
-        }
+        if (m_clock.elapsed() > kStepMs)
+            fail(step.name, m_why);
+    }
+
+    // The walk ends here, and the program with it.
+    void fail(const QString &step, const QString &why)
+    {
+        m_failed = true;
+        write({QStringLiteral("fail"), step, why});
     }
 
     QFile m_result;
