@@ -374,7 +374,17 @@ private slots:
         const QByteArray csv = zwReadFile(kDocuments + QStringLiteral("/MileageReport/Zo\u00eb.csv"));
         QVERIFY2(csv.startsWith("\xEF\xBB\xBF"), csv.left(40).constData());
         QVERIFY(QString::fromUtf8(csv).contains(QStringLiteral("Zo\u00eb")));
-        QVERIFY(csv.count('\n') >= 2);
+        // The events numbered from 1, all of the chosen month.
+        const QStringList rows = QString::fromUtf8(csv).split(QLatin1Char('\n'));
+        const int header = int(rows.indexOf(QRegularExpression(QStringLiteral("^Event # ,.*"))));
+        QVERIFY2(header > 0, csv.constData());
+        int events = 0;
+        for (int i = header + 1; i < rows.size() && !rows.at(i).trimmed().isEmpty(); ++i) {
+            const QStringList fields = rows.at(i).split(QLatin1Char(','));
+            QCOMPARE(fields.value(0), QString::number(++events));
+            QVERIFY2(fields.value(2).startsWith(QStringLiteral("2014-01-")), qPrintable(rows.at(i)));
+        }
+        QVERIFY(events > 0);
 
         // The unit's side, read by the stock shell: its entries with the
         // new name in place of the old one, and the new address.
