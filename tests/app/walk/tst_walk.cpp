@@ -32,7 +32,6 @@ const QString kPhone = QString::fromLatin1(ZWDemoDevice::kPhoneSerial);
 // folder lacks the .abx work folder (<runtime>/Stashwell/pnd, which Sync
 // does not make), every change to the phone's book fails, and Sync answers
 // "Device was disconnected during Sync".
-const char *const kPhoneWriteFault = "The phone's book cannot be written before the .abx work folder exists";
 // The walk's own steps have deadlines; this one catches a program that hangs.
 constexpr int kWalkMs = 300000;
 
@@ -173,6 +172,7 @@ class WalkTest : public QObject
 
     QStringList m_options;
     int m_unitEntries = 0;
+    int m_unitRows = 0;
     int m_phoneEntries = 0;
 
     QProcessEnvironment trayEnvironment() const
@@ -267,6 +267,10 @@ private slots:
         generator.start(zwtest::path("ZW_DEMO_GENERATOR"), m_options + QStringList{kUnitRoot, kPhoneRoot});
         QVERIFY(generator.waitForFinished(120000));
         QCOMPARE(generator.exitCode(), 0);
+        // Every address-book row the unit starts with, those of its other
+        // groups included.
+        m_unitRows = unitQuery("select count(*) from AddressBook;").value(0).toInt();
+        QVERIFY(m_unitRows >= m_unitEntries);
     }
 
     // The first start on the clean folder, through the export.
@@ -387,16 +391,12 @@ private slots:
         QVERIFY(events > 0);
 
         // The unit's side, read by the stock shell: its entries with the
-        // new name in place of the old one, and the new address.
-        QCOMPARE(unitQuery("select count(*) from Contact where Name like 'Place %' and "
-                           "substr(Name, 1, length(Name)) != 'Place 3';"),
-                 QStringList{QString::number(m_unitEntries)});
+        // new name in place of the old one, and the new address. The
+        // renamed entry's old address-book row is gone; its contact stays,
+        // as the demo layout deletes no rows along with an entry.
+        QCOMPARE(unitQuery("select count(*) from AddressBook;"), QStringList{QString::number(m_unitRows + 1)});
         QCOMPARE(unitQuery("select count(*) from Contact where substr(Name, 1, length(Name)) = 'Place 3 Renamed';"),
                  QStringList{"1"});
-        QEXPECT_FAIL("", "Sync writes an edited address to the unit as a new entry and leaves the old one there",
-                     Continue);
-        QCOMPARE(unitQuery("select count(*) from Contact where substr(Name, 1, length(Name)) = 'Place 3';"),
-                 QStringList{"0"});
         QCOMPARE(unitQuery("select count(*) from Contact where substr(Name, 1, length(Name)) = 'Corner Cafe';"),
                  QStringList{"1"});
         QCOMPARE(syncedRows(kUnit), QString::number(m_unitEntries + 1));
@@ -407,7 +407,6 @@ private slots:
         // first and it waits; online it reaches the phone's book.
         boxes = walk.firsts(QStringLiteral("box"), offlineSync);
         QCOMPARE(boxes.value(0), QStringLiteral("Sync addresses to Pixel Demo PD-7?"));
-        QEXPECT_FAIL("", kPhoneWriteFault, Abort);
         QVERIFY2(boxes.contains(QStringLiteral("Unable to validate addresses. Please check your internet connection "
                                                "and try again.")),
                  qPrintable(boxes.join(QLatin1String(" | "))));
@@ -465,7 +464,6 @@ private slots:
         QCOMPARE(names.size(), m_unitEntries + m_phoneEntries + 1);
         QVERIFY(containsAll(names, {"Place 0", "Place 3 Renamed", "Corner Cafe", "Phone entry 0"}));
         QCOMPARE(syncedRows(kUnit), QString::number(m_unitEntries + 1));
-        QEXPECT_FAIL("", kPhoneWriteFault, Abort);
         QCOMPARE(localQuery("select SN, sync from addressbooks where name = 'Corner Cafe' and SN != '1' order by SN;"),
                  (QStringList{kUnit + QStringLiteral("|2"), kPhone + QStringLiteral("|2")}));
     }
