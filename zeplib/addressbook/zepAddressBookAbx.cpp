@@ -16,8 +16,10 @@
 #include "zepReplacingFile.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
+#include "zwPrivateFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -122,7 +124,13 @@ ItemCopy copyOwnForm(const QString &path, zepAbxReader &writer, QString &error)
 QString zepAddressBook::abxWorkFolder()
 {
     const QString base = zepUtility::privateTempFolder();
-    return base.isEmpty() ? QString() : base + QStringLiteral("/pnd");
+    if (base.isEmpty())
+        return QString();
+    // The private temporary folder may be new (a desktop empties its runtime
+    // folder at every start): pnd is made private like it.
+    const QString folder = base + QStringLiteral("/pnd");
+    const bool create = !QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder);
+    return zwPrivateFolder(QFile::encodeName(folder).constData(), create) ? folder : QString();
 }
 
 bool zepAddressBook::createEmptyXMLAddressBook(const QString &path)

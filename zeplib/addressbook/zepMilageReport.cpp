@@ -4,6 +4,7 @@
 #include "zepAbAddress.h"
 #include "zepAbItem.h"
 #include "zepAbxReader.h"
+#include "zepAddressBook.h"
 #include "zepCUDSException.h"
 #include "zepCUdsContext.h"
 #include "zepCUdsSavedRoute.h"
@@ -114,10 +115,10 @@ bool zepMilageReport::readSavedRoute(QString volumePath, QString layoutPath)
 bool zepMilageReport::readSavedRoute(QString logBookPath)
 {
     clear();
-    const QString folder = zepUtility::privateTempFolder();
+    const QString folder = zepAddressBook::abxWorkFolder();
     if (folder.isEmpty())
         return false;
-    const QString copy = folder + QStringLiteral("/pnd/logbook.abx");
+    const QString copy = folder + QStringLiteral("/logbook.abx");
     if (!zepAbxReader::copyLogBook(logBookPath, copy))
         return false;
     zepAbxReader reader;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace abxtest;
@@ -259,6 +260,22 @@ private slots:
         QCOMPARE(ab.getXMLAddressCount(book()), 1 + 2 + 1);
     }
 
+    // A desktop empties its runtime folder at every start: the first change
+    // of a session finds no private folder and makes it, pnd included.
+    void changeOnANewTemporaryFolder()
+    {
+        QVERIFY(QDir(m_Dir->filePath(QStringLiteral("tmp/Stashwell"))).removeRecursively());
+        QVERIFY(put(book(), bookOf(m_Three)));
+        zepAddressRecord record = recordOf(QStringLiteral("Delta"), 40.5, -74.25, QStringLiteral("Newark"), 1);
+        zepAddressBook ab;
+        QVERIFY(ab.insertXMLAddress(book(), &record));
+        QCOMPARE(ab.getXMLAddressCount(book()), 1 + 2 + 1);
+        struct stat st {};
+        QCOMPARE(lstat(QFile::encodeName(pnd()).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+
     void insertCreatesBook()
     {
         zepAddressRecord record = recordOf(QStringLiteral("First"), 1.5, 2.5, QStringLiteral("Town"));
@@ -335,7 +352,7 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("fault");
         for (const char *op : {"insert", "update", "delete"}) {
-            for (const char *fault : {"damaged", "entity", "no pnd folder", "private folder is a link", "pnd is a file"})
+            for (const char *fault : {"damaged", "entity", "private folder is a link", "pnd is a file"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(op), QLatin1String(fault))))
                     << QString::fromLatin1(op) << QString::fromLatin1(fault);
         }
@@ -358,9 +375,7 @@ private slots:
         QCOMPARE(xmllint(book()).isEmpty(), fault != QLatin1String("damaged"));
         const QString copy = m_Dir->filePath(QStringLiteral("original.abx"));
         QVERIFY(put(copy, contents));
-        if (fault == QLatin1String("no pnd folder")) {
-            QVERIFY(QDir(pnd()).removeRecursively());
-        } else if (fault == QLatin1String("pnd is a file")) {
+        if (fault == QLatin1String("pnd is a file")) {
             QVERIFY(QDir(pnd()).removeRecursively());
             QVERIFY(put(pnd(), "x"));
         } else if (fault == QLatin1String("private folder is a link")) {
