@@ -11,6 +11,7 @@
 // the program's seams, never by a timer.
 #include "apptest.h"
 #include "ctrlweb.h"
+#include "demowalk.h"
 #include "signintest.h"
 
 #include "BackupProgressbar.h"
@@ -39,7 +40,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <memory>
 
@@ -48,19 +48,7 @@ const QString kUnitRoot = zwtest::path("ZW_DEMO_ROOT", "/demo-device");
 const QString kPhoneRoot = zwtest::path("ZW_DEMO_ROOT", "/demo-phone");
 const QString kDocuments = zwtest::path("ZW_DEMO_ROOT", "/documents");
 
-// The generator's options as tools/run.sh passes them.
-QStringList runShDemoOptions()
-{
-    const QString script = QString::fromUtf8(zwReadFile(zwtest::path("ZW_SOURCE_DIR", "/tools/run.sh")));
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\ndemo_options=\"([^\"]*)\"")).match(script);
-    return m.hasMatch() ? m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
-}
-
-int optionValue(const QStringList &options, const char *name)
-{
-    const int at = int(options.indexOf(QLatin1String(name)));
-    return at >= 0 ? options.value(at + 1).toInt() : -1;
-}
+using demowalk::optionValue;
 
 QString plain(const QString &richText)
 {
@@ -72,8 +60,7 @@ QString plain(const QString &richText)
 // The user's local address book through the stock shell.
 QStringList localQuery(const QByteArray &sql)
 {
-    const QByteArray out = zwSqlite3(apptest::programDir() + QStringLiteral("/data/default_AB.db"), sql);
-    return out.isEmpty() ? QStringList() : QString::fromUtf8(out).split(QLatin1Char('\n'));
+    return demowalk::query(apptest::programDir() + QStringLiteral("/data/default_AB.db"), sql);
 }
 
 // Local rows of a device synchronised with it (sync 2).
@@ -87,19 +74,13 @@ QString syncedRows(const QString &serial)
 // substr(Name, 1, length(Name)) (the length stops at the NUL).
 QStringList unitQuery(const QByteArray &sql)
 {
-    const QByteArray out = zwSqlite3(kUnitRoot + QStringLiteral("/uds/UDS-Test32.edb"), sql);
-    return out.isEmpty() ? QStringList() : QString::fromUtf8(out).split(QLatin1Char('\n'));
+    return demowalk::query(kUnitRoot + QStringLiteral("/uds/UDS-Test32.edb"), sql);
 }
 
 // xmllint's answer to an XPath expression on the phone's book.
 QString phoneBook(const QString &xpath)
 {
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--xpath"), xpath, kPhoneRoot + QStringLiteral("/AddressBook/AddrBook.abx")});
-    if (!lint.waitForFinished(30000) || lint.exitCode() != 0)
-        return QStringLiteral("<xmllint failed: %1>").arg(QString::fromUtf8(lint.readAllStandardError()));
-    return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
+    return demowalk::phoneBook(kPhoneRoot, xpath);
 }
 
 // The POI names of a page's tree.
@@ -189,7 +170,7 @@ private slots:
     {
         // The demo devices as run.sh makes them, attached before the
         // manager starts.
-        m_options = runShDemoOptions();
+        m_options = demowalk::runShDemoOptions();
         QVERIFY2(optionValue(m_options, "--entries") > 0 && optionValue(m_options, "--phone-abx") > 0,
                  qPrintable(m_options.join(QLatin1Char(' '))));
         QVERIFY(m_options.contains(QStringLiteral("--logbook")));

@@ -8,6 +8,7 @@
 // which a second start hands over to the running one and ends.
 #include "apptest.h"
 #include "ctrlweb.h"
+#include "demowalk.h"
 #include "zwsqliteshell.h"
 
 #include "ZWDemoDevice.h"
@@ -28,32 +29,11 @@ const QString kPhoneRoot = kRoot + QStringLiteral("/demo-phone");
 const QString kDocuments = kRoot + QStringLiteral("/documents");
 const QString kUnit = QString::fromLatin1(ZWDemoDevice::kRunUnitSerial);
 const QString kPhone = QString::fromLatin1(ZWDemoDevice::kPhoneSerial);
-// A known fault of the program that the walk shows: while the runtime
-// folder lacks the .abx work folder (<runtime>/Stashwell/pnd, which Sync
-// does not make), every change to the phone's book fails, and Sync answers
-// "Device was disconnected during Sync".
 // The walk's own steps have deadlines; this one catches a program that hangs.
 constexpr int kWalkMs = 300000;
 
-// The generator's options as tools/run.sh passes them.
-QStringList runShDemoOptions()
-{
-    const QString script = QString::fromUtf8(zwReadFile(zwtest::path("ZW_SOURCE_DIR", "/tools/run.sh")));
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\ndemo_options=\"([^\"]*)\"")).match(script);
-    return m.hasMatch() ? m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
-}
-
-int optionValue(const QStringList &options, const char *name)
-{
-    const int at = int(options.indexOf(QLatin1String(name)));
-    return at >= 0 ? options.value(at + 1).toInt() : -1;
-}
-
-QStringList query(const QString &db, const QByteArray &sql)
-{
-    const QByteArray out = zwSqlite3(db, sql);
-    return out.isEmpty() ? QStringList() : QString::fromUtf8(out).split(QLatin1Char('\n'));
-}
+using demowalk::optionValue;
+using demowalk::query;
 
 // The user's local address book.
 QStringList localQuery(const QByteArray &sql)
@@ -90,12 +70,7 @@ bool pointWeb(const QString &hostPort)
 // xmllint's answer to an XPath expression on the phone's book.
 QString phoneBook(const QString &xpath)
 {
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--xpath"), xpath, kPhoneRoot + QStringLiteral("/AddressBook/AddrBook.abx")});
-    if (!lint.waitForFinished(30000) || lint.exitCode() != 0)
-        return QStringLiteral("<xmllint failed: %1>").arg(QString::fromUtf8(lint.readAllStandardError()));
-    return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
+    return demowalk::phoneBook(kPhoneRoot, xpath);
 }
 
 // What the walk wrote: one list of fields per line.
@@ -236,7 +211,7 @@ class WalkTest : public QObject
 private slots:
     void initTestCase()
     {
-        m_options = runShDemoOptions();
+        m_options = demowalk::runShDemoOptions();
         m_unitEntries = optionValue(m_options, "--entries");
         m_phoneEntries = optionValue(m_options, "--phone-abx");
         QVERIFY2(m_unitEntries > 3 && m_phoneEntries > 0 && m_options.contains(QStringLiteral("--logbook")),
