@@ -55,16 +55,29 @@ endfunction()
 # zw_test_paths(<target> <NAME>=<path>...)
 # The folders and programs of the build a test program uses, written beside
 # it as <program>.paths and read at run time through zwtest::path()
-# (tests/support/zwtest.h). As compile definitions they would tie every test
+# (tests/support/zwtestpaths.h). As compile definitions they would tie every test
 # object to the clone's folder, and a clone elsewhere would miss the compiler
 # cache. Paths may be generator expressions ($<TARGET_FILE:...>).
+# Every paths file also holds the paths of the test-support libraries
+# (zw_support_paths), which any program may link.
 function(zw_test_paths target)
-  get_target_property(listed ${target} ZW_TEST_PATHS)
-  if(NOT listed)
+  get_target_property(written ${target} ZW_TEST_PATHS_FILE)
+  if(NOT written)
     file(GENERATE OUTPUT $<TARGET_FILE:${target}>.paths
-      CONTENT "$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},ZW_TEST_PATHS>>,\n>\n")
+      CONTENT "$<JOIN:$<REMOVE_DUPLICATES:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},ZW_TEST_PATHS>>>,\n>\n")
+    set_property(TARGET ${target} PROPERTY ZW_TEST_PATHS_FILE ON)
+    get_property(support GLOBAL PROPERTY ZW_SUPPORT_PATHS)
+    set_property(TARGET ${target} APPEND PROPERTY ZW_TEST_PATHS ${support})
   endif()
   set_property(TARGET ${target} APPEND PROPERTY ZW_TEST_PATHS ${ARGN})
+endfunction()
+
+# zw_support_paths(<NAME>=<path>...)
+# Paths a test-support library reads through zwtest::path(), written into
+# the paths file of every program set up after it (test programs and the
+# benchmarks that call zw_test_paths).
+function(zw_support_paths)
+  set_property(GLOBAL APPEND PROPERTY ZW_SUPPORT_PATHS ${ARGN})
 endfunction()
 
 # One CTest entry <test> running <program> with the test environment, the

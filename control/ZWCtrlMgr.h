@@ -555,6 +555,9 @@ private:
     // The lock over the shared lists; writers hold it on the GUI thread,
     // readers on other threads take copies under it.
     mutable QMutex m_lock;
+    // Tests that set the lists themselves take the lock, and drive the
+    // watcher by hand (tests/support/zwctrlmgraccess.h).
+    friend class ZWCtrlMgrTestAccess;
     Options m_options;
     QString m_appDir;
     QStringList m_damagedDatabases;

@@ -14,6 +14,7 @@
 #include "ZWTrayIcon.h"
 #include "ZWUserProfile.h"
 #include "zwprofilelender.h"
+#include "zwctrlmgraccess.h"
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
@@ -35,9 +36,10 @@
 
 namespace apptest {
 
+// The program's manager, its device watcher driven by hand.
 inline ZWCtrlMgr *mgr()
 {
-    return ZWCtrlMgr::getInstance();
+    return ZWCtrlMgrTestAccess::handWatched();
 }
 
 inline QString programDir()

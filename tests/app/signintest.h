@@ -199,14 +199,19 @@ inline QString lastField(WebStandIn &web, const QString &path, const QString &ta
 inline void forgetUser(const QString &user)
 {
     ZWCtrlMgr *mgr = apptest::mgr();
-    if (mgr->pActProfile && mgr->pActProfile->sUser == user)
-        mgr->pActProfile = nullptr;
-    for (ZWUserProfile *profile : QVector<ZWUserProfile *>(mgr->vProfiles)) {
-        if (profile->sUser == user) {
-            mgr->vProfiles.removeAll(profile);
-            delete profile;
+    QVector<ZWUserProfile *> gone;
+    {
+        QMutexLocker lock(&ZWCtrlMgrTestAccess::lock(mgr));
+        if (mgr->pActProfile && mgr->pActProfile->sUser == user)
+            mgr->pActProfile = nullptr;
+        for (ZWUserProfile *profile : QVector<ZWUserProfile *>(mgr->vProfiles)) {
+            if (profile->sUser == user) {
+                mgr->vProfiles.removeAll(profile);
+                gone << profile;
+            }
         }
     }
+    qDeleteAll(gone);
     ZWDBProxy::removeDatabase(user);
     ZWDBProxy::removeDatabase(user + QStringLiteral("_AB"));
     QDir(apptest::programDir() + QStringLiteral("/profiles/") + user).removeRecursively();
@@ -225,7 +230,9 @@ inline ZWUserProfile *addUser(const QString &user, bool autoLogIn = false, const
     profile->sUser = user;
     profile->bAutoLogIn = autoLogIn;
     profile->sPassword = password;
-    apptest::mgr()->vProfiles.append(profile);
+    ZWCtrlMgr *mgr = apptest::mgr();
+    QMutexLocker lock(&ZWCtrlMgrTestAccess::lock(mgr));
+    mgr->vProfiles.append(profile);
     return profile;
 }
 

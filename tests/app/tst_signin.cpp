@@ -4,6 +4,7 @@
 // account slots of the Accounts and tray menus.
 #include "signintest.h"
 
+#include "QToolBoxEx.h"
 #include "ZW2MainDlg.h"
 #include "ZWConfigureMgr.h"
 #include "ZWListWidget.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <memory>
@@ -28,7 +30,6 @@ const char *const kNoInternet =
 const char *const kRefusedText = "<p align=center><font size=4>No combination of this e-mail address and password "
                                  "exists.<br><br>Please check your user name and password and try again.";
 const char *const kBusy = "<p align=center><font size=4>Server is busy. Please try again.";
-const char *const kClear = "[ZW2MainDlg][clearWidget]";
 
 std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
 {
@@ -302,12 +303,14 @@ private slots:
 
         QSignalSpy changes(window.get(), &ZW2MainDlg::LoginChange);
         QSignalSpy shown(window.get(), &ZW2MainDlg::trayShow);
-        const int clears = apptest::logCount(QLatin1String(kClear));
+        const QPointer<QToolBoxEx> pages(box);
         QVERIFY(window->LogIn(QStringLiteral("alice"), QStringLiteral("pw"), error, false));
         QCOMPARE(changes.count(), 0);
         QCOMPARE(shown.count(), 0);
         QCOMPARE(window->toolBox(), box);
-        QCOMPARE(apptest::logCount(QLatin1String(kClear)), clears);
+        // Nor were the pages thrown away and put back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pages);
         QCOMPARE(requestsTo(m_web, kLogin), 2);
 
         // A failed sign-in says so and keeps the user.
@@ -374,7 +377,8 @@ private slots:
         };
         QSignalSpy shown(window.get(), &ZW2MainDlg::trayShow);
         QSignalSpy changed(window.get(), &ZW2MainDlg::LoginChange);
-        const int clears = apptest::logCount(QLatin1String(kClear));
+        // A rebuild puts new pages in place while the old ones still stand.
+        const QToolBoxEx *const pages = window->toolBox();
         window->ShowLoginDlg(QString(), 0);
 
         QCOMPARE(activeUser(), after);
@@ -384,7 +388,7 @@ private slots:
             changeValues << args.at(0).toBool();
         QCOMPARE(changeValues, changes);
         QCOMPARE(userMenuTitle(window.get()), title);
-        QCOMPARE(apptest::logCount(QLatin1String(kClear)) > clears, rebuilt);
+        QCOMPARE(window->toolBox() != pages, rebuilt);
         QCOMPARE(ZWConfigureMgr::getInstance()->getValue(QStringLiteral("onLogin"), 2), QStringLiteral("false"));
     }
 

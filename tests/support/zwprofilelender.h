@@ -1,11 +1,12 @@
 // Lends a test's own profile to the control manager's list, optionally as the
-// active profile. The manager's threads copy profiles under its lock, which a
-// test cannot take: the update thread, the one such reader a test leaves
-// running, is stopped while the lists change.
+// active profile. The lists change under the manager's lock, which its
+// threads take to copy them; the update thread is stopped first as well, so
+// no check started with the lent profile outlives the loan.
 #pragma once
 
 #include "ZWCtrlMgr.h"
 #include "ZWUserProfile.h"
+#include "zwctrlmgraccess.h"
 
 class ZWProfileLender
 {
@@ -13,9 +14,10 @@ public:
     enum Place { Last, First };
 
     ZWProfileLender(ZWUserProfile *profile, bool active, Place place = Last)
-        : m_mgr(ZWCtrlMgr::getInstance()), m_profile(profile), m_active(active)
+        : m_mgr(ZWCtrlMgrTestAccess::handWatched()), m_profile(profile), m_active(active)
     {
         m_mgr->exitUpdateThread();
+        QMutexLocker lock(&ZWCtrlMgrTestAccess::lock(m_mgr));
         if (place == First)
             m_mgr->vProfiles.prepend(profile);
         else
@@ -27,6 +29,7 @@ public:
     ~ZWProfileLender()
     {
         m_mgr->exitUpdateThread();
+        QMutexLocker lock(&ZWCtrlMgrTestAccess::lock(m_mgr));
         m_mgr->vProfiles.removeAll(m_profile);
         if (m_active)
             m_mgr->pActProfile = m_previous;

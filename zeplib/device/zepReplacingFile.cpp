@@ -177,26 +177,34 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         }
     }
     int fd = -1;
+    int createError = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         m_Temporary = QStringLiteral("%1.%2").arg(name).arg(QRandomGenerator::global()->generate(), 8, 16,
                                                            QLatin1Char('0'));
+        // Marked before it exists: a sweep on another thread that lists
+        // the folder in between must not take it for a leftover.
+        m_Writing = writingKey(folder, m_Temporary);
+        markWriting(m_Writing, true);
         fd = m_Folder.createNew(QFile::encodeName(m_Temporary).constData(), 0666);
+        if (fd >= 0)
+            break;
+        createError = errno;
+        markWriting(m_Writing, false);
         // Only a name another file holds is worth another try.
-        if (fd < 0 && errno != EEXIST)
+        if (createError != EEXIST)
             break;
     }
     if (fd < 0 || !m_File.open(fd, QIODevice::WriteOnly | extra, QFileDevice::AutoCloseHandle)) {
-        m_Error = fd < 0 ? qt_error_string(errno) : zepUtility::failureReason(m_File);
+        m_Error = fd < 0 ? qt_error_string(createError) : zepUtility::failureReason(m_File);
         if (fd >= 0) {
             ::close(fd);
             m_Folder.remove(QFile::encodeName(m_Temporary).constData());
+            markWriting(m_Writing, false);
         }
         m_Temporary.clear();
         m_Folder.close();
         return false;
     }
-    m_Writing = writingKey(folder, m_Temporary);
-    markWriting(m_Writing, true);
     // A chmod refused by the volume (FAT) leaves the volume's own rights.
     if (exists && S_ISREG(status.st_mode))
         (void)::fchmod(fd, status.st_mode & 07777);

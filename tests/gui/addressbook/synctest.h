@@ -17,6 +17,7 @@
 #include "ZWDemoUnitFiles.h"
 #include "zwsqliteshell.h"
 #include "zwprofilelender.h"
+#include "zwctrlmgraccess.h"
 #include "ZWSyncStatus.h"
 #include "zwtest.h"
 #include "zwtestfiles.h"
@@ -85,9 +86,10 @@ inline QString expandSerial(QString text)
     return text.replace(QLatin1Char('@'), serial());
 }
 
+// The program's manager, its device watcher driven by hand.
 inline ZWCtrlMgr *mgr()
 {
-    return ZWCtrlMgr::getInstance();
+    return ZWCtrlMgrTestAccess::handWatched();
 }
 inline QString programDir()
 {

@@ -12,6 +12,7 @@
 
 #include "commandtest.h"
 #include "ctrlweb.h"
+#include "zwctrlmgraccess.h"
 
 #include "SyncProgressbar.h"
 #include "ZWMessageBox.h"
@@ -134,6 +135,7 @@ private slots:
     {
         mgr()->exitUpdateThread();
         // A unit of the test gone: its removal reaches no later page.
+        ZWCtrlMgrTestAccess::lookForDevices(mgr());
         QTRY_VERIFY_WITH_TIMEOUT(!unitListed(), 30000);
         mgr()->pLib->pndDisconnect(QString());
         ZWDBProxy::removeDatabase(synctest::kConnection);
@@ -320,10 +322,11 @@ private slots:
         QVERIFY(serve(probes, replies));
         ShortGeocoderWait wait;
         synctest::ActiveUser user({QStringLiteral("@")});
-        // The device monitor finds the unit meanwhile: the page then takes
-        // the profile's record of it, which must be the same device.
+        // The device monitor finds the unit: the page then takes the
+        // profile's record of it, which must be the same device.
         mgr()->pActProfile->vDevices.first() = unitInfo();
         // Its arrival told before the page exists.
+        ZWCtrlMgrTestAccess::lookForDevices(mgr());
         QTRY_VERIFY_WITH_TIMEOUT(unitListed(), 30000);
         QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
         // The device monitor may be writing the file: the shell waits for it.

@@ -10,6 +10,7 @@
 #include "ZWDBProxy.h"
 #include "ZWUserProfile.h"
 #include "zwprofilelender.h"
+#include "zwctrlmgraccess.h"
 
 #include <QDir>
 #include <QProcess>
@@ -23,9 +24,10 @@
 
 namespace devicetest {
 
+// The program's manager, its device watcher driven by hand.
 inline ZWCtrlMgr *mgr()
 {
-    return ZWCtrlMgr::getInstance();
+    return ZWCtrlMgrTestAccess::handWatched();
 }
 
 inline QString deviceDbPath()

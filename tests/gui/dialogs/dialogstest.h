@@ -7,6 +7,7 @@
 #include "ZWDemoDevice.h"
 #include "ZWDialogBoxRunner.h"
 #include "ZWMessageBox.h"
+#include "zwctrlmgraccess.h"
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
@@ -25,9 +26,10 @@
 
 namespace dialogstest {
 
+// The program's manager, its device watcher driven by hand.
 inline ZWCtrlMgr *mgr()
 {
-    return ZWCtrlMgr::getInstance();
+    return ZWCtrlMgrTestAccess::handWatched();
 }
 
 inline QString programDir()
@@ -81,6 +83,8 @@ public:
         dev.bConnected = true;
         return dev;
     }
+    // The manager's watcher looks now: the units added so far arrive.
+    void announce() { ZWCtrlMgrTestAccess::lookForDevices(mgr()); }
     // A record of a unit that is not there.
     ZWUserProfile::DEVINFO missing(const QString &model, int pid)
     {

@@ -75,7 +75,8 @@ private slots:
     {
         m_units = std::make_unique<dialogstest::Units>();
         m_units->add(QStringLiteral("A"), kUnit, QStringLiteral("Roadster R500"));
-        // The manager's own watch finds the unit.
+        m_units->announce();
+        // The manager's re-read finds the unit.
         QTRY_VERIFY_WITH_TIMEOUT(!mgr()->GetDevList().isEmpty() && mgr()->GetDevList().first().sSn == kUnit, 30000);
         m_profile = std::make_unique<ActiveProfile>(QVector<ZWUserProfile::DEVINFO>{device(kUnit, "Roadster R500")});
     }

@@ -8,6 +8,7 @@
 #include "ZWCtrlMgr.h"
 #include "ZWUserProfile.h"
 #include "zwprofilelender.h"
+#include "zwctrlmgraccess.h"
 #include "zwtestfiles.h"
 
 #include <QDesktopServices>
@@ -22,9 +23,10 @@
 
 namespace dialogtest {
 
+// The program's manager, its device watcher driven by hand.
 inline ZWCtrlMgr *mgr()
 {
-    return ZWCtrlMgr::getInstance();
+    return ZWCtrlMgrTestAccess::handWatched();
 }
 
 inline QString programDir()

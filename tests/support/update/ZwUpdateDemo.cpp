@@ -8,6 +8,7 @@
 #include "zepKeyContainer.h"
 #include "zepPnd.h"
 #include "zwtestfiles.h"
+#include "zwtestpaths.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -114,9 +115,7 @@ ZwUpdateDemo::ZwUpdateDemo(const QString &unitFolder)
     qputenv("ZW_DEVICE_ROOTS", (m_Unit + QLatin1Char('|') + m_Card).toUtf8());
     put(m_Program + QStringLiteral("/msg.ini"), "[DEBUG]\r\n");
     zepBase::reloadTraceSwitch();
-#ifdef ZW_UPDATEDEMO_PLUGSCOUT
-    QFile::copy(QStringLiteral(ZW_UPDATEDEMO_PLUGSCOUT), m_Program + QStringLiteral("/libplugscout.so"));
-#endif
+    QFile::copy(zwtest::path("ZW_PLUGSCOUT_LIB"), m_Program + QStringLiteral("/libplugscout.so"));
     if (!m_Root.isValid())
         m_Error = QStringLiteral("no temporary folder");
     else if (!ZWDemoDevice::writeUnit(m_Unit, &m_Error))

@@ -1,6 +1,8 @@
 // Drives webstandin.py over its stdin/stdout control channel.
 #include "WebStandIn.h"
 
+#include "zwtestpaths.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -145,7 +147,7 @@ bool WebStandIn::start(const Options &options)
         m_error = QStringLiteral("python3 not found");
         return false;
     }
-    QStringList args{QStringLiteral(ZW_WEBSTANDIN_SCRIPT)};
+    QStringList args{zwtest::path("ZW_WEBSTANDIN_SCRIPT")};
     m_tls = !options.tlsCert.isEmpty();
     if (m_tls)
         args << QStringLiteral("--tls-cert") << options.tlsCert << QStringLiteral("--tls-key") << options.tlsKey;

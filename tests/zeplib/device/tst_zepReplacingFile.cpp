@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -194,6 +195,32 @@ private slots:
         // Once it is done with, the same name counts as a leftover again.
         QVERIFY(writeAll(folder + QLatin1Char('/') + written.first(), "left"));
         QCOMPARE(zepReplacingFile::removeLeftovers(folder), QStringList{folder + QLatin1Char('/') + written.first()});
+    }
+
+    // Nor is one just starting: a sweep that lists the folder the moment
+    // the temporary file appears leaves it (writes one after another while
+    // another thread sweeps without pause).
+    void writeStartingIsKept()
+    {
+        const QString folder = at(QStringLiteral("starting"));
+        const QString target = folder + QStringLiteral("/AddrBook.abx");
+        QVERIFY(writeAll(target, "old"));
+        std::atomic<bool> done{false};
+        QStringList swept;
+        std::thread sweep([&] {
+            while (!done.load())
+                swept += zepReplacingFile::removeLeftovers(folder);
+        });
+        QStringList failed;
+        for (int i = 0; i < 2000 && failed.size() < 5; ++i) {
+            zepReplacingFile out(target, folder);
+            if (!replace(out, QByteArray::number(i)))
+                failed << QStringLiteral("write %1: %2").arg(i).arg(out.errorString());
+        }
+        done.store(true);
+        sweep.join();
+        QCOMPARE(failed, QStringList());
+        QCOMPARE(swept, QStringList());
     }
 
     // A QSaveFile opened through openSaveFile drops its target's leftovers.
