@@ -223,10 +223,12 @@ bool zepAbxReader::normalise(const QString &fileName)
         return true;
     bytes.replace(doubleQuoted, replacement);
     bytes.replace(singleQuoted, replacement);
-    QSaveFile out(fileName);
-    if (!zepReplacingFile::openSaveFile(out, QIODevice::WriteOnly | QIODevice::Text))
+    // The file may be the unit's own book: its temporary file must be one a
+    // sweep of the unit knows to be under way.
+    zepReplacingFile out(fileName);
+    if (!out.open(QIODevice::Text))
         return false;
-    return out.write(bytes) == bytes.size() && zepUtility::commitSaveFile(out);
+    return out.file().write(bytes) == bytes.size() && out.commit();
 }
 
 bool zepAbxReader::readFile(const QString &fileName, QString &errorText)
