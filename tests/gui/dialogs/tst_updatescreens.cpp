@@ -7,6 +7,7 @@
 #include "ZWUpdateDlg.h"
 #include "ZWUpdatingDlg.h"
 #include "updatetest.h"
+#include "zwupdateoffers.h"
 
 #include <QApplication>
 #include <QFile>
@@ -98,32 +99,9 @@ private slots:
         // The list with every group: this program, software, a free and a
         // paid map, a subscription and paid alert content.
         {
-            mgr()->selfUpdateInfo.bHaveUpdate = true;
-            mgr()->selfUpdateInfo.sDes = QStringLiteral("Zephrane Stashwell 2.6");
-            mgr()->selfUpdateInfo.nSize = 25 * 1048576;
-            mgr()->selfUpdateInfo.sKey = QStringLiteral("ZW-KEY");
-            mgr()->selfUpdateInfo.sNewVersion = QStringLiteral("2.6");
             auto a = device(kA, QString::fromUtf8("Zephrane® Roadster R500"));
-            a.sSwKey = QStringLiteral("SW-A");
-            a.sSwNewVersion = QStringLiteral("5.20");
-            a.nSwSize = 48 * 1048576;
-            a.sMapDes = QStringLiteral("North America 2014");
-            a.bMapFree = true;
-            a.sMapKey = QStringLiteral("MAP-A");
-            a.sMapNewVersion = QStringLiteral("2014.10");
-            a.nMapSize = 1610612736;
             auto b = device(kB, QStringLiteral("Zephrane Roadster R700"), false);
-            b.sMapDes = QStringLiteral("Lakes");
-            b.bMapFree = true;
-            b.sMapAlert = QStringLiteral("1Y");
-            b.sMapKey = QStringLiteral("MAP-B");
-            b.sMapNewVersion = QStringLiteral("2014.10");
-            b.nMapSize = 300 * 1048576;
-            b.sPhantomDes = QStringLiteral("Safety Alerts");
-            b.sPhantomRedirect = QStringLiteral("https://shop.example/alerts");
-            b.sPhantomVersion = QStringLiteral("3.1");
-            b.sPhantomNewVersion = QStringLiteral("3.2");
-            b.nPhantomSize = 12 * 1048576;
+            zwtest::offerEveryUpdate(*mgr(), a, b);
             auto list = std::make_unique<ZWUpdateDlg>(QStringLiteral("tester"), QVector<ZWUserProfile::DEVINFO>{a, b},
                                                       1 | 2 | 4 | 32, nullptr);
             QCOMPARE(list->findChild<QTreeWidget *>()->topLevelItem(2)->text(1), texts.at(1));
