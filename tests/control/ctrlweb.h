@@ -77,6 +77,18 @@ inline QString contentAvailableDoc(const QString &download, const QString &free,
 }
 
 // The text of the first <tag> of a request's inner document.
+// The demo walks' web once online: no update for the check the program
+// makes, and a geocoder that places any address at one place in Tustin.
+inline bool serveDemoWalk(WebStandIn &web)
+{
+    return web.setRoute(kSoftware, soap(noUpdateDoc()))
+           && web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx"), Reply::text("<ok/>"))
+           && web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/FindAddress2"),
+                           Reply::text("<?xml version=\"1.0\" encoding=\"utf-8\"?><ArrayOfAddress><Address><House>9</House>"
+                                       "<Street>Elm St</Street><City>Tustin</City><ZIP>92780</ZIP><Country>US</Country>"
+                                       "<Latitude>33.745</Latitude><Longitude>-117.826</Longitude></Address></ArrayOfAddress>"));
+}
+
 inline QString field(const WebStandIn::Request &request, const QString &tag)
 {
     const QString body = webfacade::plainBody(request.body);

@@ -320,13 +320,7 @@ private slots:
         // With the geocoder answering, the next Sync of each device writes it.
         WebStandIn web;
         QVERIFY2(web.start(), qPrintable(web.errorString()));
-        QVERIFY(web.setRoute(ctrlweb::kSoftware, ctrlweb::soap(ctrlweb::noUpdateDoc())));
-        QVERIFY(web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx"), WebStandIn::Reply::text("<ok/>")));
-        QVERIFY(web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/FindAddress2"),
-                             WebStandIn::Reply::text(
-                                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><ArrayOfAddress><Address><House>9</House>"
-                                 "<Street>Elm St</Street><City>Tustin</City><ZIP>92780</ZIP><Country>US</Country>"
-                                 "<Latitude>33.745</Latitude><Longitude>-117.826</Longitude></Address></ArrayOfAddress>")));
+        QVERIFY(ctrlweb::serveDemoWalk(web));
         apptest::pointWeb(web.hostPort(), web.hostPort());
         QCOMPARE(sync(page), syncCompleted(phoneName));
         QCOMPARE(phoneBook(QStringLiteral("count(//AbItem[name='Corner Cafe'])")), QStringLiteral("1"));

@@ -255,13 +255,7 @@ private slots:
         // check the program makes once online.
         WebStandIn web;
         QVERIFY2(web.start(), qPrintable(web.errorString()));
-        QVERIFY(web.setRoute(ctrlweb::kSoftware, ctrlweb::soap(ctrlweb::noUpdateDoc())));
-        QVERIFY(web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx"), WebStandIn::Reply::text("<ok/>")));
-        QVERIFY(web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/FindAddress2"),
-                             WebStandIn::Reply::text(
-                                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><ArrayOfAddress><Address><House>9</House>"
-                                 "<Street>Elm St</Street><City>Tustin</City><ZIP>92780</ZIP><Country>US</Country>"
-                                 "<Latitude>33.745</Latitude><Longitude>-117.826</Longitude></Address></ArrayOfAddress>")));
+        QVERIFY(ctrlweb::serveDemoWalk(web));
         QFile::remove(onlineFile());
 
         std::unique_ptr<QProcess> tray = startWalk(QStringLiteral("first"));
