@@ -35,6 +35,41 @@ inline QString deviceDbPath()
     return mgr()->appDir() + QStringLiteral("/data/device.db");
 }
 
+// The file at path holds text that is no database for the life of the
+// object; its own bytes are put back after. damaged() tells whether both
+// the read and the overwrite went through.
+class DamagedDatabase
+{
+public:
+    explicit DamagedDatabase(const QString &path) : m_path(path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        m_saved = file.readAll();
+        m_read = true;
+        file.close();
+        m_damaged = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                    && file.write(QByteArray("this is no database\n").repeated(400)) > 0;
+    }
+    ~DamagedDatabase()
+    {
+        QFile back(m_path);
+        if (m_read && back.open(QIODevice::WriteOnly))
+            back.write(m_saved);
+    }
+    DamagedDatabase(const DamagedDatabase &) = delete;
+    DamagedDatabase &operator=(const DamagedDatabase &) = delete;
+
+    bool damaged() const { return m_damaged; }
+
+private:
+    QString m_path;
+    QByteArray m_saved;
+    bool m_read = false;
+    bool m_damaged = false;
+};
+
 // Runs sql through the sqlite3 shell on the database at path and returns
 // its output; *ok tells whether the shell ran and succeeded.
 inline QString sqliteOn(const QString &path, const QString &sql, bool *ok = nullptr)

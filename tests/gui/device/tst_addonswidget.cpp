@@ -528,18 +528,8 @@ private slots:
     void damagedDatabase()
     {
         const QString path = devicetest::deviceDbPath();
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray saved = file.readAll();
-        file.close();
-        auto restore = qScopeGuard([&] {
-            QFile back(path);
-            if (back.open(QIODevice::WriteOnly))
-                back.write(saved);
-        });
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(file.write(QByteArray("this is no database\n").repeated(400)) > 0);
-        file.close();
+        const devicetest::DamagedDatabase damaged(path);
+        QVERIFY(damaged.damaged());
 
         PageFixture f(QStringLiteral("alice"), QStringLiteral("SN100"));
         f.page->show();

@@ -627,18 +627,8 @@ private slots:
         QFETCH(bool, deviceDb);
         const QString path = deviceDb ? devicetest::deviceDbPath()
                                       : mgr()->appDir() + QStringLiteral("/account_alice.db");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray saved = file.readAll();
-        file.close();
-        auto restore = qScopeGuard([&] {
-            QFile back(path);
-            if (back.open(QIODevice::WriteOnly))
-                back.write(saved);
-        });
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(file.write(QByteArray("this is no database\n").repeated(400)) > 0);
-        file.close();
+        const devicetest::DamagedDatabase damaged(path);
+        QVERIFY(damaged.damaged());
 
         PageFixture f(record(QStringLiteral("SN1"), true));
         f.window->show();
