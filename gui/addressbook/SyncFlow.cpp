@@ -12,12 +12,14 @@
 #include "ZWSyncStatus.h"
 #include "zepAddressRecord.h"
 
+#include <QEventLoop>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QWidget>
 
+#include <memory>
 
 namespace {
 
@@ -93,18 +95,13 @@ SyncFlow::~SyncFlow()
 
 bool SyncFlow::SyncProgress()
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     WriteLog(1, "[SyncFlow][SyncProgress]entry");
     int entryCount = 0;
-    {
-        Entries entries;
-        bool busy = false;
-        const bool read = m_ctrlMgr->readAddressBook(entries.list, &busy, false);
-        entryCount = int(entries.list.size());
-        if (!read) {
-            StopSyncMsg(tr("Read addressbook failed"));
-            WriteLog(1, "[SyncFlow][SyncProgress]StopSyncMsg(Read addressbook failed;***");
-            return false;
-        }
+    if (!countDeviceEntries(&entryCount)) {
+        StopSyncMsg(tr("Read addressbook failed"));
+        WriteLog(1, "[SyncFlow][SyncProgress]StopSyncMsg(Read addressbook failed;***");
+        return false;
     }
 
     m_progressBar = new SyncProgressbar(entryCount, tr("Syncing."), m_parent);
@@ -129,6 +126,32 @@ bool SyncFlow::SyncProgress()
     }
     WriteLog(1, "[SyncFlow][SyncProgress]end");
     return true;
+}
+
+bool SyncFlow::countDeviceEntries(int *count)
+{
+    // A large book takes seconds to read: the window goes on painting and
+    // running its timers meanwhile, and holds the user's input back until
+    // the count is known, as the dialog would.
+    bool read = false;
+    int entries = 0;
+    ZWCtrlMgr *ctrl = m_ctrlMgr;
+    std::unique_ptr<QThread> reader(QThread::create([ctrl, &read, &entries] {
+        Entries book;
+        bool busy = false;
+        read = ctrl->readAddressBook(book.list, &busy, false);
+        entries = int(book.list.size());
+    }));
+    QEventLoop loop;
+    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    m_ctrlMgr->SetWaitCursor(true);
+    reader->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // finished came from the end of its run: this returns at once.
+    reader->wait();
+    m_ctrlMgr->SetWaitCursor(false);
+    *count = entries;
+    return read;
 }
 
 void SyncFlow::CloseProgressBar()

@@ -3,8 +3,9 @@
 //
 // The address-book page makes one for a Sync command on the GUI thread,
 // calls SyncProgress, reads its ZWSyncStatus and isStopped(), and destroys
-// the object. SyncProgress reads the device once, then waits in the modal
-// progress dialog while a ProgressThread runs the two passes:
+// the object. SyncProgress reads the device once (on a thread of its own,
+// the event loop running meanwhile), then waits in the modal progress
+// dialog while a ProgressThread runs the two passes:
 // FindPOIbetweenZWandPND walks the local rows to be synchronised and writes
 // each to the device, pulls the device's values into it, or only marks it;
 // CheckExistInPNDandSync walks the device entries without a local row,
@@ -24,8 +25,9 @@
 // grow with the book.
 //
 // Threads: the constructor, SyncProgress, CloseProgressBar and OnStopSync
-// run on the GUI thread; both passes, every statement and every device and
-// geocoder call of the run on the worker. The status record is written by
+// run on the GUI thread; the start's device read on a thread of its own;
+// both passes, every statement and every device and geocoder call of the
+// run on the worker. The status record is written by
 // the worker only while the GUI thread waits in the dialog.
 #pragma once
 
@@ -124,6 +126,10 @@ private:
         Entries &operator=(const Entries &) = delete;
         ~Entries();
     };
+    // The start's read of the device, which sizes the dialog: on a thread
+    // of its own while the GUI thread's event loop runs. count gets the
+    // number of entries; false when the read failed.
+    bool countDeviceEntries(int *count);
     // Reads the device for a pass; on failure stops as the pass must
     // (quietly when the server is busy) and returns false.
     bool readDevice(Entries &entries, const char *tag);

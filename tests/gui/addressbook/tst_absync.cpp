@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <atomic>
+
 #include <functional>
 
 using namespace commandtest;
@@ -342,16 +344,17 @@ private slots:
         bool dialogOverPage = false;
         const QString root = scene.unit.root();
         const QString aside = root + QStringLiteral(".out");
-        bool movedAway = false;
+        std::atomic<bool> movedAway{false};
         QThread *gui = QThread::currentThread();
         commandtest::LogHook hook([&](const QString &line) {
+            // The first read is made off the GUI thread.
+            if (disconnect && !movedAway && line.contains(QLatin1String("[readAddressBook]*******total size")))
+                movedAway = QDir().rename(root, aside);
             if (QThread::currentThread() != gui)
                 return;
             // The run's progress dialog, made over the page.
             if (line.contains(QLatin1String("[SyncProgressbar][SyncProgressbar]")))
                 dialogOverPage = dialogOverPage || !f.page->findChildren<SyncProgressbar *>().isEmpty();
-            if (disconnect && !movedAway && line.contains(QLatin1String("[readAddressBook]*******total size")))
-                movedAway = QDir().rename(root, aside);
         });
         QSignalSpy stored(mgr(), &ZWCtrlMgr::UpdatePoiNumber);
         QTest::mouseClick(f.button("btnSync1"), Qt::LeftButton);

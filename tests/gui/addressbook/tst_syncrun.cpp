@@ -5,6 +5,7 @@
 // a deletion.
 #include "zwtest.h"
 
+#include "commandtest.h"
 #include "synctest.h"
 #include "zwfatvolume.h"
 #include "zwmonitorhold.h"
@@ -118,8 +119,8 @@ private slots:
         ZWDBProxy::removeDatabase(kConnection);
     }
 
-    // After the first read every device, geocoder and database call runs
-    // on the worker; the GUI thread keeps handling events meanwhile.
+    // Every device, geocoder and database call runs off the GUI thread (the
+    // passes' on the worker); the GUI thread keeps handling events meanwhile.
     void workerDoesTheWork()
     {
         Scene scene;
@@ -174,7 +175,12 @@ private slots:
                            : c.first == worker   ? QStringLiteral("@worker")
                                                  : QStringLiteral("@other"));
         QVERIFY2(seen.size() >= 6, qPrintable(seen.join(' ')));
-        QCOMPARE(seen.first(), QStringLiteral("readAddressBook@gui"));
+        // The start's read sizes the dialog on a thread of its own (whose id
+        // the worker may take over after it); nothing reaches the device from
+        // the GUI thread.
+        QVERIFY2(seen.first() == QLatin1String("readAddressBook@other")
+                     || seen.first() == QLatin1String("readAddressBook@worker"),
+                 qPrintable(seen.join(' ')));
         for (const QString &call : seen.mid(1))
             QVERIFY2(call.endsWith(QLatin1String("@worker")), qPrintable(seen.join(' ')));
         QVERIFY2(seen.contains(QStringLiteral("wsGetAddressGeoCode@worker")), qPrintable(seen.join(' ')));
@@ -290,6 +296,62 @@ private slots:
                  QStringList({"Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100",
                               "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"}));
         QVERIFY(read);
+    }
+
+    // The start's read of the unit, which sizes the dialog, runs off the GUI
+    // thread: held inside it, the read sees the window's timer tick, and no
+    // dialog is up until it has the count.
+    void startReadLeavesWindowRunning_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("database") << int(DatabaseBook);
+        QTest::newRow("abx") << int(AbxBook);
+    }
+    void startReadLeavesWindowRunning()
+    {
+        QFETCH(int, kind);
+        Scene scene;
+        QVERIFY2(scene.makeUnit(BookKind(kind), {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"}, {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        Run run;
+        QThread *gui = QThread::currentThread();
+        std::atomic<bool> held{false};
+        std::atomic<bool> tickedDuringRead{false};
+        std::atomic<bool> dialogDuringRead{false};
+        QSemaphore ticked;
+        commandtest::LogHook hook([&](const QString &line) {
+            if (QThread::currentThread() == gui || held
+                || !line.contains(QLatin1String("[readAddressBook]*******total size")))
+                return;
+            held = true;
+            tickedDuringRead = ticked.tryAcquire(1, 20000);
+        });
+        bool released = false;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (!held || released)
+                return;
+            dialogDuringRead = run.flow->progressDialog() != nullptr;
+            released = true;
+            ticked.release();
+        });
+        ticker.start();
+        const LogTail log;
+        QVERIFY(run.go());
+        QVERIFY(held);
+        QVERIFY(tickedDuringRead);
+        QVERIFY(!dialogDuringRead);
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        QString missing;
+        QVERIFY2(log.inOrder({"[SyncFlow][SyncProgress]entry", "[readAddressBook]*******total size = *********1",
+                              "[SyncProgressbar][SyncProgressbar]m_total = 1", "[ProgressThread][run]"},
+                             &missing),
+                 qPrintable(missing));
     }
 
     // The first read fails: no dialog, no worker, the page learns of it.
