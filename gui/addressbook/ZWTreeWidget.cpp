@@ -8,16 +8,24 @@
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWPOITreeDelegate.h"
+#include "ZWTreeItem.h"
 #include "ZWTreeResources.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QScrollBar>
+#include <QSqlRecord>
 #include <QSignalBlocker>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 #include <memory>
 
@@ -123,7 +131,7 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    setupModel(QString());
+    fillInSteps();
     retranslateUi();
 
     connect(this, &QTreeWidget::itemChanged, this, &ZWTreeWidget::onItemChanged);
@@ -248,87 +256,392 @@ void ZWTreeWidget::resizeSyncColumn()
 
 // ---- Fill ----
 
-void ZWTreeWidget::fillPOIItem(QTreeWidgetItem *item, ZWDBProxy &row)
+// One addressbooks row as its item takes it.
+struct ZWTreeWidget::FillRow
 {
-    setPOIItemData(item, row.value(QStringLiteral("id")), EP_IndexPoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("name")), EP_NamePoiRole);
-    setPOIItemData(item,
-                   m_ctrlMgr->transferToIDformPOIid(row.value(QStringLiteral("poitype")),
-                                                    row.value(QStringLiteral("type")), m_connectionName),
-                   EP_PoiTypePoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("address1")), EP_Address1PoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("address2")), EP_Address2PoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("city")), EP_CityPoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("state")), EP_StatePoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("country")), EP_CountryPoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("zipCode")), EP_ZipCodePoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("phone")), EP_PhonePoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("poicategory")), EP_CategoryPoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("sync")), EP_SyncPoiRole);
-    setPOIItemData(item, row.value(QStringLiteral("type")), EP_TypePoiRole);
+    QVariant id, name, poitype, type, address1, address2, city, state, country, zipCode, phone, category, sync;
+};
+
+// A top-level entry: a category with its rows, or a POI without one.
+struct ZWTreeWidget::FillTop
+{
+    bool category = false;
+    QVariant id, name, memo;
+    bool marked = false;
+    QList<FillRow> rows;
+};
+
+struct ZWTreeWidget::Fill
+{
+    using Top = FillTop;
+    explicit Fill(ZWCtrlMgr *ctrl) : ctrlMgr(ctrl) { ctrlMgr->SetWaitCursor(true); }
+    ~Fill()
+    {
+        delete building;
+        ctrlMgr->SetWaitCursor(false);
+    }
+    Fill(const Fill &) = delete;
+    Fill &operator=(const Fill &) = delete;
+
+    ZWCtrlMgr *ctrlMgr;
+    QString filter;
+    QString serial;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    // Which fill this is, and whether its rows are still being read.
+    quint64 generation = 0;
+    bool reading = false;
+    // In the tree's order; the next entry to make, and the next row of a
+    // category's.
+    QList<Top> tops;
+    int top = 0;
+    int row = 0;
+    // The category being made, not in the tree before all its POIs are.
+    QTreeWidgetItem *building = nullptr;
+    // The POI type of each (poitype, type) seen, looked up once.
+    QHash<QString, QVariant> typeIds;
+};
+
+namespace {
+
+// Rows made between two looks at the clock.
+constexpr int kRowsPerLook = 32;
+// A step of a fill in steps, and the rows its first step makes at least.
+constexpr qint64 kStepMs = 20;
+constexpr int kFirstStepRows = 1000;
+// Books of up to this many rows of the serial are read on the GUI thread.
+constexpr int kReadHereRows = 2000;
+
+// Ordered as the tree sorts by name (each name as its item shows it):
+// descending is the ascending order turned around, the tree's sort being
+// stable either way.
+template <class T, class Name>
+void sortByName(QList<T> *list, Qt::SortOrder order, Name name)
+{
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(size_t(list->size()));
+    for (qsizetype i = 0; i < list->size(); ++i)
+        keys.emplace_back(name(list->at(i))->toString(), i);
+    std::stable_sort(keys.begin(), keys.end(), [order](const auto &a, const auto &b) {
+        return order == Qt::AscendingOrder ? ZWTreeItem::nameBefore(&a.first, &b.first)
+                                           : ZWTreeItem::nameBefore(&b.first, &a.first);
+    });
+    QList<T> sorted;
+    sorted.reserve(list->size());
+    for (const auto &key : keys)
+        sorted.append(std::move((*list)[key.second]));
+    *list = std::move(sorted);
+}
+
+// Completes a tree's pending fill before the program handles user input,
+// so that no command works on part of the book.
+class FillInputGuard : public QObject
+{
+public:
+    explicit FillInputGuard(ZWTreeWidget *tree) : QObject(tree), m_tree(tree) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            m_tree->finishFill();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ZWTreeWidget *m_tree;
+};
+
+} // namespace
+
+void ZWTreeWidget::readRows(ZWDBProxy &pois, QList<FillRow> *rows, bool *marked)
+{
+    // By position: a look-up by name copies the whole record each time.
+    const QSqlRecord record = pois.m_query.record();
+    const auto at = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
+    const int id = at("id"), name = at("name"), poitype = at("poitype"), type = at("type"),
+              address1 = at("address1"), address2 = at("address2"), city = at("city"), state = at("state"),
+              country = at("country"), zipCode = at("zipCode"), phone = at("phone"), category = at("poicategory"),
+              sync = at("sync");
+    const auto value = [&pois](int column) { return column < 0 ? QVariant() : pois.m_query.value(column); };
+    while (pois.m_query.next()) {
+        FillRow row;
+        row.country = value(country);
+        // Rows of this country are never shown.
+        if (row.country.toString() == QLatin1String("Mexico"))
+            continue;
+        row.id = value(id);
+        row.name = value(name);
+        row.poitype = value(poitype);
+        row.type = value(type);
+        row.address1 = value(address1);
+        row.address2 = value(address2);
+        row.city = value(city);
+        row.state = value(state);
+        row.zipCode = value(zipCode);
+        row.phone = value(phone);
+        row.category = value(category);
+        row.sync = value(sync);
+        *marked = *marked || row.sync.toInt() == 1;
+        rows->append(std::move(row));
+    }
+}
+
+QTreeWidgetItem *ZWTreeWidget::makePOIItem(const FillRow &row, QHash<QString, QVariant> *typeIds)
+{
+    auto *item = new ZWTreeItem(ET_POIItem);
+    setPOIItemData(item, row.id, EP_IndexPoiRole);
+    setPOIItemData(item, row.name, EP_NamePoiRole);
+    const QString typeKey = (row.poitype.isNull() ? QStringLiteral("-") : QLatin1Char('=') + row.poitype.toString())
+                            + QLatin1Char(' ') + QString::number(row.type.toInt());
+    auto known = typeIds->constFind(typeKey);
+    if (known == typeIds->constEnd())
+        known = typeIds->insert(typeKey, m_ctrlMgr->transferToIDformPOIid(row.poitype, row.type, m_connectionName));
+    setPOIItemData(item, known.value(), EP_PoiTypePoiRole);
+    setPOIItemData(item, row.address1, EP_Address1PoiRole);
+    setPOIItemData(item, row.address2, EP_Address2PoiRole);
+    setPOIItemData(item, row.city, EP_CityPoiRole);
+    setPOIItemData(item, row.state, EP_StatePoiRole);
+    setPOIItemData(item, row.country, EP_CountryPoiRole);
+    setPOIItemData(item, row.zipCode, EP_ZipCodePoiRole);
+    setPOIItemData(item, row.phone, EP_PhonePoiRole);
+    setPOIItemData(item, row.category, EP_CategoryPoiRole);
+    setPOIItemData(item, row.sync, EP_SyncPoiRole);
+    setPOIItemData(item, row.type, EP_TypePoiRole);
+    item->setCheckState(kSyncColumn, checkStateOfSync(row.sync.toInt()));
+    item->setTextAlignment(kSyncColumn, Qt::AlignHCenter);
+    return item;
+}
+
+void ZWTreeWidget::setSorted(bool on)
+{
+    // Switching sorting on sorts once; either switch also shows or hides
+    // the header's indicator and makes its sections clickable or not.
+    setSortingEnabled(on);
+    header()->setSortIndicatorShown(true);
+    header()->setSectionsClickable(false);
 }
 
 void ZWTreeWidget::setupModel(QString filter)
 {
+    beginFill(filter, false);
+    finishFill();
+}
+
+void ZWTreeWidget::fillInSteps(const QString &filter)
+{
+    beginFill(filter, true);
+    if (!m_fill->reading && fillStep(kFirstStepRows, kStepMs))
+        return;
+    if (!m_inputGuard)
+        m_inputGuard = new FillInputGuard(this);
+    qApp->installEventFilter(m_inputGuard);
+    if (!m_fill->reading)
+        nextFillStep();
+}
+
+void ZWTreeWidget::nextFillStep()
+{
+    if (!m_fillTimer) {
+        m_fillTimer = new QTimer(this);
+        m_fillTimer->setSingleShot(true);
+        m_fillTimer->setInterval(0);
+        connect(m_fillTimer, &QTimer::timeout, this, [this] {
+            if (m_fill && !m_fill->reading && !fillStep(0, kStepMs))
+                m_fillTimer->start();
+        });
+    }
+    m_fillTimer->start();
+}
+
+void ZWTreeWidget::finishFill()
+{
+    // Within a step (a slot its insertions reached) the step goes on itself.
+    if (!m_fill || m_inFillStep)
+        return;
+    if (m_fill->reading) {
+        // The GUI thread does not wait for the reader: it reads the book
+        // itself, and the reader's rows, when they come, go unused.
+        m_fill->tops = readBook(m_connectionName, m_fill->serial, m_fill->order);
+        m_fill->reading = false;
+    }
+    fillStep(std::numeric_limits<int>::max(), 0);
+}
+
+QList<ZWTreeWidget::FillTop> ZWTreeWidget::readBook(const QString &connection, const QString &sn,
+                                                    Qt::SortOrder order)
+{
+    QList<FillTop> tops;
+    ZWDBProxy categories(connection);
+    ZWDBProxy pois(connection);
+    categories.SelectOrderByName(kCategories, order == Qt::DescendingOrder ? 1 : 0);
+    while (categories.m_query.next()) {
+        Fill::Top top;
+        top.category = true;
+        top.id = categories.value(QStringLiteral("id"));
+        top.name = categories.value(QStringLiteral("name"));
+        top.memo = categories.value(QStringLiteral("memo"));
+        pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), top.id, QStringLiteral("SN"), sn);
+        readRows(pois, &top.rows, &top.marked);
+        sortByName(&top.rows, order, [](const FillRow &r) { return &r.name; });
+        tops.append(std::move(top));
+    }
+    pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), 0, QStringLiteral("SN"), sn);
+    QList<FillRow> roots;
+    bool unused = false;
+    readRows(pois, &roots, &unused);
+    for (FillRow &row : roots) {
+        Fill::Top top;
+        top.name = row.name;
+        top.rows.append(std::move(row));
+        tops.append(std::move(top));
+    }
+    // Categories and POIs without one share the top level.
+    sortByName(&tops, order, [](const Fill::Top &t) { return &t.name; });
+    return tops;
+}
+
+void ZWTreeWidget::beginFill(const QString &filter, bool inSteps)
+{
+    Q_ASSERT(!m_inFillStep);
     WriteLog(1, "[ZWTreeWidget][setupModel]");
-    ZWDBProxy categories(m_connectionName);
-    ZWDBProxy pois(m_connectionName);
     // The items go, and with them whatever the last search hid.
+    m_fill.reset();
     clear();
     m_hideList.clear();
-    m_ctrlMgr->SetWaitCursor(true);
+    setSorted(false);
+    auto fill = std::make_unique<Fill>(m_ctrlMgr);
+    fill->filter = filter;
+    fill->order = header()->sortIndicatorOrder();
+    fill->serial = m_ctrlMgr->GetCurSN();
+    fill->generation = ++m_fillGeneration;
+    WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]");
 
-    const QString sn = m_ctrlMgr->GetCurSN();
-    categories.SelectOrderByName(kCategories, header()->sortIndicatorOrder() == Qt::DescendingOrder ? 1 : 0);
-    while (categories.m_query.next()) {
-        const QVariant id = categories.value(QStringLiteral("id"));
-        pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), id, QStringLiteral("SN"), sn);
-        auto *category = new QTreeWidgetItem(this, ET_CategoryItem);
-        setCategoryItemData(category, id, EPC_IndexRole);
-        setCategoryItemData(category, categories.value(QStringLiteral("name")), EPC_NameRole);
-        setCategoryItemData(category, categories.value(QStringLiteral("memo")), EPC_MemoRole);
-        bool marked = false;
-        while (pois.m_query.next()) {
-            // Rows of this country are never shown.
-            if (pois.value(QStringLiteral("country")).toString() == QLatin1String("Mexico"))
-                continue;
-            auto *item = new QTreeWidgetItem(category, ET_POIItem);
-            fillPOIItem(item, pois);
-            const int sync = pois.value(QStringLiteral("sync")).toInt();
-            item->setCheckState(kSyncColumn, checkStateOfSync(sync));
-            item->setTextAlignment(kSyncColumn, Qt::AlignHCenter);
-            marked = marked || sync == 1;
-        }
-        if (marked)
-            category->setCheckState(kSyncColumn, Qt::Checked);
+    // A large book is read on a thread of its own (with its own clone of
+    // the connection); the tree makes its items once the rows are in.
+    ZWDBProxy count(m_connectionName);
+    if (!inSteps
+        || count.CountRecord(kAddressBooks, {QStringLiteral("SN")}, {fill->serial}) <= kReadHereRows) {
+        fill->tops = readBook(m_connectionName, fill->serial, fill->order);
+        m_fill = std::move(fill);
+        return;
     }
+    fill->reading = true;
+    auto rows = std::make_shared<QList<FillTop>>();
+    QThread *reader = QThread::create([rows, connection = m_connectionName, sn = fill->serial,
+                                       order = fill->order] { *rows = readBook(connection, sn, order); });
+    const quint64 generation = fill->generation;
+    connect(reader, &QThread::finished, this, [this, rows, generation] {
+        if (!m_fill || m_fill->generation != generation || !m_fill->reading)
+            return;
+        m_fill->tops = std::move(*rows);
+        m_fill->reading = false;
+        nextFillStep();
+    });
+    // The thread object goes once its run has returned, whether or not
+    // the tree still stands.
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    m_fill = std::move(fill);
+    reader->start();
+}
 
-    setupModel_POIsInRoot(sn);
+bool ZWTreeWidget::fillStep(int minimumRows, qint64 budgetMs)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    Q_ASSERT(!m_inFillStep);
+    Fill &fill = *m_fill;
+    QElapsedTimer clock;
+    clock.start();
+    int made = 0;
+    const auto more = [&] {
+        return made < minimumRows || made % kRowsPerLook != 0 || clock.elapsed() < budgetMs;
+    };
+    QList<QTreeWidgetItem *> ready;
+    while (fill.top < fill.tops.size() && more()) {
+        Fill::Top &top = fill.tops[fill.top];
+        if (!top.category) {
+            WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]name = %s", logText(top.name).constData());
+            ready.append(makePOIItem(top.rows.first(), &fill.typeIds));
+            ++made;
+            ++fill.top;
+            continue;
+        }
+        if (!fill.building) {
+            fill.building = new ZWTreeItem(ET_CategoryItem);
+            setCategoryItemData(fill.building, top.id, EPC_IndexRole);
+            setCategoryItemData(fill.building, top.name, EPC_NameRole);
+            setCategoryItemData(fill.building, top.memo, EPC_MemoRole);
+            if (top.marked)
+                fill.building->setCheckState(kSyncColumn, Qt::Checked);
+            ++made;
+        }
+        for (; fill.row < top.rows.size() && more(); ++made)
+            fill.building->addChild(makePOIItem(top.rows.at(fill.row++), &fill.typeIds));
+        if (fill.row < top.rows.size())
+            break;
+        ready.append(fill.building);
+        fill.building = nullptr;
+        fill.row = 0;
+        top.rows = {};
+        ++fill.top;
+    }
+    m_inFillStep = true;
+    addTopLevelItems(ready);
+    m_inFillStep = false;
+    if (fill.top < fill.tops.size())
+        return false;
+    endFill();
+    return true;
+}
 
+void ZWTreeWidget::endFill()
+{
+    const QString filter = m_fill->filter;
+    m_fill.reset();
+    if (m_fillTimer)
+        m_fillTimer->stop();
+    // Safe from within the guard's own filter call.
+    if (m_inputGuard)
+        qApp->removeEventFilter(m_inputGuard);
+    // The items came in the tree's order: this sort moves none of them.
+    setSorted(true);
     if (!filter.isEmpty() && filter != placeholderText()) {
         WriteLog(1, "[ZWTreeWidget][setupModel]expandAll");
         expandEverything();
         emit expanded(QModelIndex());
         setCurrentItem(nullptr);
     }
-    m_ctrlMgr->SetWaitCursor(false);
+    emit filled();
 }
 
 void ZWTreeWidget::setupModel_POIsInRoot(QString SNcloumn)
 {
     WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]");
+    finishFill();
     ZWDBProxy pois(m_connectionName);
     pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), 0, QStringLiteral("SN"), SNcloumn);
-    while (pois.m_query.next()) {
-        if (pois.value(QStringLiteral("country")).toString() == QLatin1String("Mexico"))
-            continue;
-        auto *item = new QTreeWidgetItem(this, ET_POIItem);
-        fillPOIItem(item, pois);
-        WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]name = %s",
-                 logText(pois.value(QStringLiteral("name"))).constData());
-        item->setCheckState(kSyncColumn, checkStateOfSync(pois.value(QStringLiteral("sync")).toInt()));
-        item->setTextAlignment(kSyncColumn, Qt::AlignHCenter);
+    QList<FillRow> rows;
+    bool unused = false;
+    readRows(pois, &rows, &unused);
+    QHash<QString, QVariant> typeIds;
+    QList<QTreeWidgetItem *> items;
+    for (const FillRow &row : rows) {
+        WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]name = %s", logText(row.name).constData());
+        items.append(makePOIItem(row, &typeIds));
     }
+    addTopLevelItems(items);
 }
 
 void ZWTreeWidget::onItemChanged(QTreeWidgetItem *item, int column)

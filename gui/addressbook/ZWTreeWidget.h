@@ -12,6 +12,15 @@
 // alone; the items SortSearchAfter hides are listed until the next pass or
 // refill shows them again.
 //
+// A fill reads the rows first, then makes the items in the tree's order
+// (sorting is off meanwhile and comes back on at the end, with nothing left
+// to move). setupModel does it all before it returns; fillInSteps, which the
+// tree's own construction uses, makes the items in short steps from the
+// event loop, so that a large book never stops the window for long. While
+// such a fill is pending, every operation on the items as a whole (the
+// search passes, a drop, the root fill) and any user input to the program
+// complete it first; a category always enters the tree with all its POIs.
+//
 // Drag and drop (ZWTreeWidgetDrag.cpp) copies entries between the trees of
 // two device pages: the payload names the dragged entries by id and their
 // category by name and memo; the receiving tree reads the rows from its own
@@ -21,6 +30,7 @@
 // they then run queued on the GUI thread with the same text.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QPixmap>
@@ -30,9 +40,12 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+#include <memory>
+
 class QDragEnterEvent;
 class QMimeData;
 class QSqlRecord;
+class QTimer;
 class SyncProgressbar;
 class ZWCtrlMgr;
 class ZWDBProxy;
@@ -70,9 +83,20 @@ public:
 
     // connectionName: the page's open address-book connection ("<user>_AB"
     // or "default_AB"); every query of the tree and its delegate runs on it.
-    // Builds the view, installs the delegate and fills the tree.
+    // Builds the view, installs the delegate and fills the tree in steps
+    // (fillInSteps).
     ZWTreeWidget(const QString &connectionName, QWidget *parent = nullptr);
     ~ZWTreeWidget() override;
+
+    // Rebuilds the tree as setupModel does, its items made in steps: the
+    // first before this returns (a small book is then complete), the rest
+    // from the event loop, each a few tens of milliseconds at most. A fill
+    // begun earlier and still pending is dropped.
+    void fillInSteps(const QString &filter = QString());
+    // False while a fill's items are still to be made.
+    bool isFilled() const { return !m_fill; }
+    // Makes every item the pending fill has left, now; nothing when none.
+    void finishFill();
 
     // One role's value of item: invalid for a null item or a role that is
     // not one of the POI (0x1030-0x103C) or category (0x1021-0x1023) roles.
@@ -140,10 +164,14 @@ signals:
     void hideDetailUI(bool hide);
     // Emitted with false when the full search pass matches nothing.
     void enableValidateIcon(bool enable);
+    // A fill is complete: every item made, the tree sorted, a filter's
+    // expansion done.
+    void filled();
 
 public slots:
-    // Rebuilds the whole tree from the database; a filter other than empty
-    // and the placeholder expands everything and leaves no current item.
+    // Rebuilds the whole tree from the database before it returns; a filter
+    // other than empty and the placeholder expands everything and leaves no
+    // current item.
     void setupModel(QString filter = QString());
     // Adds the POIs without category of serial SNcloumn as top-level items.
     void setupModel_POIsInRoot(QString SNcloumn = QStringLiteral("1"));
@@ -165,8 +193,29 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
-    // Fills a new POI item from the proxy's current addressbooks row.
-    void fillPOIItem(QTreeWidgetItem *item, ZWDBProxy &row);
+    // The rows of one fill and how far its items are made (ZWTreeWidget.cpp).
+    struct Fill;
+    struct FillRow;
+    struct FillTop;
+    // Reads the rows of the selected addressbooks rows that the tree shows
+    // (not those of "Mexico"); marked: one of them has sync 1.
+    static void readRows(ZWDBProxy &pois, QList<FillRow> *rows, bool *marked);
+    // The rows the tree shows of serial sn, in the tree's order.
+    static QList<FillTop> readBook(const QString &connection, const QString &sn, Qt::SortOrder order);
+    // Begins a fill of the book's rows for filter, dropping a pending one;
+    // inSteps: a large book is read off the GUI thread.
+    void beginFill(const QString &filter, bool inSteps);
+    // The next step from the event loop.
+    void nextFillStep();
+    // Makes items for about budgetMs (at least minimumRows rows' worth) and
+    // adds them; the end of the fill once all are made. True when complete.
+    bool fillStep(int minimumRows, qint64 budgetMs);
+    void endFill();
+    // The POI item of a row, filled and with its check box; typeIds keeps
+    // the POI types looked up so far.
+    QTreeWidgetItem *makePOIItem(const FillRow &row, QHash<QString, QVariant> *typeIds);
+    // Sorting on or off, the header keeping its look either way.
+    void setSorted(bool on);
     // expandAll without reporting each item through expanded().
     void expandEverything();
     // The items that belong to the tree now, at every level.
@@ -195,4 +244,11 @@ private:
     ZWCtrlMgr *m_ctrlMgr = nullptr;
     ZWPOITreeDelegate *m_delegate = nullptr;
     QPointer<SyncProgressbar> m_searchProgress;
+    // The pending fill; null when the tree holds all its items.
+    std::unique_ptr<Fill> m_fill;
+    QTimer *m_fillTimer = nullptr;
+    bool m_inFillStep = false;
+    quint64 m_fillGeneration = 0;
+    // Completes the pending fill at the program's next user input.
+    QObject *m_inputGuard = nullptr;
 };
