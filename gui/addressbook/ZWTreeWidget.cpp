@@ -799,6 +799,8 @@ void ZWTreeWidget::SearchModel(QString filter)
         QMetaObject::invokeMethod(this, [this, filter] { SearchModel(filter); }, Qt::QueuedConnection);
         return;
     }
+    // A search looks at the whole book.
+    finishFill();
     WriteLog(1, "[ZWTreeWidget][SearchModel]filter = %s", filter.toUtf8().constData());
     if (filter == deleteHistoryText())
         return;
@@ -826,6 +828,7 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
         QMetaObject::invokeMethod(this, [this, filter] { SortSearchAfter(filter); }, Qt::QueuedConnection);
         return;
     }
+    finishFill();
     WriteLog(1, "[ZWTreeWidget][SortSearchAfter]");
     m_ctrlMgr->SetWaitCursor(true);
     reshowForSearch("[ZWTreeWidget][SortSearchAfter] get hide POI name == %s and set to visible", false);

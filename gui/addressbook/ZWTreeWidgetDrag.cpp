@@ -205,6 +205,8 @@ bool ZWTreeWidget::dropMimeData(QTreeWidgetItem *, int index, const QMimeData *d
         return true;
     if (!data || !data->hasFormat(poiMimeType()))
         return false;
+    // The copy finds its category among all of the tree's.
+    finishFill();
     qDebug().noquote() << QStringLiteral("index=%1").arg(index);
     QList<DropRecord> records;
     if (!readPayload(data->data(poiMimeType()), &records)) {
