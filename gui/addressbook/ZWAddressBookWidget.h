@@ -326,8 +326,9 @@ public:
     // true). No internet skips that check (false).
     bool isUnsupportedPND() const;
     bool checkWhetherNeedupdatePNDFirst();
-    // After a sync: the category list and the tree filled again, the first
-    // row current, Sync enabled by the connected flag.
+    // After a sync: the category list and the tree filled again (in steps,
+    // ZWTreeWidget::fillInSteps), the first row current, Sync enabled by the
+    // connected flag.
     void refreshZWTree();
 
     // While a run shows its dialog (null otherwise); for tests.

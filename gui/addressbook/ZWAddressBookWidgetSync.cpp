@@ -155,7 +155,8 @@ void ZWAddressBookWidget::refreshZWTree()
 {
     WriteLog(1, "[ZWAddressBookWidget][refreshZWTree]");
     setupPOICategoryModel();
-    m_tree->setupModel(QString());
+    // In steps: a large book must not stop the window after its Sync.
+    m_tree->fillInSteps(QString());
     if (QAbstractItemModel *model = m_tree->model())
         m_tree->setCurrentIndex(model->index(0, 0));
     m_ui->btnSync1->setEnabled(m_devInfo.bConnected);
