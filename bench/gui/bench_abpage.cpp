@@ -115,6 +115,9 @@ int main(int argc, char **argv)
         auto *page = new ZWAddressBookWidget(QStringLiteral("bench"), unit, &window, nullptr);
         page->resize(1000, 700);
         window.show();
+        // The tree fills in steps from the event loop.
+        while (!page->tree()->isFilled())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QCoreApplication::processEvents();
         for (QTreeWidgetItemIterator it(page->tree()); *it; ++it)
             ++shown;
