@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 void (*zwFolderHandle::beforeOpen)(const char *path) = nullptr;
+void (*zwFolderHandle::beforeChange)(const char *name) = nullptr;
 
 namespace {
 // Opens one folder entry of `fd` without following a link; a link to a
@@ -43,7 +44,11 @@ int walk(int fd, const char *at, bool create)
             errno = EINVAL;
             return -1;
         }
-        if (create && ::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
+        struct stat there {};
+        const bool missing = create && ::fstatat(fd, part.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0;
+        if (missing && zwFolderHandle::beforeChange)
+            zwFolderHandle::beforeChange(part.c_str());
+        if (missing && ::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
             const int saved = errno;
             ::close(fd);
             errno = saved;
@@ -107,7 +112,38 @@ bool zwFolderHandle::stat(const char *name, struct stat &status) const
 
 int zwFolderHandle::createNew(const char *name, mode_t mode) const
 {
+    if (beforeChange)
+        beforeChange(name);
     return ::openat(m_Fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int zwFolderHandle::createLocked(const char *name, mode_t mode) const
+{
+    if (beforeChange)
+        beforeChange(name);
+    const int unnamed = ::openat(m_Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (unnamed >= 0) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
+        if (lockFile(unnamed, true) && ::linkat(AT_FDCWD, self, m_Fd, name, AT_SYMLINK_FOLLOW) == 0)
+            return unnamed;
+        const int saved = errno;
+        ::close(unnamed);
+        errno = saved;
+        // A name taken is the caller's to retry; anything else may be the
+        // volume or /proc, so the plain way is tried.
+        if (saved == EEXIST)
+            return -1;
+    }
+    const int fd = ::openat(m_Fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 && !lockFile(fd, true)) {
+        const int saved = errno;
+        ::unlinkat(m_Fd, name, 0);
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
 }
 
 int zwFolderHandle::openFile(const char *name, int flags, mode_t mode) const
@@ -117,11 +153,15 @@ int zwFolderHandle::openFile(const char *name, int flags, mode_t mode) const
 
 bool zwFolderHandle::rename(const char *from, const char *to) const
 {
+    if (beforeChange)
+        beforeChange(to);
     return ::renameat(m_Fd, from, m_Fd, to) == 0;
 }
 
 bool zwFolderHandle::moveTo(const char *from, const zwFolderHandle &into, const char *to) const
 {
+    if (beforeChange)
+        beforeChange(to);
     if (::renameat2(m_Fd, from, into.m_Fd, to, RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -138,11 +178,15 @@ bool zwFolderHandle::moveTo(const char *from, const zwFolderHandle &into, const 
 
 bool zwFolderHandle::remove(const char *name) const
 {
+    if (beforeChange)
+        beforeChange(name);
     return ::unlinkat(m_Fd, name, 0) == 0;
 }
 
 bool zwFolderHandle::makeFolder(const char *name) const
 {
+    if (beforeChange)
+        beforeChange(name);
     if (::mkdirat(m_Fd, name, 0777) == 0)
         return true;
     const int saved = errno;
@@ -155,6 +199,8 @@ bool zwFolderHandle::makeFolder(const char *name) const
 
 bool zwFolderHandle::removeFolder(const char *name) const
 {
+    if (beforeChange)
+        beforeChange(name);
     struct stat status {};
     if (stat(name, status) && !S_ISDIR(status.st_mode)) {
         errno = ENOTDIR;

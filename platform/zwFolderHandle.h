@@ -32,6 +32,10 @@ public:
     bool stat(const char *name, struct stat &status) const;
     // A new file of that name (O_EXCL: never an existing entry or link).
     int createNew(const char *name, mode_t mode) const;
+    // A new file of that name as createNew, locked (lockFile) before the
+    // name appears where the volume can make unnamed files (O_TMPFILE),
+    // else locked right after it is made.
+    int createLocked(const char *name, mode_t mode) const;
     // Opens an entry with O_NOFOLLOW (ELOOP for a link); flags as open(2).
     int openFile(const char *name, int flags, mode_t mode = 0666) const;
     // Renames within this folder; a link at `to` is replaced, not followed.
@@ -63,6 +67,10 @@ public:
     // Test hook, run by open() and openBelow() before their walk (after the
     // caller's checks), with the path or the relative path.
     static void (*beforeOpen)(const char *path);
+    // Test hook, run before each change to a folder (createNew, rename,
+    // moveTo, remove, makeFolder, removeFolder) with the entry's name: a
+    // test ends a process there to stop it at each commit point in turn.
+    static void (*beforeChange)(const char *name);
 
 private:
     int m_Fd = -1;

@@ -113,7 +113,7 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         m_Temporary = name + QLatin1String(kMark)
                       + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         const QByteArray temporary = QFile::encodeName(m_Temporary);
-        m_Fd = m_Folder.createNew(temporary.constData(), 0666);
+        m_Fd = m_Folder.createLocked(temporary.constData(), 0666);
         if (m_Fd < 0) {
             createError = errno;
             // Only a name another file holds is worth another try.
@@ -121,9 +121,10 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
                 break;
             continue;
         }
-        // A sweep that got in between creating and locking took the file:
-        // the name no longer leads to it, so draw another.
-        if (!zwFolderHandle::lockFile(m_Fd, true) || !m_Folder.holds(temporary.constData(), m_Fd)) {
+        // Where the file could not be locked before its name appeared, a
+        // sweep that got in between took it: the name no longer leads to
+        // it, so draw another.
+        if (!m_Folder.holds(temporary.constData(), m_Fd)) {
             createError = EEXIST;
             zwFolderHandle::closeFile(m_Fd);
             m_Fd = -1;
