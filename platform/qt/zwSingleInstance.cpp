@@ -129,12 +129,6 @@ bool zwSingleInstance::acquire()
     const QString path = serverPath();
     if (path.isEmpty())
         return false;
-    // One program folder, one instance, whichever login started it.
-    const int programLock = takeProgramLock();
-    if (programLock < 0)
-        return false;
-    auto unlock = qScopeGuard([programLock] { ::close(programLock); });
-
     // Only one start at a time looks at the name and takes it.
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
@@ -143,6 +137,13 @@ bool zwSingleInstance::acquire()
 
     if (answers(path, 0, kProbeTimeoutMs))
         return false;
+    // One program folder, one instance, whichever login started it. Taken
+    // under this login's lock, and the server recorded before that lock
+    // goes, so a start beside it here finds the server answering.
+    const int programLock = takeProgramLock();
+    if (programLock < 0)
+        return false;
+    auto unlock = qScopeGuard([programLock] { ::close(programLock); });
     // Nobody answers: whatever is left under the name belongs to a dead owner.
     QLocalServer::removeServer(path);
 

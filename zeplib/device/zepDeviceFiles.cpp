@@ -213,8 +213,10 @@ QStringList zepDeviceFiles::listMatching(const QString &drive, const QString &fo
     entries(held, &names, &names);
     std::sort(names.begin(), names.end(), byNameIgnoringCase);
     const QString base = QDir::cleanPath(folder);
+    QStringList folders;
+    entries(held, nullptr, &folders);
     for (const QString &name : std::as_const(names)) {
-        if (wildcard.match(name).hasMatch())
+        if (folders.contains(name) || wildcard.match(name).hasMatch())
             matching << base + QLatin1Char('/') + name;
     }
     return matching;

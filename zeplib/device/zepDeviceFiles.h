@@ -38,8 +38,9 @@ public:
     // entries of each folder in name order ignoring case, each folder's
     // files before its folders'. Empty when `folder` cannot be reached.
     static QStringList listFiles(const QString &drive, const QString &folder);
-    // The entries of `folder` (files and folders, no links) whose name
-    // matches the wildcard `pattern` ignoring case, in that order.
+    // The plain files of `folder` whose name matches the wildcard `pattern`
+    // ignoring case, and its folders whatever their names (as QDir::AllDirs
+    // lists them), in name order ignoring case; no links.
     static QStringList listMatching(const QString &drive, const QString &folder, const QString &pattern);
     // Removes every file in and below `folder`, then each folder from the
     // deepest up, `folder` last; `log` is told each path before it goes.
