@@ -64,8 +64,10 @@ QString recordedServer()
     return QFile::decodeName(file.read(4096).trimmed());
 }
 
-// Takes the program folder's lock; -1 when another process holds it or
-// it cannot be opened.
+// Takes the program folder's lock: its descriptor, or -1 with errno
+// EWOULDBLOCK when another process holds it, or -1 with another errno when
+// there is no lock file to be had (a missing or read-only program folder:
+// then only the runtime folder's guard applies).
 int takeProgramLock()
 {
     const QByteArray path = QFile::encodeName(zwSingleInstance::programLockPath());
@@ -77,7 +79,9 @@ int takeProgramLock()
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int saved = errno == EINTR ? EWOULDBLOCK : errno;
         ::close(fd);
+        errno = saved;
         return -1;
     }
     return fd;
@@ -141,9 +145,12 @@ bool zwSingleInstance::acquire()
     // under this login's lock, and the server recorded before that lock
     // goes, so a start beside it here finds the server answering.
     const int programLock = takeProgramLock();
-    if (programLock < 0)
+    if (programLock < 0 && errno == EWOULDBLOCK)
         return false;
-    auto unlock = qScopeGuard([programLock] { ::close(programLock); });
+    auto unlock = qScopeGuard([programLock] {
+        if (programLock >= 0)
+            ::close(programLock);
+    });
     // Nobody answers: whatever is left under the name belongs to a dead owner.
     QLocalServer::removeServer(path);
 
@@ -155,7 +162,8 @@ bool zwSingleInstance::acquire()
     }
     connect(server, &QLocalServer::newConnection, this, &zwSingleInstance::onNewConnection);
     m_server = server;
-    recordServer(programLock, server->fullServerName());
+    if (programLock >= 0)
+        recordServer(programLock, server->fullServerName());
     unlock.dismiss();
     m_programLock = programLock;
     return true;

@@ -13,7 +13,9 @@
 // "ZwTray.lock" in the program folder (flock, released by the system when
 // the process ends, however it ends) and writes its server's path there: a
 // start from another login over the same program folder finds the lock
-// taken, is a second start, and hands over through that path.
+// taken, is a second start, and hands over through that path. A program
+// folder without a lock file to be had (missing, read-only) leaves only the
+// runtime folder's guard.
 #pragma once
 
 #include <QObject>
