@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 
 namespace {
 // `path` relative to `drive` ("" for the drive itself), or a null string
