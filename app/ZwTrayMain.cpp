@@ -10,12 +10,14 @@
 #include "zwSingleInstance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSqlDatabase>
 
+#include <cstdio>
 #include <memory>
 
 bool isTrayOnlyStart(const QStringList &arguments)
@@ -67,8 +69,14 @@ int ZwTrayMain(int argc, char **argv)
     if (!instance->acquire()) {
         // Another instance runs (or the lock cannot be had): a normal start
         // asks it to show its window, a tray-only start leaves it alone.
-        if (!trayOnly)
-            zwSingleInstance::notifyRunning(zwSingleInstance::ShowMainWindowMsg);
+        const bool handedOver = zwSingleInstance::notifyRunning(trayOnly ? 0 : zwSingleInstance::ShowMainWindowMsg);
+        // Nobody took the request (another user's instance on this program
+        // folder, or no private runtime folder): say why nothing shows.
+        if (!handedOver) {
+            WriteLog(1, "[main]another ZwTray runs over this program folder, or the lock cannot be taken");
+            std::fprintf(stderr, "ZwTray already runs over %s, or its lock cannot be taken\n",
+                         QFile::encodeName(zwSingleInstance::programLockPath()).constData());
+        }
         instance.reset();
         app.reset();
         return 0;

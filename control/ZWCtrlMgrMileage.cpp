@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringConverter>
 #include <QTextStream>
@@ -52,10 +51,11 @@ double sumDistances(const QList<LogItemInfo> &items, const QVector<Entry> LogIte
 bool writeReport(const QString &path, const QString &driver, const QList<LogItemInfo> &items,
                  const QString &off, const QString &bk, const QString &on, double total, ZWCtrlMgr *mgr)
 {
-    QSaveFile file(path);
-    if (!zepReplacingFile::openSaveFile(file, QIODevice::WriteOnly))
+    zepReplacingFile file(path);
+    file.sweepFirst();
+    if (!file.open())
         return false;
-    QTextStream out(&file);
+    QTextStream out(&file.file());
     out.setEncoding(QStringConverter::Utf8);
     out.setGenerateByteOrderMark(true);
 
@@ -96,10 +96,8 @@ bool writeReport(const QString &path, const QString &driver, const QList<LogItem
     }
     out << '\n' << "TOTAL" << ',' << overall << '\n' << "\n\n";
     out.flush();
-    if (out.status() != QTextStream::Ok) {
-        file.cancelWriting();
+    if (out.status() != QTextStream::Ok)
         return false;
-    }
     return file.commit();
 }
 } // namespace
@@ -146,8 +144,9 @@ int ZWCtrlMgr::UnEncryptLoogbook(const QString &sLogBookPath, QDate from, QDate 
     if (QFileInfo::exists(m_appDir + QStringLiteral("/msg.ini"))) {
         if (QFileInfo::exists(copyPath))
             WriteLog(1, "[ZWCtrlMgr][UnEncryptLoogbook]the .xml exist need delete it first");
-        QSaveFile copy(copyPath);
-        if (zepReplacingFile::openSaveFile(copy, QIODevice::WriteOnly) && copy.write(bytes) == bytes.size())
+        zepReplacingFile copy(copyPath);
+        copy.sweepFirst();
+        if (copy.open() && copy.file().write(bytes) == bytes.size())
             copy.commit();
     }
 

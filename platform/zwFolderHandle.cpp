@@ -1,12 +1,68 @@
 #include "zwFolderHandle.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 void (*zwFolderHandle::beforeOpen)(const char *path) = nullptr;
+void (*zwFolderHandle::beforeChange)(const char *name) = nullptr;
+
+namespace {
+// Opens one folder entry of `fd` without following a link; a link to a
+// folder answers ENOTDIR, told as ELOOP so the caller knows what it was.
+int openEntry(int fd, const std::string &part)
+{
+    const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int saved = errno;
+    struct stat status {};
+    if (next < 0 && saved == ENOTDIR && ::fstatat(fd, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISLNK(status.st_mode))
+        saved = ELOOP;
+    errno = saved;
+    return next;
+}
+
+// Walks the names of `at` from the open folder `fd` (which it closes);
+// returns the last folder's descriptor or -1 with errno set.
+int walk(int fd, const char *at, bool create)
+{
+    while (fd >= 0) {
+        while (*at == '/')
+            ++at;
+        if (!*at)
+            break;
+        const char *end = std::strchr(at, '/');
+        const std::string part(at, end ? size_t(end - at) : std::strlen(at));
+        at += part.size();
+        // Only names: a ".." could lead back out of the checked folder.
+        if (part == "." || part == "..") {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        struct stat there {};
+        const bool missing = create && ::fstatat(fd, part.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0;
+        if (missing && zwFolderHandle::beforeChange)
+            zwFolderHandle::beforeChange(part.c_str());
+        if (missing && ::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return -1;
+        }
+        const int next = openEntry(fd, part);
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        fd = next;
+    }
+    return fd;
+}
+} // namespace
 
 zwFolderHandle::~zwFolderHandle()
 {
@@ -29,35 +85,24 @@ bool zwFolderHandle::open(const char *path)
         errno = EINVAL;
         return false;
     }
-    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const char *at = path;
-    while (fd >= 0) {
-        while (*at == '/')
-            ++at;
-        if (!*at)
-            break;
-        const char *end = std::strchr(at, '/');
-        const std::string part(at, end ? size_t(end - at) : std::strlen(at));
-        at += part.size();
-        // Only names: a ".." could lead back out of the checked folder.
-        if (part == "." || part == "..") {
-            ::close(fd);
-            errno = EINVAL;
-            return false;
-        }
-        const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        int saved = errno;
-        // A link to a folder answers ENOTDIR; say what it is.
-        struct stat status {};
-        if (next < 0 && saved == ENOTDIR && ::fstatat(fd, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISLNK(status.st_mode))
-            saved = ELOOP;
-        ::close(fd);
-        errno = saved;
-        fd = next;
+    m_Fd = walk(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), path, false);
+    return m_Fd >= 0;
+}
+
+bool zwFolderHandle::openBelow(const zwFolderHandle &base, const char *relative, bool create)
+{
+    close();
+    if (beforeOpen)
+        beforeOpen(relative);
+    if (!relative || relative[0] == '/' || base.m_Fd < 0) {
+        errno = EINVAL;
+        return false;
     }
-    m_Fd = fd;
-    return fd >= 0;
+    const int start = ::fcntl(base.m_Fd, F_DUPFD_CLOEXEC, 0);
+    if (start < 0)
+        return false;
+    m_Fd = walk(start, relative, create);
+    return m_Fd >= 0;
 }
 
 bool zwFolderHandle::stat(const char *name, struct stat &status) const
@@ -67,7 +112,38 @@ bool zwFolderHandle::stat(const char *name, struct stat &status) const
 
 int zwFolderHandle::createNew(const char *name, mode_t mode) const
 {
+    if (beforeChange)
+        beforeChange(name);
     return ::openat(m_Fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int zwFolderHandle::createLocked(const char *name, mode_t mode) const
+{
+    if (beforeChange)
+        beforeChange(name);
+    const int unnamed = ::openat(m_Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (unnamed >= 0) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
+        if (lockFile(unnamed, true) && ::linkat(AT_FDCWD, self, m_Fd, name, AT_SYMLINK_FOLLOW) == 0)
+            return unnamed;
+        const int saved = errno;
+        ::close(unnamed);
+        errno = saved;
+        // A name taken is the caller's to retry; anything else may be the
+        // volume or /proc, so the plain way is tried.
+        if (saved == EEXIST)
+            return -1;
+    }
+    const int fd = ::openat(m_Fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 && !lockFile(fd, true)) {
+        const int saved = errno;
+        ::unlinkat(m_Fd, name, 0);
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
 }
 
 int zwFolderHandle::openFile(const char *name, int flags, mode_t mode) const
@@ -77,10 +153,113 @@ int zwFolderHandle::openFile(const char *name, int flags, mode_t mode) const
 
 bool zwFolderHandle::rename(const char *from, const char *to) const
 {
+    if (beforeChange)
+        beforeChange(to);
     return ::renameat(m_Fd, from, m_Fd, to) == 0;
+}
+
+bool zwFolderHandle::moveTo(const char *from, const zwFolderHandle &into, const char *to) const
+{
+    if (beforeChange)
+        beforeChange(to);
+    if (::renameat2(m_Fd, from, into.m_Fd, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A volume without the flag: the check and the move are then two steps,
+    // both in the folders held.
+    struct stat status {};
+    if (into.stat(to, status)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(m_Fd, from, into.m_Fd, to) == 0;
 }
 
 bool zwFolderHandle::remove(const char *name) const
 {
+    if (beforeChange)
+        beforeChange(name);
     return ::unlinkat(m_Fd, name, 0) == 0;
+}
+
+bool zwFolderHandle::makeFolder(const char *name) const
+{
+    if (beforeChange)
+        beforeChange(name);
+    if (::mkdirat(m_Fd, name, 0777) == 0)
+        return true;
+    const int saved = errno;
+    struct stat status {};
+    if (saved == EEXIST && stat(name, status) && S_ISDIR(status.st_mode))
+        return true;
+    errno = saved;
+    return false;
+}
+
+bool zwFolderHandle::removeFolder(const char *name) const
+{
+    if (beforeChange)
+        beforeChange(name);
+    struct stat status {};
+    if (stat(name, status) && !S_ISDIR(status.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return ::unlinkat(m_Fd, name, AT_REMOVEDIR) == 0;
+}
+
+bool zwFolderHandle::list(std::vector<std::string> &names) const
+{
+    names.clear();
+    const int fd = ::openat(m_Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    errno = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+        errno = 0;
+    }
+    const int saved = errno;
+    ::closedir(dir);
+    errno = saved;
+    return saved == 0;
+}
+
+bool zwFolderHandle::holds(const char *name, int fd) const
+{
+    struct stat named {};
+    struct stat open {};
+    return stat(name, named) && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool zwFolderHandle::lockFile(int fd, bool wait)
+{
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool zwFolderHandle::syncFile(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+
+void zwFolderHandle::setMode(int fd, mode_t mode)
+{
+    (void)::fchmod(fd, mode);
+}
+
+void zwFolderHandle::closeFile(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
 }

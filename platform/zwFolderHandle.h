@@ -1,10 +1,13 @@
 // A folder held open by descriptor, reached without following any link, so
-// files made, replaced or removed in it stay in the folder that was checked
-// even when a link is planted on the way afterwards. Plain C++, no Qt.
+// files made, replaced, moved or removed in it, and folders made, walked or
+// removed below it, stay in the folder that was checked even when a link is
+// planted on the way afterwards. Plain C++, no Qt.
 #pragma once
 
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 class zwFolderHandle
 {
@@ -18,6 +21,10 @@ public:
     // O_NOFOLLOW|O_DIRECTORY. False when a component is a link (errno
     // ELOOP) or no folder (ENOTDIR).
     bool open(const char *path);
+    // Opens the folder `relative` ("a/b", names only; "" is `base` itself)
+    // below `base` the same way; with `create`, missing folders are made
+    // (mode 0777 less the umask) on the way. False as open().
+    bool openBelow(const zwFolderHandle &base, const char *relative, bool create);
     bool isOpen() const { return m_Fd >= 0; }
     void close();
 
@@ -25,15 +32,45 @@ public:
     bool stat(const char *name, struct stat &status) const;
     // A new file of that name (O_EXCL: never an existing entry or link).
     int createNew(const char *name, mode_t mode) const;
+    // A new file of that name as createNew, locked (lockFile) before the
+    // name appears where the volume can make unnamed files (O_TMPFILE),
+    // else locked right after it is made.
+    int createLocked(const char *name, mode_t mode) const;
     // Opens an entry with O_NOFOLLOW (ELOOP for a link); flags as open(2).
     int openFile(const char *name, int flags, mode_t mode = 0666) const;
     // Renames within this folder; a link at `to` is replaced, not followed.
     bool rename(const char *from, const char *to) const;
+    // Moves `from` here to `to` in `into`; an entry at `to` is never
+    // replaced (EEXIST). A link is moved as the link.
+    bool moveTo(const char *from, const zwFolderHandle &into, const char *to) const;
     // Removes an entry; a link is removed itself, never what it points at.
     bool remove(const char *name) const;
+    // Makes a folder; true too when a folder (no link) is there already.
+    bool makeFolder(const char *name) const;
+    // Removes an empty folder (ENOTEMPTY otherwise; ENOTDIR for a link).
+    bool removeFolder(const char *name) const;
+    // The entry names of the folder, without "." and "..".
+    bool list(std::vector<std::string> &names) const;
 
-    // Test hook, run by open() before its walk (after the caller's checks).
+    // Whether `name` here is the file open as `fd` (not replaced meanwhile).
+    bool holds(const char *name, int fd) const;
+
+    // File descriptor calls the callers of openFile/createNew need.
+    // Takes an advisory lock on the whole file (flock); with `wait` false it
+    // fails at once (EWOULDBLOCK) while another descriptor holds one.
+    static bool lockFile(int fd, bool wait);
+    static bool syncFile(int fd);
+    // A chmod a volume refuses (FAT) leaves its own rights; not an error.
+    static void setMode(int fd, mode_t mode);
+    static void closeFile(int fd);
+
+    // Test hook, run by open() and openBelow() before their walk (after the
+    // caller's checks), with the path or the relative path.
     static void (*beforeOpen)(const char *path);
+    // Test hook, run before each change to a folder (createNew, rename,
+    // moveTo, remove, makeFolder, removeFolder) with the entry's name: a
+    // test ends a process there to stop it at each commit point in turn.
+    static void (*beforeChange)(const char *name);
 
 private:
     int m_Fd = -1;

@@ -6,8 +6,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
+#include "zwProgramDir.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +55,45 @@ bool answers(const QString &path, int message, int timeoutMs)
     return true;
 }
 
+// The server path the program folder's owner wrote into its lock file.
+QString recordedServer()
+{
+    QFile file(zwSingleInstance::programLockPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QFile::decodeName(file.read(4096).trimmed());
+}
+
+// Takes the program folder's lock: its descriptor, or -1 with errno
+// EWOULDBLOCK when another process holds it, or -1 with another errno when
+// there is no lock file to be had (a missing or read-only program folder:
+// then only the runtime folder's guard applies).
+int takeProgramLock()
+{
+    const QByteArray path = QFile::encodeName(zwSingleInstance::programLockPath());
+    // Readable by all: another login of a shared program folder must be
+    // able to take the lock to learn that it is held.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int saved = errno == EINTR ? EWOULDBLOCK : errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+void recordServer(int fd, const QString &server)
+{
+    const QByteArray text = QFile::encodeName(server) + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
+}
+
 } // namespace
 
 zwSingleInstance::zwSingleInstance(QObject *parent) : QObject(parent) {}
@@ -71,6 +116,11 @@ QString zwSingleInstance::serverPath()
     return runtime + QLatin1Char('/') + lockName();
 }
 
+QString zwSingleInstance::programLockPath()
+{
+    return QFile::decodeName(zwProgramDir().c_str()) + QStringLiteral("/ZwTray.lock");
+}
+
 bool zwSingleInstance::isOwner() const
 {
     return m_server && m_server->isListening();
@@ -83,7 +133,6 @@ bool zwSingleInstance::acquire()
     const QString path = serverPath();
     if (path.isEmpty())
         return false;
-
     // Only one start at a time looks at the name and takes it.
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
@@ -92,6 +141,16 @@ bool zwSingleInstance::acquire()
 
     if (answers(path, 0, kProbeTimeoutMs))
         return false;
+    // One program folder, one instance, whichever login started it. Taken
+    // under this login's lock, and the server recorded before that lock
+    // goes, so a start beside it here finds the server answering.
+    const int programLock = takeProgramLock();
+    if (programLock < 0 && errno == EWOULDBLOCK)
+        return false;
+    auto unlock = qScopeGuard([programLock] {
+        if (programLock >= 0)
+            ::close(programLock);
+    });
     // Nobody answers: whatever is left under the name belongs to a dead owner.
     QLocalServer::removeServer(path);
 
@@ -103,6 +162,10 @@ bool zwSingleInstance::acquire()
     }
     connect(server, &QLocalServer::newConnection, this, &zwSingleInstance::onNewConnection);
     m_server = server;
+    if (programLock >= 0)
+        recordServer(programLock, server->fullServerName());
+    unlock.dismiss();
+    m_programLock = programLock;
     return true;
 }
 
@@ -113,12 +176,20 @@ void zwSingleInstance::release()
     m_server->close();
     delete m_server;
     m_server = nullptr;
+    if (m_programLock >= 0) {
+        recordServer(m_programLock, QString());
+        ::close(m_programLock);
+    }
+    m_programLock = -1;
 }
 
 bool zwSingleInstance::notifyRunning(int message, int timeoutMs)
 {
     const QString path = serverPath();
-    return !path.isEmpty() && answers(path, message, timeoutMs);
+    if (!path.isEmpty() && answers(path, message, timeoutMs))
+        return true;
+    const QString recorded = recordedServer();
+    return !recorded.isEmpty() && recorded != path && answers(recorded, message, timeoutMs);
 }
 
 void zwSingleInstance::onNewConnection()

@@ -112,6 +112,86 @@ private slots:
         QCOMPARE(readAll(at(QStringLiteral("outside/file.txt"))), QByteArray("canary"));
     }
 
+    // Folders below a held one: reached, made, listed, moved between and
+    // removed without following a link; a move never replaces an entry.
+    void belowAHeldFolder_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<int>("error");
+        QTest::newRow("existing") << "a" << false << 0;
+        QTest::newRow("itself") << "" << false << 0;
+        QTest::newRow("made on the way") << "made/x/y" << true << 0;
+        QTest::newRow("a folder link") << "linked" << false << ELOOP;
+        QTest::newRow("made below a folder link") << "linked/new" << true << ELOOP;
+        QTest::newRow("missing, not made") << "none/x" << false << ENOENT;
+        QTest::newRow("dot-dot") << "a/.." << false << EINVAL;
+    }
+    void belowAHeldFolder()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, create);
+        QFETCH(int, error);
+        zwFolderHandle unit;
+        QVERIFY(unit.open(native(at(QStringLiteral("unit"))).constData()));
+        zwFolderHandle below;
+        errno = 0;
+        QCOMPARE(below.openBelow(unit, native(relative).constData(), create), error == 0);
+        if (error)
+            QCOMPARE(errno, error);
+        QVERIFY(!QFileInfo::exists(at(QStringLiteral("outside/new"))));
+        QCOMPARE(readAll(at(QStringLiteral("outside/file.txt"))), QByteArray("canary"));
+    }
+
+    void changesBelowAHeldFolder()
+    {
+        zwFolderHandle unit;
+        QVERIFY(unit.open(native(at(QStringLiteral("unit"))).constData()));
+        QVERIFY(unit.makeFolder("box"));
+        QVERIFY(unit.makeFolder("box")); // there already
+        QVERIFY(!unit.makeFolder("linked"));
+        QCOMPARE(errno, EEXIST);
+        zwFolderHandle box;
+        QVERIFY(box.openBelow(unit, "box", false));
+        QVERIFY(writeAll(at(QStringLiteral("unit/box/one.txt")), "one"));
+        QVERIFY(writeAll(at(QStringLiteral("unit/two.txt")), "two"));
+        std::vector<std::string> names;
+        QVERIFY(box.list(names));
+        QCOMPARE(names, std::vector<std::string>{"one.txt"});
+        QVERIFY(!unit.moveTo("two.txt", box, "one.txt"));
+        QCOMPARE(errno, EEXIST);
+        QCOMPARE(readAll(at(QStringLiteral("unit/box/one.txt"))), QByteArray("one"));
+        QVERIFY(unit.moveTo("two.txt", box, "two.txt"));
+        QCOMPARE(readAll(at(QStringLiteral("unit/box/two.txt"))), QByteArray("two"));
+        QVERIFY(!unit.removeFolder("box"));
+        QCOMPARE(errno, ENOTEMPTY);
+        QVERIFY(!unit.removeFolder("linked"));
+        QCOMPARE(errno, ENOTDIR);
+        QVERIFY(QFileInfo(at(QStringLiteral("unit/linked"))).isSymLink());
+        QVERIFY(box.remove("one.txt") && box.remove("two.txt"));
+        QVERIFY(unit.removeFolder("box"));
+    }
+
+    // A file made locked: a second lock on it (another descriptor, as a
+    // sweep takes) is refused until the maker closes it.
+    void createdLocked()
+    {
+        zwFolderHandle folder;
+        QVERIFY(folder.open(native(at(QStringLiteral("unit/a"))).constData()));
+        const int fd = folder.createLocked("locked.tmp", 0600);
+        QVERIFY(fd >= 0);
+        QVERIFY(folder.holds("locked.tmp", fd));
+        QCOMPARE(folder.createLocked("locked.tmp", 0600), -1);
+        QCOMPARE(errno, EEXIST);
+        const int other = folder.openFile("locked.tmp", O_RDONLY);
+        QVERIFY(other >= 0);
+        QVERIFY(!zwFolderHandle::lockFile(other, false));
+        zwFolderHandle::closeFile(fd);
+        QVERIFY(zwFolderHandle::lockFile(other, false));
+        zwFolderHandle::closeFile(other);
+        QVERIFY(folder.remove("locked.tmp"));
+    }
+
     // The hook runs after the caller's checks and before the walk: a folder
     // swapped for a link right then is refused.
     void linkPlantedBeforeTheWalk()

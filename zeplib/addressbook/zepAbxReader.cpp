@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <new>
 
@@ -261,8 +260,10 @@ bool zepAbxReader::readFile(const QString &fileName, QString &errorText)
 
 bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
 {
-    QSaveFile file(fileName);
-    if (!zepReplacingFile::openSaveFile(file, QIODevice::WriteOnly)) {
+    zepReplacingFile out(fileName);
+    out.sweepFirst();
+    QFile &file = out.file();
+    if (!out.open()) {
         errorText = openError(fileName);
         return false;
     }
@@ -282,7 +283,7 @@ bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
     }
     writer.writeEndDocument();
     pass(1);
-    if (!written || !zepUtility::commitSaveFile(file)) {
+    if (!written || !out.commit()) {
         errorText = writeError(fileName);
         return false;
     }
@@ -300,9 +301,11 @@ bool zepAbxReader::makePlainCopy(const QString &source, const QString &target)
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
             return false;
         // The old target goes only when the new copy is complete.
-        QSaveFile out(target);
-        if (!zepReplacingFile::openSaveFile(out, QIODevice::WriteOnly))
+        zepReplacingFile copy(target);
+        copy.sweepFirst();
+        if (!copy.open())
             return false;
+        QFile &out = copy.file();
         const bool scrambled = !in.read(50).toLower().contains("?xml");
         if (!in.seek(0))
             return false;
@@ -320,7 +323,7 @@ bool zepAbxReader::makePlainCopy(const QString &source, const QString &target)
             if (out.write(block) != block.size())
                 return false;
         }
-        return zepUtility::commitSaveFile(out);
+        return copy.commit();
     } catch (const std::bad_alloc &) {
         return false;
     }

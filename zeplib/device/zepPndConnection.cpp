@@ -21,6 +21,37 @@ bool isConnectable(int usbIdIndex)
 
 } // namespace
 
+namespace {
+// The folders this program writes its own files in: the identity file, the
+// restore point, the map list and the address books on the unit, and the
+// card's map folder. Installs and restores sweep the folders they write at
+// their next run; a walk of the whole card at every connection would cost
+// too much and would meet user files in every folder.
+constexpr const char *kUnitFolders[] = {"", "SYS", "SYS/USBTRANS", "MAP", "uds", "usr", "AddressBook"};
+constexpr const char *kCardFolders[] = {"", "MAP"};
+
+// Removes what killed writes of this program left in those folders (links
+// not followed); returns the paths removed.
+QStringList sweepLeftovers(const QString &unit, const QString &card)
+{
+    QStringList removed;
+    auto sweep = [&removed](const QString &drive, const auto &folders) {
+        if (zepUtility::normalizePath(drive).isEmpty())
+            return;
+        for (const char *name : folders) {
+            const QString folder = zepDevicePath::resolve(drive + QLatin1Char('/') + QLatin1String(name));
+            removed += zepReplacingFile::removeLeftovers(drive, folder);
+        }
+    };
+    sweep(unit, kUnitFolders);
+    // The card is often a folder of the unit: its root then is one more.
+    if (!card.isEmpty())
+        sweep(card, kCardFolders);
+    removed.removeDuplicates();
+    return removed;
+}
+} // namespace
+
 bool zepPnd::pndConnect(QString argument)
 {
     reset();
@@ -109,15 +140,8 @@ bool zepPnd::pndConnect(QString argument)
     } // unloads the library
 
     if (m_IsConnected) {
-        // Copies that a killed restore or install left beside the files
-        // they were replacing (the card is often a folder of the unit).
-        QStringList drives{m_UnitDrive};
-        if (!m_SDDrive.isEmpty() && !zepDevicePath::isInside(m_UnitDrive, m_SDDrive))
-            drives << m_SDDrive;
-        for (const QString &swept : std::as_const(drives)) {
-            for (const QString &leftover : zepReplacingFile::removeLeftovers(swept))
-                writeLog(QStringLiteral("Removed the leftover %1").arg(leftover));
-        }
+        for (const QString &leftover : sweepLeftovers(m_UnitDrive, m_SDDrive))
+            writeLog(QStringLiteral("Removed the leftover %1").arg(leftover));
         writeLog(QStringLiteral(">pndConnect(%1)-UnitDrive=%2").arg(drive, m_UnitDrive));
         writeLog(QStringLiteral(">pndConnect(%1)-SDDrive=%2").arg(drive, m_SDDrive));
         writeLog(QStringLiteral(">pndConnect(%1)-IS CONNECTED!").arg(drive));

@@ -11,9 +11,11 @@
 // Windows-1252, the encoding the unit and its reader use.
 #include "zepPnd.h"
 
+#include "zepDeviceFiles.h"
 #include "zepDevicePath.h"
 #include "zepKeyContainer.h"
 #include "zepReplacingFile.h"
+#include "zwPrivateFolder.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
 
@@ -63,8 +65,8 @@ QString zepPnd::profileId(QString id)
 
 QString zepPnd::profilePath(QString id)
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    return zepUtility::normalizePath(QStringLiteral("%1/Stashwell/pnd/zw2_%2.bin").arg(base, profileId(id)));
+    // In this user's private temporary folder, never a shared one.
+    return zepUtility::privateTempFolderPath() + QStringLiteral("/pnd/zw2_%1.bin").arg(profileId(id));
 }
 
 // The restore-point document (with the identity file's text) or the
@@ -237,37 +239,34 @@ bool zepPnd::saveProfile()
     const QString snPath = profilePath(m_SerialNumber);
     writeLog(QStringLiteral("USB-Profilename=%1\r\n SN-Profilename=%2").arg(usbPath, snPath));
 
-    if (zepUtility::privateTempFolder().isEmpty()) {
+    // The profile folder is the user's own (0700, no link): a folder or a
+    // link another user planted there is refused, not written through.
+    const QString temp = zepUtility::privateTempFolder();
+    const QString folder = temp + QStringLiteral("/pnd");
+    if (temp.isEmpty() || !zwPrivateFolder(QFile::encodeName(folder).constData(), true)) {
         reportError(QStringLiteral("Usb Profile: %1").arg(QStringLiteral("no private temporary folder")), false, 0);
         return traceFalse(*this);
     }
-    QFile::remove(usbPath);
-    QFile::remove(snPath);
-
-    QFile usb(usbPath);
-    QDir().mkpath(QFileInfo(usbPath).absolutePath());
-    if (!usb.open(QIODevice::WriteOnly)) {
-        reportError(QStringLiteral("Usb Profile: %1").arg(usb.errorString()), false, 0);
-        return traceFalse(*this);
-    }
-    const QString document = createRestorePoint(false);
+    const QByteArray document = createRestorePoint(false).toUtf8();
+    const struct
     {
-        QTextStream out(&usb);
-        out << document;
+        const char *label;
+        QString path;
+    } profiles[] = {{"Usb Profile", usbPath}, {"SN Profile", snPath}};
+    for (const auto &profile : profiles) {
+        zepReplacingFile out(profile.path, folder);
+        out.sweepFirst();
+        if (!out.open()) {
+            reportError(QStringLiteral("%1: %2").arg(QLatin1String(profile.label), out.errorString()), false, 0);
+            return traceFalse(*this);
+        }
+        const bool written = out.file().write(document) == document.size();
+        if (!written || !out.commit()) {
+            const QString reason = written ? out.errorString() : zepUtility::failureReason(out.file());
+            reportError(QStringLiteral("%1: %2").arg(QLatin1String(profile.label), reason), false, 0);
+            return traceFalse(*this);
+        }
     }
-    usb.close();
-
-    QFile sn(snPath);
-    QDir().mkpath(QFileInfo(snPath).absolutePath());
-    if (!sn.open(QIODevice::WriteOnly)) {
-        reportError(QStringLiteral("SN Profile: %1").arg(sn.errorString()), false, 0);
-        return traceFalse(*this);
-    }
-    {
-        QTextStream out(&sn);
-        out << document;
-    }
-    sn.close();
     traceReturn(QStringLiteral("true"));
     return true;
 }
@@ -298,8 +297,9 @@ bool zepPnd::readProfile()
         reportError(QStringLiteral("%1/SYS/USBTRANS lies outside the unit").arg(m_UnitDrive), false, 0);
         return traceFalse(*this);
     }
-    QDir().mkpath(folder);
-    if (QFileInfo::exists(file) && !QFile::remove(file)) {
+    // Made and removed from the unit's root without following links.
+    zepDeviceFiles::makePath(m_UnitDrive, folder);
+    if (QFileInfo::exists(file) && !zepDeviceFiles::remove(m_UnitDrive, file)) {
         reportError(QStringLiteral("%1 existed and couldn't be deleted!").arg(file), false, 0);
         return traceFalse(*this);
     }

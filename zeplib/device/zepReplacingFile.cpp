@@ -4,126 +4,66 @@
 #include "zepDevicePath.h"
 #include "zepUtility.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-// "<file>.<8 lowercase hex>" (ours) or "<file>.<6 letters>" (QSaveFile's).
-const QRegularExpression &temporarySuffix()
+constexpr char kMark[] = ".zwpart~";
+constexpr int kAttempts = 100;
+
+// Removes the leftovers in the folder held; `folder` names it for the list.
+QStringList sweep(const zwFolderHandle &held, const QString &folder)
 {
-    static const QRegularExpression suffix(QStringLiteral("^(.+)\\.(?:([0-9a-f]{8})|[A-Za-z]{6})$"));
-    return suffix;
+    QStringList removed;
+    std::vector<std::string> names;
+    if (!held.list(names))
+        return removed;
+    for (const std::string &entry : names) {
+        const QString name = QFile::decodeName(entry.c_str());
+        if (!zepReplacingFile::isTemporaryName(name))
+            continue;
+        // O_NONBLOCK: a fifo of that name must not hold the sweep up.
+        const int fd = held.openFile(entry.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        // A writer holds its file locked until it is renamed or removed.
+        if (held.stat(entry.c_str(), status) && S_ISREG(status.st_mode) && zwFolderHandle::lockFile(fd, false)
+            && held.holds(entry.c_str(), fd) && held.remove(entry.c_str()))
+            removed << folder + QLatin1Char('/') + name;
+        zwFolderHandle::closeFile(fd);
+    }
+    return removed;
 }
 
-// Files earlier versions saved on units through QSaveFile.
-bool savedOnUnits(const QString &name)
+// The real folder of `path`, when it lies on the drive (itself when
+// `drive` is empty); empty otherwise.
+QString folderOnDrive(const QString &drive, const QString &folder)
 {
-    return name.compare(QLatin1String("RestorePoint.txt"), Qt::CaseInsensitive) == 0
-           || name.compare(QLatin1String("MapLoad.xml"), Qt::CaseInsensitive) == 0
-           || name.endsWith(QLatin1String(".abx"), Qt::CaseInsensitive);
-}
-
-bool plainFile(const QFileInfo &file)
-{
-    return !file.isSymLink() && file.isFile();
-}
-
-// Temporary files this process is writing right now: another thread's
-// sweep (the device monitor connects while a sync writes) must not take
-// them for leftovers.
-QMutex g_writingLock;
-QSet<QString> g_writing;
-
-QString writingKey(const QString &folder, const QString &name)
-{
-    return folder + QLatin1Char('/') + name;
-}
-
-void markWriting(const QString &key, bool writing)
-{
-    const QMutexLocker locker(&g_writingLock);
-    if (writing)
-        g_writing.insert(key);
-    else
-        g_writing.remove(key);
-}
-
-bool beingWritten(const QFileInfo &file)
-{
-    const QString key = file.canonicalFilePath();
-    const QMutexLocker locker(&g_writingLock);
-    return g_writing.contains(key);
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString root = drive.isEmpty() ? real : QFileInfo(drive).canonicalFilePath();
+    return !real.isEmpty() && !root.isEmpty() && zepDevicePath::isInside(root, real) ? real : QString();
 }
 } // namespace
 
-bool zepReplacingFile::isLeftover(const QFileInfo &file)
+bool zepReplacingFile::isTemporaryName(const QString &name)
 {
-    if (!plainFile(file))
-        return false;
-    const QRegularExpressionMatch match = temporarySuffix().match(file.fileName());
-    if (!match.hasMatch())
-        return false;
-    if (match.capturedLength(2) == 0)
-        return savedOnUnits(match.captured(1));
-    const QFileInfo target(file.path() + QLatin1Char('/') + match.captured(1));
-    return target.isFile() || target.isSymLink();
+    static const QRegularExpression pattern(QStringLiteral("^.+%1[0-9a-f]{8}$")
+                                                .arg(QRegularExpression::escape(QLatin1String(kMark))));
+    return pattern.match(name).hasMatch();
 }
 
-bool zepReplacingFile::isLeftoverOf(const QFileInfo &file, const QString &target)
+QStringList zepReplacingFile::removeLeftovers(const QString &drive, const QString &folder)
 {
-    if (!plainFile(file))
-        return false;
-    const QFileInfo wanted(target);
-    const QRegularExpressionMatch match = temporarySuffix().match(file.fileName());
-    return match.hasMatch() && match.captured(1) == wanted.fileName()
-           && QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(wanted.absolutePath());
-}
-
-QStringList zepReplacingFile::removeLeftovers(const QString &folder)
-{
-    QStringList removed;
-    if (folder.isEmpty() || QFileInfo(folder).isSymLink())
-        return removed;
-    QStringList queue{QDir::cleanPath(folder)};
-    for (qsizetype i = 0; i < queue.size(); ++i) {
-        const QDir dir(queue.at(i));
-        const QStringList folders = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-        for (const QString &name : folders)
-            queue << dir.filePath(name);
-        for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (isLeftover(entry) && !beingWritten(entry) && QFile::remove(entry.filePath()))
-                removed << entry.filePath();
-        }
-    }
-    return removed;
-}
-
-QStringList zepReplacingFile::removeLeftoversOf(const QString &target)
-{
-    QStringList removed;
-    const QFileInfo wanted(target);
-    if (wanted.fileName().isEmpty())
-        return removed;
-    const QDir dir(wanted.absolutePath());
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isLeftoverOf(entry, target) && !beingWritten(entry) && QFile::remove(entry.filePath()))
-            removed << entry.filePath();
-    }
-    return removed;
-}
-
-bool zepReplacingFile::openSaveFile(QSaveFile &file, QIODevice::OpenMode mode)
-{
-    removeLeftoversOf(file.fileName());
-    return file.open(mode);
+    const QString real = folderOnDrive(drive, folder);
+    zwFolderHandle held;
+    if (real.isEmpty() || QFileInfo(folder).isSymLink() || !held.open(QFile::encodeName(real).constData()))
+        return QStringList();
+    return sweep(held, real);
 }
 
 zepReplacingFile::zepReplacingFile(const QString &target, const QString &drive)
@@ -144,11 +84,10 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
     // Links before the folder are followed once, here, and the real folder
     // must be on the drive; from then on none is followed.
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
-    const QString drive = m_Drive.isEmpty() ? folder : QFileInfo(m_Drive).canonicalFilePath();
     int refused = 0;
     if (name.isEmpty() || folder.isEmpty())
         refused = ENOENT;
-    else if (drive.isEmpty() || !zepDevicePath::isInside(drive, folder))
+    else if (folderOnDrive(m_Drive, folder).isEmpty())
         refused = ELOOP;
     else if (!m_Folder.open(QFile::encodeName(folder).constData()))
         refused = errno;
@@ -164,50 +103,46 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         m_Folder.close();
         return false;
     }
-    // What killed writes of this target left, removed in the folder held.
-    if (m_SweepFirst) {
-        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-        for (const QString &other : names) {
-            const QRegularExpressionMatch match = temporarySuffix().match(other);
-            const QByteArray leftover = QFile::encodeName(other);
-            struct stat found {};
-            if (match.hasMatch() && match.captured(1) == name && m_Folder.stat(leftover.constData(), found)
-                && S_ISREG(found.st_mode) && !beingWritten(QFileInfo(folder + QLatin1Char('/') + other)))
-                m_Folder.remove(leftover.constData());
+    if (m_SweepFirst && !(m_Swept && m_Swept->contains(folder))) {
+        sweep(m_Folder, folder);
+        if (m_Swept)
+            m_Swept->insert(folder);
+    }
+    int createError = 0;
+    for (int attempt = 0; attempt < kAttempts && m_Fd < 0; ++attempt) {
+        m_Temporary = name + QLatin1String(kMark)
+                      + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QByteArray temporary = QFile::encodeName(m_Temporary);
+        m_Fd = m_Folder.createLocked(temporary.constData(), 0666);
+        if (m_Fd < 0) {
+            createError = errno;
+            // Only a name another file holds is worth another try.
+            if (createError != EEXIST)
+                break;
+            continue;
+        }
+        // Where the file could not be locked before its name appeared, a
+        // sweep that got in between took it: the name no longer leads to
+        // it, so draw another.
+        if (!m_Folder.holds(temporary.constData(), m_Fd)) {
+            createError = EEXIST;
+            zwFolderHandle::closeFile(m_Fd);
+            m_Fd = -1;
         }
     }
-    int fd = -1;
-    int createError = 0;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        m_Temporary = QStringLiteral("%1.%2").arg(name).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                           QLatin1Char('0'));
-        // Marked before it exists: a sweep on another thread that lists
-        // the folder in between must not take it for a leftover.
-        m_Writing = writingKey(folder, m_Temporary);
-        markWriting(m_Writing, true);
-        fd = m_Folder.createNew(QFile::encodeName(m_Temporary).constData(), 0666);
-        if (fd >= 0)
-            break;
-        createError = errno;
-        markWriting(m_Writing, false);
-        // Only a name another file holds is worth another try.
-        if (createError != EEXIST)
-            break;
-    }
-    if (fd < 0 || !m_File.open(fd, QIODevice::WriteOnly | extra, QFileDevice::AutoCloseHandle)) {
-        m_Error = fd < 0 ? qt_error_string(createError) : zepUtility::failureReason(m_File);
-        if (fd >= 0) {
-            ::close(fd);
+    if (m_Fd < 0 || !m_File.open(m_Fd, QIODevice::WriteOnly | extra, QFileDevice::DontCloseHandle)) {
+        m_Error = m_Fd < 0 ? qt_error_string(createError) : zepUtility::failureReason(m_File);
+        if (m_Fd >= 0) {
             m_Folder.remove(QFile::encodeName(m_Temporary).constData());
-            markWriting(m_Writing, false);
+            zwFolderHandle::closeFile(m_Fd);
+            m_Fd = -1;
         }
         m_Temporary.clear();
         m_Folder.close();
         return false;
     }
-    // A chmod refused by the volume (FAT) leaves the volume's own rights.
     if (exists && S_ISREG(status.st_mode))
-        (void)::fchmod(fd, status.st_mode & 07777);
+        zwFolderHandle::setMode(m_Fd, status.st_mode & 07777);
     return true;
 }
 
@@ -216,7 +151,7 @@ bool zepReplacingFile::commit(bool sync)
     if (m_Temporary.isEmpty())
         return false;
     bool written = m_File.flush();
-    if (written && sync && ::fsync(m_File.handle()) != 0) {
+    if (written && sync && !zwFolderHandle::syncFile(m_Fd)) {
         m_Error = qt_error_string(errno);
         cancel();
         return false;
@@ -234,7 +169,8 @@ bool zepReplacingFile::commit(bool sync)
         return false;
     }
     m_Temporary.clear();
-    markWriting(m_Writing, false);
+    zwFolderHandle::closeFile(m_Fd);
+    m_Fd = -1;
     m_Folder.close();
     return true;
 }
@@ -246,6 +182,7 @@ void zepReplacingFile::cancel()
     m_File.close();
     m_Folder.remove(QFile::encodeName(m_Temporary).constData());
     m_Temporary.clear();
-    markWriting(m_Writing, false);
+    zwFolderHandle::closeFile(m_Fd);
+    m_Fd = -1;
     m_Folder.close();
 }

@@ -10,15 +10,15 @@
 // after a failed one) it removes the temporary file and leaves the old one.
 // One thread at a time.
 //
-// The temporary name is "<file>.<8 lowercase hex digits>". A process killed
-// while writing leaves it behind; such a name beside an existing <file> is
-// taken for ours (isLeftover) and removed by removeLeftovers, which every
-// device connection runs over its drives (restores and installs connect
-// first), except while this process still writes it; backups leave such
-// names out. QSaveFile's "<file>.<6 letters>"
-// counts as ours for the files this program saved on units that way
-// (RestorePoint.txt, MapLoad.xml, *.abx), and for any target whose own
-// write sweeps first (sweepFirst, removeLeftoversOf, openSaveFile).
+// The temporary name is "<file>.zwpart~<8 lowercase hex digits>"
+// (isTemporaryName): a mark no user file carries, so a file with it is
+// known as ours whether or not <file> exists, and one without it is never
+// removed. A process killed while writing leaves it behind; the owner of the
+// folders written sweeps them (removeLeftovers: the device connection, the
+// next run of an install or restore through sweepFirst). The writer holds a
+// lock on its temporary file until the rename, and a sweep removes only
+// files no one holds, so a write under way on another thread or process is
+// never taken for a leftover. Backups leave such names out.
 //
 // Given the drive it writes on, open() refuses a folder whose real location
 // is off that drive, and reaches it without following links
@@ -29,8 +29,7 @@
 #include "zwFolderHandle.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QSet>
 #include <QString>
 
 class zepReplacingFile
@@ -46,10 +45,14 @@ public:
     // target exists. False when the target is a folder or cannot be
     // written, or no file can be made beside it.
     bool open(QIODevice::OpenMode extra = QIODevice::NotOpen);
-    // Makes open() first remove what killed writes of this target left (it
-    // lists the folder: for single known targets; writers of many files rely
-    // on the connection's sweep).
-    void sweepFirst() { m_SweepFirst = true; }
+    // Makes open() first remove the leftovers in the target's folder. With
+    // `swept`, a folder already in the set is not listed again and the
+    // folder swept is added: one sweep per folder for a run of many writes.
+    void sweepFirst(QSet<QString> *swept = nullptr)
+    {
+        m_SweepFirst = true;
+        m_Swept = swept;
+    }
     QFile &file() { return m_File; }
     // Closes the temporary file (synced to disk first when `sync`) and
     // renames it over the target; a link there is replaced, not followed.
@@ -58,28 +61,23 @@ public:
     void cancel();
     QString errorString() const { return m_Error; }
 
-    // Whether `file` is a plain file (no link) with a temporary name of
-    // this class beside an existing file it would have replaced.
-    static bool isLeftover(const QFileInfo &file);
-    // Removes every leftover in `folder` and the folders below it (links
-    // are not followed); returns the paths removed.
-    static QStringList removeLeftovers(const QString &folder);
-    // Whether `file` is a plain file (no link) named after `target` with
-    // this class's or QSaveFile's temporary suffix, in the target's folder.
-    static bool isLeftoverOf(const QFileInfo &file, const QString &target);
-    // Removes the leftovers of `target` before a write that is no
-    // zepReplacingFile (a QSaveFile); returns the paths removed.
-    static QStringList removeLeftoversOf(const QString &target);
-    // Opens a QSaveFile after removing its target's leftovers.
-    static bool openSaveFile(QSaveFile &file, QIODevice::OpenMode mode);
+    // Whether `name` (a file name, no folder) is a temporary name of this
+    // class. The one rule for what counts as ours.
+    static bool isTemporaryName(const QString &name);
+    // Removes, in `folder` only (not below), every plain file with a
+    // temporary name that no writer holds. The folder is reached from
+    // `drive` without following links and must lie inside it; nothing is
+    // removed otherwise. Returns the paths removed.
+    static QStringList removeLeftovers(const QString &drive, const QString &folder);
 
 private:
     QString m_Target;
     QString m_Drive;
     zwFolderHandle m_Folder;
     QString m_Temporary;
-    QString m_Writing; // m_Temporary's real path while it is written
+    int m_Fd = -1; // the temporary file, locked until renamed or removed
     QFile m_File;
     QString m_Error;
     bool m_SweepFirst = false;
+    QSet<QString> *m_Swept = nullptr;
 };

@@ -9,6 +9,7 @@
 // path fails as its command fails, with the command's own text and code.
 #include "zepCmdProcessor.h"
 
+#include "zepDeviceFiles.h"
 #include "zepDevicePath.h"
 #include "zepInstallAction.h"
 #include "zepMapLoad.h"
@@ -219,25 +220,22 @@ bool zepCmdProcessor::cmdDelete(const QStringList &f)
         return true;
     }
     const QString path = QDir::cleanPath(f.at(1));
-    const QString target = confined(path);
+    QString root;
+    const QString target = confined(path, false, &root);
     if (target.isEmpty()) {
         setLog(QStringLiteral("  cmd_DELETE Error: %1").arg(outsideText(path)));
         return true;
     }
     QStringList files;
     const QFileInfo info(target);
-    if (info.isDir()) {
-        zepUtility utility;
-        for (const QFileInfo &file : utility.listFiles(target))
-            files << file.filePath();
-    } else if (info.isFile()) {
+    if (info.isDir() && !info.isSymLink())
+        files = zepDeviceFiles::listFiles(root, target);
+    else if (info.isFile() && !info.isSymLink())
         files << target;
-    }
     // Folders stay; a file that cannot be removed is passed over.
     for (const QString &file : std::as_const(files)) {
         setLog(QStringLiteral("    Deleting %1...").arg(file));
-        zepInstallAction::makeOwnerWritable(file);
-        QFile::remove(file);
+        zepDeviceFiles::remove(root, file);
     }
     return true;
 }
@@ -249,14 +247,19 @@ bool zepCmdProcessor::cmdRmdir(const QStringList &f)
         return true;
     }
     const QString path = QDir::cleanPath(f.at(1));
-    const QString target = confined(path);
+    QString root;
+    const QString target = confined(path, false, &root);
     if (target.isEmpty()) {
         reportError(QStringLiteral("  cmd_RMDIR Error: %1").arg(outsideText(path)), false, 0);
         return true;
     }
-    zepUtility utility;
-    connect(&utility, &zepBase::LogChanged, this, &zepCmdProcessor::setLog);
-    utility.rmdir(target);
+    // Walked and removed from the drive's root without following links: a
+    // link in the tree goes as the link.
+    zepDeviceFiles::removeTree(root, target, [this](const QString &entry, bool isFolder) {
+        setLog((isFolder ? QStringLiteral("    rmdir.deleting.directory %1...")
+                         : QStringLiteral("    rmdir.deleting.file %1..."))
+                   .arg(entry));
+    });
     m_RunFlag = true;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "zepDevicePath.h"
 #include "zepInstallAction.h"
 #include "zepPnd.h"
+#include "zepDeviceFiles.h"
 #include "zepReplacingFile.h"
 #include "zepUtility.h"
 
@@ -194,7 +195,7 @@ bool zepCmdProcessor::deleteRestorePointFile()
     }
     const QString path = restorePointPath();
     if (!path.isEmpty() && QFileInfo::exists(path))
-        QFile::remove(path);
+        zepDeviceFiles::remove(zepUtility::normalizePath(m_Pnd->getUnitDrive()), path);
     if (path.isEmpty() || QFileInfo::exists(path)) {
         // The unit would still identify itself from the old file.
         reportError(QStringLiteral("%1 restorepoint could not be deleted")
@@ -298,10 +299,10 @@ void zepCmdProcessor::copyWithProgress(QString source, QString destination)
     // A file copy replaces its destination through a temporary file; only a
     // file standing where a folder tree goes has to make way first.
     if (fromInfo.isDir() && QFileInfo(to).isFile())
-        QFile::remove(to);
+        zepDeviceFiles::remove(drive, to);
     const QString folder = QFileInfo(to).absolutePath();
     if (!QFileInfo::exists(folder))
-        QDir().mkpath(folder);
+        zepDeviceFiles::makePath(drive, folder);
 
     zepInstallAction action(zepInstallAction::Restore, from, to);
     // Each file of a folder copy stays on the destination's drive too.

@@ -4,6 +4,7 @@
 
 #include "zepDevicePath.h"
 #include "zepMFCArchive.h"
+#include "zepDeviceFiles.h"
 #include "zepReplacingFile.h"
 #include "zepUtility.h"
 
@@ -184,21 +185,29 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         if (!QFileInfo::exists(source))
             return copyFailed(QStringLiteral("%1 does not exist").arg(source));
         const QString folder = QFileInfo(destination).absolutePath();
-        if (!QFileInfo::exists(folder))
+        const QString drive = writeDrive();
+        // On a drive, made from its root without following links.
+        if (!QFileInfo::exists(folder) && drive.isEmpty())
             QDir().mkpath(folder);
+        else if (!QFileInfo::exists(folder))
+            zepDeviceFiles::makePath(drive, folder);
 
         // The source first: a copy that cannot read creates nothing.
         QFile in(source);
         // Unbuffered: each block is one read and one write system call.
         if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return copyFailed(QStringLiteral("Could not open %1: %2").arg(source, zepUtility::failureReason(in)));
-        if (destinationExists)
+        if (destinationExists && drive.isEmpty())
             makeOwnerWritable(destination);
+        else if (destinationExists)
+            zepDeviceFiles::makeOwnerWritable(drive, destination);
         // A link is written through, to the file it names.
         const QFileInfo existing(destination);
         // Not synced file by file: the install syncs the device once at its
         // end (zepInstallWizard::execute).
-        zepReplacingFile out(existing.isSymLink() ? existing.symLinkTarget() : destination, writeDrive());
+        zepReplacingFile out(existing.isSymLink() ? existing.symLinkTarget() : destination, drive);
+        // What a killed run left in the folders this run writes goes first.
+        out.sweepFirst(&m_Swept);
         if (!out.open(QIODevice::Unbuffered))
             return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()));
 
@@ -272,8 +281,8 @@ bool zepInstallAction::execute()
 void zepInstallAction::deleteFile(const QString &path, QString &trace)
 {
     writeInstallLog(QStringLiteral("delete\t%1").arg(path));
-    makeOwnerWritable(path);
-    if (QFile::remove(path))
+    // Removed in its folder reached from the drive without links.
+    if (zepDeviceFiles::remove(writeDrive(), path))
         trace += QStringLiteral("    Deleting %1...\r\n").arg(path);
     else
         trace += QStringLiteral("    NOT NOT Deleting %1...permission:%2\r\n").arg(path, permissionText(path));
@@ -288,15 +297,12 @@ bool zepInstallAction::executeDelete()
         return refuse();
     }
     const QFileInfo info(path);
-    if (info.isDir()) {
-        zepUtility walker;
-        const QFileInfoList files = walker.listFiles(path);
-        for (const QFileInfo &file : files)
-            deleteFile(file.filePath(), trace);
-    } else if (info.isFile()) {
+    if (info.isDir() && !info.isSymLink()) {
+        for (const QString &file : zepDeviceFiles::listFiles(writeDrive(), path))
+            deleteFile(file, trace);
+    } else if (info.isFile() && !info.isSymLink()) {
         writeInstallLog(QStringLiteral("delete\t%1").arg(path));
-        makeOwnerWritable(path);
-        if (QFile::remove(path))
+        if (zepDeviceFiles::remove(writeDrive(), path))
             trace += QStringLiteral("    Deleting %1...").arg(path);
         else
             trace += QStringLiteral("    NOT NOT Deleting %1...permission:%2\r\n").arg(path, permissionText(path));
@@ -310,14 +316,9 @@ bool zepInstallAction::executeDelete()
                 writeLog(trace);
                 reportError(QStringLiteral("Action.Execute.Delete Error: %1 does not exist").arg(path), false, 0);
             }
-            QDir dir(folder);
-            dir.setNameFilters({pattern});
-            // Without QDir::CaseSensitive the pattern ignores case, as on FAT.
-            dir.setFilter(QDir::Files | QDir::AllDirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-            dir.setSorting(QDir::Name | QDir::IgnoreCase);
-            const QFileInfoList entries = dir.entryInfoList();
-            for (const QFileInfo &entry : entries)
-                deleteFile(entry.filePath(), trace);
+            // The pattern ignores case, as on FAT.
+            for (const QString &entry : zepDeviceFiles::listMatching(writeDrive(), folder, pattern))
+                deleteFile(entry, trace);
         } else {
             trace += QStringLiteral("Filename does not contain Wildcard...exiting DELETE command!\r\n");
         }
@@ -334,6 +335,7 @@ bool zepInstallAction::executeRename()
     const QString from = Normalize(m_UnitDrive, m_Source);
     if (!m_RefusedText.isEmpty())
         return refuse();
+    const QString fromDrive = writeDrive();
     const QString to = Normalize(m_UnitDrive, m_Destination);
     if (!m_RefusedText.isEmpty())
         return refuse();
@@ -343,8 +345,9 @@ bool zepInstallAction::executeRename()
         reportError(QStringLiteral("Action.Execute.Rename_File Error: %1 does not exist").arg(from), false, 1248);
         result = false;
     }
-    // An existing target stays: rename never replaces a file.
-    QFile::rename(from, to);
+    // An existing target stays: rename never replaces a file. Both ends
+    // are reached from their drives without links.
+    zepDeviceFiles::move(fromDrive, from, writeDrive(), to);
     writeLog(QStringLiteral("    Renamed %1 ->%2...").arg(from, to));
     return result;
 }

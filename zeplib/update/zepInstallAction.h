@@ -33,6 +33,7 @@
 
 #include "zepBase.h"
 
+#include <QSet>
 #include <QStringList>
 
 class zepMFCArchive;
@@ -164,5 +165,6 @@ private:
     QString m_RefusedText;
     // The root the last Normalize resolved against (empty: none).
     QString m_NormalizedRoot;
+    QSet<QString> m_Swept; // folders this action swept of leftovers
     QString m_DestinationDrive;
 };

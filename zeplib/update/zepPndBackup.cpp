@@ -4,6 +4,7 @@
 
 #include "zepArchiveFile.h"
 #include "zepDevicePath.h"
+#include "zepDeviceFiles.h"
 #include "zepReplacingFile.h"
 #include "zepTraceFalse.h"
 #include "zepUnzip.h"
@@ -165,6 +166,7 @@ bool zepPnd::restoreBackup(QString path)
         // Folders already resolved, checked and made, by the folder wanted:
         // the entries of one folder need that only once.
         QHash<QString, QString> readyFolders;
+        QSet<QString> swept;
         for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
             const QuaZipFileInfo64 info = entryInfo();
             if (skippedOnRestore(info.name)) {
@@ -189,7 +191,8 @@ bool zepPnd::restoreBackup(QString path)
                     writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(info.name));
                     continue;
                 }
-                if (!QDir().mkpath(parent))
+                // Made from the unit's root without following links.
+                if (!zepDeviceFiles::makePath(drive, parent))
                     reportError(QStringLiteral("Couldn't create folder %1").arg(parent), true, 0);
                 // A real folder inside the unit now; the restore makes no links.
                 readyFolders.insert(parentWanted, parent);
@@ -211,6 +214,8 @@ bool zepPnd::restoreBackup(QString path)
             // The old file stays until the new content is complete and checked.
             // Not synced file by file: the unit is synced once at the end.
             zepReplacingFile out(target, drive);
+            // What a killed restore left in the folders it writes goes first.
+            out.sweepFirst(&swept);
             if (!out.open())
                 reportError(QStringLiteral("Couldn't open %1: %2").arg(target, out.errorString()), true, 0);
             qint64 copied = 0;

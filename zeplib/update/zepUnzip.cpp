@@ -3,6 +3,7 @@
 #include "zepUnzip.h"
 
 #include "zepArchiveFile.h"
+#include "zepDeviceFiles.h"
 #include "zepReplacingFile.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QtDebug>
 
@@ -76,6 +76,18 @@ zepUnzip::~zepUnzip()
 
 namespace {
 // The archive's write failure with the system's reason.
+// On a drive, folders are made and entries removed from its root without
+// following links; elsewhere (the private temporary folder) by path.
+bool makeFolder(const QString &drive, const QString &folder)
+{
+    return drive.isEmpty() ? QDir().mkpath(folder) : zepDeviceFiles::makePath(drive, folder);
+}
+
+bool removeEntry(const QString &drive, const QString &path)
+{
+    return drive.isEmpty() ? QFile::remove(path) : zepDeviceFiles::remove(drive, path);
+}
+
 QString writeFailure(const QString &archivePath, const QFileDevice &file)
 {
     return QStringLiteral("Couldn't write %1: %2").arg(archivePath, zepUtility::failureReason(file));
@@ -193,12 +205,12 @@ bool zepUnzip::directoryExist(QString path, bool remove)
     try {
         const QFileInfo info(path);
         // A dangling link exists for removal purposes too.
-        if (remove && (info.exists() || info.isSymLink()) && !QFile::remove(path)) {
+        if (remove && (info.exists() || info.isSymLink()) && !removeEntry(m_Drive, path)) {
             setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
                          .arg(QStringLiteral("Could not remove localfile %1").arg(path)));
             return false;
         }
-        QDir().mkpath(info.absolutePath());
+        makeFolder(m_Drive, info.absolutePath());
         return true;
     } catch (...) {
         setError(QStringLiteral("zepUnzip.directoryExist.error: unknown exception"));
@@ -276,7 +288,7 @@ bool zepUnzip::extractCurrent(const QString &entryName, const QString &destinati
     try {
         return extractCurrentEntry(entryName, destination);
     } catch (...) {
-        QFile::remove(destination);
+        removeEntry(m_Drive, destination);
         setError(QStringLiteral("zepUnzip.unzipFile.error: unknown exception"));
         return false;
     }
@@ -287,13 +299,13 @@ bool zepUnzip::prepareTarget(const QString &target, const QString &folder)
     // Asked link first: for a path that is not a link, that one look also
     // tells whether anything is there.
     const QFileInfo info(target);
-    if ((info.isSymLink() || info.exists()) && !QFile::remove(target)) {
+    if ((info.isSymLink() || info.exists()) && !removeEntry(m_Drive, target)) {
         setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
                      .arg(QStringLiteral("Could not remove localfile %1").arg(target)));
         return false;
     }
     if (!m_ReadyFolders.contains(folder)) {
-        QDir().mkpath(folder);
+        makeFolder(m_Drive, folder);
         // Made by this extraction, or checked to lie inside: no link on the
         // way, and no entry of the archive makes one.
         m_ReadyFolders.insert(folder);
@@ -313,6 +325,7 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
     // Made in the destination's folder without following links, and only
     // named once whole; a failure leaves nothing there.
     zepReplacingFile out(destination, m_Drive);
+    out.sweepFirst(&m_Swept);
     if (!out.open()) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open destination file: %1")
@@ -431,7 +444,7 @@ bool zepUnzip::unzip(QString destination)
     m_ReportTimer.start();
 
     if (!m_Entries.isEmpty())
-        QDir().mkpath(destination);
+        makeFolder(m_Drive, destination);
     m_RealDestination.clear();
     m_ReadyFolders.clear();
     bool more = m_Zip && m_Zip->goToFirstFile();
@@ -453,7 +466,7 @@ bool zepUnzip::unzip(QString destination)
             return false;
         }
         if (folder) {
-            QDir().mkpath(target);
+            makeFolder(m_Drive, target);
             m_ReadyFolders.insert(target);
             continue;
         }
@@ -498,9 +511,14 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     }
 
     // Written beside the target and renamed over it once complete; what a
-    // killed run left beside it goes first.
-    zepReplacingFile::removeLeftoversOf(archivePath);
-    QSaveFile file(archivePath);
+    // killed run left in its folder goes first.
+    zepReplacingFile out(archivePath);
+    out.sweepFirst();
+    if (!out.open()) {
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()));
+        return traceFalse(*this);
+    }
+    QFile &file = out.file();
     QuaZip zip(&file);
     zip.setAutoClose(false);
     zip.setUtf8Enabled(true);
@@ -518,7 +536,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     QByteArray chunk(int(kCopyChunk), Qt::Uninitialized);
     for (const QFileInfo &info : std::as_const(files)) {
         // A copy a killed writer left is no file of the unit.
-        if (!info.isFile() || info.fileName() == archivePath || zepReplacingFile::isLeftover(info))
+        if (!info.isFile() || info.fileName() == archivePath || zepReplacingFile::isTemporaryName(info.fileName()))
             continue;
         const QString absolute = info.absoluteFilePath();
         if (absolute == archiveAbsolute
@@ -575,7 +593,9 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
 
     zip.close();
     QString reason;
-    if (zip.getZipError() != UNZ_OK || !zepUtility::commitSaveFile(file, &reason)) {
+    if (zip.getZipError() == UNZ_OK && !out.commit())
+        reason = out.errorString();
+    if (zip.getZipError() != UNZ_OK || !reason.isEmpty()) {
         qWarning("testCreate(): zip.close(): %d", zip.getZipError());
         setError(QStringLiteral("Couldn't write %1: %2")
                      .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason));

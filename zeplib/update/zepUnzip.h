@@ -148,6 +148,7 @@ private:
     // folder do not each resolve and create it again.
     QString m_RealDestination;
     QSet<QString> m_ReadyFolders;
+    QSet<QString> m_Swept; // folders swept of leftovers by this extraction
     QString m_Drive;
     QByteArray m_Buffer;
 };

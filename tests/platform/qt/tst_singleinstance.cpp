@@ -59,8 +59,22 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 
     QTemporaryDir m_runtime;
+    QTemporaryDir m_program;
     QByteArray m_savedRuntime;
+    QByteArray m_savedProgram;
     QProcessEnvironment m_env;
+
+    // The environment of a start from another desktop login: its own
+    // private runtime folder, over `program`.
+    static QProcessEnvironment login(const QProcessEnvironment &base, const QTemporaryDir &runtime,
+                                     const QString &program)
+    {
+        QProcessEnvironment env = base;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("ZW_PROGRAM_DIR"), program);
+        return env;
+    }
 
 private slots:
     void initTestCase()
@@ -70,10 +84,44 @@ private slots:
                                                              | QFileDevice::ExeOwner));
         m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        m_savedProgram = qgetenv("ZW_PROGRAM_DIR");
+        QVERIFY(m_program.isValid());
+        qputenv("ZW_PROGRAM_DIR", QFile::encodeName(m_program.path()));
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_env.insert(QStringLiteral("ZW_PROGRAM_DIR"), m_program.path());
     }
-    void cleanupTestCase() { qputenv("XDG_RUNTIME_DIR", m_savedRuntime); }
+    void cleanupTestCase()
+    {
+        qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
+        qputenv("ZW_PROGRAM_DIR", m_savedProgram);
+    }
+
+    // Starts from two logins (each with its own runtime folder): over one
+    // program folder the second hands over to the first, whose window it
+    // asks for; over two program folders each runs.
+    void otherLogin_data()
+    {
+        QTest::addColumn<bool>("sameProgram");
+        QTest::newRow("same program folder") << true;
+        QTest::newRow("another program folder") << false;
+    }
+    void otherLogin()
+    {
+        QFETCH(bool, sameProgram);
+        QTemporaryDir runtimeA;
+        QTemporaryDir runtimeB;
+        QTemporaryDir otherProgram;
+        Helper first(login(m_env, runtimeA, m_program.path()));
+        QCOMPARE(first.line(), QByteArray("first"));
+        Helper second(login(m_env, runtimeB, sameProgram ? m_program.path() : otherProgram.path()));
+        if (sameProgram) {
+            QCOMPARE(second.finish(), QByteArray("second\nsent\n"));
+            QCOMPARE(first.line(), QByteArray("message 1033"));
+        } else {
+            QCOMPARE(second.line(), QByteArray("first"));
+        }
+    }
 
     void nameAndPlace()
     {

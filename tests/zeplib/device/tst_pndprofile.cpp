@@ -279,6 +279,69 @@ private slots:
         QCOMPARE(reader.getSerialNumber(), QString());
     }
 
+    // Without TMPDIR the profiles go to the runtime folder's Stashwell,
+    // never to a shared /tmp.
+    void profilesWithoutTmpdir()
+    {
+        pndtest::Rig rig;
+        QTemporaryDir runtime;
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", rig.temp.path().toUtf8());
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        });
+        qunsetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        QCOMPARE(zepPnd::profilePath(QStringLiteral("X1")), runtime.path() + QStringLiteral("/Stashwell/pnd/zw2_X1.bin"));
+        const QString unit = rig.unit(QStringLiteral("UNIT"));
+        rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
+        zepPnd pnd;
+        QVERIFY(pnd.pndConnect(unit));
+        QVERIFY(pnd.saveProfile());
+        QVERIFY(QFile::exists(runtime.path() + QStringLiteral("/Stashwell/pnd/zw2_USB-SER-1.bin")));
+    }
+
+    // Another user's plants in the profile folder: a link at a profile's
+    // name is replaced, never written through; a linked or foreign "pnd"
+    // folder is refused. The file the link names keeps its bytes.
+    void plantsInTheProfileFolder_data()
+    {
+        QTest::addColumn<bool>("linkedFolder");
+        QTest::newRow("link at the profile's name") << false;
+        QTest::newRow("pnd folder is a link") << true;
+    }
+    void plantsInTheProfileFolder()
+    {
+        QFETCH(bool, linkedFolder);
+        pndtest::Rig rig;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.path() + QStringLiteral("/bashrc");
+        devtest::writeFile(victim, "victim");
+        const QString pndFolder = rig.temp.path() + QStringLiteral("/Stashwell/pnd");
+        QVERIFY(QDir().mkpath(rig.temp.path() + QStringLiteral("/Stashwell")));
+        if (linkedFolder) {
+            QVERIFY(QFile::link(elsewhere.path(), pndFolder));
+        } else {
+            QVERIFY(QDir().mkpath(pndFolder));
+            QVERIFY(QFile::link(victim, pndFolder + QStringLiteral("/zw2_USB-SER-1.bin")));
+        }
+        const QString unit = rig.unit(QStringLiteral("UNIT"));
+        rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
+        zepPnd pnd;
+        QVERIFY(pnd.pndConnect(unit));
+        QCOMPARE(pnd.saveProfile(), !linkedFolder);
+        QCOMPARE(readText(victim), QStringLiteral("victim"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("bashrc")});
+        if (!linkedFolder) {
+            const QFileInfo profile(pndFolder + QStringLiteral("/zw2_USB-SER-1.bin"));
+            QVERIFY(!profile.isSymLink());
+            QVERIFY(readText(profile.filePath()).startsWith(QLatin1String("<PndContent>")));
+            QCOMPARE(QFileInfo(pndFolder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                     QFileDevice::Permissions());
+        }
+    }
+
     void contentsDocument()
     {
         IdentifiedUnit u;

@@ -1,5 +1,5 @@
-// Replacing a file: what killed writes left beside a target (this class's
-// names and QSaveFile's) goes at the target's next write, nothing else does;
+// Replacing a file: what killed writes left (marked names only) goes at the
+// next write in its folder or the folder's sweep, nothing else does;
 // a file on a drive is never written off it, also when a link is planted
 // after the caller's check.
 #include "zwtest.h"
@@ -8,12 +8,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <atomic>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 bool writeAll(const QString &path, const QByteArray &bytes)
@@ -71,31 +72,62 @@ private slots:
         g_swapped.clear();
     }
 
-    // Siblings planted beside MapLoad.xml; the next write of it (or a
-    // removeLeftoversOf) takes exactly the ones that are provably its own.
-    void leftoversOfTheTarget_data()
+    // The one rule for our temporary names: the mark and eight lowercase
+    // hex digits, nothing a user or another program names a file.
+    void temporaryNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("ours") << "Europe.img.zwpart~0123abcd" << true;
+        QTest::newRow("ours, dotted target") << "AddrBook.abx.zwpart~deadbeef" << true;
+        QTest::newRow("a user's backup") << "MapLoad.xml.backup" << false;
+        QTest::newRow("a user's before") << "MapLoad.xml.before" << false;
+        QTest::newRow("QSaveFile's six letters") << "RestorePoint.txt.XyZabc" << false;
+        QTest::newRow("a date") << "Europe.img.20240101" << false;
+        QTest::newRow("eight hex") << "song.mp3.deadbeef" << false;
+        QTest::newRow("upper case hex") << "Europe.img.zwpart~0123ABCD" << false;
+        QTest::newRow("upper case mark (FAT short name)") << "EUROPE.IMG.ZWPART~0123ABCD" << false;
+        QTest::newRow("seven digits") << "Europe.img.zwpart~0123abc" << false;
+        QTest::newRow("nine digits") << "Europe.img.zwpart~0123abcde" << false;
+        QTest::newRow("mark alone") << ".zwpart~0123abcd" << false;
+        QTest::newRow("something after") << "Europe.img.zwpart~0123abcd.txt" << false;
+    }
+    void temporaryNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, ours);
+        QCOMPARE(zepReplacingFile::isTemporaryName(name), ours);
+    }
+
+    // Leftovers and look-alikes planted in a folder: the next write there
+    // (sweepFirst) or a sweep of the folder takes exactly the marked plain
+    // files, whether or not their target exists, and nothing else; a folder
+    // below is not looked at.
+    void sweepTakesOnlyOurs_data()
     {
         QTest::addColumn<bool>("throughWrite");
         QTest::newRow("next write") << true;
-        QTest::newRow("removeLeftoversOf") << false;
+        QTest::newRow("sweep") << false;
     }
-    void leftoversOfTheTarget()
+    void sweepTakesOnlyOurs()
     {
         QFETCH(bool, throughWrite);
         const QString folder = at(QStringLiteral("sweep%1").arg(throughWrite));
         const QString target = folder + QStringLiteral("/MapLoad.xml");
         QVERIFY(writeAll(target, "old"));
         QVERIFY(writeAll(at(QStringLiteral("outside.txt")), "canary"));
-        const QStringList ours{QStringLiteral("MapLoad.xml.AbCdEf"), QStringLiteral("MapLoad.xml.0123abcd"),
-                               QStringLiteral("MapLoad.xml.qwerty")};
-        const QStringList kept{QStringLiteral("MapLoad.xml.AbCdE"), QStringLiteral("MapLoad.xml.AbCdE1"),
-                               QStringLiteral("MapLoad.xml.0123ABCD"), QStringLiteral("Other.xml.AbCdEf"),
-                               QStringLiteral("mapload.xml.AbCdEf"), QStringLiteral("MapLoad.xml.AbCdEf.x")};
+        const QStringList ours{QStringLiteral("MapLoad.xml.zwpart~0123abcd"),
+                               QStringLiteral("Europe.img.zwpart~89abcdef")};
+        const QStringList kept{QStringLiteral("MapLoad.xml.backup"),     QStringLiteral("MapLoad.xml.before"),
+                               QStringLiteral("MAPLOAD.XML.BACKUP"),     QStringLiteral("MapLoad.xml.AbCdEf"),
+                               QStringLiteral("MapLoad.xml.0123abcd"),   QStringLiteral("AddrBook.abx.backup"),
+                               QStringLiteral("Europe.img.20240101"),    QStringLiteral("ROUTE.GPX.20240101"),
+                               QStringLiteral("below/x.zwpart~0123abcd")};
         for (const QString &name : ours + kept)
             QVERIFY(writeAll(folder + QLatin1Char('/') + name, "left"));
-        // Not plain files: a link (to a file off the folder) and a folder.
-        QVERIFY(QFile::link(at(QStringLiteral("outside.txt")), folder + QStringLiteral("/MapLoad.xml.LiNkEd")));
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/MapLoad.xml.FoLdEr")));
+        // Marked, but no plain files: a link (to a file off the folder) and a folder.
+        QVERIFY(QFile::link(at(QStringLiteral("outside.txt")), folder + QStringLiteral("/a.txt.zwpart~11111111")));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/b.txt.zwpart~22222222")));
 
         if (throughWrite) {
             zepReplacingFile out(target, folder);
@@ -103,7 +135,7 @@ private slots:
             QVERIFY(replace(out, "new"));
             QCOMPARE(readAll(target), QByteArray("new"));
         } else {
-            QStringList removed = zepReplacingFile::removeLeftoversOf(target);
+            QStringList removed = zepReplacingFile::removeLeftovers(folder, folder);
             removed.sort();
             QStringList expected;
             for (const QString &name : ours)
@@ -115,56 +147,22 @@ private slots:
             QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + name), qPrintable(name));
         for (const QString &name : kept)
             QCOMPARE(readAll(folder + QLatin1Char('/') + name), QByteArray("left"));
-        QVERIFY(QFileInfo(folder + QStringLiteral("/MapLoad.xml.LiNkEd")).isSymLink());
-        QVERIFY(QFileInfo(folder + QStringLiteral("/MapLoad.xml.FoLdEr")).isDir());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/a.txt.zwpart~11111111")).isSymLink());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/b.txt.zwpart~22222222")).isDir());
         QCOMPARE(readAll(at(QStringLiteral("outside.txt"))), QByteArray("canary"));
     }
 
-    // The pattern taken for QSaveFile's is the one Qt draws its names from.
-    void qtTemporaryNamesAreRecognised()
+    // A sweep of a folder off its drive, or of a folder link, removes nothing.
+    void sweepStaysOnTheDrive()
     {
-        const QString target = at(QStringLiteral("qt/RestorePoint.txt"));
-        QVERIFY(writeAll(target, "old"));
-        for (int i = 0; i < 20; ++i) {
-            QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
-            QVERIFY(temporary.open());
-            QVERIFY2(zepReplacingFile::isLeftoverOf(QFileInfo(temporary.fileName()), target),
-                     qPrintable(temporary.fileName()));
-            QVERIFY2(zepReplacingFile::isLeftover(QFileInfo(temporary.fileName())), qPrintable(temporary.fileName()));
-        }
-    }
-
-    // The drive-wide rule: ours beside any existing file; QSaveFile's only
-    // beside the files saved on units that way, even when the first write
-    // of one was killed.
-    void leftoverOnAUnit_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("targetExists");
-        QTest::addColumn<bool>("leftover");
-        QTest::newRow("ours") << "Any.dat.0123abcd" << true << true;
-        QTest::newRow("ours without its file") << "Any.dat.0123abcd" << false << false;
-        QTest::newRow("save file of another file") << "Settings.ini.backup" << true << false;
-        QTest::newRow("restore point") << "RestorePoint.txt.XyZabc" << false << true;
-        QTest::newRow("map list") << "MapLoad.xml.XyZabc" << true << true;
-        QTest::newRow("address book") << "AddrBook.abx.XyZabc" << true << true;
-        QTest::newRow("log book, other case") << "LOGBOOK.ABX.XyZabc" << true << true;
-        QTest::newRow("seven letters") << "AddrBook.abx.XyZabcd" << true << false;
-    }
-    void leftoverOnAUnit()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, targetExists);
-        QFETCH(bool, leftover);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        const QString folder = at(QStringLiteral("unit-") + tag);
-        const QString path = folder + QLatin1Char('/') + name;
-        QVERIFY(writeAll(path, "left"));
-        if (targetExists)
-            QVERIFY(writeAll(path.left(path.lastIndexOf(QLatin1Char('.'))), "file"));
-        QCOMPARE(zepReplacingFile::isLeftover(QFileInfo(path)), leftover);
-        QCOMPARE(zepReplacingFile::removeLeftovers(folder).contains(path), leftover);
-        QCOMPARE(QFileInfo::exists(path), !leftover);
+        const QString drive = at(QStringLiteral("sweepdrive"));
+        const QString outside = at(QStringLiteral("sweepoutside"));
+        QVERIFY(writeAll(outside + QStringLiteral("/x.txt.zwpart~0123abcd"), "outside"));
+        QVERIFY(QDir().mkpath(drive));
+        QVERIFY(QFile::link(outside, drive + QStringLiteral("/MAP")));
+        QCOMPARE(zepReplacingFile::removeLeftovers(drive, drive + QStringLiteral("/MAP")), QStringList());
+        QCOMPARE(zepReplacingFile::removeLeftovers(drive, outside), QStringList());
+        QCOMPARE(readAll(outside + QStringLiteral("/x.txt.zwpart~0123abcd")), QByteArray("outside"));
     }
 
     // A write under way is no leftover: the device monitor connects (and
@@ -179,11 +177,9 @@ private slots:
         QVERIFY(out.file().write("new") == 3);
         const QStringList written = QDir(folder).entryList({QStringLiteral("AddrBook.abx.*")}, QDir::Files);
         QCOMPARE(written.size(), 1);
-        QVERIFY(zepReplacingFile::isLeftover(QFileInfo(folder + QLatin1Char('/') + written.first())));
+        QVERIFY(zepReplacingFile::isTemporaryName(written.first()));
         QStringList swept;
-        std::thread sweep([&] {
-            swept = zepReplacingFile::removeLeftovers(folder) + zepReplacingFile::removeLeftoversOf(target);
-        });
+        std::thread sweep([&] { swept = zepReplacingFile::removeLeftovers(folder, folder); });
         sweep.join();
         QCOMPARE(swept, QStringList());
         zepReplacingFile second(target, folder);
@@ -194,7 +190,8 @@ private slots:
         QCOMPARE(readAll(target), QByteArray("new"));
         // Once it is done with, the same name counts as a leftover again.
         QVERIFY(writeAll(folder + QLatin1Char('/') + written.first(), "left"));
-        QCOMPARE(zepReplacingFile::removeLeftovers(folder), QStringList{folder + QLatin1Char('/') + written.first()});
+        QCOMPARE(zepReplacingFile::removeLeftovers(folder, folder),
+                 QStringList{folder + QLatin1Char('/') + written.first()});
     }
 
     // Nor is one just starting: a sweep that lists the folder the moment
@@ -209,7 +206,7 @@ private slots:
         QStringList swept;
         std::thread sweep([&] {
             while (!done.load())
-                swept += zepReplacingFile::removeLeftovers(folder);
+                swept += zepReplacingFile::removeLeftovers(folder, folder);
         });
         QStringList failed;
         for (int i = 0; i < 2000 && failed.size() < 5; ++i) {
@@ -223,16 +220,41 @@ private slots:
         QCOMPARE(swept, QStringList());
     }
 
-    // A QSaveFile opened through openSaveFile drops its target's leftovers.
-    void saveFileSweepsFirst()
+    // A process killed while it writes a file that was not there before
+    // leaves the marked copy; the next sweep of the folder removes it,
+    // and a run of many writes sweeps each folder once.
+    void killedFirstWriteIsSwept()
     {
-        const QString target = at(QStringLiteral("save/backup.mbk"));
-        QVERIFY(writeAll(target + QStringLiteral(".KiLlEd"), "left"));
-        QSaveFile file(target);
-        QVERIFY(zepReplacingFile::openSaveFile(file, QIODevice::WriteOnly));
-        QVERIFY(file.write("whole") == 5 && file.commit());
-        QVERIFY(!QFileInfo::exists(target + QStringLiteral(".KiLlEd")));
-        QCOMPARE(readAll(target), QByteArray("whole"));
+        const QString folder = at(QStringLiteral("killed"));
+        const QString target = folder + QStringLiteral("/NewMap.img");
+        QVERIFY(QDir().mkpath(folder));
+        const pid_t child = fork();
+        if (child == 0) {
+            auto *out = new zepReplacingFile(target, folder);
+            // Ended without destructors, as a kill would.
+            _exit(out->open() && out->file().write("part") == 4 && out->file().flush() ? 0 : 1);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const QStringList left = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(zepReplacingFile::isTemporaryName(left.first()));
+        QVERIFY(!QFileInfo::exists(target));
+
+        QSet<QString> swept;
+        zepReplacingFile first(folder + QStringLiteral("/a.dat"), folder);
+        first.sweepFirst(&swept);
+        QVERIFY(replace(first, "a"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a.dat")});
+        QCOMPARE(swept, QSet<QString>{folder});
+        // Already swept in this run: a new leftover stays until the next one.
+        QVERIFY(writeAll(folder + QStringLiteral("/b.dat.zwpart~0000abcd"), "left"));
+        zepReplacingFile second(folder + QStringLiteral("/c.dat"), folder);
+        second.sweepFirst(&swept);
+        QVERIFY(replace(second, "c"));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/b.dat.zwpart~0000abcd")));
     }
 
     // The folder's real place off the drive (a link there before the

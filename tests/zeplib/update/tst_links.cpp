@@ -98,6 +98,24 @@ void moveAndLink(const char *)
     ++g_swaps;
 }
 
+// The hook's state for a swap at the n-th folder an action opens: the unit
+// folder moved aside on the unit (a folder cannot leave its volume) and a
+// link to a look-alike folder beside the unit put in its place.
+int g_openAt = 0;
+int g_opens = 0;
+QString g_aside;
+QString g_victim;
+
+void swapAtOpen(const char *)
+{
+    if (++g_opens != g_openAt || g_unitFolder.isEmpty())
+        return;
+    QDir().rename(g_unitFolder, g_aside);
+    QFile::link(g_victim, g_unitFolder);
+    g_unitFolder.clear();
+    ++g_swaps;
+}
+
 } // namespace
 
 class TestLinks : public QObject
@@ -198,6 +216,79 @@ private slots:
         QCOMPARE(g_swaps, 1);
         QVERIFY(QFileInfo(unitFolder).isSymLink());
         QCOMPARE(snapshot(g_movedTo), before);
+    }
+
+    // A unit folder swapped for a link to a folder beside the unit at the
+    // first, second, ... folder an action opens, until the action gets
+    // through before the swap: whenever it comes, nothing happens outside
+    // the unit (the moved folder keeps its bytes, nothing appears beside).
+    void swappedWhileEachActionRuns_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        using A = zepInstallAction;
+        QTest::newRow("delete a file") << "USR/Work" << int(A::Delete) << "\\HDD\\USR\\Work\\a.txt" << "";
+        QTest::newRow("delete a folder") << "USR/Work" << int(A::Delete) << "\\HDD\\USR\\Work" << "";
+        QTest::newRow("delete by wildcard") << "USR/Work" << int(A::Delete) << "\\HDD\\USR\\Work\\*.txt" << "";
+        QTest::newRow("rename into") << "USR/Work" << int(A::Rename) << "\\HDD\\USR\\own.txt"
+                                     << "\\HDD\\USR\\Work\\own.txt";
+        QTest::newRow("rename out of") << "USR/Work" << int(A::Rename) << "\\HDD\\USR\\Work\\a.txt"
+                                       << "\\HDD\\USR\\x.txt";
+        QTest::newRow("restore making folders") << "USR/Work" << int(A::Restore) << "tree"
+                                                << "\\HDD\\USR\\Work";
+        QTest::newRow("script delete") << "USR/Work" << -1 << "delete|%U/USR/Work" << "";
+        QTest::newRow("script rmdir") << "USR/Work" << -1 << "rmdir|%U/USR/Work" << "";
+        QTest::newRow("connection sweep") << "MAP" << -2 << "" << "";
+    }
+
+    void swappedWhileEachActionRuns()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, kind);
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        int point = 1;
+        for (; point < 60; ++point) {
+            Planted p;
+            const QString unitFolder = p.rig.unitRoot + QLatin1Char('/') + folder;
+            const QString victim = p.outside + QStringLiteral("/victim");
+            for (const char *name : {"a.txt", "b.txt", "deep/c.txt", "Europe.img.zwpart~0123abcd"}) {
+                QVERIFY(insttest::Fixture::write(unitFolder + QLatin1Char('/') + QLatin1String(name), "inside"));
+                QVERIFY(insttest::Fixture::write(victim + QLatin1Char('/') + QLatin1String(name), "outside"));
+            }
+            insttest::Fixture::write(p.rig.fx.package + QStringLiteral("/tree/New/Deeper/n.txt"), "new bytes");
+            const QStringList besideBefore = snapshot(p.outside);
+            g_unitFolder = unitFolder;
+            g_aside = p.rig.unitRoot + QStringLiteral("/Aside");
+            g_victim = victim;
+            g_swaps = 0;
+            g_opens = 0;
+            g_openAt = point;
+            zwFolderHandle::beforeOpen = swapAtOpen;
+            auto unhook = qScopeGuard([] {
+                zwFolderHandle::beforeOpen = nullptr;
+                g_unitFolder.clear();
+            });
+            if (kind == -2) {
+                zepPnd again;
+                again.pndConnect(p.rig.unitRoot);
+            } else if (kind == -1) {
+                QVERIFY(runScript(p.rig, source));
+            } else {
+                zepInstallAction action(kind, source, destination);
+                action.setRoots(p.rig.fx.package, p.rig.unitRoot, p.rig.cardRoot);
+                action.execute();
+            }
+            zwFolderHandle::beforeOpen = nullptr;
+            if (g_swaps == 0)
+                break;
+            QVERIFY(QFileInfo(unitFolder).isSymLink());
+            QVERIFY2(snapshot(p.outside) == besideBefore, qPrintable(QStringLiteral("swapped at open %1").arg(point)));
+        }
+        QVERIFY2(point > 1, "the action opened no folder");
+        QVERIFY(point < 60);
     }
 
     void installActions_data()

@@ -179,8 +179,8 @@ private slots:
         // The archive's folder is a file.
         QVERIFY(writeFile(m_dir->filePath("blocker"), "x"));
         zepUnzip zip;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("testCreate\\(\\): zip.open\\(\\): "));
         QVERIFY(!zip.zipDirList(m_dir->filePath("blocker/a.zip"), {m_root + "/APP|*.set"}, QString()));
+        QVERIFY(zip.errorString().contains(m_dir->filePath("blocker/a.zip")));
         QVERIFY(QFileInfo(m_dir->filePath("blocker")).isFile());
     }
 

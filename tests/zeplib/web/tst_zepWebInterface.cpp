@@ -61,13 +61,24 @@ QList<QPair<QString, QString>> formItems(const QByteArray &target)
 }
 
 // Runs xmllint with `args` on `file`: true when it passed, its output in `out`.
+// The output goes to a file of its own, read once xmllint has ended: read
+// from the pipe, a whole answer was now and then lost under load (an XPath
+// concat() answer is never empty, yet "" came back with exit code 0).
 bool xmllint(const QStringList &args, const QString &file, QByteArray *output = nullptr)
 {
+    static int calls = 0;
+    const QString answer = QFileInfo(file).absolutePath()
+                           + QStringLiteral("/xmllint-%1-%2.out").arg(QCoreApplication::applicationPid()).arg(++calls);
+    auto drop = qScopeGuard([&answer] { QFile::remove(answer); });
     QProcess p;
+    p.setStandardOutputFile(answer, QIODevice::Truncate);
     p.start(QStringLiteral("xmllint"), QStringList(args) << file);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
-    QByteArray out = p.readAllStandardOutput();
+    QFile result(answer);
+    if (!result.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray out = result.readAll();
     // Some versions end an XPath result with a line end; no expected value does.
     if (args.contains(QStringLiteral("--xpath")) && out.endsWith('\n'))
         out.chop(1);
