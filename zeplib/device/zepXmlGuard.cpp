@@ -1,0 +1,141 @@
+// The outside-XML check; the contract is in zepXmlGuard.h.
+#include "zepXmlGuard.h"
+
+#include <type_traits>
+
+namespace {
+
+const QString kComment = QStringLiteral("!--");
+const QString kCData = QStringLiteral("![CDATA[");
+const QString kDocType = QStringLiteral("!DOCTYPE");
+
+} // namespace
+
+zepXmlGuard::Refusal zepXmlGuard::feed(QByteArrayView bytes)
+{
+    return run(bytes.data(), bytes.size());
+}
+
+zepXmlGuard::Refusal zepXmlGuard::feed(QStringView text)
+{
+    return run(text.utf16(), text.size());
+}
+
+zepXmlGuard::Refusal zepXmlGuard::check(QByteArrayView bytes)
+{
+    return zepXmlGuard().feed(bytes);
+}
+
+zepXmlGuard::Refusal zepXmlGuard::check(QStringView text)
+{
+    return zepXmlGuard().feed(text);
+}
+
+QString zepXmlGuard::describe(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::DocumentType:
+        return QStringLiteral("the document declares a document type");
+    case Refusal::TooManyAttributes:
+        return QStringLiteral("an element has more than %1 attributes").arg(kMaxAttributes);
+    }
+    return QString();
+}
+
+// One character after "<": decides the markup once the lead says which.
+void zepXmlGuard::open(char16_t c)
+{
+    m_Lead += QChar(c);
+    if (m_Lead == kComment) {
+        m_State = State::Comment;
+        m_Closing = 0;
+    } else if (m_Lead == kCData) {
+        m_State = State::CData;
+        m_Closing = 0;
+    } else if (m_Lead == kDocType) {
+        // After the root a declaration is an error the parser stops at.
+        if (m_ElementSeen)
+            m_State = State::Done;
+        else
+            m_Refusal = Refusal::DocumentType;
+    } else if (m_Lead.size() == 1 && c == u'?') {
+        m_State = State::Instruction;
+        m_Closing = 0;
+    } else if (m_Lead.size() == 1 && c == u'/') {
+        m_State = State::EndTag;
+    } else if (m_Lead.at(0) == QLatin1Char('!')) {
+        // Still the start of one of the three, or another declaration,
+        // which no parser takes in a document's content or prolog.
+        if (!kComment.startsWith(m_Lead) && !kCData.startsWith(m_Lead) && !kDocType.startsWith(m_Lead))
+            m_State = State::Done;
+    } else {
+        m_State = State::StartTag;
+        m_ElementSeen = true;
+        m_Attributes = 0;
+        // The first character is the name's (or damage the parser stops at).
+        if (c == u'>')
+            m_State = State::Text;
+        else if (c == u'<' || c == u'"' || c == u'\'' || c == u'=')
+            m_State = State::Done;
+    }
+}
+
+template <typename Char>
+zepXmlGuard::Refusal zepXmlGuard::run(const Char *data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size && m_Refusal == Refusal::None && m_State != State::Done; ++i) {
+        const char16_t c = char16_t(static_cast<std::make_unsigned_t<Char>>(data[i]));
+        switch (m_State) {
+        case State::Text:
+            if (c == u'<') {
+                m_State = State::Open;
+                m_Lead.clear();
+            }
+            break;
+        case State::Open:
+            open(c);
+            break;
+        case State::StartTag:
+            if (c == u'>') {
+                m_State = State::Text;
+            } else if (c == u'"' || c == u'\'') {
+                m_Quote = c;
+                m_State = State::Quoted;
+            } else if (c == u'=') {
+                if (++m_Attributes > kMaxAttributes)
+                    m_Refusal = Refusal::TooManyAttributes;
+            } else if (c == u'<') {
+                m_State = State::Done;
+            }
+            break;
+        case State::Quoted:
+            if (c == m_Quote)
+                m_State = State::StartTag;
+            break;
+        case State::EndTag:
+            if (c == u'>')
+                m_State = State::Text;
+            break;
+        case State::Comment:
+        case State::CData: {
+            const char16_t run = m_State == State::Comment ? u'-' : u']';
+            if (c == u'>' && m_Closing >= 2)
+                m_State = State::Text;
+            else
+                m_Closing = c == run ? m_Closing + 1 : 0;
+            break;
+        }
+        case State::Instruction:
+            if (c == u'>' && m_Closing == 1)
+                m_State = State::Text;
+            else
+                m_Closing = c == u'?' ? 1 : 0;
+            break;
+        case State::Done:
+            break;
+        }
+    }
+    return m_Refusal;
+}

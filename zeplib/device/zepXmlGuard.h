@@ -1,0 +1,73 @@
+// zepXmlGuard: the check every reader of an XML document from outside (a
+// file from a device, a web reply) makes before its parser sees the text.
+//
+// Two things no real document has are refused, because the parsers would
+// spend memory or time on them far beyond the document's size:
+//   - a document type declaration (its internal entities, once expanded,
+//     can make a small file fill the memory);
+//   - an element with more than kMaxAttributes attributes (both Qt's stream
+//     reader and libxml2 compare each attribute with all earlier ones of
+//     its element, so time grows with the square of their number).
+// The scan is a small lexer, linear in the text: it skips comments, CDATA
+// sections and processing instructions, and counts the "=" outside quotes
+// of each start tag. Where the text stops being well-formed the parser
+// stops too, so the scan stops there as well.
+//
+// A guard keeps its state between feed() calls, so a document read in
+// blocks is checked block by block; check() takes a whole text. Byte input
+// is taken as any ASCII-compatible encoding. No lock; one thread per guard.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+class zepXmlGuard
+{
+public:
+    enum class Refusal {
+        None,              // nothing found; the parser may read the text
+        DocumentType,      // a document type declaration before the root
+        TooManyAttributes, // an element with more than kMaxAttributes
+    };
+    // Far above the few attributes any element of a device file or reply has.
+    static constexpr int kMaxAttributes = 64;
+
+    // Scans the next block of a document; the first refusal found stays.
+    Refusal feed(QByteArrayView bytes);
+    Refusal feed(QStringView text);
+    Refusal refusal() const { return m_Refusal; }
+
+    static Refusal check(QByteArrayView bytes);
+    static Refusal check(QStringView text);
+    // The reason as a reader reports it ("the document declares a document
+    // type", ...); empty for None.
+    static QString describe(Refusal refusal);
+
+private:
+    enum class State {
+        Text,         // character data
+        Open,         // after "<", deciding what follows
+        StartTag,     // inside a start tag, outside quotes
+        Quoted,       // inside an attribute value
+        EndTag,       // inside an end tag
+        Comment,      // inside "<!--"
+        CData,        // inside "<![CDATA["
+        Instruction,  // inside "<?"
+        Done,         // past the end of what a parser would read
+    };
+    template <typename Char>
+    Refusal run(const Char *data, qsizetype size);
+    void open(char16_t c);
+
+    State m_State = State::Text;
+    Refusal m_Refusal = Refusal::None;
+    bool m_ElementSeen = false;
+    // The characters after "<" while Open decides; never longer than
+    // "![CDATA[".
+    QString m_Lead;
+    char16_t m_Quote = 0;
+    int m_Attributes = 0;
+    // How many characters of the closing "-->", "]]>" or "?>" were seen.
+    int m_Closing = 0;
+};
