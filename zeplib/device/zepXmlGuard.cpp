@@ -1,6 +1,7 @@
 // The outside-XML check; the contract is in zepXmlGuard.h.
 #include "zepXmlGuard.h"
 
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -13,7 +14,37 @@ const QString kDocType = QStringLiteral("!DOCTYPE");
 
 zepXmlGuard::Refusal zepXmlGuard::feed(QByteArrayView bytes)
 {
-    return run(bytes.data(), bytes.size());
+    if (m_Width == Width::Unknown && !bytes.isEmpty()) {
+        m_Width = Width::Byte;
+        if (bytes.size() >= 2) {
+            const uchar a = uchar(bytes[0]);
+            const uchar b = uchar(bytes[1]);
+            if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0))
+                m_Width = Width::Utf16Le;
+            else if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<'))
+                m_Width = Width::Utf16Be;
+        }
+    }
+    if (m_Width == Width::Byte || m_Width == Width::Unknown)
+        return run(bytes.data(), bytes.size());
+    // Units put together two bytes at a time, in small runs.
+    char16_t units[512];
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < bytes.size() && m_Refusal == Refusal::None; ++i) {
+        if (m_HalfUnit < 0) {
+            m_HalfUnit = uchar(bytes[i]);
+            continue;
+        }
+        const uchar second = uchar(bytes[i]);
+        units[count++] = m_Width == Width::Utf16Le ? char16_t(m_HalfUnit | (second << 8))
+                                                   : char16_t((m_HalfUnit << 8) | second);
+        m_HalfUnit = -1;
+        if (count == qsizetype(std::size(units))) {
+            run(units, count);
+            count = 0;
+        }
+    }
+    return run(units, count);
 }
 
 zepXmlGuard::Refusal zepXmlGuard::feed(QStringView text)
@@ -48,8 +79,29 @@ QString zepXmlGuard::describe(Refusal refusal)
 void zepXmlGuard::open(char16_t c)
 {
     m_Lead += QChar(c);
+    if (m_State == State::SubsetOpen) {
+        // Declarations of the subset are read on as its text; only their
+        // literals, comments and instructions matter.
+        if (m_Lead == kComment) {
+            m_State = State::Comment;
+            m_Return = State::Subset;
+            m_Closing = 0;
+        } else if (m_Lead.size() == 1 && c == u'?') {
+            m_State = State::Instruction;
+            m_Return = State::Subset;
+            m_Closing = 0;
+        } else if (!kComment.startsWith(m_Lead)) {
+            m_State = State::Subset;
+            if (c == u'"' || c == u'\'') {
+                m_Quote = c;
+                m_State = State::SubsetQuoted;
+            }
+        }
+        return;
+    }
     if (m_Lead == kComment) {
         m_State = State::Comment;
+        m_Return = State::Text;
         m_Closing = 0;
     } else if (m_Lead == kCData) {
         m_State = State::CData;
@@ -58,10 +110,13 @@ void zepXmlGuard::open(char16_t c)
         // After the root a declaration is an error the parser stops at.
         if (m_ElementSeen)
             m_State = State::Done;
-        else
+        else if (m_Types == DocumentTypes::Refused)
             m_Refusal = Refusal::DocumentType;
+        else
+            m_State = State::DocType;
     } else if (m_Lead.size() == 1 && c == u'?') {
         m_State = State::Instruction;
+        m_Return = State::Text;
         m_Closing = 0;
     } else if (m_Lead.size() == 1 && c == u'/') {
         m_State = State::EndTag;
@@ -122,16 +177,48 @@ zepXmlGuard::Refusal zepXmlGuard::run(const Char *data, qsizetype size)
         case State::CData: {
             const char16_t run = m_State == State::Comment ? u'-' : u']';
             if (c == u'>' && m_Closing >= 2)
-                m_State = State::Text;
+                m_State = m_State == State::Comment ? m_Return : State::Text;
             else
                 m_Closing = c == run ? m_Closing + 1 : 0;
             break;
         }
         case State::Instruction:
             if (c == u'>' && m_Closing == 1)
-                m_State = State::Text;
+                m_State = m_Return;
             else
                 m_Closing = c == u'?' ? 1 : 0;
+            break;
+        case State::DocType:
+            if (c == u'"' || c == u'\'') {
+                m_Quote = c;
+                m_State = State::DocTypeQuoted;
+            } else if (c == u'[') {
+                m_State = State::Subset;
+            } else if (c == u'>') {
+                m_State = State::Text;
+            }
+            break;
+        case State::DocTypeQuoted:
+            if (c == m_Quote)
+                m_State = State::DocType;
+            break;
+        case State::Subset:
+            if (c == u'"' || c == u'\'') {
+                m_Quote = c;
+                m_State = State::SubsetQuoted;
+            } else if (c == u'<') {
+                m_State = State::SubsetOpen;
+                m_Lead.clear();
+            } else if (c == u']') {
+                m_State = State::DocType;
+            }
+            break;
+        case State::SubsetQuoted:
+            if (c == m_Quote)
+                m_State = State::Subset;
+            break;
+        case State::SubsetOpen:
+            open(c);
             break;
         case State::Done:
             break;

@@ -15,7 +15,11 @@
 //
 // A guard keeps its state between feed() calls, so a document read in
 // blocks is checked block by block; check() takes a whole text. Byte input
-// is taken as any ASCII-compatible encoding. No lock; one thread per guard.
+// is taken as any ASCII-compatible encoding, or as UTF-16 when its first
+// two bytes say so (a byte-order mark, or "<" beside a zero byte). No lock; one thread per guard.
+// A reader whose parser never expands an entity (the .abx reader) may let
+// document types through: the guard then scans past the declaration and
+// its internal subset and still counts the attributes.
 #pragma once
 
 #include <QByteArrayView>
@@ -32,6 +36,12 @@ public:
     };
     // Far above the few attributes any element of a device file or reply has.
     static constexpr int kMaxAttributes = 64;
+
+    enum class DocumentTypes { Refused, Allowed };
+    explicit zepXmlGuard(DocumentTypes types = DocumentTypes::Refused)
+        : m_Types(types)
+    {
+    }
 
     // Scans the next block of a document; the first refusal found stays.
     Refusal feed(QByteArrayView bytes);
@@ -54,13 +64,25 @@ private:
         Comment,      // inside "<!--"
         CData,        // inside "<![CDATA["
         Instruction,  // inside "<?"
+        DocType,      // inside "<!DOCTYPE", outside its internal subset
+        DocTypeQuoted,// inside a literal of it
+        Subset,       // inside the internal subset "[" ... "]"
+        SubsetQuoted, // inside a literal of a declaration there
+        SubsetOpen,   // after "<" in the subset, deciding what follows
         Done,         // past the end of what a parser would read
     };
     template <typename Char>
     Refusal run(const Char *data, qsizetype size);
     void open(char16_t c);
 
+    enum class Width { Unknown, Byte, Utf16Le, Utf16Be };
+    Width m_Width = Width::Unknown;
+    // The first byte of a UTF-16 unit that a block cut in two.
+    int m_HalfUnit = -1;
+    const DocumentTypes m_Types;
     State m_State = State::Text;
+    // Where a comment or processing instruction returns to.
+    State m_Return = State::Text;
     Refusal m_Refusal = Refusal::None;
     bool m_ElementSeen = false;
     // The characters after "<" while Open decides; never longer than
