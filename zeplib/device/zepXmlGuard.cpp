@@ -14,18 +14,30 @@ const QString kDocType = QStringLiteral("!DOCTYPE");
 
 zepXmlGuard::Refusal zepXmlGuard::feed(QByteArrayView bytes)
 {
-    if (m_Width == Width::Unknown && !bytes.isEmpty()) {
+    if (m_Width == Width::Unknown) {
+        // The first two bytes decide, whatever blocks they come in.
+        if (m_HalfUnit < 0) {
+            if (bytes.isEmpty())
+                return m_Refusal;
+            m_HalfUnit = uchar(bytes[0]);
+            bytes = bytes.sliced(1);
+            if (bytes.isEmpty())
+                return m_Refusal;
+        }
+        const uchar a = uchar(m_HalfUnit);
+        const uchar b = uchar(bytes[0]);
         m_Width = Width::Byte;
-        if (bytes.size() >= 2) {
-            const uchar a = uchar(bytes[0]);
-            const uchar b = uchar(bytes[1]);
-            if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0))
-                m_Width = Width::Utf16Le;
-            else if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<'))
-                m_Width = Width::Utf16Be;
+        if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0))
+            m_Width = Width::Utf16Le;
+        else if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<'))
+            m_Width = Width::Utf16Be;
+        if (m_Width == Width::Byte) {
+            const char first = char(a);
+            m_HalfUnit = -1;
+            run(&first, 1);
         }
     }
-    if (m_Width == Width::Byte || m_Width == Width::Unknown)
+    if (m_Width == Width::Byte)
         return run(bytes.data(), bytes.size());
     // Units put together two bytes at a time, in small runs.
     char16_t units[512];

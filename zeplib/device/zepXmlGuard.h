@@ -77,7 +77,8 @@ private:
 
     enum class Width { Unknown, Byte, Utf16Le, Utf16Be };
     Width m_Width = Width::Unknown;
-    // The first byte of a UTF-16 unit that a block cut in two.
+    // The first byte of a UTF-16 unit that a block cut in two, or of the
+    // input while its width is undecided.
     int m_HalfUnit = -1;
     const DocumentTypes m_Types;
     State m_State = State::Text;
