@@ -16,9 +16,9 @@ zepXmlGuard::Refusal zepXmlGuard::feed(QByteArrayView bytes)
 {
     if (m_Width == Width::Unknown) {
         // The first two bytes decide, whatever blocks they come in.
+        if (bytes.isEmpty())
+            return m_Refusal;
         if (m_HalfUnit < 0) {
-            if (bytes.isEmpty())
-                return m_Refusal;
             m_HalfUnit = uchar(bytes[0]);
             bytes = bytes.sliced(1);
             if (bytes.isEmpty())

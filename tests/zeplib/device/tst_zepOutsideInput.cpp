@@ -114,8 +114,11 @@ private slots:
                 lenient.feed(text.mid(at, block));
                 strict.feed(text.mid(at, block));
             }
-            for (qsizetype at = 0; at < wideText.size(); at += block)
+            // An empty block (the end of a file) changes nothing.
+            for (qsizetype at = 0; at < wideText.size(); at += block) {
                 wide.feed(wideText.mid(at, block));
+                wide.feed(QByteArrayView());
+            }
             QCOMPARE(int(lenient.refusal()), allowed);
             QCOMPARE(int(strict.refusal()), refused);
             QCOMPARE(int(wide.refusal()), refused);
