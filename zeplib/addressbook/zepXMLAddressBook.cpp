@@ -112,7 +112,7 @@ bool zepXMLAddressBook::open(const QString &path)
         return false;
     // Checked whole, block by block, before the stream reader sees any of
     // it: a document type's entities would be expanded into memory.
-    zepXmlGuard guard;
+    zepXmlGuard guard(zepXmlGuard::DocumentTypes::Refused, zepXmlGuard::Nesting::Bounded);
     while (guard.refusal() == zepXmlGuard::Refusal::None) {
         const QByteArray block = m_File.read(256 * 1024);
         if (block.isEmpty())

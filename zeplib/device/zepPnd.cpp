@@ -342,7 +342,7 @@ bool zepPnd::readUnitXml()
     QString reason;
     const QString text = readText(path, zepDeviceFile::kUnitXmlLimit, &reason);
     if (reason.isEmpty())
-        reason = zepXmlGuard::describe(zepXmlGuard::check(text));
+        reason = zepXmlGuard::describe(zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded));
     if (!reason.isEmpty()) {
         reportDamagedIdentity(path, reason);
         return traceFalse(*this);

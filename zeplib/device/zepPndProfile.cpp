@@ -163,7 +163,7 @@ bool zepPnd::readRestorePoint(QString path)
             return traceFalse(*this);
         }
         // Refused before the reader or the trace layout sees it.
-        const zepXmlGuard::Refusal refusal = zepXmlGuard::check(text);
+        const zepXmlGuard::Refusal refusal = zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded);
         if (refusal != zepXmlGuard::Refusal::None)
             return refuse(zepXmlGuard::describe(refusal));
         if (traceListened()) {

@@ -35,7 +35,7 @@ bool zepVantrix::readUntil(const QString &path, const QString &endElement, bool 
     // entities would be expanded into memory.
     QByteArray bytes;
     if (zepDeviceFile::read(file, zepDeviceFile::kPhoneProfileLimit, bytes) != zepDeviceFile::Read::Ok
-        || zepXmlGuard::check(bytes) != zepXmlGuard::Refusal::None)
+        || zepXmlGuard::check(bytes, zepXmlGuard::Nesting::Bounded) != zepXmlGuard::Refusal::None)
         return false;
     file.close();
     if (profile)

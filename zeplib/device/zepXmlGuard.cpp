@@ -64,14 +64,14 @@ zepXmlGuard::Refusal zepXmlGuard::feed(QStringView text)
     return run(text.utf16(), text.size());
 }
 
-zepXmlGuard::Refusal zepXmlGuard::check(QByteArrayView bytes)
+zepXmlGuard::Refusal zepXmlGuard::check(QByteArrayView bytes, Nesting nesting)
 {
-    return zepXmlGuard().feed(bytes);
+    return zepXmlGuard(DocumentTypes::Refused, nesting).feed(bytes);
 }
 
-zepXmlGuard::Refusal zepXmlGuard::check(QStringView text)
+zepXmlGuard::Refusal zepXmlGuard::check(QStringView text, Nesting nesting)
 {
-    return zepXmlGuard().feed(text);
+    return zepXmlGuard(DocumentTypes::Refused, nesting).feed(text);
 }
 
 QString zepXmlGuard::describe(Refusal refusal)
@@ -83,6 +83,8 @@ QString zepXmlGuard::describe(Refusal refusal)
         return QStringLiteral("the document declares a document type");
     case Refusal::TooManyAttributes:
         return QStringLiteral("an element has more than %1 attributes").arg(kMaxAttributes);
+    case Refusal::TooDeep:
+        return QStringLiteral("elements nest deeper than %1 levels").arg(kMaxDepth);
     }
     return QString();
 }
@@ -141,10 +143,9 @@ void zepXmlGuard::open(char16_t c)
         m_State = State::StartTag;
         m_ElementSeen = true;
         m_Attributes = 0;
+        m_Slash = false;
         // The first character is the name's (or damage the parser stops at).
-        if (c == u'>')
-            m_State = State::Text;
-        else if (c == u'<' || c == u'"' || c == u'\'' || c == u'=')
+        if (c == u'>' || c == u'<' || c == u'"' || c == u'\'' || c == u'=')
             m_State = State::Done;
     }
 }
@@ -167,6 +168,9 @@ zepXmlGuard::Refusal zepXmlGuard::run(const Char *data, qsizetype size)
         case State::StartTag:
             if (c == u'>') {
                 m_State = State::Text;
+                // An element that is not empty stays open.
+                if (!m_Slash && ++m_Depth > kMaxDepth && m_Nesting == Nesting::Bounded)
+                    m_Refusal = Refusal::TooDeep;
             } else if (c == u'"' || c == u'\'') {
                 m_Quote = c;
                 m_State = State::Quoted;
@@ -176,14 +180,17 @@ zepXmlGuard::Refusal zepXmlGuard::run(const Char *data, qsizetype size)
             } else if (c == u'<') {
                 m_State = State::Done;
             }
+            m_Slash = c == u'/';
             break;
         case State::Quoted:
             if (c == m_Quote)
                 m_State = State::StartTag;
             break;
         case State::EndTag:
-            if (c == u'>')
+            if (c == u'>') {
                 m_State = State::Text;
+                --m_Depth;
+            }
             break;
         case State::Comment:
         case State::CData: {

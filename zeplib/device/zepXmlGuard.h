@@ -1,13 +1,17 @@
 // zepXmlGuard: the check every reader of an XML document from outside (a
 // file from a device, a web reply) makes before its parser sees the text.
 //
-// Two things no real document has are refused, because the parsers would
+// Things no real document has are refused, because the parsers would
 // spend memory or time on them far beyond the document's size:
 //   - a document type declaration (its internal entities, once expanded,
 //     can make a small file fill the memory);
 //   - an element with more than kMaxAttributes attributes (both Qt's stream
 //     reader and libxml2 compare each attribute with all earlier ones of
-//     its element, so time grows with the square of their number).
+//     its element, so time grows with the square of their number);
+//   - for the files of a device, which are all shallow, elements nested
+//     deeper than kMaxDepth (the stream reader keeps some 200 bytes per
+//     open element, many times what its tag takes in the file). Replies
+//     may nest deeper; their readers bound what they build themselves.
 // The scan is a small lexer, linear in the text: it skips comments, CDATA
 // sections and processing instructions, and counts the "=" outside quotes
 // of each start tag. Where the text stops being well-formed the parser
@@ -33,13 +37,18 @@ public:
         None,              // nothing found; the parser may read the text
         DocumentType,      // a document type declaration before the root
         TooManyAttributes, // an element with more than kMaxAttributes
+        TooDeep,           // elements nested deeper than kMaxDepth
     };
     // Far above the few attributes any element of a device file or reply has.
     static constexpr int kMaxAttributes = 64;
+    // The deepest nesting a device file may have (as XMLParserBase's).
+    static constexpr int kMaxDepth = 256;
 
     enum class DocumentTypes { Refused, Allowed };
-    explicit zepXmlGuard(DocumentTypes types = DocumentTypes::Refused)
+    enum class Nesting { Any, Bounded };
+    explicit zepXmlGuard(DocumentTypes types = DocumentTypes::Refused, Nesting nesting = Nesting::Any)
         : m_Types(types)
+        , m_Nesting(nesting)
     {
     }
 
@@ -48,8 +57,8 @@ public:
     Refusal feed(QStringView text);
     Refusal refusal() const { return m_Refusal; }
 
-    static Refusal check(QByteArrayView bytes);
-    static Refusal check(QStringView text);
+    static Refusal check(QByteArrayView bytes, Nesting nesting = Nesting::Any);
+    static Refusal check(QStringView text, Nesting nesting = Nesting::Any);
     // The reason as a reader reports it ("the document declares a document
     // type", ...); empty for None.
     static QString describe(Refusal refusal);
@@ -81,6 +90,10 @@ private:
     // input while its width is undecided.
     int m_HalfUnit = -1;
     const DocumentTypes m_Types;
+    const Nesting m_Nesting;
+    int m_Depth = 0;
+    // The last character of a start tag outside quotes was "/".
+    bool m_Slash = false;
     State m_State = State::Text;
     // Where a comment or processing instruction returns to.
     State m_Return = State::Text;

@@ -106,7 +106,7 @@ bool zepMapLoad::readMapList(QString path, QString &error)
     }
     file.close();
     bytes.replace("\r\n", "\n");
-    const zepXmlGuard::Refusal refusal = zepXmlGuard::check(bytes);
+    const zepXmlGuard::Refusal refusal = zepXmlGuard::check(bytes, zepXmlGuard::Nesting::Bounded);
     if (refusal != zepXmlGuard::Refusal::None) {
         error = QStringLiteral("Error reading %1: %2").arg(path, zepXmlGuard::describe(refusal));
         return false;

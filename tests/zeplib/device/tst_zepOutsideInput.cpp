@@ -125,6 +125,34 @@ private slots:
         }
     }
 
+    // Device files are shallow: nesting past the bound is refused where the
+    // reader asks for it, and only elements that stay open count.
+    void guardNesting_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("tooDeep");
+        const auto nested = [](int depth, const QByteArray &inside) {
+            return QByteArray("<a>").repeated(depth) + inside + QByteArray("</a>").repeated(depth);
+        };
+        const int most = zepXmlGuard::kMaxDepth;
+        QTest::newRow("at the bound") << nested(most, "text") << false;
+        QTest::newRow("one level past") << nested(most + 1, "") << true;
+        QTest::newRow("an empty element past it") << nested(most, "<b x='/'/>") << false;
+        QTest::newRow("siblings, never deep") << QByteArray("<r>") + QByteArray("<a><b/></a>").repeated(2 * most) + "</r>"
+                                              << false;
+        QTest::newRow("300,000 levels") << nested(300000, "") << true;
+    }
+    void guardNesting()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, tooDeep);
+        QCOMPARE(zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded),
+                 tooDeep ? Refusal::TooDeep : Refusal::None);
+        QCOMPARE(zepXmlGuard::check(QString::fromLatin1(text), zepXmlGuard::Nesting::Bounded),
+                 tooDeep ? Refusal::TooDeep : Refusal::None);
+        QCOMPARE(zepXmlGuard::check(text), Refusal::None);
+    }
+
     // A million attributes (over 12 MB) are counted in one pass.
     void guardIsLinear()
     {
@@ -156,6 +184,14 @@ private slots:
         QTest::newRow("BrindleInfo.xml, document type")
             << "BrindleInfo.xml" << kBomb + "<BrindleInfo><DeviceId>&d;</DeviceId></BrindleInfo>" << type;
         QTest::newRow("RestorePoint.txt, document type") << "SYS/RestorePoint.txt" << kBomb + restore << type;
+        QTest::newRow("RestorePoint.txt, 300,000 levels")
+            << "SYS/RestorePoint.txt"
+            << "<PndContent>" + QByteArray("<a>").repeated(300000) + QByteArray("</a>").repeated(300000) + "</PndContent>"
+            << zepXmlGuard::describe(Refusal::TooDeep);
+        QTest::newRow("Unit.xml, 100,000 levels")
+            << "APP/Unit.xml" << "<u>" + QByteArray("<a>").repeated(100000) + "<powerstatus>AC</powerstatus>"
+                   + QByteArray("</a>").repeated(100000) + "</u>"
+            << zepXmlGuard::describe(Refusal::TooDeep);
         QTest::newRow("RestorePoint.txt, 100,000 attributes")
             << "SYS/RestorePoint.txt"
             << "<PndContent>" + manyAttributes(100000, "UnitInfo") + "<serialnumber>1</serialnumber></UnitInfo></PndContent>"

@@ -254,6 +254,10 @@ private slots:
             many += " a" + QByteArray::number(i) + "=\"\"";
         QTest::newRow("100,000 attributes")
             << many + "/></mapfilelist></r>" << zepXmlGuard::describe(zepXmlGuard::Refusal::TooManyAttributes);
+        QTest::newRow("300 levels")
+            << "<r>" + QByteArray("<a>").repeated(300) + "<mapfilelist></mapfilelist>" + QByteArray("</a>").repeated(300)
+                   + "</r>"
+            << zepXmlGuard::describe(zepXmlGuard::Refusal::TooDeep);
         const QByteArray head = "<r><mapfilelist></mapfilelist>";
         QTest::newRow("past the bound")
             << head + QByteArray(zepDeviceFile::kMapListLimit - head.size() - 3, ' ') + "</r>"
