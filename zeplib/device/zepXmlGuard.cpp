@@ -109,6 +109,8 @@ void zepXmlGuard::open(char16_t c)
             if (c == u'"' || c == u'\'') {
                 m_Quote = c;
                 m_State = State::SubsetQuoted;
+                if (++m_SubsetLiterals > kMaxAttributes)
+                    m_Refusal = Refusal::TooManyAttributes;
             }
         }
         return;
@@ -225,6 +227,8 @@ zepXmlGuard::Refusal zepXmlGuard::run(const Char *data, qsizetype size)
             if (c == u'"' || c == u'\'') {
                 m_Quote = c;
                 m_State = State::SubsetQuoted;
+                if (++m_SubsetLiterals > kMaxAttributes)
+                    m_Refusal = Refusal::TooManyAttributes;
             } else if (c == u'<') {
                 m_State = State::SubsetOpen;
                 m_Lead.clear();

@@ -23,7 +23,10 @@
 // two bytes say so (a byte-order mark, or "<" beside a zero byte). No lock; one thread per guard.
 // A reader whose parser never expands an entity (the .abx reader) may let
 // document types through: the guard then scans past the declaration and
-// its internal subset and still counts the attributes.
+// its internal subset and still counts the attributes. As every attribute
+// default the subset declares is added to its elements (and compared with
+// the others), a subset with more than kMaxAttributes literals counts as
+// an element with too many attributes.
 #pragma once
 
 #include <QByteArrayView>
@@ -104,6 +107,7 @@ private:
     QString m_Lead;
     char16_t m_Quote = 0;
     int m_Attributes = 0;
+    int m_SubsetLiterals = 0;
     // How many characters of the closing "-->", "]]>" or "?>" were seen.
     int m_Closing = 0;
 };

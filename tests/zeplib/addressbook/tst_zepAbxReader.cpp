@@ -722,14 +722,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("prolog");
         QTest::addColumn<bool>("utf16");
-        QTest::newRow("plain") << QByteArray() << false;
-        QTest::newRow("after a document type") << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY co \"C>'\">]>") << false;
-        QTest::newRow("UTF-16") << QByteArray() << true;
+        QTest::addColumn<QStringList>("before");  // the items handed out first
+        const QStringList first{"first"};
+        QTest::newRow("plain") << QByteArray() << false << first;
+        QTest::newRow("after a document type") << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY co \"C>'\">]>") << false
+                                               << first;
+        QTest::newRow("UTF-16") << QByteArray() << true << first;
+        // Each default is added to every TourInfo element.
+        QByteArray defaults = "<!DOCTYPE zepAddressBook [<!ATTLIST TourInfo";
+        for (int i = 0; i < 100000; ++i)
+            defaults += " d" + QByteArray::number(i) + " CDATA 'x'";
+        QTest::newRow("defaults declared in the document type") << defaults + ">]>" << false << QStringList();
     }
     void manyAttributes()
     {
         QFETCH(QByteArray, prolog);
         QFETCH(bool, utf16);
+        QFETCH(QStringList, before);
         QByteArray tag = "<TourInfo";
         for (int i = 0; i < 200000; ++i)
             tag += " a" + QByteArray::number(i) + "=\"\"";
@@ -743,11 +752,9 @@ private slots:
         }
         const QString file = path("attributes.abx");
         QVERIFY(put(file, doc));
-        const QStringList names = readAll(file);
-        QCOMPARE(names.size(), 2);
-        QCOMPARE(names.first(), QStringLiteral("first"));
-        QCOMPARE(names.last(), QStringLiteral("ERROR:The book cannot be read: %1.")
-                                   .arg(zepXmlGuard::describe(zepXmlGuard::Refusal::TooManyAttributes)));
+        QCOMPARE(readAll(file), before + QStringList{QStringLiteral("ERROR:The book cannot be read: %1.")
+                                                         .arg(zepXmlGuard::describe(
+                                                             zepXmlGuard::Refusal::TooManyAttributes))});
         zepAbxReader whole;
         QString error;
         QVERIFY(!whole.readFile(file, error));

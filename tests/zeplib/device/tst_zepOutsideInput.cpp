@@ -93,6 +93,10 @@ private slots:
         QTest::newRow("attributes after a broken tag") << "<u a='1' <" + past << none << none;
         QTest::newRow("subset with quotes and comments, then too many")
             << "<!DOCTYPE u [<!-- it's --><!ENTITY e \"]>'\"><?pi '?>]>" + past + "</u>" << many << type;
+        QByteArray defaults = "<!DOCTYPE u [<!ATTLIST u";
+        for (int i = 0; i <= zepXmlGuard::kMaxAttributes; ++i)
+            defaults += " d" + QByteArray::number(i) + " CDATA 'x'";
+        QTest::newRow("a subset declaring too many defaults") << defaults + ">]><u/>" << many << type;
         QTest::newRow("external document type, then too many")
             << "<!DOCTYPE u SYSTEM \"x>'.dtd\">" + past + "</u>" << many << type;
     }
