@@ -460,6 +460,17 @@ int openVolumeDb(const char16_t *name, bool isNew, EdbVolume **out)
         int on = 0;
         rc = sqlite3_db_config(v->db, SQLITE_DBCONFIG_LEGACY_FILE_FORMAT, 1, &on);
     }
+    // The file comes from a device: its own triggers, views and schema
+    // functions must not run with our writes, and nothing may corrupt it
+    // through the schema or raw pages.
+    if (rc == SQLITE_OK) {
+        int on = 0;
+        rc = sqlite3_db_config(v->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &on);
+    }
+    if (rc == SQLITE_OK) {
+        int on = 0;
+        rc = sqlite3_db_config(v->db, SQLITE_DBCONFIG_DEFENSIVE, 1, &on);
+    }
     bool mlang = false;
     if (rc == SQLITE_OK && !isNew) {
         sqlite3_stmt *st = nullptr;

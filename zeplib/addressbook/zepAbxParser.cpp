@@ -1,5 +1,6 @@
 // Any layout of an .abx book, item by item, through libxml2's SAX2 parser.
 #include "zepAbxParser.h"
+#include "zepXmlGuard.h"
 
 #include "zepAbAddress.h"
 #include "zepAbItem.h"
@@ -170,6 +171,10 @@ struct zepAbxParserState
     xmlParserCtxtPtr context = nullptr;
     QByteArray block;
     bool finished = false;
+    // libxml2 compares each attribute with all earlier ones of its element:
+    // a block is checked before it reaches the parser. Its entities are
+    // never expanded, so a document type may stand.
+    zepXmlGuard guard{zepXmlGuard::DocumentTypes::Allowed};
 
     Mode mode = Mode::Outside;
     Target target = Target::None;
@@ -488,6 +493,11 @@ void zepAbxParserState::feed()
                 *to++ = bytes[i];
         }
         size = to - bytes;
+    }
+    if (guard.feed(QByteArrayView(bytes, size)) != zepXmlGuard::Refusal::None) {
+        fail(QStringLiteral("The book cannot be read: %1.").arg(zepXmlGuard::describe(guard.refusal())));
+        finished = true;
+        return;
     }
     int offset = 0;
     if (!context) {

@@ -1,5 +1,6 @@
 // The AbItem stream reader and its text-file helpers.
 #include "zepXMLAddressBook.h"
+#include "zepXmlGuard.h"
 
 #include "zepAddress.h"
 #include "zepAddressBook.h"
@@ -109,6 +110,21 @@ bool zepXMLAddressBook::open(const QString &path)
     m_File.setFileName(path);
     if (!m_File.open(QIODevice::ReadOnly))
         return false;
+    // Checked whole, block by block, before the stream reader sees any of
+    // it: a document type's entities would be expanded into memory.
+    zepXmlGuard guard(zepXmlGuard::DocumentTypes::Refused, zepXmlGuard::Nesting::Bounded);
+    while (guard.refusal() == zepXmlGuard::Refusal::None) {
+        const QByteArray block = m_File.read(256 * 1024);
+        if (block.isEmpty())
+            break;
+        guard.feed(block);
+    }
+    if (guard.refusal() != zepXmlGuard::Refusal::None || !m_File.seek(0)) {
+        m_File.close();
+        reportError(QStringLiteral("XML Error: %1").arg(zepXmlGuard::describe(guard.refusal())), false,
+                    zepAddressBook::kErrorCode);
+        return false;
+    }
     m_Reader.clear();
     m_Reader.setDevice(&m_File);
     return true;

@@ -29,7 +29,8 @@ public:
     bool init();
     // Opens `path` for reading (closing a file still open). False with
     // "%1 does NOT exist!!" when there is no file; false without a report
-    // when it cannot be opened.
+    // when it cannot be opened; false with "XML Error: <reason>" when
+    // zepXmlGuard refuses it (a document type, too many attributes).
     bool open(const QString &path);
     // Closes the file when open. Always true.
     bool close();

@@ -8,6 +8,7 @@
 #include <QMetaMethod>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringTokenizer>
 #include <QThread>
 #include <QTime>
 
@@ -108,11 +109,18 @@ void zepBase::writeLog(QString text)
         m_CurrentMethod = QStringLiteral("-not initialized-");
     if (!traceListened())
         return;
+    // In place and line by line: a laid-out document can be large, and no
+    // copy of it is made beside the trace block.
     text.remove(QLatin1Char('\r'));
     const QString pre = prefix();
-    const QStringList parts = text.split(QLatin1Char('\n'));
-    for (const QString &part : parts)
-        appendLine(QStringLiteral("%1>%2-%3").arg(pre, m_CurrentMethod, part));
+    for (const QStringView part : qTokenize(text, QLatin1Char('\n'))) {
+        m_TraceBuffer += pre;
+        m_TraceBuffer += QLatin1Char('>');
+        m_TraceBuffer += m_CurrentMethod;
+        m_TraceBuffer += QLatin1Char('-');
+        m_TraceBuffer += part;
+        m_TraceBuffer += QStringLiteral("\r\n");
+    }
     flush();
 }
 

@@ -5,9 +5,11 @@
 #include "zepKeyContainer.h"
 #include "zepTraceFalse.h"
 
+#include "zepDeviceFile.h"
 #include "zepDevicePath.h"
 #include "zepUtility.h"
 #include "zepVantrix.h"
+#include "zepXmlGuard.h"
 #include "WriteLog.h"
 
 #include <QDataStream>
@@ -28,12 +30,18 @@ bool fileExists(const QString &path)
     return QFileInfo::exists(zepDevicePath::resolve(path));
 }
 
-QString readText(const QString &path)
+// The file's text, at most `limit` bytes of it; empty, with the reason,
+// when it does not open or is longer.
+QString readText(const QString &path, qint64 limit, QString *reason)
 {
     QFile file(zepDevicePath::resolve(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *reason = file.errorString();
         return QString();
-    return QString::fromUtf8(file.readAll());
+    }
+    QByteArray bytes;
+    zepDeviceFile::read(file, limit, bytes, reason);
+    return QString::fromUtf8(bytes);
 }
 
 // A list of texts in the stream form of QStringList, with its count bounded
@@ -295,18 +303,24 @@ bool zepPnd::readUnitIDDat()
     }
     QFile file(zepDevicePath::resolve(path));
     QString text;
-    if (file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString reason;
+    bool read = false;
+    if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    else
+        read = zepDeviceFile::read(file, zepDeviceFile::kUnitIdLimit, bytes, &reason) == zepDeviceFile::Read::Ok;
+    if (read) {
         QTextCodec *codec = QTextCodec::codecForName("windows-1252");
-        const QByteArray bytes = file.readAll();
         text = codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
         m_UnitIDText = text;
         file.close();
         writeLog(QStringLiteral("=========[Unit_ID.Dat Content]============\r\n%1").arg(text));
     } else {
-        reportDamagedIdentity(file.fileName(), file.errorString());
+        reportDamagedIdentity(file.fileName(), reason);
     }
     parseUnitIDText(text, m_UnitIDKeys);
-    if (file.error() == QFileDevice::NoError && m_UnitIDKeys.value(QStringLiteral("serial number")).isEmpty())
+    if (read && m_UnitIDKeys.value(QStringLiteral("serial number")).isEmpty())
         reportDamagedIdentity(file.fileName(), QStringLiteral("no serial number in it"));
     copyKeysToFields(false);
     writeLog(identityLogText());
@@ -325,7 +339,14 @@ bool zepPnd::readUnitXml()
         writeLog(QStringLiteral("%1 does not exist!").arg(path));
         return traceFalse(*this);
     }
-    const QString text = readText(path);
+    QString reason;
+    const QString text = readText(path, zepDeviceFile::kUnitXmlLimit, &reason);
+    if (reason.isEmpty())
+        reason = zepXmlGuard::describe(zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded));
+    if (!reason.isEmpty()) {
+        reportDamagedIdentity(path, reason);
+        return traceFalse(*this);
+    }
     if (traceListened()) {
         zepUtility utility;
         writeLog(QStringLiteral("----Reading Unit.xml----\r\n%1").arg(utility.prettyPrintXml(text)));
@@ -333,10 +354,6 @@ bool zepPnd::readUnitXml()
     QXmlStreamReader reader(text);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        // A unit's file declares no document type; its entities would be
-        // expanded into memory.
-        if (token == QXmlStreamReader::DTD)
-            break;
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (reader.name().toString().toLower() == QLatin1String("powerstatus")) {
@@ -448,7 +465,10 @@ QStringList zepPnd::readMapPaths()
         writeLog(QStringLiteral(" - %1 DOES NOT Exist! Usining Default Directories").arg(path));
         folders << QStringLiteral("%1/MAP").arg(m_UnitDrive) << QStringLiteral("%1/MAP").arg(m_SDDrive);
     } else {
-        const QString text = readText(path);
+        QString reason;
+        const QString text = readText(path, zepDeviceFile::kNavigationIniLimit, &reason);
+        if (!reason.isEmpty())
+            writeLog(QStringLiteral("%1 not read: %2").arg(path, reason));
         const QString header = QStringLiteral("[NIMBRA_IMAGES]");
         QString section;
         const qsizetype at = text.indexOf(header);

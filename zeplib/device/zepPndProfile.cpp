@@ -11,6 +11,7 @@
 // Windows-1252, the encoding the unit and its reader use.
 #include "zepPnd.h"
 
+#include "zepDeviceFile.h"
 #include "zepDeviceFiles.h"
 #include "zepDevicePath.h"
 #include "zepKeyContainer.h"
@@ -18,6 +19,7 @@
 #include "zwPrivateFolder.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
+#include "zepXmlGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,8 +115,10 @@ QString zepPnd::createRestorePoint(bool encode)
     if (encode)
         text = zepKeyContainer().encode(text);
 
-    zepUtility utility;
-    writeLog(QStringLiteral("----RestorePoint that was created----\r\n%1").arg(utility.prettyPrintXml(text)));
+    if (traceListened()) {
+        zepUtility utility;
+        writeLog(QStringLiteral("----RestorePoint that was created----\r\n%1").arg(utility.prettyPrintXml(text)));
+    }
     traceReturn(QString());
     return text;
 }
@@ -129,12 +133,19 @@ bool zepPnd::readRestorePoint(QString path)
             reportError(QStringLiteral("Could not load RestorePoint %1").arg(path), false, 0);
             return traceFalse(*this);
         }
-        if (!file.open(QIODevice::ReadOnly)) {
-            reportError(QStringLiteral("Error Opening %1: Error:%2").arg(path, file.errorString()), false, 0);
+        const auto refuse = [this, &path](const QString &reason) {
+            reportError(QStringLiteral("Error Opening %1: Error:%2").arg(path, reason), false, 0);
             return traceFalse(*this);
-        }
-        QString text = QTextStream(&file).readAll();
+        };
+        if (!file.open(QIODevice::ReadOnly))
+            return refuse(file.errorString());
+        QByteArray bytes;
+        QString reason;
+        if (zepDeviceFile::read(file, zepDeviceFile::kRestorePointLimit, bytes, &reason) != zepDeviceFile::Read::Ok)
+            return refuse(reason);
         file.close();
+        QString text = QTextStream(bytes, QIODevice::ReadOnly).readAll();
+        bytes.clear();
         writeLog(QStringLiteral("----Restore Point Conntent----\r\n%1").arg(text));
         writeLog(QStringLiteral("Saving data not stored in Restore Point"));
 
@@ -153,8 +164,14 @@ bool zepPnd::readRestorePoint(QString path)
         if (!text.contains(QLatin1String("PndContent"))) {
             return traceFalse(*this);
         }
-        zepUtility utility;
-        writeLog(QStringLiteral("----readRestorePoint Xml----\r\n%1").arg(utility.prettyPrintXml(text)));
+        // Refused before the reader or the trace layout sees it.
+        const zepXmlGuard::Refusal refusal = zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded);
+        if (refusal != zepXmlGuard::Refusal::None)
+            return refuse(zepXmlGuard::describe(refusal));
+        if (traceListened()) {
+            zepUtility utility;
+            writeLog(QStringLiteral("----readRestorePoint Xml----\r\n%1").arg(utility.prettyPrintXml(text)));
+        }
 
         readDocument(text);
 

@@ -1,5 +1,6 @@
 // Edition, program folder, folder walks, key = value parsing, XML layout.
 #include "zepUtility.h"
+#include "zepXmlGuard.h"
 #include "zwIniSnapshot.h"
 #include "zwProgramDir.h"
 #include "zwPrivateFolder.h"
@@ -76,6 +77,10 @@ QString zepUtility::prettyPrintXml(QString xml)
         return QStringView(spaces).left(qMin(depth, qsizetype(kMaxIndentLevels)) * 3);
     };
     QString result;
+    // Its entities are never expanded into the log, nor its attributes
+    // compared with each other.
+    if (zepXmlGuard::check(xml) != zepXmlGuard::Refusal::None)
+        return result;
     QString pending;
     bool hasPending = false;
     qsizetype depth = 0;
@@ -85,9 +90,6 @@ QString zepUtility::prettyPrintXml(QString xml)
         if (reader.hasError())
             break;
         switch (token) {
-        case QXmlStreamReader::DTD:
-            // Its entities are never expanded into the log.
-            return result;
         case QXmlStreamReader::StartElement:
             if (hasPending) {
                 result += pending;

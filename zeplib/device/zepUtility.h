@@ -39,7 +39,10 @@ public:
     // expanded). Only for the trace: callers lay a document out only when
     // zepBase::traceListened().
     QString prettyPrintXml(QString xml);
-    static constexpr int kMaxIndentLevels = 32;
+    // Real documents nest a few levels; deeper lines, which only a hostile
+    // document has, keep the indentation of this level, so the trace of a
+    // deep one stays a small multiple of its size.
+    static constexpr int kMaxIndentLevels = 8;
     // Removes every file of the tree, then its folders deepest first. Links
     // are never followed, so nothing outside the folder is touched.
     void rmdir(QString path);

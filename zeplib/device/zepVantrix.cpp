@@ -1,8 +1,10 @@
 // Reading the phone app's profile files.
 #include "zepVantrix.h"
 
+#include "zepDeviceFile.h"
 #include "zepDevicePath.h"
 #include "zepUtility.h"
+#include "zepXmlGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,9 +31,16 @@ bool zepVantrix::readUntil(const QString &path, const QString &endElement, bool 
     QFile file(path);
     if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
+    // Bounded and checked before the parser sees it: a document type's
+    // entities would be expanded into memory.
+    QByteArray bytes;
+    if (zepDeviceFile::read(file, zepDeviceFile::kPhoneProfileLimit, bytes) != zepDeviceFile::Read::Ok
+        || zepXmlGuard::check(bytes, zepXmlGuard::Nesting::Bounded) != zepXmlGuard::Refusal::None)
+        return false;
+    file.close();
     if (profile)
         clear();
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(bytes);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name().toString().toLower() == endElement)
@@ -60,9 +69,7 @@ bool zepVantrix::readUntil(const QString &path, const QString &endElement, bool 
         if (target)
             *target = reader.readElementText(QXmlStreamReader::SkipChildElements);
     }
-    const bool damaged = reader.hasError();
-    file.close();
-    return !damaged;
+    return !reader.hasError();
 }
 
 bool zepVantrix::readDeviceProfile(const QString &path, const QString &driveRoot)

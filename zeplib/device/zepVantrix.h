@@ -4,7 +4,8 @@
 // Element names match in any case; a later element of the same name wins.
 // The map folder is kept as an absolute path under the drive root; a map
 // element that leads outside the drive is ignored. A file that is not well
-// formed before its closing element counts as not read.
+// formed before its closing element counts as not read, and so does one
+// longer than its bound or refused by zepXmlGuard.
 #pragma once
 
 #include <QObject>

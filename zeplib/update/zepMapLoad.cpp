@@ -1,12 +1,16 @@
 // Reading and rewriting the device map list; the contract is in zepMapLoad.h.
 #include "zepMapLoad.h"
 
+#include "zepDeviceFile.h"
 #include "zepReplacingFile.h"
+#include "zepXmlGuard.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <utility>
 
 namespace {
 
@@ -15,24 +19,57 @@ const QString kOpen = QStringLiteral("<mapfilelist>");
 const QString kClose = QStringLiteral("</mapfilelist>");
 const QString kEightSpaces = QStringLiteral("        ");
 
-// The file's text with the list replaced by the marker; false when the file
-// has no list to replace.
-bool makeTemplate(const QString &text, QString *tpl)
+// Where the document's own list element stands: its start tag begins at
+// `start`, its end tag (the start tag itself when empty) ends at `end`.
+struct ListSpan {
+    qsizetype start = -1;
+    qsizetype end = -1;
+    bool empty = false;
+};
+
+// The span the template replaces, taken from the text positions of the
+// list tags, as the file's layout has it; false when those tags are not
+// the document's own list element (in a comment, say), since a list
+// pasted there would land outside the document's structure.
+bool templateSpan(const QString &text, const ListSpan &list, qsizetype *from, qsizetype *to)
 {
+    if (list.start < 0)
+        return false;
     const qsizetype start = text.indexOf(kOpen, 0, Qt::CaseInsensitive);
     const qsizetype end = text.indexOf(kClose, 0, Qt::CaseInsensitive);
     if (start >= 0 && end >= start) {
-        *tpl = text.left(start) + kMarker + text.mid(end + kClose.size());
+        if (list.empty || start != list.start || end + kClose.size() != list.end)
+            return false;
+        *from = start;
+        *to = end + kClose.size();
         return true;
     }
     // The form this class writes for a list without entries.
-    static const QRegularExpression empty(QStringLiteral("<mapfilelist\\s*/>"),
+    static const QRegularExpression empty(QStringLiteral("\\A<mapfilelist\\s*/>\\z"),
                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = empty.match(text);
-    if (!match.hasMatch())
+    if (!list.empty || start >= 0 || end >= 0
+        || !empty.match(QStringView(text).mid(list.start, list.end - list.start)).hasMatch())
         return false;
-    *tpl = text.left(match.capturedStart()) + kMarker + text.mid(match.capturedEnd());
+    *from = list.start;
+    *to = list.end;
     return true;
+}
+
+// text[from, to) without the spans of `cuts` that lie in it, its "\n\n"
+// folded to "\n" (one pass, left to right).
+QString piece(const QString &text, qsizetype from, qsizetype to, const QList<std::pair<qsizetype, qsizetype>> &cuts)
+{
+    QString out;
+    qsizetype at = from;
+    for (const auto &[start, end] : cuts) {
+        if (start < from || end > to)
+            continue;
+        out += QStringView(text).mid(at, start - at);
+        at = end;
+    }
+    out += QStringView(text).mid(at, to - at);
+    out.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+    return out;
 }
 
 } // namespace
@@ -61,37 +98,90 @@ bool zepMapLoad::readMapList(QString path, QString &error)
         error = QStringLiteral("Error opening file: %1").arg(path);
         return false;
     }
-    QByteArray bytes = file.readAll();
-    file.close();
-    bytes.replace("\r\n", "\n");
-
-    QByteArray textBytes = bytes;
-    const qsizetype zero = textBytes.indexOf('\0');
-    if (zero >= 0)
-        textBytes.truncate(zero);
-    QString tpl;
-    if (!makeTemplate(QString::fromUtf8(textBytes), &tpl)) {
-        error = QStringLiteral("Error reading %1: no <mapfilelist> ... </mapfilelist>").arg(path);
+    QByteArray bytes;
+    QString reason;
+    if (zepDeviceFile::read(file, zepDeviceFile::kMapListLimit, bytes, &reason) != zepDeviceFile::Read::Ok) {
+        error = QStringLiteral("Error reading %1: %2").arg(path, reason);
         return false;
     }
-    tpl.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+    file.close();
+    bytes.replace("\r\n", "\n");
+    const zepXmlGuard::Refusal refusal = zepXmlGuard::check(bytes, zepXmlGuard::Nesting::Bounded);
+    if (refusal != zepXmlGuard::Refusal::None) {
+        error = QStringLiteral("Error reading %1: %2").arg(path, zepXmlGuard::describe(refusal));
+        return false;
+    }
 
-    QXmlStreamReader reader(bytes);
+    // Read as text, so the reader's offsets are the template's; the text
+    // ends at the first zero byte, which the reader takes for damage.
+    const QString text = QString::fromUtf8(bytes);
+    QXmlStreamReader reader(text);
+    ListSpan list;
+    int listDepth = 0;
+    bool listDone = false;
+    bool listInEntry = false;
+    qsizetype startTagEnd = -1;
+    // Entries outside the list are written into it, so their elements leave
+    // the template: each entry is in the file once.
+    QList<std::pair<qsizetype, qsizetype>> cuts;
+    int entryDepth = 0;
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name().toString().toLower() != QLatin1String("mapfile"))
-            continue;
-        auto *item = new zepMapItems(this);
-        const QXmlStreamAttributes attributes = reader.attributes();
-        item->setName(attributes.value(QLatin1String("name")).toString());
-        item->setType(attributes.value(QLatin1String("type")).toString());
-        m_Items.append(item);
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        // The reader stands just past the token's last character; a start
+        // tag holds no other "<" (not even in its values).
+        const qsizetype after = qsizetype(reader.characterOffset());
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = reader.name().toString().toLower();
+            if (listDepth > 0) {
+                ++listDepth;
+            } else if (!listDone && name == QLatin1String("mapfilelist")) {
+                startTagEnd = after;
+                list.start = text.lastIndexOf(QLatin1Char('<'), after - 1);
+                listDepth = 1;
+                listInEntry = entryDepth > 0;
+            }
+            if (entryDepth > 0) {
+                ++entryDepth;
+            } else if (listDepth == 0 && name == QLatin1String("mapfile")) {
+                cuts.append({text.lastIndexOf(QLatin1Char('<'), after - 1), -1});
+                entryDepth = 1;
+            }
+            if (name == QLatin1String("mapfile")) {
+                auto *item = new zepMapItems(this);
+                const QXmlStreamAttributes attributes = reader.attributes();
+                item->setName(attributes.value(QLatin1String("name")).toString());
+                item->setType(attributes.value(QLatin1String("type")).toString());
+                m_Items.append(item);
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (entryDepth > 0 && --entryDepth == 0)
+                cuts.last().second = after;
+            if (listDepth > 0 && --listDepth == 0) {
+                list.end = after;
+                // An empty element's two tokens end at the same place.
+                list.empty = after == startTagEnd;
+                listDone = true;
+            }
+        }
     }
     if (reader.hasError()) {
         error = reader.errorString();
         return false;
     }
+    const qsizetype zero = text.indexOf(QChar(0));
+    const QString head = zero >= 0 ? text.left(zero) : text;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    if (listInEntry || !templateSpan(head, list, &from, &to)) {
+        clearItems();
+        error = QStringLiteral("Error reading %1: no <mapfilelist> ... </mapfilelist>").arg(path);
+        return false;
+    }
+    // Folded in two parts: no "\n\n" spans the marker.
+    QString tpl = piece(head, 0, from, cuts);
+    m_MarkerAt = tpl.size();
+    tpl += kMarker + piece(head, to, head.size(), cuts);
+
     m_Template = tpl;
     m_Loaded = true;
     error.clear();
@@ -182,8 +272,10 @@ bool zepMapLoad::writeMapList(QString path, QString &error)
 
     // The template keeps its marker, so a second change on this object
     // still lands in the list.
+    // Only the marker this object put there: the same words elsewhere in
+    // the file are the file's own text.
     QString text = m_Template;
-    text.replace(kMarker, block, Qt::CaseInsensitive);
+    text.replace(m_MarkerAt, kMarker.size(), block);
     text.remove(QStringLiteral("\n") + kEightSpaces + QStringLiteral("\n") + kEightSpaces);
 
     zepReplacingFile file(path, m_Drive);

@@ -8,9 +8,13 @@
 // through (CR LF read as LF, blank lines folded). Entries are found as
 // elements named "mapfile" in any letter case; attribute names are exact.
 //
-// The file is device input: a file that cannot be parsed, or that has no
-// "<mapfilelist>" ... "</mapfilelist>" (or empty "<mapfilelist/>"), is
-// refused with an error text and never written. A rewrite goes to a
+// The file is device input: a file that cannot be parsed, is longer than
+// zepDeviceFile::kMapListLimit, is refused by zepXmlGuard, or whose first
+// "<mapfilelist>" ... "</mapfilelist>" (or empty "<mapfilelist/>") is not
+// the start and end tag of its first mapfilelist element (a tag in a
+// comment, say), is refused with an error text and never written. Entries
+// outside the list are read too; a rewrite moves them into the list, so the
+// file holds each entry once and stays well-formed. A rewrite goes to a
 // temporary name beside the file and is renamed over it, so the file is
 // always the old list or the new one.
 //
@@ -66,6 +70,8 @@ private:
     QList<QPointer<zepMapItems>> m_Items;
     QString m_Template;
     QString m_Path;
+    // Where the marker stands in the template.
+    qsizetype m_MarkerAt = 0;
     QString m_Drive;
     bool m_Loaded = false;
 };

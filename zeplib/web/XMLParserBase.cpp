@@ -2,6 +2,7 @@
 #include "XMLParserBase.h"
 
 #include "WriteLog.h"
+#include "zepXmlGuard.h"
 
 #include <QDomDocument>
 #include <QXmlStreamReader>
@@ -10,16 +11,16 @@
 
 bool XMLParserBase::parseDocument(const QString &text, QDomDocument &document)
 {
-    // A streaming pass first: it stops at a document type declaration before
-    // any entity of it is expanded, and at the first element too deep,
-    // before the DOM builder spends memory and time on either.
+    // The outside-XML check first (document type, attributes), then a
+    // streaming pass that stops at the first element too deep, before the
+    // DOM builder spends memory and time on either.
+    if (zepXmlGuard::check(text) != zepXmlGuard::Refusal::None)
+        return false;
     QXmlStreamReader scan(text);
     scan.setNamespaceProcessing(false);
     int depth = 0;
     while (!scan.atEnd()) {
         switch (scan.readNext()) {
-        case QXmlStreamReader::DTD:
-            return false;
         case QXmlStreamReader::StartElement:
             if (++depth > MaxDepth)
                 return false;

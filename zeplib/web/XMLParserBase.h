@@ -15,9 +15,10 @@
 //     Open appends to the lists and overwrites the single fields;
 //   - nothing throws and nothing reports beyond the result and the program
 //     log (level 1, %s values in Latin-1).
-// Documents that declare a document type, or that nest elements deeper than
-// MaxDepth, are refused as unreadable: no reply or device document has
-// either, and both are ways to make the parser eat memory or time.
+// Documents that zepXmlGuard refuses (a document type, too many attributes
+// on an element), or that nest elements deeper than MaxDepth, are refused
+// as unreadable: no reply or device document has any of these, and each is
+// a way to make the parser eat memory or time.
 #pragma once
 
 #include <QDomElement>
@@ -79,7 +80,7 @@ public:
 
 protected:
     // Parses text into document under the rules above; false for text that
-    // is not well-formed XML, declares a document type or nests too deep.
+    // is not well-formed XML, is refused by zepXmlGuard or nests too deep.
     static bool parseDocument(const QString &text, QDomDocument &document);
 
     // First direct child element of parent named tag (exact); null if none.

@@ -113,8 +113,9 @@ public:
     // The URL as traced: no password, query values of secrets emptied.
     static QString traceUrl(const QUrl &url);
 
-    // Reply XML, no object state; a text that declares a document type is
-    // refused (nothing read, `refused` set when given). The text of the last
+    // Reply XML, no object state; a text zepXmlGuard refuses (a document
+    // type, too many attributes on an element) is refused (nothing read,
+    // `refused` set when given). The text of the last
     // character run before an end tag whose element's name contains `name`
     // (letter case ignored); true when that text is not empty or blank, else
     // `text` is made empty.

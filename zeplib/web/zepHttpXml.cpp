@@ -1,43 +1,34 @@
 // zepHttp: the two routines that take SOAP replies apart.
 //
-// Neither reads past a document type declaration: its entities, once
-// expanded, could make a small reply fill the memory (a reply has none).
+// Neither reads a text zepXmlGuard refuses: a document type's entities,
+// once expanded, could make a small reply fill the memory, and many
+// attributes on one element keep the parser busy for minutes (a reply has
+// neither).
 #include "zepHttp.h"
+#include "zepXmlGuard.h"
 
 #include <QXmlStreamReader>
 
-namespace {
-
-// Whether the reading ended at a document type declaration: at its token,
-// or at an error inside it (the reader refuses some declarations before it
-// hands the declaration over), before the first element.
-bool stoppedAtDocumentType(const QXmlStreamReader &reader, const QString &xml, bool elementSeen)
-{
-    if (reader.tokenType() == QXmlStreamReader::DTD)
-        return true;
-    return reader.hasError() && !elementSeen
-           && QStringView(xml).left(qsizetype(reader.characterOffset())).contains(u"<!DOCTYPE");
-}
-
-} // namespace
-
 bool zepHttp::getXmlElementText(const QString &xml, const QString &name, QString &text, bool *refused)
 {
+    const bool refusal = zepXmlGuard::check(xml) != zepXmlGuard::Refusal::None;
     if (refused)
-        *refused = false;
+        *refused = refusal;
+    if (refusal) {
+        text.clear();
+        return false;
+    }
     const QString wanted = name.toLower();
     QString current;
     QString last;
     QString found;
-    bool elementSeen = false;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (reader.hasError() || token == QXmlStreamReader::DTD)
+        if (reader.hasError())
             break;
         switch (token) {
         case QXmlStreamReader::StartElement:
-            elementSeen = true;
             current = reader.name().toString();
             break;
         case QXmlStreamReader::Characters:
@@ -53,12 +44,6 @@ bool zepHttp::getXmlElementText(const QString &xml, const QString &name, QString
             break;
         }
     }
-    if (stoppedAtDocumentType(reader, xml, elementSeen)) {
-        if (refused)
-            *refused = true;
-        text.clear();
-        return false;
-    }
     // In a laid-out reply the end tags around the result element follow runs
     // of white space; such a run is no result.
     if (found.trimmed().isEmpty()) {
@@ -72,19 +57,19 @@ bool zepHttp::getXmlElementText(const QString &xml, const QString &name, QString
 bool zepHttp::parseXmlToMap(const QString &xml, QHash<QString, QString> &map)
 {
     map.clear();
+    if (zepXmlGuard::check(xml) != zepXmlGuard::Refusal::None)
+        return false;
     QString current;
     QString buffer;
     bool inLeaf = false;
     QHash<QString, qint64> nextSuffix;
-    bool elementSeen = false;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (reader.hasError() || token == QXmlStreamReader::DTD)
+        if (reader.hasError())
             break;
         switch (token) {
         case QXmlStreamReader::StartElement:
-            elementSeen = true;
             current = reader.name().toString();
             inLeaf = true;
             break;
@@ -117,6 +102,5 @@ bool zepHttp::parseXmlToMap(const QString &xml, QHash<QString, QString> &map)
             break;
         }
     }
-    // Before the first element, so nothing was entered yet.
-    return !stoppedAtDocumentType(reader, xml, elementSeen);
+    return true;
 }

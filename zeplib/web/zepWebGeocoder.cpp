@@ -5,6 +5,7 @@
 #include "zepHttp.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
+#include "zepXmlGuard.h"
 
 #include <QScopeGuard>
 #include <QStringList>
@@ -142,7 +143,7 @@ bool zepWebInterface::geocoderRequest(const QString &name, const QUrl &url, Repl
     } else if (!zepHttp::parseXmlToMap(reply, values)) {
         // Refused for its content: a failure, never an empty success.
         m_errorCode = ErrNoResult;
-        failure = QStringLiteral("the reply declares a document type: refused unread");
+        failure = QStringLiteral("the reply is refused unread: %1").arg(zepXmlGuard::describe(zepXmlGuard::check(reply)));
     } else {
         if (reverse)
             writeLog(QStringLiteral("******** getReverseGeoLocation Answer:*****"));

@@ -2,6 +2,7 @@
 // SOAP call with its process-wide lock. The operations are in
 // zepWebOperations.cpp, the geocoder requests in zepWebGeocoder.cpp.
 #include "zepWebInterface.h"
+#include "zepXmlGuard.h"
 
 #include "zepHttp.h"
 #include "zepTraceFalse.h"
@@ -238,9 +239,9 @@ int zepWebInterface::readSoapReply(const QString &body, ReplyMap &values, QStrin
 {
     values.clear();
     document.clear();
-    const auto fail = [&](const char *reason, bool refusal) {
+    const auto fail = [&](const QString &reason, bool refusal) {
         if (why)
-            *why = QString::fromLatin1(reason);
+            *why = reason;
         if (refused)
             *refused = refusal;
         if (refusal)
@@ -249,12 +250,16 @@ int zepWebInterface::readSoapReply(const QString &body, ReplyMap &values, QStrin
     };
     bool declared = false;
     if (!zepHttp::getXmlElementText(body, QStringLiteral("Result"), document, &declared))
-        return declared ? fail("the reply declares a document type: refused unread", true)
-                        : fail("the reply holds no result", false);
+        return declared ? fail(QStringLiteral("the reply is refused unread: %1")
+                                   .arg(zepXmlGuard::describe(zepXmlGuard::check(body))),
+                               true)
+                        : fail(QStringLiteral("the reply holds no result"), false);
     if (!zepHttp::parseXmlToMap(document, values))
-        return fail("the result document declares a document type: refused unread", true);
+        return fail(QStringLiteral("the result document is refused unread: %1")
+                        .arg(zepXmlGuard::describe(zepXmlGuard::check(document))),
+                    true);
     if (values.isEmpty())
-        return fail("the result document holds no element", false);
+        return fail(QStringLiteral("the result document holds no element"), false);
     if (why)
         why->clear();
     if (refused)

@@ -20,8 +20,8 @@
 // with the edition's settings only.
 //
 // Replies: see zepHttp for the size limit and the single sending; a reply
-// or result document that declares a document type is refused unread
-// (ErrNoResult), and a document is laid out for the trace only when the
+// or result document that zepXmlGuard refuses (a document type, too many
+// attributes on an element) is refused unread (ErrNoResult), and a document is laid out for the trace only when the
 // trace is read (zepBase::traceListened).
 //
 // No password, service key, user token or device token reaches the trace.

@@ -8,6 +8,7 @@
 #include "edbProviderRecords.h"
 #include "edbTestVolume.h"
 #include "edbVfs.h"
+#include "edbVolume.h"
 
 #include <QTemporaryDir>
 
@@ -587,6 +588,42 @@ private slots:
         QVERIFY(EdbCreateDatabase(&p.id, &info, props.count(), props.data()));
         QVERIFY(EdbUnmountDBVol(&p.id));
         QVERIFY(!shell(plain, {"SELECT sql FROM sqlite_master"}).contains("MLANG"));
+    }
+
+    // A volume comes from a device: its schema is not trusted, so a view or
+    // trigger of its own cannot call the functions the engine registers,
+    // and nothing reaches its schema or pages around SQLite's checks. The
+    // engine's own reads and writes go on as ever (every test here).
+    void deviceSchemaIsUntrusted()
+    {
+        const QString file = path("untrusted.edb");
+        makeVolume(file);
+        QCOMPARE(shell(file, {"CREATE VIEW Probe AS SELECT probe() AS v"}), QString());
+        EdbVolume *v = nullptr;
+        QCOMPARE(openVolumeDb(file.toStdU16String().c_str(), false, &v), 0);
+        int trusted = -1;
+        int defensive = -1;
+        QCOMPARE(sqlite3_db_config(v->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted), SQLITE_OK);
+        QCOMPARE(sqlite3_db_config(v->db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive), SQLITE_OK);
+        QCOMPARE(trusted, 0);
+        QCOMPARE(defensive, 1);
+        // A function as the engine registers its own (not marked harmless).
+        const auto probe = [](sqlite3_context *ctx, int, sqlite3_value **) { sqlite3_result_int(ctx, 1); };
+        QCOMPARE(sqlite3_create_function_v2(v->db, "probe", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, probe,
+                                            nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(v->db, "SELECT probe()", -1, &st, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        sqlite3_finalize(st);
+        QCOMPARE(sqlite3_prepare_v2(v->db, "SELECT v FROM Probe", -1, &st, nullptr), SQLITE_ERROR);
+        QCOMPARE(QString::fromUtf8(sqlite3_errmsg(v->db)), QString("unsafe use of probe()"));
+        sqlite3_finalize(st);
+        QCOMPARE(sqlite3_exec(v->db, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'x'", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_ERROR);
+        closeVolumeDb(v);
+        QCOMPARE(shell(file, {"PRAGMA integrity_check"}), QString("ok"));
     }
 
     void missingSidecarMeansNoDatabases()

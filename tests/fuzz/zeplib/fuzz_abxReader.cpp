@@ -5,12 +5,15 @@
 // back as a book that reads again. The same bytes go through the AbItem
 // stream reader (one entry per item, one per address) and through the
 // address-book read, count and update, which must fail cleanly on damage.
+// No item text is longer than the book could make it.
 //
 // Build and run (the corpus folder is kept between runs):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DZW_FUZZ=ON -DZW_BUILD_TESTS=OFF
 //   cmake --build build/fuzz --target fuzz_abxReader
 //   mkdir -p build/fuzz/corpus-abx
-//   build/fuzz/tests/fuzz/fuzz_abxReader build/fuzz/corpus-abx -max_total_time=300 -max_len=8192 -rss_limit_mb=1024
+//   build/fuzz/tests/fuzz/fuzz_abxReader build/fuzz/corpus-abx tests/fuzz/zeplib/seeds-abx \
+//       -max_total_time=300 -max_len=8192 -rss_limit_mb=1024
+#include "zepAbAddress.h"
 #include "zepAbItem.h"
 #include "zepAbxReader.h"
 #include "zepAddress.h"
@@ -35,6 +38,33 @@ QTemporaryDir &folder()
     return dir;
 }
 
+// No text of an item is longer than the book could make it: no entity is
+// expanded.
+void checkBounded(const zepAbItem &item, qsizetype bound)
+{
+    const QString zepAbItem::*itemTexts[] = {&zepAbItem::name,        &zepAbItem::Category,  &zepAbItem::Company,
+                                             &zepAbItem::sym,         &zepAbItem::HomePhone, &zepAbItem::WorkPhone,
+                                             &zepAbItem::MobilePhone, &zepAbItem::Notes,     &zepAbItem::RouteMethod,
+                                             &zepAbItem::imageId,     &zepAbItem::tourId,    &zepAbItem::Length,
+                                             &zepAbItem::type,        &zepAbItem::active};
+    const QString zepAbAddress::*addressTexts[] = {
+        &zepAbAddress::name,    &zepAbAddress::sym,      &zepAbAddress::Country,   &zepAbAddress::State,
+        &zepAbAddress::City,    &zepAbAddress::Settlement, &zepAbAddress::Street,  &zepAbAddress::StreetNumber,
+        &zepAbAddress::ZipCode, &zepAbAddress::Phone,    &zepAbAddress::PosType,   &zepAbAddress::Attribs,
+        &zepAbAddress::DriverName, &zepAbAddress::Distance, &zepAbAddress::type,   &zepAbAddress::latitude,
+        &zepAbAddress::longitude};
+    for (const auto text : itemTexts) {
+        if ((item.*text).size() > bound)
+            abort();
+    }
+    for (const zepAbAddress *address : item.addresses) {
+        for (const auto text : addressTexts) {
+            if ((address->*text).size() > bound)
+                abort();
+        }
+    }
+}
+
 // Reads every item of `path`, converting each and writing it to `copy`.
 void readBook(const QString &path, const QString &copy)
 {
@@ -49,6 +79,7 @@ void readBook(const QString &path, const QString &copy)
     while (reader.readItem(item, error)) {
         if (!error.isEmpty() || ++items > 100000)
             abort();
+        checkBounded(*item, 2 * QFileInfo(path).size() + 64);
         QList<zepAddress *> entries;
         item->toAddressList(entries);
         if (entries.size() > 1)

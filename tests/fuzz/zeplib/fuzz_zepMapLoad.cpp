@@ -1,22 +1,36 @@
 // libFuzzer target for the device map list: arbitrary bytes are read as a
 // map list and, when accepted, changed; a refused file must stay byte for
-// byte as it was, and nothing may crash, leak or hang.
+// byte as it was, and nothing may crash, leak or hang. No entry text is
+// longer than the file (no entity is expanded), and a rewritten file is
+// well-formed and reads back as the entries the change left.
 //
-// Build and run (seeds: MapLoad.xml files, e.g. those of the demo device):
+// Build and run (seeds: MapLoad.xml files, the first byte picking the
+// change):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DZW_FUZZ=ON -DZW_BUILD_TESTS=OFF
 //   cmake --build build/fuzz --target fuzz_zepMapLoad
 //   mkdir -p build/fuzz/corpus-mapload
-//   build/fuzz/tests/fuzz/fuzz_zepMapLoad build/fuzz/corpus-mapload <seeds> -max_total_time=300 -max_len=8192
+//   build/fuzz/tests/fuzz/fuzz_zepMapLoad build/fuzz/corpus-mapload tests/fuzz/zeplib/seeds-maplist \
+//       -max_total_time=300 -max_len=8192
 #include "zepMapLoad.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_zepMapLoad: %s\n", what);
+        std::abort();
+    }
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -52,16 +66,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         return 0;
     }
+    const auto entries = [](const zepMapLoad &list) {
+        QStringList out;
+        for (const auto &item : list.items()) {
+            if (item)
+                out << item->name() + QLatin1Char('|') + item->type();
+        }
+        return out;
+    };
+    for (const QString &entry : entries(maps))
+        check(entry.size() <= qsizetype(size) + 1, "an entry longer than its file");
     switch (op) {
     case 0: maps.insertMapName(name, QStringLiteral("t")); break;
     case 1: maps.deleteMapName(QStringLiteral("a")); break;
     default: maps.deleteMapType(QStringLiteral("e")); break;
     }
-    // What was written reads again.
+    const QByteArray written = readAll(path);
+    if (written == input)
+        return 0;
+    // What was written is well-formed and reads back as the list.
+    QXmlStreamReader reader(QString::fromUtf8(written));
+    while (!reader.atEnd())
+        reader.readNext();
+    check(!reader.hasError(), "a rewritten list is not well-formed");
     zepMapLoad again;
-    if (readAll(path) != input && !again.readMapList(path, error) && error.startsWith(QLatin1String("Error"))) {
-        std::fprintf(stderr, "fuzz_zepMapLoad: a rewritten list has no list\n");
-        std::abort();
-    }
+    check(again.readMapList(path, error), "a rewritten list is refused");
+    check(entries(again) == entries(maps), "a rewritten list reads back other entries");
     return 0;
 }

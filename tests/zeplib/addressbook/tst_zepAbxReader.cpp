@@ -8,6 +8,7 @@
 #include "zepAbItem.h"
 #include "zepAbxByteReader.h"
 #include "zepAbxReader.h"
+#include "zepXmlGuard.h"
 
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -712,6 +713,52 @@ private slots:
         QCOMPARE(fromBytes, itemsIn(path("xml.abx")));
         QCOMPARE(fromBytes.size(), before + 2);
         QCOMPARE(fromBytes.at(fromBytes.size() - 2).startsWith(QLatin1String("ERROR:")), damaged);
+    }
+
+    // 200,000 attributes on one element of a book (in any encoding, after
+    // a document type or not) are refused before libxml2 compares them with
+    // each other; the items before them are handed out first.
+    void manyAttributes_data()
+    {
+        QTest::addColumn<QByteArray>("prolog");
+        QTest::addColumn<bool>("utf16");
+        QTest::addColumn<QStringList>("before");  // the items handed out first
+        const QStringList first{"first"};
+        QTest::newRow("plain") << QByteArray() << false << first;
+        QTest::newRow("after a document type") << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY co \"C>'\">]>") << false
+                                               << first;
+        QTest::newRow("UTF-16") << QByteArray() << true << first;
+        // Each default is added to every TourInfo element.
+        QByteArray defaults = "<!DOCTYPE zepAddressBook [<!ATTLIST TourInfo";
+        for (int i = 0; i < 100000; ++i)
+            defaults += " d" + QByteArray::number(i) + " CDATA 'x'";
+        QTest::newRow("defaults declared in the document type") << defaults + ">]>" << false << QStringList();
+    }
+    void manyAttributes()
+    {
+        QFETCH(QByteArray, prolog);
+        QFETCH(bool, utf16);
+        QFETCH(QStringList, before);
+        QByteArray tag = "<TourInfo";
+        for (int i = 0; i < 200000; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        QByteArray doc = "<?xml version=\"1.0\" encoding=\"" + QByteArray(utf16 ? "UTF-16" : "UTF-8") + "\"?>\n" + prolog
+                         + "\n<zepAddressBook version=\"1\"><AbItem><name>first</name></AbItem>"
+                         + QByteArray(300 * 1024, ' ') + "<AbItem><name>second</name>" + tag
+                         + "/></AbItem></zepAddressBook>\n";
+        if (utf16) {
+            const QString text = QString::fromLatin1(doc);
+            doc = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        }
+        const QString file = path("attributes.abx");
+        QVERIFY(put(file, doc));
+        QCOMPARE(readAll(file), before + QStringList{QStringLiteral("ERROR:The book cannot be read: %1.")
+                                                         .arg(zepXmlGuard::describe(
+                                                             zepXmlGuard::Refusal::TooManyAttributes))});
+        zepAbxReader whole;
+        QString error;
+        QVERIFY(!whole.readFile(file, error));
+        QVERIFY(!error.isEmpty());
     }
 
     void entityBomb()

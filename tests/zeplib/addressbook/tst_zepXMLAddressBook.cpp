@@ -8,6 +8,7 @@
 #include "zepAddressBook.h"
 #include "zepPoiCategoryTable.h"
 #include "zepXMLAddressBook.h"
+#include "zepXmlGuard.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -188,6 +189,33 @@ private slots:
         }
         QCOMPARE(calls, items);
         QVERIFY(entries.isEmpty());
+    }
+
+    // A book the outside-XML check refuses is not opened: nothing of it
+    // is read, its entities are never expanded.
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("document type")
+            << QByteArray("<!DOCTYPE b [<!ENTITY e \"xxxxxxxxxx\">]><b><AbItem><name>&e;</name></AbItem></b>")
+            << zepXmlGuard::describe(zepXmlGuard::Refusal::DocumentType);
+        QByteArray many = "<b><AbItem><name>a</name></AbItem>" + QByteArray(300 * 1024, ' ') + "<AbItem";
+        for (int i = 0; i < 100000; ++i)
+            many += " a" + QByteArray::number(i) + "=''";
+        QTest::newRow("100,000 attributes past the first block")
+            << many + "><name>b</name></AbItem></b>" << zepXmlGuard::describe(zepXmlGuard::Refusal::TooManyAttributes);
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        zepXMLAddressBook book;
+        QVERIFY(!book.open(file(bytes)));
+        QCOMPARE(book.lastError(), QStringLiteral("XML Error: ") + reason);
+        QCOMPARE(book.lastErrorCode(), zepAddressBook::kErrorCode);
+        zepAddress entry;
+        QVERIFY(!book.readNextAddress(entry));
     }
 
     void openAndClose()

@@ -4,7 +4,9 @@
 // file instead of truncating it.
 #include "zwtest.h"
 
+#include "zepDeviceFile.h"
 #include "zepMapLoad.h"
+#include "zepXmlGuard.h"
 #include "ziptestsupport.h"
 
 #include <QTemporaryDir>
@@ -139,6 +141,21 @@ private slots:
             << around("<mapfilelist/>\n") << int(Insert) << "new" << "t"
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapload>\n    <version>2</version>\n    ")
                    + block(entry("new", "t")) + "\n    <footer note=\"a &amp; b\"/>\n</mapload>\n";
+        // An entry outside the list moves into it: the file holds it once.
+        QTest::newRow("entry outside the list moves in")
+            << QByteArray("<r>\n<mapfile name=\"out\" type=\"o\"/>\n<mapfilelist>\n<mapfile name=\"in\" type=\"i\"/>\n"
+                          "</mapfilelist>\n<x><mapfile name=\"deep\" type=\"d\"><n/></mapfile></x>\n</r>\n")
+            << int(Insert) << "new" << "t"
+            << QByteArray("<r>\n") + block(entry("out", "o") + entry("in", "i") + entry("deep", "d") + entry("new", "t"))
+                   + "\n<x></x>\n</r>\n";
+        // The marker's words in the file are the file's own text.
+        QTest::newRow("marker text elsewhere kept")
+            << QByteArray("<r><n>---Paste Here---</n>\n<mapfilelist></mapfilelist>\n</r>\n") << int(Insert) << "a" << "t"
+            << QByteArray("<r><n>---Paste Here---</n>\n") + block(entry("a", "t")) + "\n</r>\n";
+        QTest::newRow("list tags in comments after the list")
+            << QByteArray("<r>\n<mapfilelist></mapfilelist>\n<!-- <mapfilelist> </mapfilelist> -->\n</r>\n")
+            << int(Insert) << "a" << "t"
+            << QByteArray("<r>\n") + block(entry("a", "t")) + "\n<!-- <mapfilelist> </mapfilelist> -->\n</r>\n";
         QTest::newRow("UTF-8 text kept")
             << QByteArray("<r t=\"Карты €\">\n<mapfilelist></mapfilelist>\n</r>\n") << int(Insert)
             << QString::fromUtf8("Европа") << "m"
@@ -160,6 +177,16 @@ private slots:
         QCOMPARE(written, expected.isEmpty() ? input : expected);
         const ToolResult lint = run(QStringLiteral("xmllint"), {"--noout", m_path});
         QVERIFY2(lint.exitCode == 0, lint.err.constData());
+        // What was written reads back as the entries the change left.
+        QStringList left;
+        for (const auto &item : maps.items())
+            left << item->name() + "|" + item->type();
+        zepMapLoad again;
+        QVERIFY2(again.readMapList(m_path, error), qPrintable(error));
+        QStringList read;
+        for (const auto &item : again.items())
+            read << item->name() + "|" + item->type();
+        QCOMPARE(read, left);
     }
 
     // Damaged or foreign files are refused, and nothing is written to them.
@@ -181,6 +208,79 @@ private slots:
             << QByteArray("<r><!-- </mapfilelist> --><mapfilelist x=\"1\"></mapfilelist></r>")
             << "Error reading @: no <mapfilelist> ... </mapfilelist>";
     }
+    // A list whose first tags are not the document's own list element is
+    // refused: the list would be written where the document has none.
+    void notTheDocumentsList_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("start tag in a comment before the list")
+            << QByteArray("<r><!-- <mapfilelist> --><mapfilelist><mapfile name=\"a\" type=\"t\"/></mapfilelist></r>");
+        QTest::newRow("end tag in a comment inside the list")
+            << QByteArray("<r><mapfilelist><!-- </mapfilelist> --><mapfile name=\"a\" type=\"t\"/></mapfilelist></r>");
+        QTest::newRow("tags in a text before the list")
+            << QByteArray("<r><n><![CDATA[<mapfilelist></mapfilelist>]]></n><mapfilelist></mapfilelist></r>");
+        QTest::newRow("list tags only in a comment")
+            << QByteArray("<r><!-- <mapfilelist></mapfilelist> --><mapfile name=\"a\" type=\"t\"/></r>");
+        QTest::newRow("list inside an entry")
+            << QByteArray("<r><mapfile name=\"a\" type=\"t\"><mapfilelist></mapfilelist></mapfile></r>");
+        QTest::newRow("list with attributes") << QByteArray("<r><mapfilelist v=\"1\"></mapfilelist></r>");
+    }
+    void notTheDocumentsList()
+    {
+        QFETCH(QByteArray, input);
+        QVERIFY(writeFile(m_path, input));
+        const ToolResult lint = run(QStringLiteral("xmllint"), {"--noout", m_path});
+        QVERIFY2(lint.exitCode == 0, lint.err.constData());
+        zepMapLoad maps;
+        QString error;
+        QVERIFY(!maps.readMapList(m_path, error));
+        QCOMPARE(error, QStringLiteral("Error reading %1: no <mapfilelist> ... </mapfilelist>").arg(m_path));
+        QVERIFY(!maps.insertMapName(QStringLiteral("new"), QStringLiteral("t")));
+        QCOMPARE(readFile(m_path), input);
+    }
+
+    // A list of a size no unit writes, or one the outside-XML check
+    // refuses, is not read.
+    void hostileLists_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("document type")
+            << QByteArray("<!DOCTYPE r [<!ENTITY e \"xxxxxxxxxx\">]><r><mapfilelist><mapfile name=\"&e;\" type=\"t\"/>"
+                          "</mapfilelist></r>")
+            << zepXmlGuard::describe(zepXmlGuard::Refusal::DocumentType);
+        QByteArray many = "<r><mapfilelist><mapfile";
+        for (int i = 0; i < 100000; ++i)
+            many += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("100,000 attributes")
+            << many + "/></mapfilelist></r>" << zepXmlGuard::describe(zepXmlGuard::Refusal::TooManyAttributes);
+        QTest::newRow("300 levels")
+            << "<r>" + QByteArray("<a>").repeated(300) + "<mapfilelist></mapfilelist>" + QByteArray("</a>").repeated(300)
+                   + "</r>"
+            << zepXmlGuard::describe(zepXmlGuard::Refusal::TooDeep);
+        const QByteArray head = "<r><mapfilelist></mapfilelist>";
+        QTest::newRow("past the bound")
+            << head + QByteArray(zepDeviceFile::kMapListLimit - head.size() - 3, ' ') + "</r>"
+            << zepDeviceFile::tooLargeText(zepDeviceFile::kMapListLimit);
+    }
+    void hostileLists()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, reason);
+        QVERIFY(writeFile(m_path, input));
+        zepMapLoad maps;
+        QString error;
+        QVERIFY(!maps.readMapList(m_path, error));
+        QCOMPARE(error, QStringLiteral("Error reading %1: %2").arg(m_path, reason));
+        QVERIFY(!maps.insertMapName(QStringLiteral("new"), QStringLiteral("t")));
+        QCOMPARE(readFile(m_path), input);
+        // One byte less is read.
+        if (input.size() > zepDeviceFile::kMapListLimit) {
+            QVERIFY(writeFile(m_path, input.remove(input.size() - 5, 1)));
+            QVERIFY2(maps.readMapList(m_path, error), qPrintable(error));
+        }
+    }
+
     void refused()
     {
         QFETCH(QByteArray, input);

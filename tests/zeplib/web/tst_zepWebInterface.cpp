@@ -566,6 +566,26 @@ private slots:
             deep += QStringLiteral("</a>");
         QTest::newRow("100,000 nested elements") << false << soapReply(QStringLiteral("x"), deep) << qint64(1) << true
                                                  << 0 << 96 * mib;
+        // A million attributes on one element (12 MB): refused in a pass,
+        // never compared with each other by the parser.
+        const auto attributes = [](int count) {
+            QByteArray out;
+            for (int i = 0; i < count; ++i)
+                out += " a" + QByteArray::number(i) + "=''";
+            return out;
+        };
+        const QByteArray million = attributes(1000000);
+        QByteArray onTheBody = kOkReply;
+        onTheBody.replace("<soap:Body>", "<soap:Body" + million + ">");
+        QTest::newRow("a million attributes in the envelope") << false << onTheBody << qint64(1) << false << 0x1002
+                                                              << 96 * mib;
+        QTest::newRow("300,000 attributes in the result")
+            << false
+            << soapReply(QStringLiteral("x"), QString::fromLatin1("<ZephraneGPS" + attributes(300000)
+                                                                  + "><Status>1</Status></ZephraneGPS>"))
+            << qint64(1) << false << 0x1002 << 96 * mib;
+        QTest::newRow("a million attributes to the geocoder")
+            << true << "<r" + million + "><a>1</a></r>" << qint64(1) << false << 0x1002 << 96 * mib;
         QTest::newRow("64 MiB reply") << false << QByteArray(64 * 1024, ' ') << qint64(1024) << false << 0x1003
                                       << 16 * mib;
     }

@@ -9,8 +9,9 @@
 // written into a scratch unit and phone, which are then identified as a
 // connection does.
 // Nothing may crash, leak or hang; the map records kept name a place on the
-// device's own drives, and the device-info document written from all this
-// is well-formed and read by the web layer's reader.
+// device's own drives, no text the device object keeps is longer than the
+// input could make it (no entity is expanded), and the device-info document
+// written from all this is well-formed and read by the web layer's reader.
 //
 // Build and run:
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DZW_FUZZ=ON -DZW_BUILD_TESTS=OFF
@@ -37,6 +38,26 @@ void checkRecords(zepPnd &pnd)
         fuzz::check(record.img_directory.startsWith(QLatin1String("/HDD/"))
                         || record.img_directory.startsWith(QLatin1String("/SDMMC/")),
                     "a map record off the device");
+    }
+}
+
+// Each text the device object keeps comes from the input: at most its
+// length, twice that where line ends become CR LF, and a number's two-
+// decimal form (up to some 310 digits) where a version is formatted.
+void checkBounded(zepPnd &pnd, qsizetype inputSize)
+{
+    const qsizetype bound = 2 * inputSize + 512;
+    const QString texts[] = {pnd.getSoftwareVersion(), pnd.getOSVersion(), pnd.getSerialNumber(),
+                             pnd.getPndModel(),        pnd.vantrixDeviceId(), pnd.unitIDText()};
+    for (const QString &text : texts)
+        fuzz::check(text.size() <= bound, "a device text longer than its input could make");
+    const QMap<QString, QString> keys = pnd.unitIDKeys();
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        fuzz::check(it.key().size() <= bound && it.value().size() <= bound, "a key longer than its input could make");
+    for (const zepMapInfo &r : pnd.mapRecords()) {
+        for (const QString *text : {&r.img_name, &r.version, &r.vendor_id, &r.region_id, &r.map_type, &r.img_regions,
+                                    &r.poi_count, &r.comments})
+            fuzz::check(text->size() <= bound, "a map text longer than its input could make");
     }
 }
 
@@ -101,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::loadDevice(pnd, unit, card, true, false);
         fuzz::check(pnd.readUnitIDDat(), "a unit with its identity file is refused");
         checkRecords(pnd);
+        checkBounded(pnd, qsizetype(size));
         touchGetters(pnd);
         checkDocument(pnd);
         pnd.createRestorePoint(true);
@@ -111,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A restore point's records may name any path; the document counts
         // only files on the drives.
         if (pnd.readRestorePoint(unit + QStringLiteral("/SYS/RestorePoint.txt"))) {
+            checkBounded(pnd, qsizetype(size));
             touchGetters(pnd);
             checkDocument(pnd);
         }
@@ -127,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::loadDevice(pnd, phone, QString(), true, true);
         if (pnd.readVantrixInfo()) {
             checkRecords(pnd);
+            checkBounded(pnd, qsizetype(size));
             touchGetters(pnd);
             checkDocument(pnd);
         }

@@ -6,7 +6,9 @@
 // for the trace as the web client and the device object do it.
 // No reader may grow a text beyond what the reply holds (entities are not
 // expanded: the result and every value are at most the reply's length),
-// and the trace form stays within a fixed multiple of the reply.
+// and the trace form stays within a fixed multiple of the reply. A reply
+// zepXmlGuard refuses (a document type, too many attributes) gives neither
+// a result nor a map.
 //
 // Build and run (the corpus folder is kept between runs):
 //   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DZW_FUZZ=ON -DZW_BUILD_TESTS=OFF
@@ -18,6 +20,7 @@
 #include "CheckDeviceInfoXml.h"
 #include "zepHttp.h"
 #include "zepUtility.h"
+#include "zepXmlGuard.h"
 
 #include <QHash>
 #include <QString>
@@ -39,8 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool found = zepHttp::getXmlElementText(xml, QStringLiteral("Result"), result);
     fuzz::check(found != result.trimmed().isEmpty(), "a found result is blank, or a blank one found");
     fuzz::check(result.size() <= xml.size(), "a result longer than its reply");
-    QHash<QString, QString> map;
-    fuzz::check(zepHttp::parseXmlToMap(xml, map), "a reply gives no map");
+    // Only a reply the outside-XML check refuses gives no map, and nothing
+    // of it is read.
+    const bool refused = zepXmlGuard::check(xml) != zepXmlGuard::Refusal::None;
+    fuzz::check(!refused || !found, "a result found in a refused reply");
+    QHash<QString, QString> map{{QStringLiteral("stale"), QString()}};
+    fuzz::check(zepHttp::parseXmlToMap(xml, map) != refused, "a reply gives no map, or a refused one a map");
+    fuzz::check(!refused || map.isEmpty(), "a refused reply left entries");
     checkValues(map, xml.size());
     if (found) {
         QHash<QString, QString> inner{{QStringLiteral("stale"), QString()}};

@@ -1,0 +1,31 @@
+// The bounded read of a device file; the contract is in zepDeviceFile.h.
+#include "zepDeviceFile.h"
+
+#include <QFile>
+
+zepDeviceFile::Read zepDeviceFile::read(QFile &file, qint64 limit, QByteArray &bytes, QString *reason)
+{
+    bytes.clear();
+    // One byte past the bound tells a file that is too long; the size the
+    // file system claims is not trusted (a special file claims none).
+    QByteArray taken = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (reason)
+            *reason = file.errorString();
+        return Read::Failed;
+    }
+    if (taken.size() > limit) {
+        if (reason)
+            *reason = tooLargeText(limit);
+        return Read::TooLarge;
+    }
+    bytes = std::move(taken);
+    if (reason)
+        reason->clear();
+    return Read::Ok;
+}
+
+QString zepDeviceFile::tooLargeText(qint64 limit)
+{
+    return QStringLiteral("the file is larger than %1 bytes").arg(limit);
+}
