@@ -94,11 +94,13 @@ public:
     // Deletes every entry with the record's identity on an address with a
     // position. False only when the database does not open.
     bool deleteUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
-    // Adds the record as a new entry and re-reads it into the record. False
-    // when the database does not open or the entry was not written.
+    // Adds the record as a new entry and fills the record from the entry
+    // just written, as a find would (no walk of the book). False when the
+    // database does not open or the entry was not written.
     bool insertUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
     // Overwrites the chosen address of every entry with the record's
-    // identity, then re-reads into the record. True also when nothing matched.
+    // identity, then fills the record from the first of them as stored. True
+    // also when nothing matched.
     bool updateUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
     // What delete and update do to one matching entry: its row, contact,
     // stored name and home and business addresses.
@@ -106,8 +108,9 @@ public:
                                            zepCUdsAddress &home, zepCUdsAddress &business)>;
     // Opens the database and runs `change` on every entry of a simple group
     // with an address of identity `target` that has a position. False when
-    // it does not open. The database and its sidecar keep their bytes
-    // unless the walk completes.
+    // it does not open. The walk is one transaction of the store, and an
+    // open that had to bring the database to the layout is undone, so the
+    // database and its sidecar keep their contents unless the walk completes.
     bool changeMatchingUDSEntries(QString &volumePath, QString &layoutPath, const QString &target,
                                   const EntryChange &change);
 

@@ -13,6 +13,7 @@
 
 #include "zepAddress.h"
 #include "zepAddressRecord.h"
+#include "zepCUDSContext.h"
 #include "zepCUDSException.h"
 #include "zepCUDSRecord.h"
 #include "zepCUdsAddress.h"
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -93,6 +95,33 @@ QString addressLine(const zepAddressRecord &r, const QString &stored)
         .arg(r.addressType == 0 ? QStringLiteral("Home") : QStringLiteral("Business"), r.name, stored,
              QString::number(r.latitude, 'g', 6), QString::number(r.longitude, 'g', 6), QString::number(r.timestamp),
              QString::number(r.iconId), r.uid);
+}
+
+// What a find hands out for an entry whose address matched: the values of
+// each address with a position, home first, so with both set the business
+// values stay.
+void fillFound(zepAddressBook &book, const StoredAddress (&addresses)[2], const QString &name, quint64 stamp,
+               zepAddressRecord *record, bool tracing)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        const StoredAddress &found = addresses[kind];
+        if (!hasPosition(found.latitude, found.longitude))
+            continue;
+        zepAddressRecord filled;
+        filled.latitude = found.latitude;
+        filled.longitude = found.longitude;
+        filled.name = name;
+        zepCUdsAddress address = found.address;
+        filled.phone = qtext(address.Phone());
+        filled.timestamp = stamp;
+        filled.addressType = kind;
+        filled.uid = found.identity;
+        const QString stored = qtext(address.Street());
+        book.splitFoundAddress(stored, filled);
+        *record = filled;
+        if (tracing)
+            book.writeLog(addressLine(filled, stored));
+    }
 }
 
 // Closes the context on every way out, exceptions included.
@@ -159,6 +188,39 @@ private:
     bool m_Readable = true;
     bool m_Kept = false;
 };
+
+// Opens the database only where the open writes nothing (the layout and
+// the stored tables agree); false, quietly, otherwise.
+bool openUpToDate(const QString &volumePath, const QString &layoutPath, zepCUdsContext &context)
+{
+    if (!QFileInfo::exists(volumePath) || !QFileInfo::exists(layoutPath))
+        return false;
+    try {
+        context.CreateObject(ztext(QDir::toNativeSeparators(volumePath)), ztext(QDir::toNativeSeparators(layoutPath)),
+                             kOpenPool, zepCUDSContext::OpenNoUpgrade, zepstring_t(), false, zepstring_t(u""),
+                             zepstring_t(u""));
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+// Opens the database for a change. Where the open itself must write (a
+// layout of another version adds tables and rewrites the sidecar), the
+// volume and its sidecar are copied first and put back unless kept; an
+// up-to-date open writes nothing and each commit is a transaction of the
+// store, so nothing is copied then.
+bool openForChange(zepAddressBook &book, const QString &drive, QString &volumePath, QString &layoutPath,
+                   zepCUdsContext &context, std::optional<VolumeSnapshot> &snapshot)
+{
+    if (openUpToDate(volumePath, layoutPath, context)) {
+        volumePath = QDir::toNativeSeparators(volumePath);
+        layoutPath = QDir::toNativeSeparators(layoutPath);
+        return true;
+    }
+    snapshot.emplace(volumePath, drive);
+    return book.openUDSDatabase(volumePath, layoutPath, context);
+}
 
 } // namespace
 
@@ -290,11 +352,14 @@ int zepAddressBook::getUDSAddressCount(QString volumePath, QString layoutPath)
     }
     ContextCloser closer{context};
     int count = 0;
+    // Asked once: a walk of a large book makes no trace text no one reads.
+    const bool tracing = traceListened();
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
         zepCUdsAddressBook row = rows.Current();
         const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (tracing)
+            writeLog(QStringLiteral("AddressGroup - %1").arg(group));
         if (isSimpleGroup(group))
             ++count;
     }
@@ -314,11 +379,14 @@ bool zepAddressBook::readUDSAddressBook(QString volumePath, QString layoutPath, 
         return traceFalse(*this);
     }
     ContextCloser closer{context};
+    // Asked once: a walk of a large book makes no trace text no one reads.
+    const bool tracing = traceListened();
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
         zepCUdsAddressBook row = rows.Current();
         const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (tracing)
+            writeLog(QStringLiteral("AddressGroup - %1").arg(group));
         if (!isSimpleGroup(group))
             continue;
         zepCUdsContact contact = row.Contact();
@@ -343,7 +411,8 @@ bool zepAddressBook::readUDSAddressBook(QString volumePath, QString layoutPath, 
             record->uid = zepAddress::identityOf(name, record->latitude, record->longitude);
             splitStoredAddress(stored, *record);
             records.append(record);
-            writeLog(addressLine(*record, stored));
+            if (tracing)
+                writeLog(addressLine(*record, stored));
         }
     }
     context.Close();
@@ -361,11 +430,14 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
         return traceFalse(*this);
     }
     ContextCloser closer{context};
+    // Asked once: a walk of a large book makes no trace text no one reads.
+    const bool tracing = traceListened();
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
         zepCUdsAddressBook row = rows.Current();
         const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (tracing)
+            writeLog(QStringLiteral("AddressGroup - %1").arg(group));
         if (!isSimpleGroup(group))
             continue;
         zepCUdsContact contact = row.Contact();
@@ -376,25 +448,7 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
         if (!addresses[0].matches(target) && !addresses[1].matches(target))
             continue;
         writeLog(QStringLiteral("Found MD5 Match...."));
-        // Home first, then business: with both set the business values stay.
-        for (int kind = 0; kind < 2; ++kind) {
-            const StoredAddress &found = addresses[kind];
-            if (!hasPosition(found.latitude, found.longitude))
-                continue;
-            zepAddressRecord filled;
-            filled.latitude = found.latitude;
-            filled.longitude = found.longitude;
-            filled.name = name;
-            zepCUdsAddress address = found.address;
-            filled.phone = qtext(address.Phone());
-            filled.timestamp = stamp;
-            filled.addressType = kind;
-            filled.uid = found.identity;
-            const QString stored = qtext(address.Street());
-            splitFoundAddress(stored, filled);
-            *record = filled;
-            writeLog(addressLine(filled, stored));
-        }
+        fillFound(*this, addresses, name, stamp, record, tracing);
         break;
     }
     context.Close();
@@ -405,16 +459,22 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
 bool zepAddressBook::changeMatchingUDSEntries(QString &volumePath, QString &layoutPath, const QString &target,
                                               const EntryChange &change)
 {
-    VolumeSnapshot snapshot(volumePath, m_Drive);
+    std::optional<VolumeSnapshot> snapshot;
     zepCUdsContext context;
-    if (!openUDSDatabase(volumePath, layoutPath, context))
+    if (!openForChange(*this, m_Drive, volumePath, layoutPath, context, snapshot))
         return false;
     ContextCloser closer{context};
+    // One transaction for the whole walk: a walk that stops part-way (the
+    // store's exception) is rolled back as the context closes.
+    context.BeginTransaction();
+    // Asked once: a walk of a large book makes no trace text no one reads.
+    const bool tracing = traceListened();
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
         zepCUdsAddressBook row = rows.Current();
         const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (tracing)
+            writeLog(QStringLiteral("AddressGroup - %1").arg(group));
         if (!isSimpleGroup(group))
             continue;
         zepCUdsContact contact = row.Contact();
@@ -427,8 +487,10 @@ bool zepAddressBook::changeMatchingUDSEntries(QString &volumePath, QString &layo
         zepCUdsAddress businessAddress = business.address;
         change(row, contact, name, homeAddress, businessAddress);
     }
+    context.CommitTransaction();
     context.Close();
-    snapshot.keep();
+    if (snapshot)
+        snapshot->keep();
     return true;
 }
 
@@ -454,9 +516,9 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
                QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
     record->iconId = 0;
     const QString text = buildAddressText(*record);
-    VolumeSnapshot snapshot(volumePath, m_Drive);
+    std::optional<VolumeSnapshot> snapshot;
     zepCUdsContext context;
-    if (!openUDSDatabase(volumePath, layoutPath, context)) {
+    if (!openForChange(*this, m_Drive, volumePath, layoutPath, context, snapshot)) {
         return traceFalse(*this);
     }
     ContextCloser closer{context};
@@ -571,9 +633,18 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
         return traceFalse(*this);
     }
     step("Processing abook.write - Done");
-    snapshot.keep();
+    if (snapshot)
+        snapshot->keep();
 
-    readSingleUDSAddress(volumePath, layoutPath, record);
+    // The record is what the store now holds for the entry just written,
+    // read from it and not found again by a walk of the book.
+    if (hasPosition(record->latitude, record->longitude)) {
+        writeLog(QStringLiteral("Found MD5 Match...."));
+        const StoredAddress written[2] = {StoredAddress(contact.HomeAddress(), record->name),
+                                          StoredAddress(contact.BusinessAddress(), record->name)};
+        fillFound(*this, written, qtext(contact.Name()), stampOf(contact.Root().TimeStamp()), record,
+                  traceListened());
+    }
     context.Close();
     traceReturn(QStringLiteral("true"));
     return true;
@@ -589,6 +660,7 @@ bool zepAddressBook::updateUDSAddress(QString volumePath, QString layoutPath, ze
     // Every matching row gets the values as they came in; the re-reads only
     // change what the caller gets back.
     const zepAddressRecord incoming = *record;
+    bool refilled = false;
     const bool opened = changeMatchingUDSEntries(
         volumePath, layoutPath, target,
         [&](zepCUdsAddressBook &row, zepCUdsContact &contact, const QString &storedName, zepCUdsAddress &home,
@@ -612,7 +684,15 @@ bool zepAddressBook::updateUDSAddress(QString volumePath, QString layoutPath, ze
             contact.Name() = ztext(incoming.name);
             contact.Commit();
             row.Commit();
-            readSingleUDSAddress(volumePath, layoutPath, record);
+            // The record gets the first matching entry as now stored.
+            if (refilled)
+                return;
+            refilled = true;
+            writeLog(QStringLiteral("Found MD5 Match...."));
+            const QString name = qtext(contact.Name());
+            const StoredAddress stored[2] = {StoredAddress(contact.HomeAddress(), name),
+                                             StoredAddress(contact.BusinessAddress(), name)};
+            fillFound(*this, stored, name, stampOf(contact.Root().TimeStamp()), record, traceListened());
         });
     traceReturn(opened ? QStringLiteral("true") : QStringLiteral("false"));
     return opened;

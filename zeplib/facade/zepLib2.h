@@ -308,6 +308,7 @@ private:
     // the address book's call, traces.
     enum class BookChange { Insert, Update, Delete };
     bool changeAddressBook(BookChange change, zepAddressRecord *record);
+    void quietUnlessTraced(zepBase &book);
 
     // >>> web-service private helpers go here <<<
     // Required inputs of a SOAP operation, in the order tested, each with

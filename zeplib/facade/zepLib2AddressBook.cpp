@@ -10,6 +10,15 @@
 #include "zepPnd.h"
 #include "zepTraceFalse.h"
 
+// The book's trace is made only when someone reads it; asked once per call,
+// so a walk of a large book neither tests the switch file per row nor sends
+// lines across threads with the log off.
+void zepLib2::quietUnlessTraced(zepBase &book)
+{
+    const bool wanted = traceWanted();
+    book.setTraceGate([wanted]() { return wanted; });
+}
+
 int zepLib2::determineAddressBookName(QString &path)
 {
     traceEnter(QStringLiteral("determineAddressBookName"), QString());
@@ -61,6 +70,7 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
         if (kind == 0) {
             return traceFalse(*this);
         }
+        quietUnlessTraced(book);
         connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
         connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
         bool ok = false;
@@ -116,6 +126,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
             reportError(QStringLiteral("%1() - no record given").arg(name));
             return traceFalse(*this, QStringLiteral("0"));
         }
+        quietUnlessTraced(book);
         const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
         const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
         bool ok = false;
