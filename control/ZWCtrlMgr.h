@@ -368,6 +368,20 @@ public:
     // The record as a book of kind hands its texts back once written.
     zepAddressRecord storedForm(const zepAddressRecord &record, int kind) const;
     bool deletePNDAddressBook(zepAddressRecord *record);
+    // The device-book reads and writes of one Sync run as one batch of the
+    // library (zepLib2::beginAddressBookBatch): the guard begins it and
+    // commits it as it goes; a commit that fails is logged.
+    class PNDAddressBookBatch
+    {
+    public:
+        explicit PNDAddressBookBatch(ZWCtrlMgr *mgr);
+        ~PNDAddressBookBatch();
+        PNDAddressBookBatch(const PNDAddressBookBatch &) = delete;
+        PNDAddressBookBatch &operator=(const PNDAddressBookBatch &) = delete;
+
+    private:
+        zepLib2 *m_lib;
+    };
     bool UpdateCurrentSNtimestampFormDB(const QVariant &id, const QVariant &timestamp, const QVariant &sn,
                                         const QString &connection);
     // The library's address-book time stamp in decimal; empty on failure.

@@ -16,6 +16,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 #include "zepAddressRecord.h"
 
@@ -161,9 +162,48 @@ public:
     static QString abxWorkFolder();
     // The unit drive the device's book files must stay on when written.
     void setDrive(const QString &drive) { m_Drive = drive; }
+    // --- end of the .abx block ---
+
+    // --- A batch of changes (a Sync's pushes) ---
+    // Between beginBatch and commitBatch the changes share their work. On
+    // the device database: one open for the batch, each change still its own
+    // transaction of the store (a process killed mid-batch leaves every
+    // entry old or new), and one walk, at the first update or delete, that
+    // finds the entries later ones match. On an .abx book the changes are
+    // queued, each answered as if written (an insert stamped at once), and
+    // the book is written once, as a change writes it (beside the book, then
+    // renamed), by flushBatch or commitBatch; a change of another book, a
+    // read or a count flushes first. A failed flush writes nothing and
+    // drops the queue. Outside a batch every call stands alone.
+    void beginBatch();
+    // Writes the queued .abx changes: true when there were none or they
+    // were written.
+    bool flushBatch();
+    // flushBatch, then the database is closed and the batch ends; false when
+    // the flush failed.
+    bool commitBatch();
+    bool inBatch() const { return m_Batching; }
 
 private:
     bool changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove);
-    // --- end of the .abx block ---
+    // The open database of the batch for these paths (opened, or reopened
+    // for other paths, as a change opens it); null when it does not open.
+    zepCUdsContext *batchContext(QString &volumePath, QString &layoutPath);
+    // Closes the batch's database (an open transaction rolls back).
+    void endUdsBatch();
+    bool changeMatching(QString &volumePath, QString &layoutPath, const QString &target, const EntryChange &change,
+                        bool removes);
+    bool changeMatchingInBatch(zepCUdsContext &context, const QString &target, const EntryChange &change,
+                               bool removes);
+    struct UdsBatch;
+    struct AbxBatch;
+    bool queueXMLChange(const QString &path, int kind, const zepAddressRecord &record);
+    // A book is there, or the batch's queue will make it.
+    bool batchHasBook(const QString &path) const;
+    static void dropUdsBatch(UdsBatch *batch);
+    static void dropAbxBatch(AbxBatch *batch);
+    std::unique_ptr<UdsBatch, void (*)(UdsBatch *)> m_UdsBatch{nullptr, &dropUdsBatch};
+    std::unique_ptr<AbxBatch, void (*)(AbxBatch *)> m_AbxBatch{nullptr, &dropAbxBatch};
+    bool m_Batching = false;
     QString m_Drive;
 };

@@ -29,7 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -223,6 +225,149 @@ bool openForChange(zepAddressBook &book, const QString &drive, QString &volumePa
 }
 
 } // namespace
+
+// The database a batch holds open, and what its first update or delete
+// learnt of the book: every entry of a simple group by the identities of its
+// addresses with a position, in the order of the walk.
+struct zepAddressBook::UdsBatch
+{
+    QString volume;
+    QString layout;
+    // Declared before the context: put back only after it closed.
+    std::optional<VolumeSnapshot> snapshot;
+    zepCUdsContext context;
+    bool indexed = false;
+    struct Entry
+    {
+        zepCUdsAddressBook row;
+        QStringList keys;
+        bool removed = false;
+    };
+    std::vector<Entry> entries;
+    QHash<QString, QList<int>> byIdentity;
+
+    // A change went through: the open's copy is no longer needed.
+    void keep()
+    {
+        if (snapshot)
+            snapshot->keep();
+    }
+
+    void add(const zepCUdsAddressBook &row, const QStringList &keys)
+    {
+        const int at = int(entries.size());
+        entries.push_back(Entry{row, keys, false});
+        for (const QString &key : keys) {
+            QList<int> &list = byIdentity[key];
+            if (!list.contains(at))
+                list.append(at);
+        }
+    }
+    void rekey(int at, const QStringList &keys)
+    {
+        Entry &entry = entries[size_t(at)];
+        for (const QString &key : std::as_const(entry.keys))
+            byIdentity[key].removeAll(at);
+        entry.keys.clear();
+        if (entry.removed)
+            return;
+        for (const QString &key : keys) {
+            QList<int> &list = byIdentity[key];
+            if (!list.contains(at)) {
+                // Walk order: an entry keeps its place among the others.
+                list.insert(std::lower_bound(list.begin(), list.end(), at), at);
+            }
+        }
+        entry.keys = keys;
+    }
+};
+
+void zepAddressBook::dropUdsBatch(UdsBatch *batch)
+{
+    if (batch)
+        batch->context.Close();
+    delete batch;
+}
+
+namespace {
+
+// The identities an entry is found by: those of its addresses with a position.
+QStringList identityKeys(zepCUdsContact &contact, const QString &name)
+{
+    QStringList keys;
+    const StoredAddress addresses[2] = {StoredAddress(contact.HomeAddress(), name),
+                                        StoredAddress(contact.BusinessAddress(), name)};
+    for (const StoredAddress &a : addresses) {
+        if (hasPosition(a.latitude, a.longitude) && !keys.contains(a.identity))
+            keys.append(a.identity);
+    }
+    return keys;
+}
+
+} // namespace
+
+zepCUdsContext *zepAddressBook::batchContext(QString &volumePath, QString &layoutPath)
+{
+    const QString volume = QDir::toNativeSeparators(volumePath);
+    const QString layout = QDir::toNativeSeparators(layoutPath);
+    if (m_UdsBatch && (m_UdsBatch->volume != volume || m_UdsBatch->layout != layout))
+        endUdsBatch();
+    if (!m_UdsBatch) {
+        m_UdsBatch.reset(new UdsBatch);
+        if (!openForChange(*this, m_Drive, volumePath, layoutPath, m_UdsBatch->context, m_UdsBatch->snapshot)) {
+            m_UdsBatch.reset();
+            return nullptr;
+        }
+        m_UdsBatch->volume = volume;
+        m_UdsBatch->layout = layout;
+    }
+    volumePath = volume;
+    layoutPath = layout;
+    return &m_UdsBatch->context;
+}
+
+void zepAddressBook::endUdsBatch()
+{
+    m_UdsBatch.reset();
+}
+
+bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QString &target, const EntryChange &change,
+                                           bool removes)
+{
+    UdsBatch &batch = *m_UdsBatch;
+    if (!batch.indexed) {
+        zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
+        while (rows.Next()) {
+            zepCUdsAddressBook row = rows.Current();
+            if (!isSimpleGroup(qtext(row.AddressGroup()->Name())))
+                continue;
+            zepCUdsContact contact = row.Contact();
+            batch.add(row, identityKeys(contact, qtext(contact.Name())));
+        }
+        batch.indexed = true;
+    }
+    const QList<int> matches = batch.byIdentity.value(target);
+    if (matches.isEmpty())
+        return true;
+    context.BeginTransaction();
+    for (int at : matches) {
+        UdsBatch::Entry &entry = batch.entries[size_t(at)];
+        zepCUdsContact contact = entry.row.Contact();
+        const QString name = qtext(contact.Name());
+        zepCUdsAddress home = contact.HomeAddress();
+        zepCUdsAddress business = contact.BusinessAddress();
+        change(entry.row, contact, name, home, business);
+        entry.removed = removes;
+        if (removes) {
+            batch.rekey(at, {});
+        } else {
+            zepCUdsContact now = entry.row.Contact();
+            batch.rekey(at, identityKeys(now, qtext(now.Name())));
+        }
+    }
+    context.CommitTransaction();
+    return true;
+}
 
 bool zepAddressBook::isSimpleGroup(const QString &groupName)
 {
@@ -459,6 +604,26 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
 bool zepAddressBook::changeMatchingUDSEntries(QString &volumePath, QString &layoutPath, const QString &target,
                                               const EntryChange &change)
 {
+    return changeMatching(volumePath, layoutPath, target, change, false);
+}
+
+bool zepAddressBook::changeMatching(QString &volumePath, QString &layoutPath, const QString &target,
+                                    const EntryChange &change, bool removes)
+{
+    if (m_Batching) {
+        zepCUdsContext *context = batchContext(volumePath, layoutPath);
+        if (!context)
+            return false;
+        try {
+            changeMatchingInBatch(*context, target, change, removes);
+        } catch (...) {
+            // Rolled back as the database closes; the next change opens anew.
+            endUdsBatch();
+            throw;
+        }
+        m_UdsBatch->keep();
+        return true;
+    }
     std::optional<VolumeSnapshot> snapshot;
     zepCUdsContext context;
     if (!openForChange(*this, m_Drive, volumePath, layoutPath, context, snapshot))
@@ -498,14 +663,15 @@ bool zepAddressBook::deleteUDSAddress(QString volumePath, QString layoutPath, ze
 {
     traceEnter(QStringLiteral("deleteUDSAddress"), QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
     const QString target = zepAddress::identityOf(record->name, record->latitude, record->longitude);
-    const bool opened = changeMatchingUDSEntries(
+    const bool opened = changeMatching(
         volumePath, layoutPath, target,
         [this, record](zepCUdsAddressBook &row, zepCUdsContact &, const QString &name, zepCUdsAddress &,
                        zepCUdsAddress &) {
             writeLog(QStringLiteral("Deleting <%1> <%2> <%3> from AddressBook")
                          .arg(name, record->uid, QString::number(record->timestamp)));
             row.Remove();
-        });
+        },
+        true);
     traceReturn(opened ? QStringLiteral("true") : QStringLiteral("false"));
     return opened;
 }
@@ -517,11 +683,27 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
     record->iconId = 0;
     const QString text = buildAddressText(*record);
     std::optional<VolumeSnapshot> snapshot;
-    zepCUdsContext context;
-    if (!openForChange(*this, m_Drive, volumePath, layoutPath, context, snapshot)) {
+    zepCUdsContext own;
+    zepCUdsContext *opened = m_Batching ? batchContext(volumePath, layoutPath) : nullptr;
+    if (!m_Batching && openForChange(*this, m_Drive, volumePath, layoutPath, own, snapshot))
+        opened = &own;
+    if (!opened) {
         return traceFalse(*this);
     }
-    ContextCloser closer{context};
+    zepCUdsContext &context = *opened;
+    ContextCloser closer{own};
+    // In a batch a change that leaves with the store's exception closes the
+    // batch's database (rolled back); the next change opens anew.
+    struct BatchGuard
+    {
+        zepAddressBook *book;
+        bool done = false;
+        ~BatchGuard()
+        {
+            if (!done && book)
+                book->endUdsBatch();
+        }
+    } batchGuard{m_Batching ? this : nullptr};
 
     // Only a group named exactly so is reused; update and the readers take
     // more names (isSimpleGroup).
@@ -629,12 +811,17 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
         writeLog(exceptionLine(e));
     }
     if (!written) {
-        context.Close();
+        own.Close();
         return traceFalse(*this);
     }
     step("Processing abook.write - Done");
     if (snapshot)
         snapshot->keep();
+    if (m_Batching) {
+        m_UdsBatch->keep();
+        if (m_UdsBatch->indexed)
+            m_UdsBatch->add(book, identityKeys(contact, qtext(contact.Name())));
+    }
 
     // The record is what the store now holds for the entry just written,
     // read from it and not found again by a walk of the book.
@@ -645,7 +832,8 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
         fillFound(*this, written, qtext(contact.Name()), stampOf(contact.Root().TimeStamp()), record,
                   traceListened());
     }
-    context.Close();
+    batchGuard.done = true;
+    own.Close();
     traceReturn(QStringLiteral("true"));
     return true;
 }

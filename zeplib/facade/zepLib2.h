@@ -40,6 +40,7 @@
 
 #include "zepAddressRecord.h"
 
+class zepAddressBook;
 class zepBase;
 class zepCmdProcessor;
 class zepPnd;
@@ -170,6 +171,14 @@ public:
     bool insertAddressBook(zepAddressRecord *record);
     bool updateAddressBook(zepAddressRecord *record);
     bool deleteAddressBook(zepAddressRecord *record);
+    // A batch of address-book changes (the pushes of a Sync): the reads and
+    // changes until commit share one book object, so the unit's database is
+    // opened once and an .abx book written once (zepAddressBook::beginBatch);
+    // a read sees every change before it. Commit writes what is queued and
+    // ends the batch: false (reported) when that write failed. A begin
+    // within a batch does nothing.
+    void beginAddressBookBatch();
+    bool commitAddressBookBatch();
 
     // ===================================================== web services
     // Web-service operations and reachability probes: declared here, built
@@ -309,6 +318,8 @@ private:
     enum class BookChange { Insert, Update, Delete };
     bool changeAddressBook(BookChange change, zepAddressRecord *record);
     void quietUnlessTraced(zepBase &book);
+    // The book of the open batch; null outside one.
+    zepAddressBook *m_BatchBook = nullptr;
 
     // >>> web-service private helpers go here <<<
     // Required inputs of a SOAP operation, in the order tested, each with

@@ -10,6 +10,8 @@
 #include "zepPnd.h"
 #include "zepTraceFalse.h"
 
+#include <memory>
+
 // The book's trace is made only when someone reads it; asked once per call,
 // so a walk of a large book neither tests the switch file per row nor sends
 // lines across threads with the log off.
@@ -63,7 +65,8 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
             reportError(QStringLiteral("PND is not connected!"));
             return traceFalse(*this);
         }
-        zepAddressBook book;
+        zepAddressBook own;
+        zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
         book.setDrive(m_Pnd->getUnitDrive());
         QString path;
         const int kind = determineAddressBookName(path);
@@ -71,8 +74,17 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
             return traceFalse(*this);
         }
         quietUnlessTraced(book);
-        connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
-        connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
+        const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
+        const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
+        struct Unlink
+        {
+            QMetaObject::Connection a, b;
+            ~Unlink()
+            {
+                QObject::disconnect(a);
+                QObject::disconnect(b);
+            }
+        } unlink{logLink, errorLink};
         bool ok = false;
         if (kind == 1) {
             QString layout;
@@ -113,7 +125,8 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
             reportError(QStringLiteral("PND is not connected!"));
             return traceFalse(*this);
         }
-        zepAddressBook book;
+        zepAddressBook own;
+        zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
         book.setDrive(m_Pnd->getUnitDrive());
         QString path;
         const int kind = determineAddressBookName(path);
@@ -129,6 +142,15 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
         quietUnlessTraced(book);
         const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
         const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
+        struct Unlink
+        {
+            QMetaObject::Connection a, b;
+            ~Unlink()
+            {
+                QObject::disconnect(a);
+                QObject::disconnect(b);
+            }
+        } unlink{logLink, errorLink};
         bool ok = false;
         if (kind == 1) {
             QString layout;
@@ -157,14 +179,47 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
                 break;
             }
         }
-        disconnect(logLink);
-        disconnect(errorLink);
         traceReturn(QString::number(int(ok)));
         return ok;
     } catch (...) {
         reportError(QStringLiteral("%1().Exception : %2").arg(name, exceptionText()));
         return traceFalse(*this);
     }
+}
+
+void zepLib2::beginAddressBookBatch()
+{
+    traceEnter(QStringLiteral("beginAddressBookBatch"), QString());
+    if (!m_BatchBook) {
+        m_BatchBook = new zepAddressBook;
+        m_BatchBook->beginBatch();
+    }
+    traceReturn(QString());
+}
+
+bool zepLib2::commitAddressBookBatch()
+{
+    traceEnter(QStringLiteral("commitAddressBookBatch"), QString());
+    if (!m_BatchBook) {
+        traceReturn(QStringLiteral("1"));
+        return true;
+    }
+    std::unique_ptr<zepAddressBook> book(m_BatchBook);
+    m_BatchBook = nullptr;
+    bool ok = false;
+    try {
+        quietUnlessTraced(*book);
+        const QMetaObject::Connection logLink = connect(book.get(), &zepBase::log, m_Tracer, &zepBase::onLog);
+        ok = book->commitBatch();
+        disconnect(logLink);
+        if (!ok)
+            reportError(QStringLiteral("commitAddressBookBatch() - %1").arg(book->lastError()));
+    } catch (...) {
+        reportError(QStringLiteral("commitAddressBookBatch().Exception : %1").arg(exceptionText()));
+        return traceFalse(*this);
+    }
+    traceReturn(QString::number(int(ok)));
+    return ok;
 }
 
 bool zepLib2::insertAddressBook(zepAddressRecord *record)
