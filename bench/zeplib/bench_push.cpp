@@ -2,11 +2,13 @@
 // facade's batch: N new entries inserted into an empty book, then the same N
 // entries updated, on the unit's database book and on an .abx book, for
 // N = 300, 1,000 and 3,000. Each figure is the cost per entry at N against
-// the cost per entry at 300 in the same run, which a push that does not slow
-// down as the book grows keeps near 1.
+// the cost per entry at 300 in the same run (best of three runs each), which
+// a push that does not slow down as the book grows keeps near 1.
 // Goals: per-entry ratio at most 1.3 on the database book, 1.5 on the .abx
 // book (insert and update alike).
-// Run: build/bench/bench/zeplib/bench_zeplib_push [sizes...]   (default 300 1000 3000; the first is the base)
+// Run: TMPDIR=/dev/shm build/bench/bench/zeplib/bench_zeplib_push [sizes...] >/dev/null
+// (default 300 1000 3000, the first is the base; on tmpfs the device's own
+// syncs, a flat cost per entry, stay out of the figures).
 #include "../BenchEntry.h"
 #include "ZWDemoAddressBook.h"
 #include "zepAddressBook.h"
@@ -119,7 +121,8 @@ bool push(Book &target, int n, double &insertCost, double &updateCost)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
+    // The store prints its own lines on standard output.
+    QTextStream out(stderr);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << qMax(1, atoi(argv[i]));
@@ -148,10 +151,16 @@ int main(int argc, char **argv)
         out << kind.name << " (per entry)\n";
         double baseInsert = 0, baseUpdate = 0;
         for (int n : sizes) {
-            double insertCost = 0, updateCost = 0;
-            if (!push(*kind.book, n, insertCost, updateCost)) {
-                out << "  push of " << n << " entries failed\n";
-                return 1;
+            // The best of three runs of each size: the machine is shared.
+            double insertCost = 1e30, updateCost = 1e30;
+            for (int run = 0; run < 3; ++run) {
+                double insertRun = 0, updateRun = 0;
+                if (!push(*kind.book, n, insertRun, updateRun)) {
+                    out << "  push of " << n << " entries failed\n";
+                    return 1;
+                }
+                insertCost = qMin(insertCost, insertRun);
+                updateCost = qMin(updateCost, updateRun);
             }
             if (n == sizes.first()) {
                 baseInsert = insertCost;
