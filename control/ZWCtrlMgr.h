@@ -409,7 +409,10 @@ public:
     bool createNewABIncludeSN(int id, const QString &connection, int sync);
     // Copies every master row for a newly registered device sn of profile.
     bool createAllABIncludeSN(const QString &sn, const QString &profile);
-    bool insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection);
+    // A unit's entry into the local book: its master row under the next
+    // free id and a copy for every registered device, in one transaction;
+    // newId, when given, gets the id (0 on failure).
+    bool insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection, int *newId = nullptr);
     bool UpdateSyncCloumnFormDB(int mode, int value, const QString &connection);
     bool UpdateTimestampCloumnFormDBviaID(const QVariant &id, const QVariant &timestamp, const QString &connection);
     bool haveValidateItme(const QString &connection);

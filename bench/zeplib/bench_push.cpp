@@ -1,7 +1,9 @@
-// bench_zeplib_push: pushing entries to a unit as a Sync does, through the
-// facade's batch: N new entries inserted into an empty book, then the same N
+// bench_zeplib_push: pushing entries to a unit as a Sync does, in one batch
+// of the book: N new entries inserted into an empty book, then the same N
 // entries updated, on the unit's database book and on an .abx book, for
-// N = 300, 1,000 and 3,000. Each figure is the cost per entry at N against
+// N = 300, 1,000 and 3,000. The .abx book runs twice: as a Sync writes it
+// (every change written before it returns) and with the changes queued and
+// written once per batch. Each figure is the cost per entry at N against
 // the cost per entry at 300 in the same run (best of three runs each), which
 // a push that does not slow down as the book grows keeps near 1.
 // Goals: per-entry ratio at most 1.3 on the database book, 1.5 on the .abx
@@ -70,6 +72,7 @@ struct UnitBook : Book
 struct AbxBook : Book
 {
     QString path;
+    bool deferred = false;
     bool make() override
     {
         QFile::remove(path);
@@ -87,14 +90,14 @@ struct AbxBook : Book
 };
 
 // Seconds per entry of inserting n entries, then of updating them.
-bool push(Book &target, int n, double &insertCost, double &updateCost)
+bool push(Book &target, bool deferred, int n, double &insertCost, double &updateCost)
 {
     if (!target.make())
         return false;
     zepAddressBook book;
     QElapsedTimer timer;
     timer.start();
-    book.beginBatch();
+    book.beginBatch(deferred);
     for (int i = 0; i < n; ++i) {
         zepAddressRecord record = entry(i, false);
         if (!target.insert(book, record))
@@ -104,7 +107,7 @@ bool push(Book &target, int n, double &insertCost, double &updateCost)
         return false;
     insertCost = timer.nsecsElapsed() / 1e9 / n;
     timer.restart();
-    book.beginBatch();
+    book.beginBatch(deferred);
     for (int i = 0; i < n; ++i) {
         zepAddressRecord record = entry(i, true);
         if (!target.update(book, record))
@@ -143,8 +146,11 @@ int main(int argc, char **argv)
     {
         const char *name;
         Book *book;
+        bool deferred;
         double goal;
-    } kinds[] = {{"database book", &unit, 1.3}, {"abx book", &abx, 1.5}};
+    } kinds[] = {{"database book", &unit, false, 1.3},
+                 {"abx book, each change written (as a Sync runs)", &abx, false, 1.5},
+                 {"abx book, changes written once per batch", &abx, true, 1.5}};
 
     bool ok = true;
     for (const auto &kind : kinds) {
@@ -155,7 +161,7 @@ int main(int argc, char **argv)
             double insertCost = 1e30, updateCost = 1e30;
             for (int run = 0; run < 3; ++run) {
                 double insertRun = 0, updateRun = 0;
-                if (!push(*kind.book, n, insertRun, updateRun)) {
+                if (!push(*kind.book, kind.deferred, n, insertRun, updateRun)) {
                     out << "  push of " << n << " entries failed\n";
                     return 1;
                 }

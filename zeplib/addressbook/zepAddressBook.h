@@ -169,13 +169,15 @@ public:
     // the device database: one open for the batch, each change still its own
     // transaction of the store (a process killed mid-batch leaves every
     // entry old or new), and one walk, at the first update or delete, that
-    // finds the entries later ones match. On an .abx book the changes are
-    // queued, each answered as if written (an insert stamped at once), and
-    // the book is written once, as a change writes it (beside the book, then
-    // renamed), by flushBatch or commitBatch; a change of another book, a
-    // read or a count flushes first. A failed flush writes nothing and
-    // drops the queue. Outside a batch every call stands alone.
-    void beginBatch();
+    // finds the entries later ones match. With deferAbx, changes of an .abx
+    // book are queued, each answered as if written (an insert stamped at
+    // once), and the book is written once, as a change writes it (beside
+    // the book, then renamed), by flushBatch or commitBatch; a change of
+    // another book, a read or a count flushes first. A failed flush writes
+    // nothing and drops the queue. Without it an .abx change is written
+    // before it returns, batch or not. Outside a batch every call stands
+    // alone.
+    void beginBatch(bool deferAbx = false);
     // Writes the queued .abx changes: true when there were none or they
     // were written.
     bool flushBatch();
@@ -205,5 +207,6 @@ private:
     std::unique_ptr<UdsBatch, void (*)(UdsBatch *)> m_UdsBatch{nullptr, &dropUdsBatch};
     std::unique_ptr<AbxBatch, void (*)(AbxBatch *)> m_AbxBatch{nullptr, &dropAbxBatch};
     bool m_Batching = false;
+    bool m_DeferAbx = false;
     QString m_Drive;
 };

@@ -170,9 +170,12 @@ void zepAddressBook::dropAbxBatch(AbxBatch *batch)
     delete batch;
 }
 
-void zepAddressBook::beginBatch()
+void zepAddressBook::beginBatch(bool deferAbx)
 {
+    if (m_Batching && m_DeferAbx && !deferAbx)
+        flushBatch();
     m_Batching = true;
+    m_DeferAbx = deferAbx;
 }
 
 bool zepAddressBook::commitBatch()
@@ -180,6 +183,7 @@ bool zepAddressBook::commitBatch()
     const bool flushed = flushBatch();
     endUdsBatch();
     m_Batching = false;
+    m_DeferAbx = false;
     return flushed;
 }
 
@@ -426,7 +430,7 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
     zepAddress entry;
     entry.fromRecord(*record);
     traceEnter(QStringLiteral("insertXMLAddress"), changeArgs(entry));
-    if (m_Batching) {
+    if (m_Batching && m_DeferAbx) {
         const QString ok = batchHasBook(path) ? QStringLiteral("1") : QStringLiteral("true");
         if (!queueXMLChange(path, AbxBatch::Change::Insert, *record))
             return traceFalse(*this);
@@ -497,7 +501,7 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
     zepAddress entry;
     entry.fromRecord(record);
     traceEnter(remove ? QStringLiteral("deleteXMLAddress") : QStringLiteral("updateXMLAddress"), changeArgs(entry));
-    if (m_Batching) {
+    if (m_Batching && m_DeferAbx) {
         if (!batchHasBook(path)) {
             reportError(QStringLiteral("%1 does not exist").arg(path), false, 0);
             return traceFalse(*this);

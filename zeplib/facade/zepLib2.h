@@ -173,10 +173,12 @@ public:
     bool deleteAddressBook(zepAddressRecord *record);
     // A batch of address-book changes (the pushes of a Sync): the reads and
     // changes until commit share one book object, so the unit's database is
-    // opened once and an .abx book written once (zepAddressBook::beginBatch);
-    // a read sees every change before it. Commit writes what is queued and
-    // ends the batch: false (reported) when that write failed. A begin
-    // within a batch does nothing.
+    // opened once, with one walk to find what updates and deletes match
+    // (zepAddressBook::beginBatch). Every change is still written before it
+    // returns: a Sync counts it as on the unit then, so an .abx book is
+    // written per change. Commit ends the batch: false (reported) when
+    // anything it held could not be written. A begin within a batch does
+    // nothing.
     void beginAddressBookBatch();
     bool commitAddressBookBatch();
 

@@ -486,7 +486,7 @@ private slots:
         for (const QString &change : changes)
             QVERIFY2(apply(single, alone, change), qPrintable(change));
         zepAddressBook batched;
-        batched.beginBatch();
+        batched.beginBatch(true);
         for (const QString &change : changes)
             QVERIFY2(apply(batched, book(), change), qPrintable(change));
         QCOMPARE(get(book()), before);
@@ -498,7 +498,7 @@ private slots:
 
         // A read within a batch writes the queue first.
         QVERIFY(put(book(), bookOf(m_Three)));
-        batched.beginBatch();
+        batched.beginBatch(true);
         for (const QString &change : changes)
             QVERIFY(apply(batched, book(), change));
         QList<zepAddressRecord *> read;
@@ -515,7 +515,7 @@ private slots:
         QVERIFY(put(book(), bookOf(m_Three)));
         const QByteArray before = get(book());
         zepAddressBook ab;
-        ab.beginBatch();
+        ab.beginBatch(true);
         zepAddressRecord record = recordOf(QStringLiteral("Delta"), 40.5, -74.25, QStringLiteral("Newark"));
         QVERIFY(ab.insertXMLAddress(book(), &record));
         // The new book's folder is gone and a file stands in its place.
@@ -529,7 +529,7 @@ private slots:
         QVERIFY(ab.commitBatch()); // nothing queued any more
         QVERIFY(QFile::remove(pnd()));
         QVERIFY(QDir().mkpath(pnd()));
-        ab.beginBatch();
+        ab.beginBatch(true);
         QVERIFY(ab.insertXMLAddress(book(), &record));
         QVERIFY(ab.commitBatch());
         QCOMPARE(ab.getXMLAddressCount(book()), 1 + 2 + 1);
