@@ -1,7 +1,8 @@
 // zepAddressBook: the access object of a device's own address book.
 //
 // The facade makes one per address-book call, calls one operation with the
-// device's paths and drops it; the object keeps nothing between calls.
+// device's paths and drops it. Outside a batch (beginBatch: one object for
+// all the pushes of a Sync) the object keeps nothing between calls.
 // Public operations trace their entry and result through zepBase; failures
 // are reported through zepBase::reportError with kErrorCode and never thrown.
 //

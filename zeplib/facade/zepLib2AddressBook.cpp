@@ -1,6 +1,7 @@
 // Address-book operations of the facade: which address book the connected
 // unit keeps (its device database or an .abx file) and the reading and
-// changing of its entries, each through a short-lived zepAddressBook.
+// changing of its entries, each through a short-lived zepAddressBook (one
+// for the whole of a batch).
 //
 // The kind and the files are found anew for every call, so a unit changed
 // or exchanged between calls is handled by its current files.
