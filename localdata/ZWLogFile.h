@@ -7,6 +7,7 @@
 // before write() returns.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
