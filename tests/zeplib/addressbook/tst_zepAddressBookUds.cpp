@@ -23,12 +23,19 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <functional>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -934,6 +941,79 @@ private slots:
                 QCOMPARE(got[i].homeLat, want[i].homeLat);
                 QCOMPARE(got[i].businessLat, want[i].businessLat);
                 QCOMPARE(got[i].homePhone, want[i].homePhone);
+            }
+        }
+    }
+
+    // A process killed at a random moment of a batch of inserts and updates
+    // leaves a book that opens and reads, each entry whole: one row, one
+    // contact, two addresses and two points more per entry, and every entry
+    // read back either as first written or as updated.
+    void killedMidBatch()
+    {
+        constexpr int kEntries = 40;
+        auto push = [](const Unit &unit) {
+            zepAddressBook book;
+            book.beginBatch();
+            for (int i = 0; i < kEntries; ++i) {
+                zepAddressRecord r = record(QStringLiteral("Pushed %1").arg(i), 10 + i * 0.01, 20, i % 2);
+                r.address1 = QStringLiteral("old");
+                if (!book.insertUDSAddress(unit.volume(), unit.layout(), &r))
+                    return false;
+                r.address1 = QStringLiteral("new");
+                r.city = QString();
+                if (!book.updateUDSAddress(unit.volume(), unit.layout(), &r))
+                    return false;
+            }
+            return book.commitBatch();
+        };
+        auto inChild = [](qint64 killAfterUs, const std::function<bool()> &body) -> qint64 {
+            QElapsedTimer clock;
+            clock.start();
+            const pid_t child = fork();
+            if (child == 0)
+                _exit(body() ? 0 : 1);
+            if (child < 0)
+                return -1;
+            if (killAfterUs >= 0) {
+                // The kill moment itself, not a wait for an outcome.
+                ::usleep(useconds_t(killAfterUs));
+                ::kill(child, SIGKILL);
+            }
+            int status = 0;
+            if (waitpid(child, &status, 0) != child)
+                return -1;
+            if (killAfterUs < 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                return -1;
+            return clock.nsecsElapsed() / 1000;
+        };
+        Unit whole(QStringLiteral("whole"));
+        QVERIFY(whole.writeBook(2));
+        const QList<int> base = whole.counts();
+        const qint64 took = inChild(-1, [&] { return push(whole); });
+        QVERIFY(took > 0);
+        QCOMPARE(whole.counts().at(0), base.at(0) + kEntries);
+        for (int round = 0; round < 3; ++round) {
+            Unit unit(QStringLiteral("killed%1").arg(round));
+            QVERIFY(unit.writeBook(2));
+            const qint64 at = QRandomGenerator::global()->bounded(took);
+            QVERIFY(inChild(at, [&] { return push(unit); }) >= 0);
+            const QList<int> c = unit.counts();
+            const int added = c.at(0) - base.at(0);
+            qInfo("killed after %lld of %lld us: %d of %d entries in", static_cast<long long>(at),
+                  static_cast<long long>(took), added, kEntries);
+            QVERIFY2(added >= 0 && added <= kEntries, qPrintable(QString::number(added)));
+            QCOMPARE(c, (QList<int>{base.at(0) + added, base.at(1), base.at(2) + added,
+                                    base.at(3) + 2 * added, base.at(4) + 2 * added}));
+            zepAddressBook reader;
+            QList<zepAddressRecord *> list;
+            QVERIFY(reader.readUDSAddressBook(unit.volume(), unit.layout(), list));
+            std::vector<std::unique_ptr<zepAddressRecord>> owned(list.begin(), list.end());
+            QCOMPARE(int(list.size()), 2 + added);
+            for (const zepAddressRecord *r : list) {
+                if (r->name.startsWith(QLatin1String("Pushed")))
+                    QVERIFY2(r->address1 == QLatin1String("old") || r->address1 == QLatin1String("new"),
+                             qPrintable(r->address1));
             }
         }
     }
