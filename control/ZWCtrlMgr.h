@@ -368,6 +368,20 @@ public:
     // The record as a book of kind hands its texts back once written.
     zepAddressRecord storedForm(const zepAddressRecord &record, int kind) const;
     bool deletePNDAddressBook(zepAddressRecord *record);
+    // The device-book reads and writes of one Sync run as one batch of the
+    // library (zepLib2::beginAddressBookBatch): the guard begins it and
+    // commits it as it goes; a commit that fails is logged.
+    class PNDAddressBookBatch
+    {
+    public:
+        explicit PNDAddressBookBatch(ZWCtrlMgr *mgr);
+        ~PNDAddressBookBatch();
+        PNDAddressBookBatch(const PNDAddressBookBatch &) = delete;
+        PNDAddressBookBatch &operator=(const PNDAddressBookBatch &) = delete;
+
+    private:
+        zepLib2 *m_lib;
+    };
     bool UpdateCurrentSNtimestampFormDB(const QVariant &id, const QVariant &timestamp, const QVariant &sn,
                                         const QString &connection);
     // The library's address-book time stamp in decimal; empty on failure.
@@ -395,7 +409,10 @@ public:
     bool createNewABIncludeSN(int id, const QString &connection, int sync);
     // Copies every master row for a newly registered device sn of profile.
     bool createAllABIncludeSN(const QString &sn, const QString &profile);
-    bool insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection);
+    // A unit's entry into the local book: its master row under the next
+    // free id and a copy for every registered device, in one transaction;
+    // newId, when given, gets the id (0 on failure).
+    bool insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection, int *newId = nullptr);
     bool UpdateSyncCloumnFormDB(int mode, int value, const QString &connection);
     bool UpdateTimestampCloumnFormDBviaID(const QVariant &id, const QVariant &timestamp, const QString &connection);
     bool haveValidateItme(const QString &connection);

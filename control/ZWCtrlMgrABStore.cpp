@@ -119,29 +119,33 @@ bool ZWCtrlMgr::createAllABIncludeSN(const QString &sn, const QString &profile)
     return proxy.AddPOIsOfPND(sn);
 }
 
-bool ZWCtrlMgr::insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection)
+bool ZWCtrlMgr::insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection, int *newId)
 {
+    if (newId)
+        *newId = 0;
     if (!record)
         return false;
     try {
         WriteLog(1, "[insertPOItoDBformPND]insert the %s to DB form PND", utf8(record->name).constData());
-        const int id = getMaxid(connection, 1);
-        bool inserted = false;
-        {
-            ZWDBProxy proxy(connection);
-            proxy.m_strTable = QStringLiteral("addressbooks");
-            inserted = proxy.Insert({id, record->iconId, record->name, sync, record->address1, record->address2,
-                                     record->city, record->state, transferCountryformState(record->state),
-                                     record->zip, record->phone, 0, record->addressType, record->longitude,
-                                     record->latitude, QVariant::fromValue<quint64>(record->timestamp), 0, 0,
-                                     kMasterSn, record->uid},
-                                    false);
-        }
-        if (!inserted) {
+        const QStringList serials = registeredSerials();
+        if (serials.isEmpty())
+            WriteLog(1, "[ZWCtrlMgr][createNewABIncludeSN]****current no devcie history in ZW2.0**** ");
+        // The template row and every device's copy in one transaction.
+        ZWDBProxy proxy(connection);
+        const int id = proxy.AddPOIWithCopies(
+            {0, record->iconId, record->name, sync, record->address1, record->address2, record->city, record->state,
+             transferCountryformState(record->state), record->zip, record->phone, 0, record->addressType,
+             record->longitude, record->latitude, QVariant::fromValue<quint64>(record->timestamp), 0, 0, kMasterSn,
+             record->uid},
+            serials, sync);
+        if (id == 0) {
             WriteLog(1, "[insertPOItoDBformPND]Insert addressbook faile****");
             return false;
         }
-        createNewABIncludeSN(id, connection, sync);
+        WriteLog(1, "[ZWCtrlMgr][createNewABIncludeSN] create the POI id = %d and sync= %d and userProfile= %s", id,
+                 sync, utf8(connection).constData());
+        if (newId)
+            *newId = id;
         return true;
     } catch (...) {
         WriteLog(1, "[insertPOItoDBformPND]catch****");

@@ -273,6 +273,22 @@ bool ZWCtrlMgr::deletePNDAddressBook(zepAddressRecord *record)
     return true;
 }
 
+ZWCtrlMgr::PNDAddressBookBatch::PNDAddressBookBatch(ZWCtrlMgr *mgr) : m_lib(mgr ? mgr->pLib : nullptr)
+{
+    if (m_lib)
+        m_lib->beginAddressBookBatch();
+}
+
+ZWCtrlMgr::PNDAddressBookBatch::~PNDAddressBookBatch()
+{
+    try {
+        if (m_lib && !m_lib->commitAddressBookBatch())
+            WriteLog(1, "[PNDAddressBookBatch]*******the batch's changes could not be written*********");
+    } catch (...) {
+        WriteLog(1, "[PNDAddressBookBatch]*******ruk dll commit addressbook fail*********");
+    }
+}
+
 bool ZWCtrlMgr::UpdateCurrentSNtimestampFormDB(const QVariant &id, const QVariant &timestamp, const QVariant &sn,
                                                const QString &connection)
 {

@@ -563,6 +563,60 @@ bool ZWDBProxy::AddNewPOIFillSN(const QString &serial, int id, int sync)
     return write("AddNewPOIFillSN", statement, {sync, serial, id});
 }
 
+int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials, const QVariant &copySync)
+{
+    static const QString nextId = QStringLiteral("select ifnull(max(id), 0) + 1 from addressbooks");
+    static const QString insert = QStringLiteral("insert into addressbooks(%1) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                                      .arg(QLatin1String(kAddressColumns));
+    constexpr int kColumns = 20, kId = 0, kSync = 3, kSn = 18;
+    if (row.size() != kColumns) {
+        WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]%d values for %d columns", int(row.size()), kColumns);
+        return 0;
+    }
+    QSqlError error;
+    int id = 0;
+    bool ran = false;
+    const char *failed = "BEGIN";
+    if (!m_db.isValid()) {
+        error = QSqlError(QStringLiteral("No such connection"), QString(), QSqlError::ConnectionError);
+    } else {
+        letGo();
+        m_query.finish();
+        const WriteTurn turn(m_db.databaseName());
+        if (transactionStep(m_db, false, &error)) {
+            // The id is taken in the insert's own transaction (a seek of the
+            // id index), so no other write can take it meanwhile.
+            failed = "next id";
+            ran = prepare(nextId, 0, true, true) && m_query.exec() && m_query.next();
+            if (ran) {
+                id = m_query.value(0).toInt();
+                m_query.finish();
+                row[kId] = id;
+                row[kSn] = QStringLiteral("1");
+                failed = "insert";
+                ran = prepare(insert, kColumns, true);
+                for (int i = -1; ran && i < serials.size(); ++i) {
+                    if (i >= 0) {
+                        row[kSync] = copySync;
+                        row[kSn] = serials.at(i);
+                    }
+                    for (int c = 0; c < kColumns; ++c)
+                        m_query.bindValue(c, row.at(c));
+                    ran = m_query.exec();
+                }
+            }
+            if (!ran)
+                error = m_query.lastError();
+            else if (transactionStep(m_db, true, &error))
+                return id;
+            m_db.rollback();
+        }
+    }
+    WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]--%s", failed);
+    WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
+    return 0;
+}
+
 bool ZWDBProxy::AddPOIsOfPND(const QString &serial)
 {
     const QString statement =

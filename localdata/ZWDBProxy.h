@@ -132,6 +132,12 @@ public:
     // Copies the template row (SN "1") of POI id into a row of serial, with
     // sync set to the given value.
     bool AddNewPOIFillSN(const QString &serial, int id, int sync);
+    // A new POI in one transaction: its template row (SN "1") from `row`
+    // (one value per addressbooks column in table order; id and SN are
+    // set here) under the next free id, and a copy for every serial with
+    // sync `copySync`, each a plain insert. The id, or 0 when nothing was
+    // written (logged).
+    int AddPOIWithCopies(QList<QVariant> row, const QStringList &serials, const QVariant &copySync);
     // Copies every template row (SN "1") into rows of serial.
     bool AddPOIsOfPND(const QString &serial);
     // Sets fourteen columns of the addressbooks row whose id is the fifteenth

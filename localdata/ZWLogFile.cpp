@@ -12,6 +12,11 @@
 #include <QMutex>
 #include <QSettings>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
 namespace {
 constexpr qint64 kRotateAbove = 512000;
 
@@ -53,6 +58,7 @@ ZWLogFile::ZWLogFile(const QString &logPath, int generations, int level)
     : m_level(level), m_generations(generations), m_basePath(logPath.chopped(qMin(4, int(logPath.size())))),
       m_file(std::make_unique<QFile>(logPath))
 {
+    tzset();
     if (m_file->exists() && m_file->size() > kRotateAbove)
         rotate(1);
 }
@@ -119,8 +125,33 @@ void ZWLogFile::write(int level, const char *message)
     // right after it loses nothing of it.
     if (!m_file->isOpen() && !m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
-    const QString line = formatLine(QDateTime::currentDateTime(), QString::fromUtf8(message));
-    m_file->write(line.toUtf8());
+    const QByteArray line = lineBytes(message);
+    m_file->write(line);
     if (m_level > 0)
-        qDebug().noquote() << QStringView(line).chopped(2);
+        qDebug().noquote() << QString::fromUtf8(line.constData(), line.size() - 2);
+}
+
+QByteArray ZWLogFile::lineBytes(const char *message)
+{
+    // formatLine's text, made in bytes: a line costs little more than the
+    // write that makes it safe.
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local {};
+    localtime_r(&now.tv_sec, &local);
+    char prefix[80];
+    const int n = std::snprintf(prefix, sizeof prefix, "%d/%d/%d %02d:%02d:%02d:%d \t", local.tm_year + 1900,
+                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                int(now.tv_nsec / 1000000));
+    const size_t length = std::strlen(message);
+    const bool ascii = std::all_of(message, message + length, [](char c) { return (c & 0x80) == 0; });
+    // Anything else goes through the UTF-8 decoder, as formatLine's does.
+    const QByteArray text = ascii ? QByteArray::fromRawData(message, qsizetype(length))
+                                  : QString::fromUtf8(message).toUtf8();
+    QByteArray line;
+    line.reserve(n + text.size() + 2);
+    line.append(prefix, n);
+    line.append(text);
+    line.append("\r\n", 2);
+    return line;
 }

@@ -7,6 +7,7 @@
 // before write() returns.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -39,6 +40,9 @@ public:
 
     // The text of one log line for the given moment and message.
     static QString formatLine(const class QDateTime &when, const QString &message);
+    // The line write() writes now for message (UTF-8): formatLine's text of
+    // the local time now, in UTF-8.
+    static QByteArray lineBytes(const char *message);
 
 private:
     QString generationPath(int generation) const;

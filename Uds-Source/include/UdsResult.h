@@ -81,6 +81,7 @@ constexpr int UDS_E_DB_REFERENCE = -65592;
 constexpr int UDS_E_ALIGNMENT = -65593;
 constexpr int UDS_E_DISK_FULL = -65594;
 constexpr int UDS_E_NO_CONTEXT = -65595;
+constexpr int UDS_E_LAYOUT_UPGRADE = -65596; // an open told to write nothing would have had to
 
 constexpr int UDS_E_FIRST = UDS_E_INVALIDARG;
 constexpr int UDS_E_LAST = UDS_E_NO_CONTEXT;

@@ -258,6 +258,9 @@ int zepCEdbTable::Open(unsigned int flags)
     if (UdsFailed(r))
         return r;
     const bool present = r == UDS_OK;
+    const bool mustNotWrite = (flags & 2) != 0;
+    if (mustNotWrite && !present)
+        return UDS_E_LAYOUT_UPGRADE;
     // A rebuild that stopped part-way leaves the old table aside under the
     // backup name. It holds the rows when the table itself is missing, and
     // when references still name its rows (the remapping did not commit);
@@ -267,6 +270,8 @@ int zepCEdbTable::Open(unsigned int flags)
     r = db->FindDatabase(backup.c_str(), &backupOid);
     if (UdsFailed(r))
         return r;
+    if (r == UDS_OK && mustNotWrite)
+        return UDS_E_LAYOUT_UPGRADE;
     if (r == UDS_OK) {
         bool restore = !present;
         if (present) {

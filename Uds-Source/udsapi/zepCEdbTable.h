@@ -81,8 +81,9 @@ public:
     int OpenExtractor(int mode, const int *specWords, int wordCount, zepCUDSExtractor **out) override;
 
     // Finds or creates the stored database; flags bit 0 clear: brings an
-    // existing one up to the layout. Enters the table in the database's
-    // open-table map on success.
+    // existing one up to the layout; bit 1 set: -65596 where the table is
+    // missing or left aside by a stopped rebuild, nothing written. Enters
+    // the table in the database's open-table map on success.
     int Open(unsigned int flags);
     // A handle sorted by the index of that id (0: none), from the cursor
     // cache when an idle one is there, else opened and cached.

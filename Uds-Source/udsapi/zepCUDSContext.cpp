@@ -211,7 +211,10 @@ int zepCUDSContext::OpenTables(zepCDbLayout *layout)
 {
     VolumeSyncGuard sync(m_Database);
     bool upToDate = (m_OpenFlags & (OpenNewVolume | OpenSkipLayoutCheck)) != 0;
-    int r = m_Database->OpenTable(zepCDbLayout::SysVarsTableId, upToDate ? 1 : 0, nullptr);
+    // Table option 2: fail where the table would have to be written.
+    const bool noUpgrade = !upToDate && (m_OpenFlags & OpenNoUpgrade) != 0;
+    const unsigned readOnly = noUpgrade ? 3u : 0u;
+    int r = m_Database->OpenTable(zepCDbLayout::SysVarsTableId, upToDate ? 1 : readOnly, nullptr);
     if (r < 0)
         return UDS_TRACE_ERROR(r);
     const zepstring_t version = layout->GetVersion();
@@ -221,9 +224,11 @@ int zepCUDSContext::OpenTables(zepCDbLayout *layout)
         if (r < 0)
             return UDS_TRACE_ERROR(r);
         upToDate = r == 0 && UdsWcsCmp(orEmpty(stored), orEmpty(version)) == 0;
+        if (!upToDate && noUpgrade)
+            return UDS_TRACE_ERROR(UDS_E_LAYOUT_UPGRADE);
     }
     for (const zepCUDSObjectPtr<zepCDbTableLayout> &table : layout->GetTables()) {
-        r = m_Database->OpenTable(table->GetId(), upToDate ? 1 : 0, nullptr);
+        r = m_Database->OpenTable(table->GetId(), upToDate ? (1 | readOnly) : 0, nullptr);
         if (r < 0)
             return UDS_TRACE_ERROR(r);
     }

@@ -59,7 +59,7 @@ public:
     static DatabaseMaker GetDatabaseMaker();
 
     // Open flags the context itself tests.
-    enum : std::uint32_t { OpenNewVolume = 0x80, OpenSkipLayoutCheck = 0x400 };
+    enum : std::uint32_t { OpenNewVolume = 0x80, OpenSkipLayoutCheck = 0x400, OpenNoUpgrade = 0x800 };
 
     zepCUDSContext();
     ~zepCUDSContext() override;
@@ -72,7 +72,11 @@ public:
     // equal to the layout's the tables are taken as they are; otherwise they
     // are upgraded and the version written. Flag 0x80 takes them as they are
     // and writes the version, 0x400 takes them as they are and writes
-    // nothing. 100001 when the context is open already. A failed table step
+    // nothing. 0x800 (alone) opens only a database that is up to date: where
+    // a table would be created, mended or brought to the layout, or the
+    // version written, it fails with -65596 having written nothing, so a
+    // caller can keep a copy for that rare open alone. 100001 when the
+    // context is open already. A failed table step
     // drops the volume's pending changes and closes the database again, so a
     // later Open starts over.
     int Open(zepCUDSOpenParams *params);

@@ -5,16 +5,18 @@
 //
 //   copy:   an entry only on the unit comes into the book: its pending
 //           deletions counted (the master uids the run reads once per
-//           pass), the master row inserted with its copy, the copy's sync
-//           mark set by id, the entry's deletion record removed (four
-//           commits);
+//           pass), the master row inserted with its copy (one commit), the
+//           copy's sync mark set by id, the entry's deletion record removed
+//           (three commits);
 //   settle: a unit entry newer than the book: all fields of the POI set by
 //           id, the copy's time stamp and sync mark set by id and serial,
 //           the copy's mark set by uid and serial (four commits).
 //
 // The raw side is what a careful SQLite user writes: each statement
-// prepared once, each write committed on its own (autocommit), on a file
-// with the same tables and indexes. The two sides take turns in slices of
+// prepared once, the same rows with the same commits (the new entry's two
+// rows together, every other write on its own), plain inserts under an id
+// it counts itself, on a file with the same tables and indexes; it does only
+// the work itself. Goal: ours within 1.5 x raw. The two sides take turns in slices of
 // the entries, so a machine whose speed swings slows both alike. Each line
 // gives ours / raw for elapsed and processor time, and the cost of the last
 // tenth of the entries against the first (flat: near 1).
@@ -103,9 +105,9 @@ struct Ours
                 != 0)
                 std::abort();
         }
-        if (!mgr.insertPOItoDBformPND(&r, 0, kConnection))
+        int id = 0;
+        if (!mgr.insertPOItoDBformPND(&r, 0, kConnection, &id))
             std::abort();
-        const int id = mgr.getMaxid(kConnection, 1) - 1;
         {
             ZWDBProxy proxy(kConnection);
             proxy.m_strTable = QStringLiteral("addressbooks");
@@ -157,12 +159,9 @@ public:
                                    "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, "
                                    "needDelete, needValidate, SN, uid) ";
         m_pending = prepare("select count(*) from deletemust where uid = ? and pnd = ? and deleted = ?");
-        m_maxId = prepare("SELECT MAX(id) FROM addressbooks");
         m_insert = prepare(insert + "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        // The unit's copy: the master row with its own sync mark and serial.
-        m_copy = prepare(insert + "select id, poitype, name, ?, address1, address2, city, state, country, zipCode, "
-                                  "phone, poicategory, type, lon, lat, timestamp, needDelete, needValidate, ?, uid "
-                                  "from addressbooks where id = ? and SN = '1'");
+        m_begin = prepare("BEGIN");
+        m_commit = prepare("COMMIT");
         m_syncById = prepare("update addressbooks set sync = ? where id = ? AND SN = ?");
         m_syncByUid = prepare("update addressbooks set sync = ? where uid = ? AND SN = ?");
         m_stampById = prepare("update addressbooks set timestamp = ? where id = ? AND SN = ?");
@@ -188,34 +187,36 @@ public:
         if (sqlite3_step(m_pending) != SQLITE_ROW || sqlite3_column_int(m_pending, 0) != 0)
             std::abort();
         sqlite3_reset(m_pending);
-        const int id = maxId() + 1;
-        int c = 0;
-        sqlite3_bind_int(m_insert, ++c, id);
-        sqlite3_bind_int(m_insert, ++c, r.iconId);
-        text(m_insert, ++c, r.name.toStdString());
-        sqlite3_bind_int(m_insert, ++c, 0);
-        text(m_insert, ++c, r.address1.toStdString());
-        text(m_insert, ++c, r.address2.toStdString());
-        text(m_insert, ++c, r.city.toStdString());
-        text(m_insert, ++c, r.state.toStdString());
-        text(m_insert, ++c, "United States");
-        text(m_insert, ++c, r.zip.toStdString());
-        text(m_insert, ++c, r.phone.toStdString());
-        sqlite3_bind_int(m_insert, ++c, 0);
-        sqlite3_bind_int(m_insert, ++c, r.addressType);
-        sqlite3_bind_double(m_insert, ++c, r.longitude);
-        sqlite3_bind_double(m_insert, ++c, r.latitude);
-        sqlite3_bind_int64(m_insert, ++c, sqlite3_int64(r.timestamp));
-        sqlite3_bind_int(m_insert, ++c, 0);
-        sqlite3_bind_int(m_insert, ++c, 0);
-        text(m_insert, ++c, "1");
-        text(m_insert, ++c, uid);
-        written(m_insert);
-        sqlite3_bind_int(m_copy, 1, 0);
-        text(m_copy, 2, m_serial);
-        sqlite3_bind_int(m_copy, 3, id);
-        written(m_copy);
-        mark(m_syncById, maxId());
+        // The id is the raw side's own count; the master row and the unit's
+        // copy are committed together.
+        const int id = ++m_lastId;
+        written(m_begin);
+        for (const std::string &sn : {std::string("1"), m_serial}) {
+            int c = 0;
+            sqlite3_bind_int(m_insert, ++c, id);
+            sqlite3_bind_int(m_insert, ++c, r.iconId);
+            text(m_insert, ++c, r.name.toStdString());
+            sqlite3_bind_int(m_insert, ++c, 0);
+            text(m_insert, ++c, r.address1.toStdString());
+            text(m_insert, ++c, r.address2.toStdString());
+            text(m_insert, ++c, r.city.toStdString());
+            text(m_insert, ++c, r.state.toStdString());
+            text(m_insert, ++c, "United States");
+            text(m_insert, ++c, r.zip.toStdString());
+            text(m_insert, ++c, r.phone.toStdString());
+            sqlite3_bind_int(m_insert, ++c, 0);
+            sqlite3_bind_int(m_insert, ++c, r.addressType);
+            sqlite3_bind_double(m_insert, ++c, r.longitude);
+            sqlite3_bind_double(m_insert, ++c, r.latitude);
+            sqlite3_bind_int64(m_insert, ++c, sqlite3_int64(r.timestamp));
+            sqlite3_bind_int(m_insert, ++c, 0);
+            sqlite3_bind_int(m_insert, ++c, 0);
+            text(m_insert, ++c, sn);
+            text(m_insert, ++c, uid);
+            written(m_insert);
+        }
+        written(m_commit);
+        mark(m_syncById, id);
         text(m_deleteRecord, 1, uid);
         written(m_deleteRecord);
     }
@@ -281,13 +282,6 @@ private:
         if (run(st) != SQLITE_DONE)
             std::abort();
     }
-    int maxId()
-    {
-        sqlite3_step(m_maxId);
-        const int id = sqlite3_column_int(m_maxId, 0);
-        sqlite3_reset(m_maxId);
-        return id;
-    }
     void mark(sqlite3_stmt *st, int id)
     {
         sqlite3_bind_int(st, 1, 2);
@@ -299,7 +293,8 @@ private:
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
     const std::string m_serial = kSerial.toStdString();
-    sqlite3_stmt *m_pending, *m_maxId, *m_insert, *m_copy, *m_syncById, *m_syncByUid, *m_stampById,
+    int m_lastId = 0;
+    sqlite3_stmt *m_pending, *m_insert, *m_begin, *m_commit, *m_syncById, *m_syncByUid, *m_stampById,
         *m_deleteRecord, *m_all;
 };
 
@@ -342,7 +337,7 @@ Phase phase(int count, O ours, R raw)
 
 void report(const char *name, int count, const Phase &p)
 {
-    std::printf("%-7s %7d entries: ours %8.1f us/entry, raw %8.1f us/entry: %.2f x (cpu %.2f x); "
+    std::printf("%-7s %7d entries: ours %8.1f us/entry, raw %8.1f us/entry: %.2f x (goal <= 1.5; cpu %.2f x); "
                 "last/first tenth: ours %.2f, raw %.2f\n",
                 name, count, p.ours.wall / count * 1e6, p.raw.wall / count * 1e6, p.ours.wall / p.raw.wall,
                 p.ours.cpu / p.raw.cpu, p.oursLast.wall / p.oursFirst.wall, p.rawLast.wall / p.rawFirst.wall);

@@ -1,7 +1,9 @@
 // Cost of a program log line: 20,000 lines through WriteLog, into an empty
-// log and into one of 50 MB, against a loop that formats the same lines and
-// hands each to the kernel with one write(2) on an open file (what a log
-// must do at least so that a line is safe once the call returned). The log
+// log and into one of 50 MB, against a plain C loop that formats the same
+// line (the local time as the log writes it, then the text) and hands each
+// to the kernel with one write(2) on an open file (what a log must do at
+// least so that a line is safe once the call returned). Goal: WriteLog
+// within 1.5 x that loop. The log
 // is switched on at start-up only, so each measurement runs in a child
 // process with its own program folder; in the child the two sides take
 // turns in slices of 1,000 lines, so a machine whose speed swings slows both
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,19 +32,23 @@ constexpr int kSlice = 1000;
 constexpr qint64 kBigLog = 50 * 1024 * 1024;
 const char kChildVar[] = "ZW_BENCH_LOG_PREFILL";
 
-// The baseline's lines: formatted as the log formats them, one write each.
+// The baseline's lines: the same text as the log's ("2026/1/5 07:08:09:42
+// \t<message>\r\n", the local time), formatted in C, one write each.
 qint64 plainSlice(int fd, int first)
 {
     QElapsedTimer timer;
     timer.start();
+    char line[512];
     for (int i = first; i < first + kSlice; ++i) {
-        const QByteArray line =
-            ZWLogFile::formatLine(QDateTime::currentDateTime(),
-                                  QStringLiteral("[Bench][log]line %1 of the benchmark, user = %2")
-                                      .arg(i)
-                                      .arg(QLatin1String("alice")))
-                .toUtf8();
-        if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        tm local {};
+        localtime_r(&now.tv_sec, &local);
+        const int n = std::snprintf(line, sizeof line,
+                                    "%d/%d/%d %02d:%02d:%02d:%d \t[Bench][log]line %d of the benchmark, user = %s\r\n",
+                                    local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                    local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000), i, "alice");
+        if (n <= 0 || ::write(fd, line, size_t(n)) != n)
             return -1;
     }
     return timer.nsecsElapsed();
@@ -130,9 +137,10 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("%d lines, in slices of %d taking turns\n", kLines, kSlice);
-    std::printf("empty log:  write(2) per line %8.1f ms, WriteLog %8.1f ms  (%.2f x)\n", plainEmpty / 1e6,
-                empty / 1e6, double(empty) / plainEmpty);
-    std::printf("50 MB log:  write(2) per line %8.1f ms, WriteLog %8.1f ms  (%.2f x; %.2f x the empty log)\n",
+    std::printf("empty log:  C loop, write(2) per line %8.1f ms, WriteLog %8.1f ms  (%.2f x, goal <= 1.5)\n",
+                plainEmpty / 1e6, empty / 1e6, double(empty) / plainEmpty);
+    std::printf("50 MB log:  C loop, write(2) per line %8.1f ms, WriteLog %8.1f ms  (%.2f x, goal <= 1.5; %.2f x the "
+                "empty log)\n",
                 plainBig / 1e6, big / 1e6, double(big) / plainBig,
                 (double(big) / plainBig) / (double(empty) / plainEmpty));
     return 0;

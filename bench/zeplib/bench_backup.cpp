@@ -2,8 +2,8 @@
 // (about 300 MiB in 3,000 files across APP, UDS, USR and SYS/USBTRANS)
 // against zip -r -6 of the same folders, and zepPnd::restoreBackup of the
 // archive against unzip -o of it, best of three each in this run (goals: at
-// most 1.5 times the tool's time). The tree is made in the folder given, or
-// in the temporary folder, and removed afterwards.
+// most 1.1 times zip's time, 1.3 times unzip's). The tree is made in the
+// folder given, or in the temporary folder, and removed afterwards.
 // restoreBackup ends with one sync of the unit's file system, so that what
 // it reports restored is on the unit; unzip -o leaves that to the system.
 // Its ratio is printed against "unzip -o, then sync -f" (the same sync of
@@ -95,9 +95,9 @@ int main(int argc, char **argv)
     out << "unzip -o       " << QString::number(unzipTime, 'f', 3) << " s\n";
     out << "unzip -o+sync  " << QString::number(unzipSyncTime, 'f', 3) << " s\n";
     out << "restoreBackup  " << QString::number(restoreTime, 'f', 3) << " s (synced)\n";
-    out << "ratio saveBackup/zip " << QString::number(backupTime / zipTime, 'f', 2) << " (goal <= 1.50)\n";
+    out << "ratio saveBackup/zip " << QString::number(backupTime / zipTime, 'f', 2) << " (goal <= 1.10)\n";
     out << "ratio restoreBackup/(unzip -o+sync) " << QString::number(restoreTime / unzipSyncTime, 'f', 2)
-        << " (goal <= 1.50)\n";
+        << " (goal <= 1.30)\n";
     out << "ratio restoreBackup/unzip -o (sync not in unzip's figure) "
         << QString::number(restoreTime / unzipTime, 'f', 2) << "\n";
     return 0;

@@ -1,6 +1,6 @@
 // bench_zeplib_filecopy [file]: zepInstallAction::FileCopy of a large file
 // against the cp tool, both run three times onto the same folder in this
-// run; prints the best time of each and their ratio (goal: at most 1.3).
+// run; prints the best time of each and their ratio (goal: at most 1.1).
 // Neither figure includes reaching the disk: FileCopy leaves the sync to the
 // end of the install (one sync of the device's volumes), as cp leaves it to
 // the system. The figures with a sync of the copy after each ("cp, then
@@ -72,9 +72,9 @@ int main(int argc, char **argv)
     out << "cp+sync        " << QString::number(bestSynced, 'f', 3) << " s\n";
     out << "FileCopy+sync  " << QString::number(bestOursSynced, 'f', 3) << " s\n";
     out << "ratio FileCopy/cp (page cache, no sync) " << QString::number(bestOurs / bestTool, 'f', 2)
-        << " (goal <= 1.30)\n";
+        << " (goal <= 1.10)\n";
     out << "ratio (FileCopy+sync)/(cp+sync) (on disk) " << QString::number(bestOursSynced / bestSynced, 'f', 2)
-        << "\n";
+        << " (goal <= 1.10)\n";
     if (!ok || !same) {
         out << "COPY FAILED OR DIFFERS\n";
         return 1;

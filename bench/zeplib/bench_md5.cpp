@@ -1,6 +1,6 @@
 // bench_zeplib_md5 [file]: the MD5 of a large file through zepMD5 against
 // the md5sum tool, both run three times on the same (cached) file in this
-// run; prints the best time of each and their ratio (goal: at most 1.2).
+// run; prints the best time of each and their ratio (goal: at most 1.1).
 // Without a file argument it writes a 1 GiB file to the temporary folder
 // and removes it afterwards.
 #include "zepMD5.h"
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
 
     out << "md5sum   " << tool << "  " << QString::number(bestTool, 'f', 3) << " s\n";
     out << "zepMD5   " << ours << "  " << QString::number(bestOurs, 'f', 3) << " s\n";
-    out << "ratio zepMD5/md5sum " << QString::number(bestOurs / bestTool, 'f', 2) << " (goal <= 1.20)\n";
+    out << "ratio zepMD5/md5sum " << QString::number(bestOurs / bestTool, 'f', 2) << " (goal <= 1.10)\n";
     if (ours != tool) {
         out << "DIGESTS DIFFER\n";
         return 1;

@@ -1,7 +1,7 @@
 // bench_zeplib_unzip [folder]: zepUnzip::unzip against Info-ZIP's unzip on
 // the same archives in this run, best of three each:
 //   one 1 GiB file (goal: at most 1.3 times unzip's time),
-//   20,000 small files in 200 folders (goal: at most 2 times).
+//   20,000 small files in 200 folders (goal: at most 1.3 times).
 // The archives are made with zip -r (not timed) in the folder given, or in
 // the temporary folder, and removed afterwards.
 #include "zepUnzip.h"
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     else
         rc = 1;
     if (measure(work + QStringLiteral("/small.zip"), work, &tool, &ours))
-        print("20,000 files    ", tool, ours, 2.0);
+        print("20,000 files    ", tool, ours, 1.3);
     else
         rc = 1;
     QDir(work).removeRecursively();

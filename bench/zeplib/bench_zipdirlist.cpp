@@ -1,7 +1,7 @@
 // bench_zeplib_zipdirlist [folder]: zepUnzip::zipDirList of a device-sized
 // tree (the folders a backup takes: APP, UDS, USR, SYS/USBTRANS; about
 // 300 MiB in 1,500 files) against zip -r -6 of the same tree, best of three
-// each in this run (goal: at most 1.5 times zip's time). The tree is made
+// each in this run (goal: at most 1.1 times zip's time). The tree is made
 // in the folder given, or in the temporary folder, and removed afterwards.
 #include "BenchFiles.h"
 #include "zepUnzip.h"
@@ -59,6 +59,6 @@ int main(int argc, char **argv)
 
     out << "zip -r -6   " << QString::number(tool, 'f', 3) << " s, " << zipSize << " bytes\n";
     out << "zipDirList  " << QString::number(ours, 'f', 3) << " s, " << ourSize << " bytes\n";
-    out << "ratio zipDirList/zip " << QString::number(ours / tool, 'f', 2) << " (goal <= 1.50)\n";
+    out << "ratio zipDirList/zip " << QString::number(ours / tool, 'f', 2) << " (goal <= 1.10)\n";
     return 0;
 }

@@ -285,6 +285,8 @@ QHash<QString, int> SyncFlow::matchIndex(const Entries &entries) const
 void SyncFlow::FindPOIbetweenZWandPND()
 {
     WriteLog(1, "%s", kFirstPass);
+    // Both passes' reads and writes of the device's book as one batch.
+    const ZWCtrlMgr::PNDAddressBookBatch batch(m_ctrlMgr);
     Entries entries;
     if (!readDevice(entries, kFirstPass))
         return;

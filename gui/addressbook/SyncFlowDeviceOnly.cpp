@@ -88,10 +88,11 @@ void SyncFlow::CheckExistInPNDandSync()
                     // the entry, so it would come over again on every run.
                     WriteLog(1, "%sthe %s uid = %s is in the master list already, not copied again", kSecondPass,
                              name.constData(), entry->uid.toUtf8().constData());
-                } else if (m_ctrlMgr->insertPOItoDBformPND(const_cast<zepAddressRecord *>(entry), 0, m_profile)) {
+                } else if (int id = 0;
+                           m_ctrlMgr->insertPOItoDBformPND(const_cast<zepAddressRecord *>(entry), 0, m_profile, &id)) {
                     WriteLog(1, "%sthe %s insert to ZW successfully ", kSecondPass, name.constData());
                     masters.insert(entry->uid);
-                    if (storeFailed(UpdateSynToTwodotInSN(m_ctrlMgr->getMaxid(m_profile, 1) - 1, serial),
+                    if (storeFailed(UpdateSynToTwodotInSN(id, serial),
                                     kSecondPass))
                         return;
                     WriteLog(1, "%s******************** ", kSecondPass);

@@ -198,6 +198,34 @@ private slots:
                  QByteArray("1|0\nSNA|0\nSNB|0"));
     }
 
+    // The master row and every device's copy go in together: the id comes
+    // back, and a copy the store refuses leaves no row of the entry at all.
+    void entryFromDeviceIsWhole()
+    {
+        ABRig ab;
+        ab.setDevices({QStringLiteral("SNA"), QStringLiteral("SNB")});
+        QVERIFY(ab.add({Row()}));
+        zepAddressRecord r = deviceEntry(QStringLiteral("QC"));
+        int id = -1;
+        QVERIFY(ab.mgr->insertPOItoDBformPND(&r, 0, kConnection, &id));
+        QCOMPARE(id, 2);
+        QCOMPARE(ab.run("select count(*) from addressbooks where id = 2;"), QByteArray("3"));
+
+        QCOMPARE(ab.run("create trigger refuse before insert on addressbooks when new.SN = 'SNB' "
+                        "begin select raise(abort, 'refused'); end; select 1;"),
+                 QByteArray("1"));
+        LogTail log;
+        zepAddressRecord other = deviceEntry(QStringLiteral("TX"));
+        QVERIFY(!ab.mgr->insertPOItoDBformPND(&other, 0, kConnection, &id));
+        QCOMPARE(id, 0);
+        QCOMPARE(ab.run("select count(*) from addressbooks where id = 3;"), QByteArray("0"));
+        QVERIFY(log.text().contains("[insertPOItoDBformPND]Insert addressbook faile****"));
+        // The next entry takes the id the refused one would have had.
+        QCOMPARE(ab.run("drop trigger refuse; select 1;"), QByteArray("1"));
+        QVERIFY(ab.mgr->insertPOItoDBformPND(&other, 0, kConnection, &id));
+        QCOMPARE(id, 3);
+    }
+
     void entryFromDeviceWithoutDevices()
     {
         ABRig ab;

@@ -5,6 +5,8 @@
 
 #include "ZWLogFile.h"
 
+#include <QDeadlineTimer>
+
 #include <QDateTime>
 #include <QProcess>
 #include <QRegularExpression>
@@ -100,6 +102,31 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, line);
         QCOMPARE(ZWLogFile::formatLine(when, message), line);
+    }
+
+    // The line the log writes is formatLine's text of the local time now in
+    // UTF-8, for any bytes it is given.
+    void lineBytes_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("ascii") << QByteArray("[ZWCtrlMgr][SetActDev] %1 100% %s");
+        QTest::newRow("utf-8") << QByteArray("Zo\xc3\xab \xe5\xbc\xa0");
+        QTest::newRow("not utf-8") << QByteArray("caf\xe9 \xff");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void lineBytes()
+    {
+        QFETCH(QByteArray, message);
+        // Taken again until the clock stood still around it (same ms).
+        QByteArray got, before, after;
+        QDeadlineTimer deadline(10000);
+        do {
+            before = ZWLogFile::formatLine(QDateTime::currentDateTime(), QString::fromUtf8(message)).toUtf8();
+            got = ZWLogFile::lineBytes(message.constData());
+            after = ZWLogFile::formatLine(QDateTime::currentDateTime(), QString::fromUtf8(message)).toUtf8();
+        } while (before != after && !deadline.hasExpired());
+        QCOMPARE(before, after);
+        QCOMPARE(got, before);
     }
 
     // Sizes are "<fill><bytes>": the fill character tells the generations apart.

@@ -1,7 +1,8 @@
 // zepAddressBook: the access object of a device's own address book.
 //
 // The facade makes one per address-book call, calls one operation with the
-// device's paths and drops it; the object keeps nothing between calls.
+// device's paths and drops it. Outside a batch (beginBatch: one object for
+// all the pushes of a Sync) the object keeps nothing between calls.
 // Public operations trace their entry and result through zepBase; failures
 // are reported through zepBase::reportError with kErrorCode and never thrown.
 //
@@ -16,6 +17,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 #include "zepAddressRecord.h"
 
@@ -94,11 +96,13 @@ public:
     // Deletes every entry with the record's identity on an address with a
     // position. False only when the database does not open.
     bool deleteUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
-    // Adds the record as a new entry and re-reads it into the record. False
-    // when the database does not open or the entry was not written.
+    // Adds the record as a new entry and fills the record from the entry
+    // just written, as a find would (no walk of the book). False when the
+    // database does not open or the entry was not written.
     bool insertUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
     // Overwrites the chosen address of every entry with the record's
-    // identity, then re-reads into the record. True also when nothing matched.
+    // identity, then fills the record from the first of them as stored. True
+    // also when nothing matched.
     bool updateUDSAddress(QString volumePath, QString layoutPath, zepAddressRecord *record);
     // What delete and update do to one matching entry: its row, contact,
     // stored name and home and business addresses.
@@ -106,8 +110,9 @@ public:
                                            zepCUdsAddress &home, zepCUdsAddress &business)>;
     // Opens the database and runs `change` on every entry of a simple group
     // with an address of identity `target` that has a position. False when
-    // it does not open. The database and its sidecar keep their bytes
-    // unless the walk completes.
+    // it does not open. The walk is one transaction of the store, and an
+    // open that had to bring the database to the layout is undone, so the
+    // database and its sidecar keep their contents unless the walk completes.
     bool changeMatchingUDSEntries(QString &volumePath, QString &layoutPath, const QString &target,
                                   const EntryChange &change);
 
@@ -158,9 +163,51 @@ public:
     static QString abxWorkFolder();
     // The unit drive the device's book files must stay on when written.
     void setDrive(const QString &drive) { m_Drive = drive; }
+    // --- end of the .abx block ---
+
+    // --- A batch of changes (a Sync's pushes) ---
+    // Between beginBatch and commitBatch the changes share their work. On
+    // the device database: one open for the batch, each change still its own
+    // transaction of the store (a process killed mid-batch leaves every
+    // entry old or new), and one walk, at the first update or delete, that
+    // finds the entries later ones match. With deferAbx, changes of an .abx
+    // book are queued, each answered as if written (an insert stamped at
+    // once), and the book is written once, as a change writes it (beside
+    // the book, then renamed), by flushBatch or commitBatch; a change of
+    // another book, a read or a count flushes first. A failed flush writes
+    // nothing and drops the queue. Without it an .abx change is written
+    // before it returns, batch or not. Outside a batch every call stands
+    // alone.
+    void beginBatch(bool deferAbx = false);
+    // Writes the queued .abx changes: true when there were none or they
+    // were written.
+    bool flushBatch();
+    // flushBatch, then the database is closed and the batch ends; false when
+    // the flush failed.
+    bool commitBatch();
+    bool inBatch() const { return m_Batching; }
 
 private:
     bool changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove);
-    // --- end of the .abx block ---
+    // The open database of the batch for these paths (opened, or reopened
+    // for other paths, as a change opens it); null when it does not open.
+    zepCUdsContext *batchContext(QString &volumePath, QString &layoutPath);
+    // Closes the batch's database (an open transaction rolls back).
+    void endUdsBatch();
+    bool changeMatching(QString &volumePath, QString &layoutPath, const QString &target, const EntryChange &change,
+                        bool removes);
+    bool changeMatchingInBatch(zepCUdsContext &context, const QString &target, const EntryChange &change,
+                               bool removes);
+    struct UdsBatch;
+    struct AbxBatch;
+    bool queueXMLChange(const QString &path, int kind, const zepAddressRecord &record);
+    // A book is there, or the batch's queue will make it.
+    bool batchHasBook(const QString &path) const;
+    static void dropUdsBatch(UdsBatch *batch);
+    static void dropAbxBatch(AbxBatch *batch);
+    std::unique_ptr<UdsBatch, void (*)(UdsBatch *)> m_UdsBatch{nullptr, &dropUdsBatch};
+    std::unique_ptr<AbxBatch, void (*)(AbxBatch *)> m_AbxBatch{nullptr, &dropAbxBatch};
+    bool m_Batching = false;
+    bool m_DeferAbx = false;
     QString m_Drive;
 };

@@ -20,13 +20,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,7 +122,187 @@ ItemCopy copyOwnForm(const QString &path, zepAbxReader &writer, QString &error)
     }
 }
 
+// One update or delete of `entry` (identity `wanted`) on an item; false when
+// the item goes (a delete took its last address).
+bool applyChange(zepAddressBook &book, zepAbItem &item, const zepAddress &entry, const QString &wanted, bool remove)
+{
+    const bool hadAddress = !item.addresses.isEmpty();
+    QList<zepAddress *> entries;
+    item.toAddressList(entries);
+    for (zepAddress *stored : std::as_const(entries)) {
+        std::unique_ptr<zepAddress> owned(stored);
+        // Identities are computed on both sides, never taken from a stored uid.
+        if (zepAddress::identityOf(stored->name, stored->latitude, stored->longitude) != wanted)
+            continue;
+        if (remove) {
+            delete item.addresses.takeFirst().data();
+            book.writeLog(QStringLiteral("deleteXMLAddressBook - %1, %2, %3, %4, %5")
+                              .arg(stored->name, stored->uid, stored->address1, stored->city, stored->state));
+        } else {
+            item.fromAddress(entry);
+        }
+    }
+    return !(remove && hadAddress && item.addresses.isEmpty());
+}
+
 } // namespace
+
+// The changes of a batch not yet written, in the order they came.
+struct zepAddressBook::AbxBatch
+{
+    struct Change
+    {
+        enum Kind { Insert, Update, Delete } kind;
+        zepAddressRecord record;
+        QString identity;
+    };
+    QString path;
+    std::vector<Change> changes;
+
+    bool hasInsert() const
+    {
+        return std::any_of(changes.begin(), changes.end(), [](const Change &c) { return c.kind == Change::Insert; });
+    }
+};
+
+void zepAddressBook::dropAbxBatch(AbxBatch *batch)
+{
+    delete batch;
+}
+
+void zepAddressBook::beginBatch(bool deferAbx)
+{
+    if (m_Batching && m_DeferAbx && !deferAbx)
+        flushBatch();
+    m_Batching = true;
+    m_DeferAbx = deferAbx;
+}
+
+bool zepAddressBook::commitBatch()
+{
+    const bool flushed = flushBatch();
+    endUdsBatch();
+    m_Batching = false;
+    m_DeferAbx = false;
+    return flushed;
+}
+
+bool zepAddressBook::flushBatch()
+{
+    if (!m_AbxBatch)
+        return true;
+    std::unique_ptr<AbxBatch, void (*)(AbxBatch *)> batch(std::move(m_AbxBatch));
+    m_AbxBatch = {nullptr, &dropAbxBatch};
+    using Change = AbxBatch::Change;
+    const QString &path = batch->path;
+    traceEnter(QStringLiteral("flushXMLAddressBook"), QStringLiteral("%1 - %2 changes").arg(path).arg(batch->changes.size()));
+
+    QMutexLocker locker(&changeLock());
+    const bool hadBook = QFile::exists(path);
+    const bool insertsOnly = std::all_of(batch->changes.begin(), batch->changes.end(),
+                                         [](const Change &c) { return c.kind == Change::Insert; });
+    const QString newBook = newBookPath();
+    QString error;
+    zepAbxReader writer;
+    if (!openNewBook(writer, newBook, error)) {
+        reportError(error, false, kErrorCode);
+        return traceFalse(*this);
+    }
+    // The entries of the changes, and the updates and deletes by identity in
+    // the order they came.
+    std::vector<std::unique_ptr<zepAddress>> entries;
+    QHash<QString, std::vector<size_t>> byIdentity;
+    for (size_t k = 0; k < batch->changes.size(); ++k) {
+        const Change &c = batch->changes[k];
+        entries.emplace_back(new zepAddress);
+        entries.back()->fromRecord(c.record);
+        if (c.kind != Change::Insert)
+            byIdentity[c.identity].push_back(k);
+    }
+    // An item (of the book, or queued by the insert before `from`) through
+    // the updates and deletes after it in order, as one change after the
+    // other would have met it; only those of its own identities are tried.
+    auto passOn = [&](zepAbItem &item, size_t from) {
+        for (;;) {
+            size_t next = batch->changes.size();
+            QList<zepAddress *> stored;
+            item.toAddressList(stored);
+            for (zepAddress *address : std::as_const(stored)) {
+                std::unique_ptr<zepAddress> owned(address);
+                const auto found =
+                    byIdentity.constFind(zepAddress::identityOf(address->name, address->latitude, address->longitude));
+                if (found == byIdentity.constEnd())
+                    continue;
+                const auto at = std::lower_bound(found->begin(), found->end(), from);
+                if (at != found->end())
+                    next = std::min(next, *at);
+            }
+            if (next == batch->changes.size())
+                break;
+            const Change &c = batch->changes[next];
+            if (!applyChange(*this, item, *entries[next], c.identity, c.kind == Change::Delete))
+                return true;
+            from = next + 1;
+        }
+        return writer.writeItem(&item, error);
+    };
+    zepAbItem item;
+    const ItemCopy copy = hadBook && insertsOnly ? copyOwnForm(path, writer, error) : ItemCopy::OtherForm;
+    if (hadBook && copy == ItemCopy::OtherForm) {
+        zepAbxReader reader;
+        if (!openNewBook(writer, newBook, error) || !reader.open(path, error, false)) {
+            writer.close();
+            reportError(error, false, kErrorCode);
+            return traceFalse(*this);
+        }
+        while (reader.readItem(&item, error)) {
+            if (!passOn(item, 0))
+                break;
+        }
+        reader.close();
+    }
+    for (size_t k = 0; error.isEmpty() && k < batch->changes.size(); ++k) {
+        const Change &c = batch->changes[k];
+        if (c.kind != Change::Insert)
+            continue;
+        zepAbItem added;
+        added.fromAddress(*entries[k]);
+        if (!passOn(added, k + 1))
+            break;
+    }
+    if (!error.isEmpty()) {
+        writer.close();
+        reportError(error, false, kErrorCode);
+        return traceFalse(*this);
+    }
+    if (!writer.close()) {
+        reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
+        return traceFalse(*this);
+    }
+    const bool copied = copyAddressBookFile(newBook, path);
+    traceReturn(copied ? QStringLiteral("true") : QStringLiteral("false"));
+    return copied;
+}
+
+// Queues a change of the book at path in the batch, writing another book's
+// queue first. False only when that write failed.
+bool zepAddressBook::queueXMLChange(const QString &path, int kind, const zepAddressRecord &record)
+{
+    if (m_AbxBatch && m_AbxBatch->path != path && !flushBatch())
+        return false;
+    if (!m_AbxBatch) {
+        m_AbxBatch.reset(new AbxBatch);
+        m_AbxBatch->path = path;
+    }
+    m_AbxBatch->changes.push_back(AbxBatch::Change{AbxBatch::Change::Kind(kind), record,
+                                                   zepAddress::identityOf(record.name, record.latitude, record.longitude)});
+    return true;
+}
+
+bool zepAddressBook::batchHasBook(const QString &path) const
+{
+    return QFile::exists(path) || (m_AbxBatch && m_AbxBatch->path == path && m_AbxBatch->hasInsert());
+}
 
 QString zepAddressBook::abxWorkFolder()
 {
@@ -156,6 +339,10 @@ bool zepAddressBook::createEmptyXMLAddressBook(const QString &path)
 bool zepAddressBook::readXMLAddresBook(const QString &path, QList<zepAddressRecord *> &records)
 {
     traceEnter(QStringLiteral("readXMLAddresBook"), path);
+    // A read sees every change before it; one that could not be written
+    // fails the read.
+    if (!flushBatch())
+        return traceFalse(*this);
     if (!QFile::exists(path)) {
         reportError(QStringLiteral("%1 does not exist!").arg(path), false, 0);
         return traceFalse(*this);
@@ -192,7 +379,7 @@ bool zepAddressBook::readXMLAddresBook(const QString &path, QList<zepAddressReco
 
 int zepAddressBook::getXMLAddressCount(const QString &path)
 {
-    if (!QFile::exists(path))
+    if (!flushBatch() || !QFile::exists(path))
         return 0;
     QString error;
     int count = 0;
@@ -243,6 +430,13 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
     zepAddress entry;
     entry.fromRecord(*record);
     traceEnter(QStringLiteral("insertXMLAddress"), changeArgs(entry));
+    if (m_Batching && m_DeferAbx) {
+        const QString ok = batchHasBook(path) ? QStringLiteral("1") : QStringLiteral("true");
+        if (!queueXMLChange(path, AbxBatch::Change::Insert, *record))
+            return traceFalse(*this);
+        traceReturn(ok);
+        return true;
+    }
 
     QMutexLocker locker(&changeLock());
     const bool hadBook = QFile::exists(path);
@@ -307,6 +501,16 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
     zepAddress entry;
     entry.fromRecord(record);
     traceEnter(remove ? QStringLiteral("deleteXMLAddress") : QStringLiteral("updateXMLAddress"), changeArgs(entry));
+    if (m_Batching && m_DeferAbx) {
+        if (!batchHasBook(path)) {
+            reportError(QStringLiteral("%1 does not exist").arg(path), false, 0);
+            return traceFalse(*this);
+        }
+        if (!queueXMLChange(path, remove ? AbxBatch::Change::Delete : AbxBatch::Change::Update, record))
+            return traceFalse(*this, QStringLiteral("0"));
+        traceReturn(QStringLiteral("1"));
+        return true;
+    }
 
     QMutexLocker locker(&changeLock());
     if (!QFile::exists(path)) {
@@ -327,27 +531,10 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
         return traceFalse(*this);
     }
 
-    // Identities are computed on both sides, never taken from a stored uid.
     const QString wanted = zepAddress::identityOf(entry.name, entry.latitude, entry.longitude);
     zepAbItem item;
-    QList<zepAddress *> entries;
     while (reader.readItem(&item, error)) {
-        const bool hadAddress = !item.addresses.isEmpty();
-        item.toAddressList(entries);
-        for (zepAddress *stored : std::as_const(entries)) {
-            std::unique_ptr<zepAddress> owned(stored);
-            if (zepAddress::identityOf(stored->name, stored->latitude, stored->longitude) != wanted)
-                continue;
-            if (remove) {
-                delete item.addresses.takeFirst().data();
-                writeLog(QStringLiteral("deleteXMLAddressBook - %1, %2, %3, %4, %5")
-                             .arg(stored->name, stored->uid, stored->address1, stored->city, stored->state));
-            } else {
-                item.fromAddress(entry);
-            }
-        }
-        entries.clear();
-        if (remove && hadAddress && item.addresses.isEmpty())
+        if (!applyChange(*this, item, entry, wanted, remove))
             continue;
         if (!writer.writeItem(&item, error))
             break;

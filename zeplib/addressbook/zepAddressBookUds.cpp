@@ -13,6 +13,7 @@
 
 #include "zepAddress.h"
 #include "zepAddressRecord.h"
+#include "zepCUDSContext.h"
 #include "zepCUDSException.h"
 #include "zepCUDSRecord.h"
 #include "zepCUdsAddress.h"
@@ -28,8 +29,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -93,6 +97,33 @@ QString addressLine(const zepAddressRecord &r, const QString &stored)
         .arg(r.addressType == 0 ? QStringLiteral("Home") : QStringLiteral("Business"), r.name, stored,
              QString::number(r.latitude, 'g', 6), QString::number(r.longitude, 'g', 6), QString::number(r.timestamp),
              QString::number(r.iconId), r.uid);
+}
+
+// What a find hands out for an entry whose address matched: the values of
+// each address with a position, home first, so with both set the business
+// values stay.
+void fillFound(zepAddressBook &book, const StoredAddress (&addresses)[2], const QString &name, quint64 stamp,
+               zepAddressRecord *record, bool tracing)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        const StoredAddress &found = addresses[kind];
+        if (!hasPosition(found.latitude, found.longitude))
+            continue;
+        zepAddressRecord filled;
+        filled.latitude = found.latitude;
+        filled.longitude = found.longitude;
+        filled.name = name;
+        zepCUdsAddress address = found.address;
+        filled.phone = qtext(address.Phone());
+        filled.timestamp = stamp;
+        filled.addressType = kind;
+        filled.uid = found.identity;
+        const QString stored = qtext(address.Street());
+        book.splitFoundAddress(stored, filled);
+        *record = filled;
+        if (tracing)
+            book.writeLog(addressLine(filled, stored));
+    }
 }
 
 // Closes the context on every way out, exceptions included.
@@ -160,7 +191,183 @@ private:
     bool m_Kept = false;
 };
 
+// Opens the database only where the open writes nothing (the layout and
+// the stored tables agree); false, quietly, otherwise.
+bool openUpToDate(const QString &volumePath, const QString &layoutPath, zepCUdsContext &context)
+{
+    if (!QFileInfo::exists(volumePath) || !QFileInfo::exists(layoutPath))
+        return false;
+    try {
+        context.CreateObject(ztext(QDir::toNativeSeparators(volumePath)), ztext(QDir::toNativeSeparators(layoutPath)),
+                             kOpenPool, zepCUDSContext::OpenNoUpgrade, zepstring_t(), false, zepstring_t(u""),
+                             zepstring_t(u""));
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+// Opens the database for a change. Where the open itself must write (a
+// layout of another version adds tables and rewrites the sidecar), the
+// volume and its sidecar are copied first and put back unless kept; an
+// up-to-date open writes nothing and each commit is a transaction of the
+// store, so nothing is copied then.
+bool openForChange(zepAddressBook &book, const QString &drive, QString &volumePath, QString &layoutPath,
+                   zepCUdsContext &context, std::optional<VolumeSnapshot> &snapshot)
+{
+    if (openUpToDate(volumePath, layoutPath, context)) {
+        volumePath = QDir::toNativeSeparators(volumePath);
+        layoutPath = QDir::toNativeSeparators(layoutPath);
+        return true;
+    }
+    snapshot.emplace(volumePath, drive);
+    return book.openUDSDatabase(volumePath, layoutPath, context);
+}
+
 } // namespace
+
+// The database a batch holds open, and what its first update or delete
+// learnt of the book: every entry of a simple group by the identities of its
+// addresses with a position, in the order of the walk.
+struct zepAddressBook::UdsBatch
+{
+    QString volume;
+    QString layout;
+    // Declared before the context: put back only after it closed.
+    std::optional<VolumeSnapshot> snapshot;
+    zepCUdsContext context;
+    bool indexed = false;
+    struct Entry
+    {
+        zepCUdsAddressBook row;
+        QStringList keys;
+        bool removed = false;
+    };
+    std::vector<Entry> entries;
+    QHash<QString, QList<int>> byIdentity;
+
+    // A change went through: the open's copy is no longer needed.
+    void keep()
+    {
+        if (snapshot)
+            snapshot->keep();
+    }
+
+    void add(const zepCUdsAddressBook &row, const QStringList &keys)
+    {
+        const int at = int(entries.size());
+        entries.push_back(Entry{row, keys, false});
+        for (const QString &key : keys) {
+            QList<int> &list = byIdentity[key];
+            if (!list.contains(at))
+                list.append(at);
+        }
+    }
+    void rekey(int at, const QStringList &keys)
+    {
+        Entry &entry = entries[size_t(at)];
+        for (const QString &key : std::as_const(entry.keys))
+            byIdentity[key].removeAll(at);
+        entry.keys.clear();
+        if (entry.removed)
+            return;
+        for (const QString &key : keys) {
+            QList<int> &list = byIdentity[key];
+            if (!list.contains(at)) {
+                // Walk order: an entry keeps its place among the others.
+                list.insert(std::lower_bound(list.begin(), list.end(), at), at);
+            }
+        }
+        entry.keys = keys;
+    }
+};
+
+void zepAddressBook::dropUdsBatch(UdsBatch *batch)
+{
+    if (batch)
+        batch->context.Close();
+    delete batch;
+}
+
+namespace {
+
+// The identities an entry is found by: those of its addresses with a position.
+QStringList identityKeys(zepCUdsContact &contact, const QString &name)
+{
+    QStringList keys;
+    const StoredAddress addresses[2] = {StoredAddress(contact.HomeAddress(), name),
+                                        StoredAddress(contact.BusinessAddress(), name)};
+    for (const StoredAddress &a : addresses) {
+        if (hasPosition(a.latitude, a.longitude) && !keys.contains(a.identity))
+            keys.append(a.identity);
+    }
+    return keys;
+}
+
+} // namespace
+
+zepCUdsContext *zepAddressBook::batchContext(QString &volumePath, QString &layoutPath)
+{
+    const QString volume = QDir::toNativeSeparators(volumePath);
+    const QString layout = QDir::toNativeSeparators(layoutPath);
+    if (m_UdsBatch && (m_UdsBatch->volume != volume || m_UdsBatch->layout != layout))
+        endUdsBatch();
+    if (!m_UdsBatch) {
+        m_UdsBatch.reset(new UdsBatch);
+        if (!openForChange(*this, m_Drive, volumePath, layoutPath, m_UdsBatch->context, m_UdsBatch->snapshot)) {
+            m_UdsBatch.reset();
+            return nullptr;
+        }
+        m_UdsBatch->volume = volume;
+        m_UdsBatch->layout = layout;
+    }
+    volumePath = volume;
+    layoutPath = layout;
+    return &m_UdsBatch->context;
+}
+
+void zepAddressBook::endUdsBatch()
+{
+    m_UdsBatch.reset();
+}
+
+bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QString &target, const EntryChange &change,
+                                           bool removes)
+{
+    UdsBatch &batch = *m_UdsBatch;
+    if (!batch.indexed) {
+        zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
+        while (rows.Next()) {
+            zepCUdsAddressBook row = rows.Current();
+            if (!isSimpleGroup(qtext(row.AddressGroup()->Name())))
+                continue;
+            zepCUdsContact contact = row.Contact();
+            batch.add(row, identityKeys(contact, qtext(contact.Name())));
+        }
+        batch.indexed = true;
+    }
+    const QList<int> matches = batch.byIdentity.value(target);
+    if (matches.isEmpty())
+        return true;
+    context.BeginTransaction();
+    for (int at : matches) {
+        UdsBatch::Entry &entry = batch.entries[size_t(at)];
+        zepCUdsContact contact = entry.row.Contact();
+        const QString name = qtext(contact.Name());
+        zepCUdsAddress home = contact.HomeAddress();
+        zepCUdsAddress business = contact.BusinessAddress();
+        change(entry.row, contact, name, home, business);
+        entry.removed = removes;
+        if (removes) {
+            batch.rekey(at, {});
+        } else {
+            zepCUdsContact now = entry.row.Contact();
+            batch.rekey(at, identityKeys(now, qtext(now.Name())));
+        }
+    }
+    context.CommitTransaction();
+    return true;
+}
 
 bool zepAddressBook::isSimpleGroup(const QString &groupName)
 {
@@ -290,11 +497,14 @@ int zepAddressBook::getUDSAddressCount(QString volumePath, QString layoutPath)
     }
     ContextCloser closer{context};
     int count = 0;
+    // Asked once: a walk of a large book makes no trace text no one reads.
+    const bool tracing = traceListened();
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
         zepCUdsAddressBook row = rows.Current();
         const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (tracing)
+            writeLog(QStringLiteral("AddressGroup - %1").arg(group));
         if (isSimpleGroup(group))
             ++count;
     }
@@ -314,11 +524,14 @@ bool zepAddressBook::readUDSAddressBook(QString volumePath, QString layoutPath, 
         return traceFalse(*this);
     }
     ContextCloser closer{context};
+    // Asked once: a walk of a large book makes no trace text no one reads.
+    const bool tracing = traceListened();
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
         zepCUdsAddressBook row = rows.Current();
         const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (tracing)
+            writeLog(QStringLiteral("AddressGroup - %1").arg(group));
         if (!isSimpleGroup(group))
             continue;
         zepCUdsContact contact = row.Contact();
@@ -343,7 +556,8 @@ bool zepAddressBook::readUDSAddressBook(QString volumePath, QString layoutPath, 
             record->uid = zepAddress::identityOf(name, record->latitude, record->longitude);
             splitStoredAddress(stored, *record);
             records.append(record);
-            writeLog(addressLine(*record, stored));
+            if (tracing)
+                writeLog(addressLine(*record, stored));
         }
     }
     context.Close();
@@ -361,11 +575,14 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
         return traceFalse(*this);
     }
     ContextCloser closer{context};
+    // Asked once: a walk of a large book makes no trace text no one reads.
+    const bool tracing = traceListened();
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
         zepCUdsAddressBook row = rows.Current();
         const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (tracing)
+            writeLog(QStringLiteral("AddressGroup - %1").arg(group));
         if (!isSimpleGroup(group))
             continue;
         zepCUdsContact contact = row.Contact();
@@ -376,25 +593,7 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
         if (!addresses[0].matches(target) && !addresses[1].matches(target))
             continue;
         writeLog(QStringLiteral("Found MD5 Match...."));
-        // Home first, then business: with both set the business values stay.
-        for (int kind = 0; kind < 2; ++kind) {
-            const StoredAddress &found = addresses[kind];
-            if (!hasPosition(found.latitude, found.longitude))
-                continue;
-            zepAddressRecord filled;
-            filled.latitude = found.latitude;
-            filled.longitude = found.longitude;
-            filled.name = name;
-            zepCUdsAddress address = found.address;
-            filled.phone = qtext(address.Phone());
-            filled.timestamp = stamp;
-            filled.addressType = kind;
-            filled.uid = found.identity;
-            const QString stored = qtext(address.Street());
-            splitFoundAddress(stored, filled);
-            *record = filled;
-            writeLog(addressLine(filled, stored));
-        }
+        fillFound(*this, addresses, name, stamp, record, tracing);
         break;
     }
     context.Close();
@@ -405,16 +604,42 @@ bool zepAddressBook::readSingleUDSAddress(QString volumePath, QString layoutPath
 bool zepAddressBook::changeMatchingUDSEntries(QString &volumePath, QString &layoutPath, const QString &target,
                                               const EntryChange &change)
 {
-    VolumeSnapshot snapshot(volumePath, m_Drive);
+    return changeMatching(volumePath, layoutPath, target, change, false);
+}
+
+bool zepAddressBook::changeMatching(QString &volumePath, QString &layoutPath, const QString &target,
+                                    const EntryChange &change, bool removes)
+{
+    if (m_Batching) {
+        zepCUdsContext *context = batchContext(volumePath, layoutPath);
+        if (!context)
+            return false;
+        try {
+            changeMatchingInBatch(*context, target, change, removes);
+        } catch (...) {
+            // Rolled back as the database closes; the next change opens anew.
+            endUdsBatch();
+            throw;
+        }
+        m_UdsBatch->keep();
+        return true;
+    }
+    std::optional<VolumeSnapshot> snapshot;
     zepCUdsContext context;
-    if (!openUDSDatabase(volumePath, layoutPath, context))
+    if (!openForChange(*this, m_Drive, volumePath, layoutPath, context, snapshot))
         return false;
     ContextCloser closer{context};
+    // One transaction for the whole walk: a walk that stops part-way (the
+    // store's exception) is rolled back as the context closes.
+    context.BeginTransaction();
+    // Asked once: a walk of a large book makes no trace text no one reads.
+    const bool tracing = traceListened();
     zepCUdsCollectionRW<zepCUdsAddressBook> rows = context.AddressBooks();
     while (rows.Next()) {
         zepCUdsAddressBook row = rows.Current();
         const QString group = qtext(row.AddressGroup()->Name());
-        writeLog(QStringLiteral("AddressGroup - %1").arg(group));
+        if (tracing)
+            writeLog(QStringLiteral("AddressGroup - %1").arg(group));
         if (!isSimpleGroup(group))
             continue;
         zepCUdsContact contact = row.Contact();
@@ -427,8 +652,10 @@ bool zepAddressBook::changeMatchingUDSEntries(QString &volumePath, QString &layo
         zepCUdsAddress businessAddress = business.address;
         change(row, contact, name, homeAddress, businessAddress);
     }
+    context.CommitTransaction();
     context.Close();
-    snapshot.keep();
+    if (snapshot)
+        snapshot->keep();
     return true;
 }
 
@@ -436,14 +663,15 @@ bool zepAddressBook::deleteUDSAddress(QString volumePath, QString layoutPath, ze
 {
     traceEnter(QStringLiteral("deleteUDSAddress"), QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
     const QString target = zepAddress::identityOf(record->name, record->latitude, record->longitude);
-    const bool opened = changeMatchingUDSEntries(
+    const bool opened = changeMatching(
         volumePath, layoutPath, target,
         [this, record](zepCUdsAddressBook &row, zepCUdsContact &, const QString &name, zepCUdsAddress &,
                        zepCUdsAddress &) {
             writeLog(QStringLiteral("Deleting <%1> <%2> <%3> from AddressBook")
                          .arg(name, record->uid, QString::number(record->timestamp)));
             row.Remove();
-        });
+        },
+        true);
     traceReturn(opened ? QStringLiteral("true") : QStringLiteral("false"));
     return opened;
 }
@@ -454,12 +682,28 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
                QStringLiteral("%1,%2 - %3").arg(volumePath, layoutPath, record->name));
     record->iconId = 0;
     const QString text = buildAddressText(*record);
-    VolumeSnapshot snapshot(volumePath, m_Drive);
-    zepCUdsContext context;
-    if (!openUDSDatabase(volumePath, layoutPath, context)) {
+    std::optional<VolumeSnapshot> snapshot;
+    zepCUdsContext own;
+    zepCUdsContext *opened = m_Batching ? batchContext(volumePath, layoutPath) : nullptr;
+    if (!m_Batching && openForChange(*this, m_Drive, volumePath, layoutPath, own, snapshot))
+        opened = &own;
+    if (!opened) {
         return traceFalse(*this);
     }
-    ContextCloser closer{context};
+    zepCUdsContext &context = *opened;
+    ContextCloser closer{own};
+    // In a batch a change that leaves with the store's exception closes the
+    // batch's database (rolled back); the next change opens anew.
+    struct BatchGuard
+    {
+        zepAddressBook *book;
+        bool done = false;
+        ~BatchGuard()
+        {
+            if (!done && book)
+                book->endUdsBatch();
+        }
+    } batchGuard{m_Batching ? this : nullptr};
 
     // Only a group named exactly so is reused; update and the readers take
     // more names (isSimpleGroup).
@@ -567,14 +811,29 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
         writeLog(exceptionLine(e));
     }
     if (!written) {
-        context.Close();
+        own.Close();
         return traceFalse(*this);
     }
     step("Processing abook.write - Done");
-    snapshot.keep();
+    if (snapshot)
+        snapshot->keep();
+    if (m_Batching) {
+        m_UdsBatch->keep();
+        if (m_UdsBatch->indexed)
+            m_UdsBatch->add(book, identityKeys(contact, qtext(contact.Name())));
+    }
 
-    readSingleUDSAddress(volumePath, layoutPath, record);
-    context.Close();
+    // The record is what the store now holds for the entry just written,
+    // read from it and not found again by a walk of the book.
+    if (hasPosition(record->latitude, record->longitude)) {
+        writeLog(QStringLiteral("Found MD5 Match...."));
+        const StoredAddress written[2] = {StoredAddress(contact.HomeAddress(), record->name),
+                                          StoredAddress(contact.BusinessAddress(), record->name)};
+        fillFound(*this, written, qtext(contact.Name()), stampOf(contact.Root().TimeStamp()), record,
+                  traceListened());
+    }
+    batchGuard.done = true;
+    own.Close();
     traceReturn(QStringLiteral("true"));
     return true;
 }
@@ -589,6 +848,7 @@ bool zepAddressBook::updateUDSAddress(QString volumePath, QString layoutPath, ze
     // Every matching row gets the values as they came in; the re-reads only
     // change what the caller gets back.
     const zepAddressRecord incoming = *record;
+    bool refilled = false;
     const bool opened = changeMatchingUDSEntries(
         volumePath, layoutPath, target,
         [&](zepCUdsAddressBook &row, zepCUdsContact &contact, const QString &storedName, zepCUdsAddress &home,
@@ -612,7 +872,15 @@ bool zepAddressBook::updateUDSAddress(QString volumePath, QString layoutPath, ze
             contact.Name() = ztext(incoming.name);
             contact.Commit();
             row.Commit();
-            readSingleUDSAddress(volumePath, layoutPath, record);
+            // The record gets the first matching entry as now stored.
+            if (refilled)
+                return;
+            refilled = true;
+            writeLog(QStringLiteral("Found MD5 Match...."));
+            const QString name = qtext(contact.Name());
+            const StoredAddress stored[2] = {StoredAddress(contact.HomeAddress(), name),
+                                             StoredAddress(contact.BusinessAddress(), name)};
+            fillFound(*this, stored, name, stampOf(contact.Root().TimeStamp()), record, traceListened());
         });
     traceReturn(opened ? QStringLiteral("true") : QStringLiteral("false"));
     return opened;

@@ -85,6 +85,9 @@ zepLib2::~zepLib2()
     writeLogFile(QStringLiteral("********     ZephraneSKU: %1").arg(zepUtility::getSKU()));
     writeLogFile(kStars73);
 
+    // A batch left open: what it queued is written as the library goes.
+    if (m_BatchBook)
+        commitAddressBookBatch();
     for (const QMetaObject::Connection &link : std::as_const(m_OwnLinks))
         disconnect(link);
     m_OwnLinks.clear();

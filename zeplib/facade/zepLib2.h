@@ -40,6 +40,7 @@
 
 #include "zepAddressRecord.h"
 
+class zepAddressBook;
 class zepBase;
 class zepCmdProcessor;
 class zepPnd;
@@ -170,6 +171,16 @@ public:
     bool insertAddressBook(zepAddressRecord *record);
     bool updateAddressBook(zepAddressRecord *record);
     bool deleteAddressBook(zepAddressRecord *record);
+    // A batch of address-book changes (the pushes of a Sync): the reads and
+    // changes until commit share one book object, so the unit's database is
+    // opened once, with one walk to find what updates and deletes match
+    // (zepAddressBook::beginBatch). Every change is still written before it
+    // returns: a Sync counts it as on the unit then, so an .abx book is
+    // written per change. Commit ends the batch: false (reported) when
+    // anything it held could not be written. A begin within a batch does
+    // nothing.
+    void beginAddressBookBatch();
+    bool commitAddressBookBatch();
 
     // ===================================================== web services
     // Web-service operations and reachability probes: declared here, built
@@ -308,6 +319,9 @@ private:
     // the address book's call, traces.
     enum class BookChange { Insert, Update, Delete };
     bool changeAddressBook(BookChange change, zepAddressRecord *record);
+    void quietUnlessTraced(zepBase &book);
+    // The book of the open batch; null outside one.
+    zepAddressBook *m_BatchBook = nullptr;
 
     // >>> web-service private helpers go here <<<
     // Required inputs of a SOAP operation, in the order tested, each with

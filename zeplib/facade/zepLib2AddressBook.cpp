@@ -1,6 +1,7 @@
 // Address-book operations of the facade: which address book the connected
 // unit keeps (its device database or an .abx file) and the reading and
-// changing of its entries, each through a short-lived zepAddressBook.
+// changing of its entries, each through a short-lived zepAddressBook (one
+// for the whole of a batch).
 //
 // The kind and the files are found anew for every call, so a unit changed
 // or exchanged between calls is handled by its current files.
@@ -9,6 +10,17 @@
 #include "zepAddressBook.h"
 #include "zepPnd.h"
 #include "zepTraceFalse.h"
+
+#include <memory>
+
+// The book's trace is made only when someone reads it; asked once per call,
+// so a walk of a large book neither tests the switch file per row nor sends
+// lines across threads with the log off.
+void zepLib2::quietUnlessTraced(zepBase &book)
+{
+    const bool wanted = traceWanted();
+    book.setTraceGate([wanted]() { return wanted; });
+}
 
 int zepLib2::determineAddressBookName(QString &path)
 {
@@ -54,15 +66,26 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
             reportError(QStringLiteral("PND is not connected!"));
             return traceFalse(*this);
         }
-        zepAddressBook book;
+        zepAddressBook own;
+        zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
         book.setDrive(m_Pnd->getUnitDrive());
         QString path;
         const int kind = determineAddressBookName(path);
         if (kind == 0) {
             return traceFalse(*this);
         }
-        connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
-        connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
+        quietUnlessTraced(book);
+        const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
+        const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
+        struct Unlink
+        {
+            QMetaObject::Connection a, b;
+            ~Unlink()
+            {
+                QObject::disconnect(a);
+                QObject::disconnect(b);
+            }
+        } unlink{logLink, errorLink};
         bool ok = false;
         if (kind == 1) {
             QString layout;
@@ -103,7 +126,8 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
             reportError(QStringLiteral("PND is not connected!"));
             return traceFalse(*this);
         }
-        zepAddressBook book;
+        zepAddressBook own;
+        zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
         book.setDrive(m_Pnd->getUnitDrive());
         QString path;
         const int kind = determineAddressBookName(path);
@@ -116,8 +140,18 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
             reportError(QStringLiteral("%1() - no record given").arg(name));
             return traceFalse(*this, QStringLiteral("0"));
         }
+        quietUnlessTraced(book);
         const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
         const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
+        struct Unlink
+        {
+            QMetaObject::Connection a, b;
+            ~Unlink()
+            {
+                QObject::disconnect(a);
+                QObject::disconnect(b);
+            }
+        } unlink{logLink, errorLink};
         bool ok = false;
         if (kind == 1) {
             QString layout;
@@ -146,14 +180,47 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
                 break;
             }
         }
-        disconnect(logLink);
-        disconnect(errorLink);
         traceReturn(QString::number(int(ok)));
         return ok;
     } catch (...) {
         reportError(QStringLiteral("%1().Exception : %2").arg(name, exceptionText()));
         return traceFalse(*this);
     }
+}
+
+void zepLib2::beginAddressBookBatch()
+{
+    traceEnter(QStringLiteral("beginAddressBookBatch"), QString());
+    if (!m_BatchBook) {
+        m_BatchBook = new zepAddressBook;
+        m_BatchBook->beginBatch();
+    }
+    traceReturn(QString());
+}
+
+bool zepLib2::commitAddressBookBatch()
+{
+    traceEnter(QStringLiteral("commitAddressBookBatch"), QString());
+    if (!m_BatchBook) {
+        traceReturn(QStringLiteral("1"));
+        return true;
+    }
+    std::unique_ptr<zepAddressBook> book(m_BatchBook);
+    m_BatchBook = nullptr;
+    bool ok = false;
+    try {
+        quietUnlessTraced(*book);
+        const QMetaObject::Connection logLink = connect(book.get(), &zepBase::log, m_Tracer, &zepBase::onLog);
+        ok = book->commitBatch();
+        disconnect(logLink);
+        if (!ok)
+            reportError(QStringLiteral("commitAddressBookBatch() - %1").arg(book->lastError()));
+    } catch (...) {
+        reportError(QStringLiteral("commitAddressBookBatch().Exception : %1").arg(exceptionText()));
+        return traceFalse(*this);
+    }
+    traceReturn(QString::number(int(ok)));
+    return ok;
 }
 
 bool zepLib2::insertAddressBook(zepAddressRecord *record)

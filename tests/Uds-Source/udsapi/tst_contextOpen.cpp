@@ -227,6 +227,69 @@ private slots:
         currentLog = nullptr;
     }
 
+    // 0x800 opens only what is up to date: every table with option 3 (as it
+    // is, nothing to write); any other stored version fails before a table
+    // of the layout is opened and leaves the stored version as it was.
+    void noUpgradeOpen_data()
+    {
+        QTest::addColumn<QString>("stored"); // "" absent, else the stored text
+        QTest::addColumn<int>("result");
+        QTest::newRow("equal") << QStringLiteral("7 (engine_version: 1.8)") << 0;
+        QTest::newRow("different") << QStringLiteral("6 (engine_version: 1.8)") << UDS_E_LAYOUT_UPGRADE;
+        QTest::newRow("absent") << QString() << UDS_E_LAYOUT_UPGRADE;
+    }
+    void noUpgradeOpen()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, result);
+        const QString path = writeLayout(QStringLiteral("noupgrade.bin"), layoutBytes(u"7"));
+        zepCUDSObjectPtr<memstore::MemVolume> volume(new memstore::MemVolume);
+        currentVolume = volume;
+        currentLog = nullptr;
+        if (!stored.isNull()) {
+            zepCUDSObjectPtr<zepCUDSContext> setup;
+            setup = newContext();
+            setup->Release();
+            QCOMPARE(open(setup, path, 0x400), 0);
+            QCOMPARE(setup->SetSysVar(u"@@LayoutVersion", reinterpret_cast<const char16_t *>(stored.utf16())), 0);
+            setup->Close();
+        }
+
+        OpenLog log;
+        currentLog = &log;
+        zepCUDSObjectPtr<zepCUDSContext> context;
+        context = newContext();
+        context->Release();
+        QCOMPARE(open(context, path, zepCUDSContext::OpenNoUpgrade), result);
+        QCOMPARE(context->IsOpen(), result == 0);
+        if (result == 0) {
+            QVERIFY(checkOpened(log, 3u, 3u));
+        } else {
+            // SysVars alone: first as it is, then by the version lookup.
+            QVERIFY(!log.tables.empty());
+            QCOMPARE(log.tables.front(), std::make_pair(13, 3u));
+            for (const std::pair<int, unsigned> &opened : log.tables)
+                QCOMPARE(opened.first, 13);
+        }
+        context->Close();
+        currentLog = nullptr;
+
+        // What is stored afterwards, read by a plain open that writes nothing.
+        zepCUDSObjectPtr<zepCUDSContext> reader;
+        reader = newContext();
+        reader->Release();
+        QCOMPARE(open(reader, path, 0x400), 0);
+        zepstring_t now;
+        const int r = reader->GetSysVar(u"@@LayoutVersion", now);
+        if (stored.isNull()) {
+            QCOMPARE(r, UDS_S_NOTHING);
+        } else {
+            QCOMPARE(r, 0);
+            QCOMPARE(QString::fromUtf16(now.c_str()), stored);
+        }
+        reader->Close();
+    }
+
     void badLayoutFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -10,6 +10,7 @@
 #include "zepAddress.h"
 #include "zepAddressBook.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -444,6 +445,94 @@ private slots:
         QVERIFY(QDir().mkpath(folderTarget));
         QVERIFY(!ab.copyAddressBookFile(source, folderTarget));
         QVERIFY(QFileInfo(folderTarget).isDir());
+    }
+
+    // A batch leaves the book as the same changes one after the other do
+    // (times aside: an insert stamps the second it runs in), writes nothing
+    // before it is committed or read, and a read within sees every change.
+    // Changes: "i|u|d name lat lon city".
+    void batchAsOneAfterTheOther_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("inserts, then changes of them")
+            << QStringList{"i Delta 40.5 -74.25 Newark", "i Echo 41.5 -75.25 Scranton", "u Delta 40.5 -74.25 Trenton",
+                           "d Echo 41.5 -75.25 -", "i Foxtrot 1.5 2.5 Town"};
+        QTest::newRow("changes of the book's items")
+            << QStringList{"u Bravo 29.75 -95.25 Katy", "d Alpha 30.25 -97.75 -", "d Bravo 29.75 -95.25 -",
+                           "u Bravo 32.5 -96.5 Plano"};
+        QTest::newRow("a change of a deleted item, an insert of its place")
+            << QStringList{"d Alpha 30.25 -97.75 -", "u Alpha 30.25 -97.75 Waco", "i Alpha 30.25 -97.75 Round Rock",
+                           "u Alpha 30.25 -97.75 Temple", "d Charlie 1 2 -"};
+        QTest::newRow("twice the same insert, one delete takes both")
+            << QStringList{"i Golf 5 6 A", "i Golf 5 6 B", "d Golf 5 6 -", "u Golf 5 6 C"};
+    }
+    void batchAsOneAfterTheOther()
+    {
+        QFETCH(QStringList, changes);
+        const QString alone = m_Dir->filePath(QStringLiteral("device/Alone.abx"));
+        QVERIFY(put(alone, bookOf(m_Three)));
+        QVERIFY(put(book(), bookOf(m_Three)));
+        const QByteArray before = get(book());
+        auto apply = [](zepAddressBook &ab, const QString &path, const QString &change) {
+            const QStringList f = change.split(QLatin1Char(' '));
+            zepAddressRecord record = recordOf(f.at(1), f.at(2).toDouble(), f.at(3).toDouble(), f.mid(4).join(' '));
+            if (f.at(0) == QLatin1String("i"))
+                return ab.insertXMLAddress(path, &record);
+            if (f.at(0) == QLatin1String("u"))
+                return ab.updateXMLAddress(path, record);
+            return ab.deleteXMLAddress(path, record);
+        };
+        zepAddressBook single;
+        for (const QString &change : changes)
+            QVERIFY2(apply(single, alone, change), qPrintable(change));
+        zepAddressBook batched;
+        batched.beginBatch(true);
+        for (const QString &change : changes)
+            QVERIFY2(apply(batched, book(), change), qPrintable(change));
+        QCOMPARE(get(book()), before);
+        QVERIFY(batched.commitBatch());
+        QVERIFY(!batched.inBatch());
+        static const QRegularExpression time(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d"));
+        QCOMPARE(QString::fromUtf8(get(book())).replace(time, "T"), QString::fromUtf8(get(alone)).replace(time, "T"));
+        QCOMPARE(xmllint(book()), QByteArray());
+
+        // A read within a batch writes the queue first.
+        QVERIFY(put(book(), bookOf(m_Three)));
+        batched.beginBatch(true);
+        for (const QString &change : changes)
+            QVERIFY(apply(batched, book(), change));
+        QList<zepAddressRecord *> read;
+        QVERIFY(batched.readXMLAddresBook(book(), read));
+        qDeleteAll(read);
+        QCOMPARE(QString::fromUtf8(get(book())).replace(time, "T"), QString::fromUtf8(get(alone)).replace(time, "T"));
+        QVERIFY(batched.commitBatch());
+    }
+
+    // A batch whose write fails reports it, leaves the book as it was and
+    // fails the read that wanted it; the next batch starts afresh.
+    void batchWriteFails()
+    {
+        QVERIFY(put(book(), bookOf(m_Three)));
+        const QByteArray before = get(book());
+        zepAddressBook ab;
+        ab.beginBatch(true);
+        zepAddressRecord record = recordOf(QStringLiteral("Delta"), 40.5, -74.25, QStringLiteral("Newark"));
+        QVERIFY(ab.insertXMLAddress(book(), &record));
+        // The new book's folder is gone and a file stands in its place.
+        QVERIFY(QDir(pnd()).removeRecursively());
+        QVERIFY(put(pnd(), "x"));
+        QList<zepAddressRecord *> read;
+        QVERIFY(!ab.readXMLAddresBook(book(), read));
+        QVERIFY(read.isEmpty());
+        QCOMPARE(ab.lastErrorCode(), zepAddressBook::kErrorCode);
+        QCOMPARE(get(book()), before);
+        QVERIFY(ab.commitBatch()); // nothing queued any more
+        QVERIFY(QFile::remove(pnd()));
+        QVERIFY(QDir().mkpath(pnd()));
+        ab.beginBatch(true);
+        QVERIFY(ab.insertXMLAddress(book(), &record));
+        QVERIFY(ab.commitBatch());
+        QCOMPARE(ab.getXMLAddressCount(book()), 1 + 2 + 1);
     }
 
     // Two threads changing two books at once: every entry lands in its book.

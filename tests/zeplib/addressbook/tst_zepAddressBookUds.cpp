@@ -23,12 +23,19 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <functional>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -855,6 +862,203 @@ private slots:
         QCOMPARE(rows.at(0).homeStreet, QStringLiteral("home text"));
         QCOMPARE(rows.at(0).businessStreet, QStringLiteral("business text"));
         QCOMPARE(rows.at(0).businessLat, 1.5);
+    }
+
+    // A batch leaves the book as the same changes one after the other do,
+    // hands back the same records (stamps aside), and its changes are in the
+    // database as each returns. Changes: "i|u|d name lat lon type street".
+    void batchAsOneAfterTheOther_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("inserts, then changes of them")
+            << QStringList{"i New 10.5 20.5 0 1 Elm St", "i Other 11.5 21.5 1 2 Oak St", "u New 10.5 20.5 0 3 Ash St",
+                           "d Other 11.5 21.5 1 -", "i Last 12.5 22.5 0 4 Fir St"};
+        QTest::newRow("changes of the book's entries")
+            << QStringList{"u Twin 20.0 30.0 0 9 New Rd", "d Place 0 33.1 -117.2 0 -", "u Place 1 33.101 -117.2 1 8 Rd",
+                           "u Twin 20.0 30.0 1 7 Business Rd"};
+        QTest::newRow("a change of a deleted entry, an insert of its place")
+            << QStringList{"d Twin 20.0 30.0 0 -", "u Twin 20.0 30.0 0 1 Gone St", "i Twin 20.0 30.0 0 2 Back St",
+                           "u Twin 20.0 30.0 0 3 Again St"};
+    }
+    void batchAsOneAfterTheOther()
+    {
+        QFETCH(QStringList, changes);
+        Unit alone(QStringLiteral("alone"));
+        Unit batched(QStringLiteral("batched"));
+        for (Unit *unit : {&alone, &batched}) {
+            QVERIFY(unit->writeBook(2));
+            QVERIFY(unit->add("SimpleAddressBook",
+                              {entry("Twin", "old1", 20.001, 30.001), entry("Twin", "old2", 20.004, 29.996)}));
+            QVERIFY(unit->add("Work", {entry("Twin", "work", 20.0, 30.0)}));
+        }
+        auto apply = [](zepAddressBook &book, const Unit &unit, const QString &change, zepAddressRecord &r) {
+            QStringList f = change.split(QLatin1Char(' '));
+            // A name of two words ("Place 0") keeps its number.
+            if (f.at(1) == QLatin1String("Place")) {
+                f[1] += QLatin1Char(' ') + f.at(2);
+                f.removeAt(2);
+            }
+            r = record(f.at(1), f.at(2).toDouble(), f.at(3).toDouble(), f.at(4).toInt());
+            r.address1 = f.mid(5).join(' ');
+            r.city = QStringLiteral("Town");
+            if (f.at(0) == QLatin1String("i"))
+                return book.insertUDSAddress(unit.volume(), unit.layout(), &r);
+            if (f.at(0) == QLatin1String("u"))
+                return book.updateUDSAddress(unit.volume(), unit.layout(), &r);
+            return book.deleteUDSAddress(unit.volume(), unit.layout(), &r);
+        };
+        zepAddressBook single;
+        QList<zepAddressRecord> singleRecords;
+        for (const QString &change : changes) {
+            zepAddressRecord r;
+            QVERIFY2(apply(single, alone, change, r), qPrintable(change));
+            r.timestamp = 0;
+            singleRecords << r;
+        }
+        zepAddressBook book;
+        book.beginBatch();
+        for (int i = 0; i < changes.size(); ++i) {
+            zepAddressRecord r;
+            QVERIFY2(apply(book, batched, changes.at(i), r), qPrintable(changes.at(i)));
+            QVERIFY(r.timestamp != 0 || changes.at(i).startsWith('d') || singleRecords.at(i).uid.isEmpty());
+            r.timestamp = 0;
+            QCOMPARE(r.uid, singleRecords.at(i).uid);
+            QCOMPARE(r.address1, singleRecords.at(i).address1);
+            QCOMPARE(r.city, singleRecords.at(i).city);
+            QCOMPARE(r.addressType, singleRecords.at(i).addressType);
+        }
+        // Each change is in the database already.
+        const QList<StoredRow> inBatch = storedRows(batched);
+        QVERIFY(book.commitBatch());
+        const QList<StoredRow> want = storedRows(alone);
+        for (const QList<StoredRow> &got : {inBatch, storedRows(batched)}) {
+            QCOMPARE(got.size(), want.size());
+            for (int i = 0; i < want.size(); ++i) {
+                QCOMPARE(got[i].group, want[i].group);
+                QCOMPARE(got[i].contact, want[i].contact);
+                QCOMPARE(got[i].homeStreet, want[i].homeStreet);
+                QCOMPARE(got[i].businessStreet, want[i].businessStreet);
+                QCOMPARE(got[i].homeLat, want[i].homeLat);
+                QCOMPARE(got[i].businessLat, want[i].businessLat);
+                QCOMPARE(got[i].homePhone, want[i].homePhone);
+            }
+        }
+    }
+
+    // A process killed at a random moment of a batch of inserts and updates
+    // leaves a book that opens and reads, each entry whole: one row, one
+    // contact, two addresses and two points more per entry, and every entry
+    // read back either as first written or as updated.
+    void killedMidBatch()
+    {
+        constexpr int kEntries = 40;
+        auto push = [](const Unit &unit) {
+            zepAddressBook book;
+            book.beginBatch();
+            for (int i = 0; i < kEntries; ++i) {
+                zepAddressRecord r = record(QStringLiteral("Pushed %1").arg(i), 10 + i * 0.01, 20, i % 2);
+                r.address1 = QStringLiteral("old");
+                if (!book.insertUDSAddress(unit.volume(), unit.layout(), &r))
+                    return false;
+                r.address1 = QStringLiteral("new");
+                r.city = QString();
+                if (!book.updateUDSAddress(unit.volume(), unit.layout(), &r))
+                    return false;
+            }
+            return book.commitBatch();
+        };
+        auto inChild = [](qint64 killAfterUs, const std::function<bool()> &body) -> qint64 {
+            QElapsedTimer clock;
+            clock.start();
+            const pid_t child = fork();
+            if (child == 0)
+                _exit(body() ? 0 : 1);
+            if (child < 0)
+                return -1;
+            if (killAfterUs >= 0) {
+                // The kill moment itself, not a wait for an outcome.
+                ::usleep(useconds_t(killAfterUs));
+                ::kill(child, SIGKILL);
+            }
+            int status = 0;
+            if (waitpid(child, &status, 0) != child)
+                return -1;
+            if (killAfterUs < 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                return -1;
+            return clock.nsecsElapsed() / 1000;
+        };
+        Unit whole(QStringLiteral("whole"));
+        QVERIFY(whole.writeBook(2));
+        const QList<int> base = whole.counts();
+        const qint64 took = inChild(-1, [&] { return push(whole); });
+        QVERIFY(took > 0);
+        QCOMPARE(whole.counts().at(0), base.at(0) + kEntries);
+        for (int round = 0; round < 3; ++round) {
+            Unit unit(QStringLiteral("killed%1").arg(round));
+            QVERIFY(unit.writeBook(2));
+            const qint64 at = QRandomGenerator::global()->bounded(took);
+            QVERIFY(inChild(at, [&] { return push(unit); }) >= 0);
+            const QList<int> c = unit.counts();
+            const int added = c.at(0) - base.at(0);
+            qInfo("killed after %lld of %lld us: %d of %d entries in", static_cast<long long>(at),
+                  static_cast<long long>(took), added, kEntries);
+            QVERIFY2(added >= 0 && added <= kEntries, qPrintable(QString::number(added)));
+            QCOMPARE(c, (QList<int>{base.at(0) + added, base.at(1), base.at(2) + added,
+                                    base.at(3) + 2 * added, base.at(4) + 2 * added}));
+            zepAddressBook reader;
+            QList<zepAddressRecord *> list;
+            QVERIFY(reader.readUDSAddressBook(unit.volume(), unit.layout(), list));
+            std::vector<std::unique_ptr<zepAddressRecord>> owned(list.begin(), list.end());
+            QCOMPARE(int(list.size()), 2 + added);
+            for (const zepAddressRecord *r : list) {
+                if (r->name.startsWith(QLatin1String("Pushed")))
+                    QVERIFY2(r->address1 == QLatin1String("old") || r->address1 == QLatin1String("new"),
+                             qPrintable(r->address1));
+            }
+        }
+    }
+
+    // A change of a batch that meets a broken entry leaves with the store's
+    // exception, its part rolled back; the batch's next change opens anew.
+    void batchChangeMeetsBrokenEntry()
+    {
+        Unit unit;
+        QVERIFY(unit.writeBare());
+        QVERIFY(unit.add("SimpleAddressBook", {entry("Fine", "f", 1.5, 3.5), entry("Broken", "b", 2.5, 3.5)}));
+        {
+            zepCUdsContext context;
+            QCOMPARE(ZWDemoAddressBook::open(unit.folder(), 0, context), 0);
+            {
+                auto rows = context.AddressBooks();
+                QVERIFY(rows.Next());
+                QVERIFY(rows.Next());
+                zepCUdsAddressBook row = rows.Current();
+                zepCUdsContact contact = row.Contact();
+                contact.BusinessAddress() = zepCUdsAddress();
+                contact.Commit();
+            }
+            context.CloseDatabase();
+            context.Close();
+        }
+        const QList<int> counts = unit.counts();
+        zepAddressBook book;
+        book.beginBatch();
+        zepAddressRecord fine = record("Fine", 1.5, 3.5);
+        fine.address1 = "changed";
+        int code = 0;
+        try {
+            book.updateUDSAddress(unit.volume(), unit.layout(), &fine);
+        } catch (const zepCUDSException &e) {
+            code = e.GetCode();
+        }
+        QCOMPARE(code, -65557);
+        QCOMPARE(unit.counts(), counts);
+        QCOMPARE(storedRows(unit).at(0).homeStreet, QStringLiteral("f"));
+        zepAddressRecord added = record("Added", 4.5, 5.5);
+        added.address1 = "a";
+        QVERIFY(book.insertUDSAddress(unit.volume(), unit.layout(), &added));
+        QVERIFY(book.commitBatch());
+        QCOMPARE(unit.counts().at(0), counts.at(0) + 1);
     }
 
     // A walk that meets a broken entry leaves with the store's exception and

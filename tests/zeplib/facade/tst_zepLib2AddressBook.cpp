@@ -7,6 +7,7 @@
 
 #include "ZWDemoAddressBook.h"
 #include "ZWDemoUnitFiles.h"
+#include "zepAddressBook.h"
 #include "zepAddressRecord.h"
 #include "zepLib2.h"
 
@@ -260,6 +261,54 @@ private slots:
         QVERIFY(u.lib->readAddressBook(gone.list));
         QCOMPARE(gone.list.size(), 5);
         QVERIFY(!gone.names().contains(QStringLiteral("Harbour Cafe")));
+    }
+
+    // A batch: each change is in the unit's database as it returns (a fresh
+    // read sees it, in the batch and after), the commit ends the batch, and
+    // a commit without a batch is no fault.
+    void databaseBookBatch()
+    {
+        UnitRig u;
+        QVERIFY(u.databaseBook(5));
+        QVERIFY(u.connect());
+        Recorder rec(u.lib.get());
+        QVERIFY(u.lib->commitAddressBookBatch());
+        u.lib->beginAddressBookBatch();
+        zepAddressRecord first = newEntry(QStringLiteral("Harbour Cafe"));
+        zepAddressRecord second = newEntry(QStringLiteral("Quay Bakery"));
+        second.latitude += 0.5;
+        QVERIFY(u.lib->insertAddressBook(&first));
+        QVERIFY(u.lib->insertAddressBook(&second));
+        QVERIFY(first.timestamp != 0);
+        second.phone = QStringLiteral("555-0199");
+        QVERIFY(u.lib->updateAddressBook(&second));
+        {
+            zepAddressBook fresh;
+            QList<zepAddressRecord *> list;
+            QVERIFY(fresh.readUDSAddressBook(u.at(QStringLiteral("uds/UDS-Test32.edb")),
+                                             u.at(QStringLiteral("uds/uds-test.bin")), list));
+            Records read;
+            read.list = list;
+            QCOMPARE(read.list.size(), 7);
+        }
+        QVERIFY(u.lib->deleteAddressBook(&first));
+        QVERIFY(u.lib->commitAddressBookBatch());
+        Records after;
+        QVERIFY(u.lib->readAddressBook(after.list));
+        QCOMPARE(after.list.size(), 6);
+        QVERIFY(!after.names().contains(QStringLiteral("Harbour Cafe")));
+        bool seen = false;
+        for (const zepAddressRecord *r : after.list)
+            seen = seen || (r->name == QLatin1String("Quay Bakery") && r->phone == QLatin1String("555-0199"));
+        QVERIFY(seen);
+        QString missing;
+        QVERIFY2(facadetest::inOrder(rec.lines(),
+                                     {QStringLiteral(">beginAddressBookBatch-Return="),
+                                      QStringLiteral(">insertAddressBook-Return=1"),
+                                      QStringLiteral(">deleteAddressBook-Return=1"),
+                                      QStringLiteral(">commitAddressBookBatch-Return=1")},
+                                     &missing),
+                 qPrintable(missing + "\n" + rec.lines().join('\n')));
     }
 
     // The layout file is found from its own name, whatever letter case the
