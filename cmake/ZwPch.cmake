@@ -12,7 +12,13 @@
 # (ZwHeaderCheck.cmake) compiles without them, so a header that leans on a
 # Qt include it does not make still fails there.
 #
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them.
+# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, and so does any
+# compiler but GCC: the donors follow GCC's rule for macros.
+
+set(ZW_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(ZW_PCH ON)
+endif()
 
 set(_zw_pch_core
   <QByteArray> <QCoreApplication> <QDateTime> <QDebug> <QDir> <QElapsedTimer>
@@ -47,7 +53,7 @@ function(_zw_pch_donor name headers)
   target_precompile_headers(${name} PRIVATE ${${headers}})
 endfunction()
 
-if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+if(ZW_PCH)
   set(_zw_pch_gui_all ${_zw_pch_core} ${_zw_pch_gui})
   set(_zw_pch_test_gui_all ${_zw_pch_test} ${_zw_pch_gui} ${_zw_pch_test_gui})
   _zw_pch_donor(zw_pch_core _zw_pch_core Qt6::Core)
@@ -60,7 +66,7 @@ endif()
 # The given targets compile with the donor's precompiled headers. core needs
 # Qt Core among a target's libraries, gui Qt Widgets, test Qt Test as well.
 function(zw_use_pch kind)
-  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  if(NOT ZW_PCH)
     return()
   endif()
   foreach(target IN LISTS ARGN)
