@@ -97,6 +97,31 @@ function(_zw_test_entry test program tag selection cost)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${env}")
 endfunction()
 
+# zw_test_main(<var> [GUI]): the test main (tests/support/zwtestmain.cpp) as
+# an object library for the programs to link, built once for the programs
+# with windows and once for the others rather than once for every program.
+function(zw_test_main var)
+  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+  if(ARG_GUI)
+    set(lib zw_testmain_gui)
+  else()
+    set(lib zw_testmain)
+  endif()
+  if(NOT TARGET ${lib})
+    add_library(${lib} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/zwtestmain.cpp)
+    target_include_directories(${lib} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_link_libraries(${lib} PRIVATE Qt6::Test Qt6::Core)
+    if(ARG_GUI)
+      target_link_libraries(${lib} PRIVATE Qt6::Widgets)
+      target_compile_definitions(${lib} PRIVATE ZW_TEST_GUI=1)
+      zw_use_pch(test_gui ${lib})
+    else()
+      zw_use_pch(test ${lib})
+    endif()
+  endif()
+  set(${var} ${lib} PARENT_SCOPE)
+endfunction()
+
 # zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...] [COST <seconds>]
 #                  [PARTS <tag>=<Class>[,<Class>...]...])
 # One QtTest program per source folder: every tst_*.cpp of the calling folder,
@@ -113,7 +138,7 @@ function(zw_test_program name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/zwtestmain.cpp)
+  add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   # When the set of test files changes, drop moc's stamp so that a newly
   # added file gets its "<file>.moc" (moc's depfile only lists the old files).
@@ -131,7 +156,13 @@ function(zw_test_program name)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
     target_compile_definitions(${name} PRIVATE ZW_TEST_GUI=1)
+    zw_test_main(main GUI)
+    zw_use_pch(test_gui ${name})
+  else()
+    zw_test_main(main)
+    zw_use_pch(test ${name})
   endif()
+  target_link_libraries(${name} PRIVATE ${main})
   zw_test_paths(${name}
     "ZW_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "ZW_FIXTURES_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures"

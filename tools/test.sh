@@ -13,10 +13,12 @@ launcher=()
 # reuse the objects of an earlier build: paths under the clone are hashed
 # relative to it, and the build folder, which debug info would otherwise bring
 # into the hash, is left out. Generated headers are younger than the compile's
-# start, so their times are not held against a direct-mode hit.
+# start, so their times are not held against a direct-mode hit. ccache takes
+# the shared precompiled headers (cmake/ZwPch.cmake) and their users only when
+# told not to mind the macros made while precompiling (pch_defines).
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros}"
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros,pch_defines}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 # Line tables are all a sanitizer report needs; full debug info would cost

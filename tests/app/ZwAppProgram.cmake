@@ -16,12 +16,15 @@ function(zw_app_program name)
   set(xdg ${CMAKE_CURRENT_BINARY_DIR}/xdg)
   file(MAKE_DIRECTORY ${xdg}/config ${xdg}/data)
 
-  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/zwtestmain.cpp)
+  zw_test_main(main GUI)
+  add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${PROJECT_SOURCE_DIR}/tests/app
     ${PROJECT_SOURCE_DIR}/tests/zeplib/facade ${PROJECT_SOURCE_DIR}/tests/control)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test Qt6::Widgets Qt6::Sql)
   target_compile_definitions(${name} PRIVATE ZW_TEST_GUI=1)
+  target_link_libraries(${name} PRIVATE ${main})
+  zw_use_pch(test_gui ${name})
   zw_test_paths(${name} ${ARG_PATHS})
   add_dependencies(${name} ZwTray plugscout zwtray_files ${ARG_DEPENDS})
 
