@@ -307,6 +307,41 @@ bool ZWCtrlMgr::dropReplacedPOI(const QVariant &id, const QString &newUid, const
                               {QStringLiteral("id"), QStringLiteral("uid"), QStringLiteral("deleted")}, {id, newUid, 0});
 }
 
+namespace {
+const QString kSyncSeen = QStringLiteral("syncseen");
+}
+
+bool ZWCtrlMgr::readSyncSeen(const QString &sn, QHash<int, SyncSeen> *out, const QString &connection)
+{
+    out->clear();
+    ZWDBProxy proxy(connection);
+    proxy.Select(kSyncSeen, QStringLiteral("pnd"), sn);
+    if (!proxy.m_query.isActive())
+        return false;
+    while (proxy.m_query.next())
+        out->insert(proxy.value(QStringLiteral("id")).toInt(),
+                    {proxy.value(QStringLiteral("uid")).toString(), proxy.value(QStringLiteral("print")).toString()});
+    return !proxy.m_query.lastError().isValid();
+}
+
+bool ZWCtrlMgr::noteSyncSeen(const QString &sn, const QVariant &id, const SyncSeen &seen, const QString &connection)
+{
+    ZWDBProxy proxy(connection);
+    return proxy.DeleteRecord(kSyncSeen, {QStringLiteral("pnd"), QStringLiteral("id")}, {sn, id})
+           && proxy.InsertRecord(kSyncSeen, {QStringLiteral("pnd"), QStringLiteral("id"), QStringLiteral("uid"),
+                                             QStringLiteral("print")},
+                                 {sn, id, seen.uid, seen.print});
+}
+
+bool ZWCtrlMgr::passChangeOn(const QVariant &id, const QString &sn, const QString &connection)
+{
+    WriteLog(1, "[ZWCtrlMgr][passChangeOn]id %d changed on %s", id.toInt(), utf8(sn).constData());
+    ZWDBProxy proxy(connection);
+    // The row of sn is among them; the run marks it synchronised after.
+    return proxy.UpdateRecord(QStringLiteral("addressbooks"), {QStringLiteral("sync")}, {1},
+                              {QStringLiteral("id"), QStringLiteral("sync")}, {id, 2});
+}
+
 bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &connection)
 {
     WriteLog(1, "[ZWCtrlMgr][deletePOICategory]indexCategory: %d", category.toInt());
@@ -338,5 +373,6 @@ bool ZWCtrlMgr::deleteAllPOIBaseSN(const QString &sn, const QString &profile)
     ZWDBProxy proxy(connection);
     proxy.DeleteRecord(QStringLiteral("addressbooks"), {QStringLiteral("SN")}, {sn});
     proxy.DeleteRecord(QStringLiteral("deletemust"), {QStringLiteral("pnd")}, {sn});
+    proxy.DeleteRecord(kSyncSeen, {QStringLiteral("pnd")}, {sn});
     return true;
 }

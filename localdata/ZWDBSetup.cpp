@@ -101,6 +101,10 @@ QStringList addressDBIndexStatements()
         QStringLiteral("create index if not exists addressbooks_id on addressbooks(id)"),
         QStringLiteral("create index if not exists addressbooks_uid on addressbooks(uid)"),
         QStringLiteral("create index if not exists deletemust_uid on deletemust(uid)"),
+        // What the last Sync wrote or read on each device for each POI; a
+        // file of an earlier version gets it here, empty.
+        QStringLiteral("create table if not exists syncseen(pnd varchar, id integer, uid varchar, print varchar)"),
+        QStringLiteral("create index if not exists syncseen_key on syncseen(pnd, id)"),
     };
 }
 
