@@ -337,14 +337,17 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
     // for this POI (renamed, moved or edited on either side since).
     const auto found = index.constFind(matchKey(m_ctrlMgr->storedForm(texts, entries.kind)));
     int at = found == index.constEnd() ? -1 : found.value();
-    const bool byTexts = at >= 0;
     if (at < 0 && known && !seen->uid.isEmpty())
         at = entryOfUid(entries, seen->uid);
-    if (at < 0 && !known && tick == Tick::InStep) {
+    // In step at the last run and neither found: renamed or moved on the
+    // unit (which knows no rename: its entry went and another came).
+    bool guessed = false;
+    if (at < 0 && tick == Tick::InStep) {
         bool renamed = false;
         at = editedOnUnit(row, texts, entries, serial, &renamed);
         if (at == -2)
             return RowEnd::StopPass;
+        guessed = at >= 0;
     }
 
     RowFacts facts;
@@ -355,15 +358,14 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
         facts.entry = Entry::Missing;
     } else {
         facts.deviceStamp = match->timestamp;
-        if (known)
+        if (guessed)
+            facts.entry = Entry::Changed;
+        else if (known)
             facts.entry = fingerprintOf(entries.asRead.at(at)) == seen->print ? Entry::Unchanged : Entry::Changed;
-        else if (byTexts)
+        else
             // Nothing recorded yet (a book of an earlier version): the
             // stamps tell, as they did then.
             facts.entry = facts.deviceStamp > facts.localStamp ? Entry::Changed : Entry::Unchanged;
-        else
-            // In step at the last run, other texts now: changed on the unit.
-            facts.entry = Entry::Changed;
         const bool validated = row.value(QStringLiteral("needValidate")).toInt() == 0;
         facts.sameIdentity = validated && match->name == name
                              && match->uid == m_ctrlMgr->getMD5(name, row.value(QStringLiteral("lat")).toDouble(),
@@ -384,7 +386,7 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
     case RowAction::Replace:
         WriteLog(1, "%sthe %s replaces %s on the unit", kFirstPass, name.toUtf8().constData(),
                  match->name.toUtf8().constData());
-        return sendMissing(row, entries, serial, match);
+        return sendMissing(row, entries, serial, match, total, &n);
     case RowAction::Pull:
         WriteLog(1, "%sthe %s changed on the unit", kFirstPass, name.toUtf8().constData());
         return pullEntry(row, entries, at, serial);
@@ -593,15 +595,17 @@ SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const Entries &entries, int
 // replacing, the entry the POI had on the device goes once the row is in;
 // a row that keeps that entry's identity is written over it instead.
 SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
-                                       const zepAddressRecord *replacing)
+                                       const zepAddressRecord *replacing, int total, int *n)
 {
     const QByteArray name = utf8(row.value(QStringLiteral("name")));
     WriteLog(1, "%sthe %s can sync to PND*****", kFirstPass, name.constData());
 
     double lat = 0;
     double lon = 0;
+    // A row that has an entry counts when it cannot be validated, as an
+    // update does.
     int unused = 0;
-    switch (validateRow(row, false, 0, unused, lat, lon)) {
+    switch (validateRow(row, replacing && n, total, n ? *n : unused, lat, lon)) {
     case Validation::Stop:
         return RowEnd::StopPass;
     case Validation::Skip:

@@ -190,7 +190,7 @@ private:
     // recorded as the POI's former one (a change of place that kept the
     // identity) is updated instead of given a twin.
     RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
-                       const zepAddressRecord *replacing = nullptr);
+                       const zepAddressRecord *replacing = nullptr, int total = 0, int *n = nullptr);
     // Validates the row when it needs it; fills lat and lon with the row's
     // or the geocoder's position. withProgress: a skipped row counts.
     Validation validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat, double &lon);
