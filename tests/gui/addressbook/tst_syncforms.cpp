@@ -695,6 +695,310 @@ private slots:
     }
 };
 
+// Two registered devices, a unit and a phone, each with a book of the kind
+// under test, and one POI "Home" ticked on both and synchronised to both.
+// Each scenario is a list of steps (edits on the computer and on either
+// device, each with its time on a test clock in minutes from now, and
+// Syncs); afterwards both devices are read with the sqlite3 shell or
+// xmllint (their names) and a fresh facade (names and phones), the local
+// book with the sqlite3 shell. Runs under several time zones too (see
+// CMakeLists.txt).
+class SyncTwoDevicesTest : public SyncRunFixture
+{
+    Q_OBJECT
+
+    // The phone's serial; "U" and "P" stand for the two devices in the
+    // tables, "1" for the master rows.
+    static QString phoneSerial() { return QStringLiteral("ZWPHONE000002"); }
+
+    struct Devices
+    {
+        ZWUserProfile profile;
+        std::optional<ZWProfileLender> lent;
+        Devices()
+        {
+            profile.sUser = kUser;
+            profile.bLogIn = true;
+            profile.sActSn = serial();
+            for (const QString &sn : {serial(), phoneSerial()}) {
+                ZWUserProfile::DEVINFO dev;
+                dev.sSn = sn;
+                dev.sName = sn;
+                profile.vDevices.append(dev);
+            }
+            lent.emplace(&profile, true);
+        }
+        void activate(const QString &sn)
+        {
+            QMutexLocker lock(&ZWCtrlMgrTestAccess::lock(mgr()));
+            profile.sActSn = sn;
+        }
+    };
+
+    static QString snOf(const QString &letter)
+    {
+        return letter == QLatin1String("U") ? serial() : letter == QLatin1String("P") ? phoneSerial() : letter;
+    }
+
+    // The device scan sees the one device worked with, the other is away.
+    static void reach(const Unit &unit)
+    {
+        qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(unit.root()));
+    }
+
+    // The entries of a device as "name|phone", sorted.
+    static QStringList entriesOf(const Unit &unit, bool *ok)
+    {
+        reach(unit);
+        QStringList out;
+        for (const zepAddressRecord &r : unit.read(ok))
+            out << r.name + QLatin1Char('|') + r.phone;
+        out.sort();
+        return out;
+    }
+
+    // Changes the phone of one entry of a device through a fresh facade
+    // ("phone=..."). An .abx entry keeps the test clock's stamp; the device
+    // database stamps the entry with the time of the write itself, so a
+    // step's minutes there only order it after the steps before.
+    static bool editEntry(const Unit &unit, BookKind kind, const QString &name, const QString &change,
+                          qint64 minutes)
+    {
+        reach(unit);
+        bool ok = false;
+        const QList<zepAddressRecord> entries = unit.read(&ok);
+        zepLib2 lib(nullptr, QStringLiteral("zepLib2-Edit"));
+        if (!ok || !lib.pndConnect(unit.root()))
+            return false;
+        for (zepAddressRecord r : entries) {
+            if (r.name != name)
+                continue;
+            r.timestamp = quint64(qint64(unitNow(kind)) + minutes * 600000000LL);
+            if (!change.startsWith(QLatin1String("phone=")))
+                return false;
+            r.phone = change.mid(6);
+            return lib.updateAddressBook(&r);
+        }
+        return false;
+    }
+
+    static bool addEntry(const Unit &unit, const QString &name, double lat)
+    {
+        reach(unit);
+        return unit.add({QStringLiteral("%1;5 New Rd;Irvine;CA;555-0300;%2;-117.4").arg(name).arg(lat)},
+                        unitNow(DatabaseBook));
+    }
+
+    static bool sql(const QString &statement)
+    {
+        return !sqlite3(localBook(), statement.toUtf8()).startsWith("<error>");
+    }
+
+    // The page's edit of POI Home: the change, a new stamp and sync 1 on
+    // every row of the POI.
+    static bool editLocal(const QString &change, qint64 minutes)
+    {
+        const qint64 stamp = qint64(libraryNow()) + minutes * 600000000LL;
+        const QString column = change.section(QLatin1Char('='), 0, 0);
+        const QString value = change.section(QLatin1Char('='), 1);
+        if (column == QLatin1String("name")) {
+            // A rename: the old identity is recorded for every device first.
+            if (!mgr()->addReplacedPOI(1, kConnection))
+                return false;
+            return sql(QStringLiteral("update addressbooks set name = %1, uid = %2, sync = 1, timestamp = %3 "
+                                      "where id = 1;")
+                           .arg(sqlText(value), sqlText(identity(value, 33.5, -117.5)))
+                           .arg(stamp));
+        }
+        return sql(QStringLiteral("update addressbooks set %1 = %2, sync = 1, timestamp = %3 where id = 1;")
+                       .arg(column, sqlText(value))
+                       .arg(stamp));
+    }
+
+    // The page's deletion of POI Home.
+    static bool deleteLocal()
+    {
+        return mgr()->adddeletePOI(1, kConnection) && sql(QStringLiteral("delete from addressbooks where id = 1;"));
+    }
+
+private slots:
+    void scenarios_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("wantUnit");
+        QTest::addColumn<QStringList>("wantPhone");
+        QTest::addColumn<QStringList>("wantLocal"); // name|SN|phone|sync
+
+        const QStringList homeOld{"Home|555-0100"};
+        struct Row
+        {
+            const char *name;
+            QStringList steps;
+            QStringList unit;
+            QStringList phone;
+            QStringList local;
+        };
+        const Row rows[] = {
+            {"edits and new entries on each device reach the other",
+             {"U phone=555-1111 +1", "U add Shop", "sync U", "P add Gym", "sync P", "sync U", "sync P"},
+             {"Home|555-1111", "Shop|555-0300"},
+             {"Gym|555-0300", "Home|555-1111"},
+             {"Gym|1|555-0300|0", "Gym|P|555-0300|2", "Gym|U|555-0300|0", "Home|1|555-1111|0", "Home|P|555-1111|2",
+              "Home|U|555-1111|2", "Shop|1|555-0300|0", "Shop|P|555-0300|0", "Shop|U|555-0300|2"}},
+            {"edited on both devices, the phone later",
+             {"U phone=555-1111 +1", "sync U", "P phone=555-2222 +2", "sync P", "sync U"},
+             {"Home|555-2222"},
+             {"Home|555-2222"},
+             {"Home|1|555-2222|0", "Home|P|555-2222|2", "Home|U|555-2222|2"}},
+            {"edited on both devices, the unit later",
+             {"P phone=555-2222 +1", "U phone=555-1111 +2", "sync U", "sync P", "sync U"},
+             {"Home|555-1111"},
+             {"Home|555-1111"},
+             {"Home|1|555-1111|0", "Home|P|555-1111|2", "Home|U|555-1111|2"}},
+            {"the computer's clock moved back an hour: its edit is sent",
+             {"local phone=555-3333 -60", "sync U", "sync P"},
+             {"Home|555-3333"},
+             {"Home|555-3333"},
+             {"Home|1|555-3333|1", "Home|P|555-3333|2", "Home|U|555-3333|2"}},
+            {"the unit's clock an hour behind: its edit is pulled and passed on",
+             {"U phone=555-4444 -60", "sync U", "sync P"},
+             {"Home|555-4444"},
+             {"Home|555-4444"},
+             {"Home|1|555-4444|0", "Home|P|555-4444|2", "Home|U|555-4444|2"}},
+            {"edited here in the second the last Sync wrote",
+             {"local phone=555-5555 0", "sync U", "sync P"},
+             {"Home|555-5555"},
+             {"Home|555-5555"},
+             {"Home|1|555-5555|1", "Home|P|555-5555|2", "Home|U|555-5555|2"}},
+            {"edited on both sides, the computer later",
+             {"U phone=555-1111 +30", "local phone=555-6666 +31", "sync U", "sync P"},
+             {"Home|555-6666"},
+             {"Home|555-6666"},
+             {"Home|1|555-6666|1", "Home|P|555-6666|2", "Home|U|555-6666|2"}},
+            {"deleted here, edited on the unit later: it comes back",
+             {"local delete", "U phone=555-7777 +1", "sync U"},
+             {"Home|555-7777"},
+             homeOld,
+             {"Home|1|555-7777|0", "Home|P|555-7777|0", "Home|U|555-7777|2"}},
+            {"deleted here, unit untouched: deleted on both",
+             {"local delete", "sync U", "sync P"},
+             {},
+             {},
+             {}},
+            {"renamed here, edited on the unit later: the unit's edit wins",
+             {"local name=House -1", "U phone=555-8888 +1", "sync U", "sync P"},
+             {"Home|555-8888"},
+             {"Home|555-8888"},
+             {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
+            {"edited on the unit, renamed here later: the rename wins",
+             {"U phone=555-8888 +1", "local name=House +2", "sync U", "sync P"},
+             {"House|555-0100"},
+             {"House|555-0100"},
+             {"House|1|555-0100|1", "House|P|555-0100|2", "House|U|555-0100|2"}},
+        };
+        for (int kind : {int(DatabaseBook), int(AbxBook)}) {
+            for (const Row &row : rows)
+                QTest::addRow("%s, %s", kind == DatabaseBook ? "database" : "abx", row.name)
+                    << kind << row.steps << row.unit << row.phone << row.local;
+        }
+    }
+    void scenarios()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, wantUnit);
+        QFETCH(QStringList, wantPhone);
+        QFETCH(QStringList, wantLocal);
+
+        QTemporaryDir dir;
+        Unit unit;
+        Unit phone;
+        QVERIFY(phone.make(dir.filePath(QStringLiteral("PHONE")), BookKind(kind)));
+        QVERIFY(unit.make(dir.filePath(QStringLiteral("UNIT")), BookKind(kind)));
+        const QStringList unitOwn = unitNames(unit, BookKind(kind));
+        const QStringList phoneOwn = unitNames(phone, BookKind(kind));
+        QByteArray sqlRows;
+        for (const QString &sn : {QStringLiteral("1"), serial(), phoneSerial()})
+            sqlRows += QStringLiteral("insert into addressbooks(id, poitype, name, sync, address1, address2, city, "
+                                      "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, "
+                                      "needDelete, needValidate, SN, uid) values(1, 0, 'Home', %1, '1 Main St', '', "
+                                      "'Irvine', 'CA', 'United States', '92618', '555-0100', 0, 1, -117.5, 33.5, 0, "
+                                      "0, 0, %2, %3);\n")
+                           .arg(sn == QLatin1String("1") ? 0 : 1)
+                           .arg(sqlText(sn), sqlText(identity(QStringLiteral("Home"), 33.5, -117.5)))
+                           .toUtf8();
+        QByteArray error;
+        QVERIFY2(makeLocalBook(sqlRows, &error), error.constData());
+        Devices devices;
+
+        const auto sync = [&](const QString &letter) {
+            const Unit &device = letter == QLatin1String("U") ? unit : phone;
+            mgr()->pLib->pndDisconnect(QString());
+            devices.activate(snOf(letter));
+            reach(device);
+            if (!mgr()->pLib->pndConnect(device.root()))
+                return QStringLiteral("no connection to ") + letter;
+            Run run;
+            if (!run.go())
+                return QStringLiteral("the Sync of %1 did not start").arg(letter);
+            return statusText(run.status, run.flow->isStopped());
+        };
+        // Both devices hold Home, in step.
+        QCOMPARE(sync(QStringLiteral("U")), QString());
+        QCOMPARE(sync(QStringLiteral("P")), QString());
+        bool read = false;
+        QCOMPARE(entriesOf(unit, &read), QStringList{"Home|555-0100"});
+        QCOMPARE(entriesOf(phone, &read), QStringList{"Home|555-0100"});
+
+        int shop = 0;
+        for (const QString &step : steps) {
+            const QStringList f = step.split(QLatin1Char(' '));
+            const QString who = f.value(0);
+            if (who == QLatin1String("sync")) {
+                QCOMPARE(sync(f.value(1)), QString());
+            } else if (who == QLatin1String("local")) {
+                QVERIFY2(f.value(1) == QLatin1String("delete") ? deleteLocal()
+                                                               : editLocal(f.value(1), f.value(2).toLongLong()),
+                         qPrintable(step));
+            } else if (f.value(1) == QLatin1String("add")) {
+                QVERIFY(addEntry(who == QLatin1String("U") ? unit : phone, f.value(2), 33.0 + 0.1 * ++shop));
+            } else {
+                QVERIFY2(editEntry(who == QLatin1String("U") ? unit : phone, BookKind(kind), QStringLiteral("Home"),
+                                   f.value(1), f.value(2).toLongLong()),
+                         qPrintable(step));
+            }
+        }
+
+        QCOMPARE(entriesOf(unit, &read), wantUnit);
+        QVERIFY(read);
+        QCOMPARE(entriesOf(phone, &read), wantPhone);
+        QVERIFY(read);
+        // The devices' own files hold each name once.
+        const auto names = [](QStringList entries) {
+            for (QString &e : entries)
+                e = e.section(QLatin1Char('|'), 0, 0);
+            return entries;
+        };
+        QStringList wantNames = unitOwn + names(wantUnit);
+        wantNames.sort();
+        reach(unit);
+        QCOMPARE(unitNames(unit, BookKind(kind)), wantNames);
+        wantNames = phoneOwn + names(wantPhone);
+        wantNames.sort();
+        reach(phone);
+        QCOMPARE(unitNames(phone, BookKind(kind)), wantNames);
+
+        QString local = QString::fromUtf8(
+            sqlite3(localBook(), "select name || '|' || SN || '|' || phone || '|' || sync from addressbooks;"));
+        local.replace(serial(), QStringLiteral("U")).replace(phoneSerial(), QStringLiteral("P"));
+        QStringList rows = local.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        rows.sort();
+        QCOMPARE(rows, wantLocal);
+    }
+};
+
 ZW_TEST(SyncTextFormsTest)
 ZW_TEST(SyncEditWinsTest)
+ZW_TEST(SyncTwoDevicesTest)
 #include "tst_syncforms.moc"
