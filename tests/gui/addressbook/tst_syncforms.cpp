@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QTimeZone>
 
 using namespace synctest;
 
@@ -822,6 +823,63 @@ class SyncTwoDevicesTest : public SyncRunFixture
     }
 
 private slots:
+    // A device-database entry stamped in the hour a DST change repeats (in
+    // zones that have one this year; elsewhere a plain hour) and in step
+    // since the last Sync, then edited here within that hour: the edit is
+    // sent, however the repeated wall-clock time is read.
+    void repeatedHour()
+    {
+        // The repeated wall-clock span of this zone's autumn change, as the
+        // wall time in its middle and the real time of its first pass.
+        QDateTime wall(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC);
+        qint64 firstPass = wall.toSecsSinceEpoch();
+        qint64 span = 3600;
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        for (const QTimeZone::OffsetData &t :
+             zone.transitions(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC),
+                              QDateTime(QDate(2026, 12, 31), QTime(0, 0), Qt::UTC))) {
+            const int before = zone.offsetFromUtc(t.atUtc.addSecs(-1));
+            if (t.offsetFromUtc >= before)
+                continue;
+            span = before - t.offsetFromUtc;
+            const qint64 change = t.atUtc.toSecsSinceEpoch();
+            wall = QDateTime::fromSecsSinceEpoch(change + t.offsetFromUtc + span / 2, Qt::UTC);
+            firstPass = change - span / 2;
+            break;
+        }
+        const quint64 epoch = 116444736000000000ULL;
+        const quint64 entryStamp = quint64(wall.toSecsSinceEpoch()) * 10000000ULL + epoch;
+        // Within the repeated span, after the entry's first-pass time.
+        const qint64 edit = firstPass + span / 4;
+        const quint64 editStamp = quint64(edit) * 10000000ULL + epoch - 288000000000ULL;
+
+        Scene scene;
+        QVERIFY(scene.unit.make(scene.dir.filePath(QStringLiteral("UNIT")), DatabaseBook));
+        QVERIFY(scene.unit.add({QString::fromLatin1(kAlpha)}, entryStamp));
+        QByteArray error;
+        QVERIFY2(makeLocalBook(QByteArray(), &error), error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        {
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        }
+        QVERIFY(sql(QStringLiteral("update addressbooks set phone = '555-9191', sync = 1, timestamp = %1;")
+                        .arg(qint64(editStamp))));
+        {
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        }
+        bool read = false;
+        QCOMPARE(entriesOf(scene.unit, &read), QStringList{"Alpha|555-9191"});
+        QVERIFY(read);
+        QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select group_concat(distinct phone) from addressbooks;"))
+                     .trimmed(),
+                 QStringLiteral("555-9191"));
+    }
+
     void scenarios_data()
     {
         QTest::addColumn<int>("kind");
