@@ -802,6 +802,15 @@ class SyncTwoDevicesTest : public SyncRunFixture
         const qint64 stamp = qint64(libraryNow()) + minutes * 600000000LL;
         const QString column = change.section(QLatin1Char('='), 0, 0);
         const QString value = change.section(QLatin1Char('='), 1);
+        if (column == QLatin1String("address1")) {
+            // A move: validated again, without an identity until then.
+            if (!mgr()->addReplacedPOI(1, kConnection))
+                return false;
+            return sql(QStringLiteral("update addressbooks set address1 = %1, uid = '', needValidate = 1, sync = 1, "
+                                      "timestamp = %2 where id = 1;")
+                           .arg(sqlText(value))
+                           .arg(stamp));
+        }
         if (column == QLatin1String("name")) {
             // A rename: the old identity is recorded for every device first.
             if (!mgr()->addReplacedPOI(1, kConnection))
@@ -954,6 +963,16 @@ private slots:
              {"House|555-0100"},
              {"House|555-0100"},
              {"House|1|555-0100|1", "House|P|555-0100|2", "House|U|555-0100|2"}},
+            {"moved here, edited on the unit later: the unit's edit wins",
+             {"local address1=9 Hill Rd -1", "U phone=555-8888 +1", "sync U", "sync P"},
+             {"Home|555-8888"},
+             {"Home|555-8888"},
+             {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
+            {"edited on the unit, moved here later: the move wins",
+             {"U phone=555-8888 +1", "local address1=9 Hill Rd +2", "sync U", "sync P"},
+             {"Home|555-0100"},
+             {"Home|555-0100"},
+             {"Home|1|555-0100|1", "Home|P|555-0100|2", "Home|U|555-0100|2"}},
         };
         for (int kind : {int(DatabaseBook), int(AbxBook)}) {
             for (const Row &row : rows)
@@ -1016,8 +1035,10 @@ private slots:
             if (who == QLatin1String("sync")) {
                 QCOMPARE(sync(f.value(1)), QString());
             } else if (who == QLatin1String("local")) {
-                QVERIFY2(f.value(1) == QLatin1String("delete") ? deleteLocal()
-                                                               : editLocal(f.value(1), f.value(2).toLongLong()),
+                // "local column=text with blanks minutes"
+                QVERIFY2(f.value(1) == QLatin1String("delete")
+                             ? deleteLocal()
+                             : editLocal(f.mid(1, f.size() - 2).join(QLatin1Char(' ')), f.last().toLongLong()),
                          qPrintable(step));
             } else if (f.value(1) == QLatin1String("add")) {
                 QVERIFY(addEntry(who == QLatin1String("U") ? unit : phone, f.value(2), 33.0 + 0.1 * ++shop));
