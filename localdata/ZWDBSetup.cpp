@@ -101,11 +101,24 @@ QStringList addressDBIndexStatements()
         QStringLiteral("create index if not exists addressbooks_id on addressbooks(id)"),
         QStringLiteral("create index if not exists addressbooks_uid on addressbooks(uid)"),
         QStringLiteral("create index if not exists deletemust_uid on deletemust(uid)"),
-        // What the last Sync wrote or read on each device for each POI; a
-        // file of an earlier version gets it here, empty.
-        QStringLiteral("create table if not exists syncseen(pnd varchar, id integer, uid varchar, print varchar)"),
-        QStringLiteral("create index if not exists syncseen_key on syncseen(pnd, id)"),
     };
+}
+
+void addSyncSeen(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    // A file set up half-way is left as it is.
+    if (!query.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                                   "name = 'addressbooks'"))
+        || !query.next() || query.value(0).toInt() != 1)
+        return;
+    for (const QString &statement :
+         {QStringLiteral("create table if not exists syncseen(pnd varchar, id integer, uid varchar, print varchar)"),
+          QStringLiteral("create index if not exists syncseen_key on syncseen(pnd, id)")}) {
+        if (!query.exec(statement))
+            WriteLog(1, "[addSyncSeen]%s: %s", statement.toUtf8().constData(),
+                     query.lastError().text().toUtf8().constData());
+    }
 }
 
 void addIndexes(QSqlDatabase db, const QStringList &statements)

@@ -631,13 +631,8 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
             return RowEnd::StopPass;
         }
         // The entry of the former place is this one now: nothing to delete.
-        ZWDBProxy done(m_profile);
-        done.m_strTable = QStringLiteral("deletemust");
-        if (storeFailed(done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), uid, QStringLiteral("pnd"),
-                                      serial),
-                        kFirstPass))
+        if (!deletionDone(uid, serial))
             return RowEnd::StopPass;
-        m_pendingUids.remove(uid);
     } else {
         WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
         if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
@@ -651,19 +646,26 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
                 StopSyncMsg(tr("Delete addressbook failed"));
                 return RowEnd::StopPass;
             }
-            ZWDBProxy done(m_profile);
-            done.m_strTable = QStringLiteral("deletemust");
-            if (storeFailed(done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), replacing->uid,
-                                          QStringLiteral("pnd"), serial),
-                            kFirstPass))
+            if (!deletionDone(replacing->uid, serial))
                 return RowEnd::StopPass;
-            m_pendingUids.remove(replacing->uid);
         }
     }
     if (storeFailed(stampStored, kFirstPass))
         return RowEnd::StopPass;
     m_written.insert(uid, id.toInt());
     return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
+}
+
+bool SyncFlow::deletionDone(const QString &uid, const QString &serial)
+{
+    ZWDBProxy done(m_profile);
+    done.m_strTable = QStringLiteral("deletemust");
+    const bool updated =
+        done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), uid, QStringLiteral("pnd"), serial);
+    if (storeFailed(updated, kFirstPass))
+        return false;
+    m_pendingUids.remove(uid);
+    return true;
 }
 
 SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat,

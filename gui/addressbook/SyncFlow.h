@@ -18,10 +18,14 @@
 // goes on as if the rows had been stored.
 //
 // A local row is matched with a device entry in the form the device keeps
-// its texts (ZWCtrlMgr::storedForm), through a hash of those forms, and
-// both stamps are on one scale (the bridge converts the device's). The
-// pauses between rows come out of a small budget per pass, so they do not
-// grow with the book.
+// its texts (ZWCtrlMgr::storedForm), through a hash of those forms, or
+// with the entry the last Sync saw for its POI on this device. What then
+// happens to the row or the entry is decided by ZWSyncPlan from whether
+// each side changed since the last Sync (the row's tick; the entry's
+// fingerprint against the one recorded in the local store), not from the
+// clocks; the stamps (on one scale: the bridge converts the device's)
+// only settle a POI changed on both sides. The pauses between rows come
+// out of a small budget per pass, so they do not grow with the book.
 //
 // Threads: the constructor, SyncProgress, CloseProgressBar and OnStopSync
 // run on the GUI thread; both passes, every statement and every device and
@@ -92,7 +96,7 @@ public:
 
     // Marks local rows synchronised (sync 2): the row (id, serial), or the
     // rows (uid, serial). False when the statement failed (the proxy logs
-    // it).
+    // it). The second pass marks no row by uid: a row's tick is the user's.
     bool UpdateSynToTwodotInSN(const QVariant &id, const QString &serial);
     bool UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial);
 
@@ -191,6 +195,9 @@ private:
     // identity) is updated instead of given a twin.
     RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
                        const zepAddressRecord *replacing = nullptr, int total = 0, int *n = nullptr);
+    // A pending deletion of uid on this device is void or carried out
+    // (deleted 1); false (and the run stopped) when the store failed.
+    bool deletionDone(const QString &uid, const QString &serial);
     // Validates the row when it needs it; fills lat and lon with the row's
     // or the geocoder's position. withProgress: a skipped row counts.
     Validation validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat, double &lon);

@@ -1,7 +1,9 @@
 // The second pass of a synchronisation run: device entries compared with
-// the device's local rows by uid. An entry with a row is marked there; one
-// without is either deleted from the device (the user deleted it on the
-// computer for this device) or copied into the local address book.
+// the device's local rows by uid. An entry with a row is left to it (what
+// this run wrote is recorded as the device now holds it); one without is
+// either deleted from the device (the user deleted it on the computer for
+// this device and it did not change there since) or copied into the local
+// address book.
 #include "SyncFlow.h"
 
 #include "WriteLog.h"
