@@ -898,6 +898,9 @@ private slots:
         QTest::addColumn<QStringList>("wantLocal"); // name|SN|phone|sync
 
         const QStringList homeOld{"Home|555-0100"};
+        // Where both sides changed, the two edits lie further apart than
+        // the hour a DST change repeats: a device-database stamp written in
+        // that hour reads either way (see the README).
         struct Row
         {
             const char *name;
@@ -954,22 +957,22 @@ private slots:
              {},
              {}},
             {"renamed here, edited on the unit later: the unit's edit wins",
-             {"local name=House -1", "U phone=555-8888 +1", "sync U", "sync P"},
+             {"local name=House -90", "U phone=555-8888 +1", "sync U", "sync P"},
              {"Home|555-8888"},
              {"Home|555-8888"},
              {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
             {"edited on the unit, renamed here later: the rename wins",
-             {"U phone=555-8888 +1", "local name=House +2", "sync U", "sync P"},
+             {"U phone=555-8888 +1", "local name=House +90", "sync U", "sync P"},
              {"House|555-0100"},
              {"House|555-0100"},
              {"House|1|555-0100|1", "House|P|555-0100|2", "House|U|555-0100|2"}},
             {"moved here, edited on the unit later: the unit's edit wins",
-             {"local address1=9 Hill Rd -1", "U phone=555-8888 +1", "sync U", "sync P"},
+             {"local address1=9 Hill Rd -90", "U phone=555-8888 +1", "sync U", "sync P"},
              {"Home|555-8888"},
              {"Home|555-8888"},
              {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
             {"edited on the unit, moved here later: the move wins",
-             {"U phone=555-8888 +1", "local address1=9 Hill Rd +2", "sync U", "sync P"},
+             {"U phone=555-8888 +1", "local address1=9 Hill Rd +90", "sync U", "sync P"},
              {"Home|555-0100"},
              {"Home|555-0100"},
              {"Home|1|555-0100|1", "Home|P|555-0100|2", "Home|U|555-0100|2"}},
