@@ -425,8 +425,11 @@ public:
         QString uid;
         QString print;
     };
-    // All records of sn by POI id; false when the store failed.
-    bool readSyncSeen(const QString &sn, QHash<int, SyncSeen> *out, const QString &connection);
+    // All records of sn by POI id, and the fingerprints by the entry's
+    // identity (also of POIs deleted since whose id a new POI took);
+    // false when the store failed.
+    bool readSyncSeen(const QString &sn, QHash<int, SyncSeen> *byId, QHash<QString, QString> *printByUid,
+                      const QString &connection);
     // Replaces the record of (sn, id); false when the store failed.
     bool noteSyncSeen(const QString &sn, const QVariant &id, const SyncSeen &seen, const QString &connection);
     // A change of POI id that came from device sn goes on to every other

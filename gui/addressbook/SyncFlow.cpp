@@ -270,7 +270,7 @@ void SyncFlow::FindPOIbetweenZWandPND()
     const QString serial = m_ctrlMgr->GetCurSN();
     m_pendingUids.clear();
     m_written.clear();
-    if (storeFailed(m_ctrlMgr->readSyncSeen(serial, &m_seen, m_profile), kFirstPass))
+    if (storeFailed(m_ctrlMgr->readSyncSeen(serial, &m_seen, &m_seenByUid, m_profile), kFirstPass))
         return;
     {
         ZWDBProxy pending(m_profile);
@@ -410,6 +410,7 @@ bool SyncFlow::noteSeen(const QString &serial, int id, const zepAddressRecord &a
     if (storeFailed(m_ctrlMgr->noteSyncSeen(serial, id, seen, m_profile), kFirstPass))
         return false;
     m_seen.insert(id, seen);
+    m_seenByUid.insert(seen.uid, seen.print);
     return true;
 }
 

@@ -217,6 +217,7 @@ private:
     // What the last Sync saw on the device for each POI id, read by the
     // first pass and kept up to date by both.
     QHash<int, ZWCtrlMgr::SyncSeen> m_seen;
+    QHash<QString, QString> m_seenByUid;
     // The identities this run wrote to the device, with their POI ids: the
     // second pass records what the device made of them.
     QHash<QString, int> m_written;

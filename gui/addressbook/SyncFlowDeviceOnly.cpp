@@ -152,10 +152,10 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
             ZWSyncPlan::EntryFacts facts;
             facts.deletionPending = true;
             const int id = record.value(QStringLiteral("id")).toInt();
-            const auto seen = m_seen.constFind(id);
-            if (seen != m_seen.constEnd() && seen->uid == entry->uid)
-                facts.sinceLastSync = seen->print == ZWSyncPlan::fingerprintOf(*entry) ? ZWSyncPlan::Entry::Unchanged
-                                                                                      : ZWSyncPlan::Entry::Changed;
+            const auto seen = m_seenByUid.constFind(entry->uid);
+            if (seen != m_seenByUid.constEnd())
+                facts.sinceLastSync = seen.value() == ZWSyncPlan::fingerprintOf(*entry) ? ZWSyncPlan::Entry::Unchanged
+                                                                                       : ZWSyncPlan::Entry::Changed;
             ZWDBProxy poi(m_profile);
             poi.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), id, QStringLiteral("SN"), serial);
             if (!poi.m_query.isActive())

@@ -825,6 +825,22 @@ class SyncTwoDevicesTest : public SyncRunFixture
                        .arg(stamp));
     }
 
+    // The page's new POI of that name, with the next free id, ticked for
+    // every device.
+    static bool newLocal(const QString &name, qint64 minutes)
+    {
+        const int id = mgr()->getMaxid(kConnection, 1);
+        return sql(QStringLiteral("insert into addressbooks(id, poitype, name, sync, address1, address2, city, state, "
+                                  "country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
+                                  "needValidate, SN, uid) values(%1, 0, %2, 1, '7 Bay St', '', 'Irvine', 'CA', "
+                                  "'United States', '92618', '555-0400', 0, 1, -117.9, 33.9, %3, 0, 0, '1', %4);")
+                       .arg(id)
+                       .arg(sqlText(name))
+                       .arg(qint64(libraryNow()) + minutes * 600000000LL)
+                       .arg(sqlText(identity(name, 33.9, -117.9))))
+               && mgr()->createNewABIncludeSN(id, kConnection, 1);
+    }
+
     // The page's deletion of POI Home.
     static bool deleteLocal()
     {
@@ -951,6 +967,13 @@ private slots:
              {"Home|555-7777"},
              homeOld,
              {"Home|1|555-7777|0", "Home|P|555-7777|0", "Home|U|555-7777|2"}},
+            // The new POI takes the deleted one's id.
+            {"deleted here, edited on the phone, a new POI here: both on the phone",
+             {"local delete", "P phone=555-7777 +1", "local new Cafe +2", "sync P"},
+             homeOld,
+             {"Cafe|555-0400", "Home|555-7777"},
+             {"Cafe|1|555-0400|1", "Cafe|P|555-0400|2", "Cafe|U|555-0400|1", "Home|1|555-7777|0",
+              "Home|P|555-7777|2", "Home|U|555-7777|0"}},
             {"deleted here, unit untouched: deleted on both",
              {"local delete", "sync U", "sync P"},
              {},
@@ -1041,7 +1064,9 @@ private slots:
                 // "local column=text with blanks minutes"
                 QVERIFY2(f.value(1) == QLatin1String("delete")
                              ? deleteLocal()
-                             : editLocal(f.mid(1, f.size() - 2).join(QLatin1Char(' ')), f.last().toLongLong()),
+                             : f.value(1) == QLatin1String("new")
+                                   ? newLocal(f.value(2), f.last().toLongLong())
+                                   : editLocal(f.mid(1, f.size() - 2).join(QLatin1Char(' ')), f.last().toLongLong()),
                          qPrintable(step));
             } else if (f.value(1) == QLatin1String("add")) {
                 QVERIFY(addEntry(who == QLatin1String("U") ? unit : phone, f.value(2), 33.0 + 0.1 * ++shop));
