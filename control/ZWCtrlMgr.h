@@ -20,6 +20,7 @@
 #include "zwDeviceWatcher.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -433,6 +434,26 @@ public:
     // are dropped (a name given back); newUid empty drops nothing.
     bool addReplacedPOI(const QVariant &id, const QString &connection);
     bool dropReplacedPOI(const QVariant &id, const QString &newUid, const QString &connection);
+
+    // What the last Sync wrote or read on device sn for each POI (table
+    // "syncseen"): the entry's identity and its fingerprint (ZWSyncPlan).
+    struct SyncSeen
+    {
+        QString uid;
+        QString print;
+    };
+    // All records of sn by POI id, and the fingerprints by the entry's
+    // identity (also of POIs deleted since whose id a new POI took);
+    // false when the store failed.
+    bool readSyncSeen(const QString &sn, QHash<int, SyncSeen> *byId, QHash<QString, QString> *printByUid,
+                      const QString &connection);
+    // Replaces the record of (sn, id); false when the store failed.
+    bool noteSyncSeen(const QString &sn, const QVariant &id, const SyncSeen &seen, const QString &connection);
+    // A change of POI id that came from device sn goes on to every other
+    // device on which the POI is ticked: their synchronised copies (and the
+    // master row) become "to be synchronised"; unticked copies stay as
+    // they are. False when the store failed.
+    bool passChangeOn(const QVariant &id, const QString &sn, const QString &connection);
 
     // "Canada", "Mexico" or "United States" for a state code.
     QString transferCountryformState(const QString &state) const;

@@ -16,6 +16,8 @@
 namespace {
 
 const QString kMasterSn = QStringLiteral("1");
+// What the last Sync saw on each device for each POI.
+const QString kSyncSeen = QStringLiteral("syncseen");
 
 QByteArray utf8(const QString &text)
 {
@@ -87,6 +89,13 @@ bool ZWCtrlMgr::createNewABIncludeSN(int id, const QString &connection, int sync
 {
     WriteLog(1, "[ZWCtrlMgr][createNewABIncludeSN] create the POI id = %d and sync= %d and userProfile= %s", id, sync,
              utf8(connection).constData());
+    {
+        // An id of a deleted POI can come again: what a Sync saw of the old
+        // POI is not the new one's, but stays known by the entry's identity
+        // (a pending deletion of it asks).
+        ZWDBProxy seen(connection);
+        seen.UpdateRecord(kSyncSeen, {QStringLiteral("id")}, {QVariant()}, {QStringLiteral("id")}, {id});
+    }
     const QStringList serials = registeredSerials();
     if (serials.isEmpty()) {
         WriteLog(1, "[ZWCtrlMgr][createNewABIncludeSN]****current no devcie history in ZW2.0**** ");
@@ -311,6 +320,53 @@ bool ZWCtrlMgr::dropReplacedPOI(const QVariant &id, const QString &newUid, const
                               {QStringLiteral("id"), QStringLiteral("uid"), QStringLiteral("deleted")}, {id, newUid, 0});
 }
 
+bool ZWCtrlMgr::readSyncSeen(const QString &sn, QHash<int, SyncSeen> *byId, QHash<QString, QString> *printByUid,
+                             const QString &connection)
+{
+    byId->clear();
+    printByUid->clear();
+    ZWDBProxy proxy(connection);
+    proxy.Select(kSyncSeen, QStringLiteral("pnd"), sn);
+    if (!proxy.m_query.isActive())
+        return false;
+    QHash<QString, QString> detached;
+    while (proxy.m_query.next()) {
+        const QVariant id = proxy.value(QStringLiteral("id"));
+        const SyncSeen seen{proxy.value(QStringLiteral("uid")).toString(),
+                            proxy.value(QStringLiteral("print")).toString()};
+        if (id.isNull()) {
+            detached.insert(seen.uid, seen.print);
+        } else {
+            byId->insert(id.toInt(), seen);
+            printByUid->insert(seen.uid, seen.print);
+        }
+    }
+    // A POI of today wins over one deleted before.
+    for (auto it = detached.cbegin(); it != detached.cend(); ++it) {
+        if (!printByUid->contains(it.key()))
+            printByUid->insert(it.key(), it.value());
+    }
+    return !proxy.m_query.lastError().isValid();
+}
+
+bool ZWCtrlMgr::noteSyncSeen(const QString &sn, const QVariant &id, const SyncSeen &seen, const QString &connection)
+{
+    ZWDBProxy proxy(connection);
+    return proxy.DeleteRecord(kSyncSeen, {QStringLiteral("pnd"), QStringLiteral("id")}, {sn, id})
+           && proxy.InsertRecord(kSyncSeen, {QStringLiteral("pnd"), QStringLiteral("id"), QStringLiteral("uid"),
+                                             QStringLiteral("print")},
+                                 {sn, id, seen.uid, seen.print});
+}
+
+bool ZWCtrlMgr::passChangeOn(const QVariant &id, const QString &sn, const QString &connection)
+{
+    WriteLog(1, "[ZWCtrlMgr][passChangeOn]id %d changed on %s", id.toInt(), utf8(sn).constData());
+    ZWDBProxy proxy(connection);
+    // The row of sn is among them; the run marks it synchronised after.
+    return proxy.UpdateRecord(QStringLiteral("addressbooks"), {QStringLiteral("sync")}, {1},
+                              {QStringLiteral("id"), QStringLiteral("sync")}, {id, 2});
+}
+
 bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &connection)
 {
     WriteLog(1, "[ZWCtrlMgr][deletePOICategory]indexCategory: %d", category.toInt());
@@ -342,5 +398,6 @@ bool ZWCtrlMgr::deleteAllPOIBaseSN(const QString &sn, const QString &profile)
     ZWDBProxy proxy(connection);
     proxy.DeleteRecord(QStringLiteral("addressbooks"), {QStringLiteral("SN")}, {sn});
     proxy.DeleteRecord(QStringLiteral("deletemust"), {QStringLiteral("pnd")}, {sn});
+    proxy.DeleteRecord(kSyncSeen, {QStringLiteral("pnd")}, {sn});
     return true;
 }

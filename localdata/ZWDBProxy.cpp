@@ -250,6 +250,7 @@ QSqlError ZWDBProxy::initAddresDBEX(const QString &connectionName)
     const QSqlError error = createTablesOnce(db, addressDBStatements(), addPoiTypes);
     // A file made by an earlier version gets the indexes here too.
     addIndexes(db, addressDBIndexStatements());
+    addSyncSeen(db);
     if (error.isValid())
         return error;
     WriteLog(1, "[initAddresDBEX]end");

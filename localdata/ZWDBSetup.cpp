@@ -104,6 +104,23 @@ QStringList addressDBIndexStatements()
     };
 }
 
+void addSyncSeen(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    // A file set up half-way is left as it is.
+    if (!query.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                                   "name = 'addressbooks'"))
+        || !query.next() || query.value(0).toInt() != 1)
+        return;
+    for (const QString &statement :
+         {QStringLiteral("create table if not exists syncseen(pnd varchar, id integer, uid varchar, print varchar)"),
+          QStringLiteral("create index if not exists syncseen_key on syncseen(pnd, id)")}) {
+        if (!query.exec(statement))
+            WriteLog(1, "[addSyncSeen]%s: %s", statement.toUtf8().constData(),
+                     query.lastError().text().toUtf8().constData());
+    }
+}
+
 void addIndexes(QSqlDatabase db, const QStringList &statements)
 {
     QSqlQuery query(db);

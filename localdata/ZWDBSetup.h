@@ -49,6 +49,10 @@ QStringList addressDBIndexStatements();
 // Runs each statement on db; one that fails (a table or column an older or
 // unfinished file lacks, a file opened read-only) is logged and skipped.
 void addIndexes(QSqlDatabase db, const QStringList &statements);
+// Adds the table of what the last Sync saw on each device for each POI
+// (syncseen: pnd, id, uid, print) to a complete address book that lacks
+// it, a new one or one of an earlier version; failures are logged.
+void addSyncSeen(QSqlDatabase db);
 
 // Runs the create statements on db in one transaction, then fill (when
 // given) inside the same transaction; rolls back and returns the first

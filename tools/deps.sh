@@ -22,6 +22,8 @@ packages=(
   curl
   dosfstools
   fusefat
+  # The clock set into a repeated DST hour for the synchronisation runs.
+  faketime
   # The tray host and the window lister of the screenshot program.
   trayer
   x11-utils

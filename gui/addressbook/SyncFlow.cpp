@@ -9,6 +9,7 @@
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
+#include "ZWSyncPlan.h"
 #include "ZWSyncStatus.h"
 #include "zepAddressRecord.h"
 
@@ -293,6 +294,9 @@ void SyncFlow::FindPOIbetweenZWandPND()
 
     const QString serial = m_ctrlMgr->GetCurSN();
     m_pendingUids.clear();
+    m_written.clear();
+    if (storeFailed(m_ctrlMgr->readSyncSeen(serial, &m_seen, &m_seenByUid, m_profile), kFirstPass))
+        return;
     {
         ZWDBProxy pending(m_profile);
         pending.Select2filter(QStringLiteral("deletemust"), QStringLiteral("pnd"), serial, QStringLiteral("deleted"), 0);
@@ -342,54 +346,97 @@ void SyncFlow::FindPOIbetweenZWandPND()
 SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, const QHash<QString, int> &index,
                                      const QString &serial, int total, int &n)
 {
+    using namespace ZWSyncPlan;
     const zepAddressRecord texts = rowTexts(row);
     const QString &name = texts.name;
     WriteLog(1, "%sname = %s address1 = %s", kFirstPass, name.toUtf8().constData(),
              texts.address1.toUtf8().constData());
 
+    const int id = row.value(QStringLiteral("id")).toInt();
+    const Tick tick = tickOf(row.value(QStringLiteral("sync")).toInt());
+    const auto seen = m_seen.constFind(id);
+    const bool known = seen != m_seen.constEnd();
+
     // The first entry whose texts equal the row's as the device would keep
-    // them; nothing is consumed.
+    // them; nothing is consumed. Failing that, the entry the last Sync saw
+    // for this POI (renamed, moved or edited on either side since).
     const auto found = index.constFind(matchKey(m_ctrlMgr->storedForm(texts, entries.kind)));
     int at = found == index.constEnd() ? -1 : found.value();
-    bool renamed = false;
-    if (at < 0 && row.value(QStringLiteral("sync")).toInt() == 2) {
+    if (at < 0 && known && !seen->uid.isEmpty())
+        at = entryOfUid(entries, seen->uid);
+    // In step at the last run and neither found: renamed or moved on the
+    // unit (which knows no rename: its entry went and another came).
+    bool guessed = false;
+    if (at < 0 && tick == Tick::InStep) {
+        bool renamed = false;
         at = editedOnUnit(row, texts, entries, serial, &renamed);
         if (at == -2)
             return RowEnd::StopPass;
-    }
-    if (at < 0) {
-        WriteLog(1, "%sthe %s just exist on ZW only*****", kFirstPass, name.toUtf8().constData());
-        return sendMissing(row, entries, serial);
-    }
-    const zepAddressRecord *match = entries.list.at(at);
-    if (renamed) {
-        WriteLog(1, "%sthe %s is %s at %s on the unit", kFirstPass, name.toUtf8().constData(),
-                 match->name.toUtf8().constData(), match->address1.toUtf8().constData());
-        if (stampOf(row.value(QStringLiteral("timestamp"))) <= match->timestamp)
-            return pullEntry(row, *match, entries.kind, serial, true);
-        // Edited here later: the row replaces the renamed entry.
-        zepAddressRecord gone = *match;
-        if (!m_ctrlMgr->deletePNDAddressBook(&gone)) {
-            StopSyncMsg(tr("Delete addressbook failed"));
-            return RowEnd::StopPass;
-        }
-        return sendMissing(row, entries, serial);
+        guessed = at >= 0;
     }
 
-    WriteLog(1, "%sname = %s exist both", kFirstPass, name.toUtf8().constData());
-    WriteLog(1, "%sthe %s exist both on ZW and PND****", kFirstPass, name.toUtf8().constData());
-    const quint64 local = stampOf(row.value(QStringLiteral("timestamp")));
-    const quint64 device = match->timestamp;
-    if (local > device) {
-        WriteLog(1, "%stimestampZW > timestampPN", kFirstPass);
-        return sendNewer(row, serial, total, n);
+    RowFacts facts;
+    facts.tick = tick;
+    facts.localStamp = stampOf(row.value(QStringLiteral("timestamp")));
+    const zepAddressRecord *match = at < 0 ? nullptr : entries.list.at(at);
+    if (!match) {
+        facts.entry = Entry::Missing;
+    } else {
+        facts.deviceStamp = match->timestamp;
+        if (guessed)
+            facts.entry = Entry::Changed;
+        else if (known)
+            facts.entry = fingerprintOf(entries.asRead.at(at)) == seen->print ? Entry::Unchanged : Entry::Changed;
+        else
+            // Nothing recorded yet (a book of an earlier version): the
+            // stamps tell, as they did then.
+            facts.entry = facts.deviceStamp > facts.localStamp ? Entry::Changed : Entry::Unchanged;
+        const bool validated = row.value(QStringLiteral("needValidate")).toInt() == 0;
+        facts.sameIdentity = validated && match->name == name
+                             && match->uid == m_ctrlMgr->getMD5(name, row.value(QStringLiteral("lat")).toDouble(),
+                                                                row.value(QStringLiteral("lon")).toDouble());
+        WriteLog(1, "%sname = %s exist both", kFirstPass, name.toUtf8().constData());
+        WriteLog(1, "%sthe %s exist both on ZW and PND****", kFirstPass, name.toUtf8().constData());
     }
-    if (local == device) {
-        WriteLog(1, "%stimestampZW == timestampPN", kFirstPass);
+
+    switch (decideRow(facts)) {
+    case RowAction::Leave:
+        return RowEnd::Done;
+    case RowAction::Insert:
+        WriteLog(1, "%sthe %s just exist on ZW only*****", kFirstPass, name.toUtf8().constData());
+        return sendMissing(row, entries, serial);
+    case RowAction::Update:
+        WriteLog(1, "%sthe %s changed on the computer", kFirstPass, name.toUtf8().constData());
+        return sendNewer(row, serial, total, n);
+    case RowAction::Replace:
+        WriteLog(1, "%sthe %s replaces %s on the unit", kFirstPass, name.toUtf8().constData(),
+                 match->name.toUtf8().constData());
+        return sendMissing(row, entries, serial, match, total, &n);
+    case RowAction::Pull:
+        WriteLog(1, "%sthe %s changed on the unit", kFirstPass, name.toUtf8().constData());
+        return pullEntry(row, entries, at, serial);
+    case RowAction::PullRenamed:
+        WriteLog(1, "%sthe %s is %s at %s on the unit", kFirstPass, name.toUtf8().constData(),
+                 match->name.toUtf8().constData(), match->address1.toUtf8().constData());
+        return pullEntry(row, entries, at, serial, true);
+    case RowAction::Mark:
+        if (!known || seen->print != fingerprintOf(entries.asRead.at(at))) {
+            if (!noteSeen(serial, id, entries.asRead.at(at)))
+                return RowEnd::StopPass;
+        }
         return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
     }
-    WriteLog(1, "%stimestampZW < timestampPN", kFirstPass);
-    return pullEntry(row, *match, entries.kind, serial);
+    return RowEnd::Done;
+}
+
+bool SyncFlow::noteSeen(const QString &serial, int id, const zepAddressRecord &asRead)
+{
+    const ZWCtrlMgr::SyncSeen seen{asRead.uid, ZWSyncPlan::fingerprintOf(asRead)};
+    if (storeFailed(m_ctrlMgr->noteSyncSeen(serial, id, seen, m_profile), kFirstPass))
+        return false;
+    m_seen.insert(id, seen);
+    m_seenByUid.insert(seen.uid, seen.print);
+    return true;
 }
 
 QString SyncFlow::placeKey(const zepAddressRecord &record, double lat, double lon)
@@ -472,13 +519,9 @@ bool SyncFlow::markRow(ZWDBProxy &row, const QString &serial)
     return !storeFailed(UpdateSynToTwodotInSN(row.value(QStringLiteral("id")), serial), kFirstPass);
 }
 
-// Branch A: the computer's row is newer.
+// Branch A: the row changed on the computer and goes over its entry.
 SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n)
 {
-    // Only a row ticked for synchronisation is written; a synchronised one
-    // (2) stays as it is, unmarked.
-    if (row.value(QStringLiteral("sync")).toInt() != 1)
-        return RowEnd::Done;
     WriteLog(1, "%sthe sync is Checked icon ", kFirstPass);
 
     double lat = 0;
@@ -504,79 +547,91 @@ SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int 
     WriteLog(1, "%s--****updatePNDAddressBook successfully*****", kFirstPass);
     if (storeFailed(stampStored, kFirstPass))
         return RowEnd::StopPass;
+    m_written.insert(m_ctrlMgr->getMD5(record.name, lat, lon), id.toInt());
     return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
 }
 
-// Branch C: the device entry is newer; its values go into every row of the
-// POI (master and every device's copy), only this device's row is marked.
-// Where the device holds a text just as it keeps the row's own (the same
-// text in its form), the row's text stays; a text the book cannot carry
-// (the second address line of an .abx book) stays too.
-SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, int kind, const QString &serial,
+// Branch C: the entry changed on the device; its values go into every row
+// of the POI (master and every device's copy). This device's row is
+// marked; the other ticked copies are to be synchronised, so the change
+// reaches those devices at their next Sync. Where the device holds a text
+// just as it keeps the row's own (the same text in its form), the row's
+// text stays; a text the book cannot carry (the second address line of an
+// .abx book) stays too.
+SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const Entries &entries, int at, const QString &serial,
                                      bool withName)
 {
+    const zepAddressRecord &entry = *entries.list.at(at);
+    const int kind = entries.kind;
     const QVariant id = row.value(QStringLiteral("id"));
-    if (row.value(QStringLiteral("sync")).toInt() != 0) {
-        const zepAddressRecord mine = rowTexts(row);
-        const zepAddressRecord kept = m_ctrlMgr->storedForm(mine, kind);
-        zepAddressRecord pulled = entry;
-        if (kept.address1 == entry.address1 && kept.address2 == entry.address2) {
-            pulled.address1 = mine.address1;
-            pulled.address2 = mine.address2;
-        }
-        if (kind == 2)
-            pulled.address2 = mine.address2;
-        if (kept.city == entry.city)
-            pulled.city = mine.city;
-        if (kept.state == entry.state)
-            pulled.state = mine.state;
-        if (kept.zip == entry.zip)
-            pulled.zip = mine.zip;
-        for (QString *text : {&pulled.address1, &pulled.address2, &pulled.city, &pulled.state, &pulled.zip,
-                              &pulled.phone}) {
-            if (text->isNull())
-                *text = QStringLiteral("");
-        }
-        ZWDBProxy update(m_profile);
-        const bool updated = update.UpdateAllDataOfPOI(
-            QStringLiteral("poitype"), pulled.iconId, QStringLiteral("sync"), 0, QStringLiteral("address1"),
-            pulled.address1, QStringLiteral("address2"), pulled.address2, QStringLiteral("city"), pulled.city,
-            QStringLiteral("state"), pulled.state, QStringLiteral("zipCode"), pulled.zip, QStringLiteral("phone"),
-            pulled.phone, QStringLiteral("timestamp"), qint64(pulled.timestamp), QStringLiteral("poicategory"),
-            row.value(QStringLiteral("poicategory")), QStringLiteral("type"), pulled.addressType,
-            QStringLiteral("lat"), pulled.latitude, QStringLiteral("lon"), pulled.longitude,
-            QStringLiteral("needValidate"), 0, QStringLiteral("id"), id);
-        if (storeFailed(updated, kFirstPass))
-            return RowEnd::StopPass;
-        if (withName) {
-            // The other units still hold the old identity: they follow as
-            // after a rename on the page.
-            update.m_strTable = QStringLiteral("addressbooks");
-            if (storeFailed(m_ctrlMgr->addReplacedPOI(id, m_profile)
-                                && update.Update(QStringLiteral("name"), textOf(entry.name), QStringLiteral("id"), id)
-                                && update.Update(QStringLiteral("uid"), textOf(entry.uid), QStringLiteral("id"), id)
-                                && update.Update(QStringLiteral("sync"), 1, QStringLiteral("id"), id),
-                            kFirstPass))
-                return RowEnd::StopPass;
-        }
+    const zepAddressRecord mine = rowTexts(row);
+    const zepAddressRecord kept = m_ctrlMgr->storedForm(mine, kind);
+    zepAddressRecord pulled = entry;
+    if (kept.address1 == entry.address1 && kept.address2 == entry.address2) {
+        pulled.address1 = mine.address1;
+        pulled.address2 = mine.address2;
     }
-    // The statement above set sync 0 on every row of the POI.
+    if (kind == 2)
+        pulled.address2 = mine.address2;
+    if (kept.city == entry.city)
+        pulled.city = mine.city;
+    if (kept.state == entry.state)
+        pulled.state = mine.state;
+    if (kept.zip == entry.zip)
+        pulled.zip = mine.zip;
+    for (QString *text :
+         {&pulled.address1, &pulled.address2, &pulled.city, &pulled.state, &pulled.zip, &pulled.phone}) {
+        if (text->isNull())
+            *text = QStringLiteral("");
+    }
+    // Every row of the POI, its tick left as it is.
+    ZWDBProxy update(m_profile);
+    const bool updated = update.UpdateRecord(
+        QStringLiteral("addressbooks"),
+        {QStringLiteral("poitype"), QStringLiteral("address1"), QStringLiteral("address2"), QStringLiteral("city"),
+         QStringLiteral("state"), QStringLiteral("zipCode"), QStringLiteral("phone"), QStringLiteral("timestamp"),
+         QStringLiteral("type"), QStringLiteral("lat"), QStringLiteral("lon"), QStringLiteral("needValidate")},
+        {pulled.iconId, pulled.address1, pulled.address2, pulled.city, pulled.state, pulled.zip, pulled.phone,
+         qint64(pulled.timestamp), pulled.addressType, pulled.latitude, pulled.longitude, 0},
+        {QStringLiteral("id")}, {id});
+    if (storeFailed(updated, kFirstPass))
+        return RowEnd::StopPass;
+    if (withName) {
+        // The other units still hold the identity the row had: they follow
+        // as after a rename on the page; a pending removal of the entry's
+        // own identity is void now.
+        update.m_strTable = QStringLiteral("addressbooks");
+        if (storeFailed(m_ctrlMgr->addReplacedPOI(id, m_profile)
+                            && update.Update(QStringLiteral("name"), textOf(entry.name), QStringLiteral("id"), id)
+                            && update.Update(QStringLiteral("uid"), textOf(entry.uid), QStringLiteral("id"), id)
+                            && m_ctrlMgr->dropReplacedPOI(id, entry.uid, m_profile),
+                        kFirstPass))
+            return RowEnd::StopPass;
+        m_pendingUids.remove(entry.uid);
+    }
+    if (storeFailed(m_ctrlMgr->passChangeOn(id, serial, m_profile), kFirstPass))
+        return RowEnd::StopPass;
+    if (!noteSeen(serial, id.toInt(), entries.asRead.at(at)))
+        return RowEnd::StopPass;
     return storeFailed(UpdateSynToTwodotInSN(id, serial), kFirstPass) ? RowEnd::StopPass : RowEnd::Done;
 }
 
-// Branch D: the row is only on the computer; rows with sync 1 and 2 are
-// both sent, so an entry removed on the device is written again.
-SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial)
+// Branch D: the row goes to the device as a new entry (rows with sync 1
+// and 2 alike, so an entry removed on the device is written again). With
+// replacing, the entry the POI had on the device goes once the row is in;
+// a row that keeps that entry's identity is written over it instead.
+SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
+                                       const zepAddressRecord *replacing, int total, int *n)
 {
-    if (row.value(QStringLiteral("sync")).toInt() == 0)
-        return RowEnd::Done;
     const QByteArray name = utf8(row.value(QStringLiteral("name")));
     WriteLog(1, "%sthe %s can sync to PND*****", kFirstPass, name.constData());
 
     double lat = 0;
     double lon = 0;
+    // A row that has an entry counts when it cannot be validated, as an
+    // update does.
     int unused = 0;
-    switch (validateRow(row, false, 0, unused, lat, lon)) {
+    switch (validateRow(row, replacing && n, total, n ? *n : unused, lat, lon)) {
     case Validation::Stop:
         return RowEnd::StopPass;
     case Validation::Skip:
@@ -588,21 +643,22 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
     const QVariant id = row.value(QStringLiteral("id"));
     zepAddressRecord record = recordOf(row, lat, lon);
     bool stampStored = false;
-    const QString uid = m_pendingUids.isEmpty() ? QString() : m_ctrlMgr->getMD5(record.name, lat, lon);
-    if (m_pendingUids.contains(uid) && entryOfUid(entries, uid) >= 0) {
+    const QString uid = m_ctrlMgr->getMD5(record.name, lat, lon);
+    if (replacing && replacing->uid == uid) {
+        WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
+        if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
+            StopSyncMsg(tr("Update AddressBook failed"));
+            return RowEnd::StopPass;
+        }
+    } else if (m_pendingUids.contains(uid) && entryOfUid(entries, uid) >= 0) {
         WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
         if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
             StopSyncMsg(tr("Update AddressBook failed"));
             return RowEnd::StopPass;
         }
         // The entry of the former place is this one now: nothing to delete.
-        ZWDBProxy done(m_profile);
-        done.m_strTable = QStringLiteral("deletemust");
-        if (storeFailed(done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), uid, QStringLiteral("pnd"),
-                                      serial),
-                        kFirstPass))
+        if (!deletionDone(uid, serial))
             return RowEnd::StopPass;
-        m_pendingUids.remove(uid);
     } else {
         WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
         if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
@@ -610,10 +666,32 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
             return RowEnd::StopPass;
         }
         WriteLog(1, "%s--****insertPNDAddressBook successfully*****", kFirstPass);
+        if (replacing) {
+            zepAddressRecord gone = *replacing;
+            if (!m_ctrlMgr->deletePNDAddressBook(&gone)) {
+                StopSyncMsg(tr("Delete addressbook failed"));
+                return RowEnd::StopPass;
+            }
+            if (!deletionDone(replacing->uid, serial))
+                return RowEnd::StopPass;
+        }
     }
     if (storeFailed(stampStored, kFirstPass))
         return RowEnd::StopPass;
+    m_written.insert(uid, id.toInt());
     return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
+}
+
+bool SyncFlow::deletionDone(const QString &uid, const QString &serial)
+{
+    ZWDBProxy done(m_profile);
+    done.m_strTable = QStringLiteral("deletemust");
+    const bool updated =
+        done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), uid, QStringLiteral("pnd"), serial);
+    if (storeFailed(updated, kFirstPass))
+        return false;
+    m_pendingUids.remove(uid);
+    return true;
 }
 
 SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat,

@@ -19,10 +19,14 @@
 // goes on as if the rows had been stored.
 //
 // A local row is matched with a device entry in the form the device keeps
-// its texts (ZWCtrlMgr::storedForm), through a hash of those forms, and
-// both stamps are on one scale (the bridge converts the device's). The
-// pauses between rows come out of a small budget per pass, so they do not
-// grow with the book.
+// its texts (ZWCtrlMgr::storedForm), through a hash of those forms, or
+// with the entry the last Sync saw for its POI on this device. What then
+// happens to the row or the entry is decided by ZWSyncPlan from whether
+// each side changed since the last Sync (the row's tick; the entry's
+// fingerprint against the one recorded in the local store), not from the
+// clocks; the stamps (on one scale: the bridge converts the device's)
+// only settle a POI changed on both sides. The pauses between rows come
+// out of a small budget per pass, so they do not grow with the book.
 //
 // Threads: the constructor, SyncProgress, CloseProgressBar and OnStopSync
 // run on the GUI thread; the start's device read on a thread of its own;
@@ -40,13 +44,13 @@
 
 #include <atomic>
 
+#include "ZWCtrlMgr.h"
 #include "zepAddressRecord.h"
 
 class ProgressThread;
 class QSqlQuery;
 class QWidget;
 class SyncProgressbar;
-class ZWCtrlMgr;
 class ZWDBProxy;
 struct ZWSyncStatus;
 
@@ -79,15 +83,22 @@ public:
     void FindPOIbetweenZWandPND();
     // Second pass, on the worker: device entries without a local row.
     void CheckExistInPNDandSync();
-    // The deletion replay of one device-only entry: 0 none pending for
-    // this serial, 1 deleted from the device (also for no entry and after
-    // an exception), 2 left until the POI that replaces it has its new
-    // identity, -1 the device refused, -2 the local store failed.
+    // The deletion replay of one device-only entry.
+    enum DeletionReplay {
+        NonePending = 0,  // no deletion pending for this serial, or the entry
+                          // changed on the device since: it is copied over
+        Deleted = 1,      // deleted from the device (also for no entry and
+                          // after an exception)
+        Waiting = 2,      // left until the POI that replaces it has its new
+                          // identity
+        Refused = -1,     // the device refused
+        StoreFailed = -2, // the local store failed
+    };
     int thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QString &serial);
 
     // Marks local rows synchronised (sync 2): the row (id, serial), or the
     // rows (uid, serial). False when the statement failed (the proxy logs
-    // it).
+    // it). The second pass marks no row by uid: a row's tick is the user's.
     bool UpdateSynToTwodotInSN(const QVariant &id, const QString &serial);
     bool UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial);
 
@@ -176,17 +187,23 @@ private:
     RowEnd settleRow(ZWDBProxy &row, const Entries &entries, const QHash<QString, int> &index,
                      const QString &serial, int total, int &n);
     RowEnd sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n);
-    // withName: the entry's name and identity come over too (a rename on
-    // the unit).
-    RowEnd pullEntry(ZWDBProxy &row, const zepAddressRecord &entry, int kind, const QString &serial,
-                     bool withName = false);
+    // Entry at of entries into the row's POI. withName: the entry's name
+    // and identity come over too (a rename on the unit).
+    RowEnd pullEntry(ZWDBProxy &row, const Entries &entries, int at, const QString &serial, bool withName = false);
+    // Records what the device holds for POI id as the entry read; false
+    // (and the run stopped) when the store failed.
+    bool noteSeen(const QString &serial, int id, const zepAddressRecord &asRead);
     // Marks the row (id, serial) unless its selected sync was already 2;
     // false (and the run stopped) when the statement failed.
     bool markRow(ZWDBProxy &row, const QString &serial);
     // Branch D. An entry of the identity the row now has that the page
     // recorded as the POI's former one (a change of place that kept the
     // identity) is updated instead of given a twin.
-    RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial);
+    RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
+                       const zepAddressRecord *replacing = nullptr, int total = 0, int *n = nullptr);
+    // A pending deletion of uid on this device is void or carried out
+    // (deleted 1); false (and the run stopped) when the store failed.
+    bool deletionDone(const QString &uid, const QString &serial);
     // Validates the row when it needs it; fills lat and lon with the row's
     // or the geocoder's position. withProgress: a skipped row counts.
     Validation validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat, double &lon);
@@ -203,6 +220,13 @@ private:
     // The uids with a deletion pending for the serial, read by the first
     // pass.
     QSet<QString> m_pendingUids;
+    // What the last Sync saw on the device for each POI id, read by the
+    // first pass and kept up to date by both.
+    QHash<int, ZWCtrlMgr::SyncSeen> m_seen;
+    QHash<QString, QString> m_seenByUid;
+    // The identities this run wrote to the device, with their POI ids: the
+    // second pass records what the device made of them.
+    QHash<QString, int> m_written;
     std::atomic<bool> m_bStop{false};
     int m_pauseLeftMs = 0;
     std::atomic<int> m_pausedMs{0};

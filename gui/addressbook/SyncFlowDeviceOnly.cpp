@@ -1,12 +1,15 @@
 // The second pass of a synchronisation run: device entries compared with
-// the device's local rows by uid. An entry with a row is marked there; one
-// without is either deleted from the device (the user deleted it on the
-// computer for this device) or copied into the local address book.
+// the device's local rows by uid. An entry with a row is left to it (what
+// this run wrote is recorded as the device now holds it); one without is
+// either deleted from the device (the user deleted it on the computer for
+// this device and it did not change there since) or copied into the local
+// address book.
 #include "SyncFlow.h"
 
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
+#include "ZWSyncPlan.h"
 #include "ZWSyncStatus.h"
 #include "zepAddressRecord.h"
 
@@ -25,19 +28,16 @@ void SyncFlow::CheckExistInPNDandSync()
     WriteLog(1, "%s", kSecondPass);
     const QString serial = m_ctrlMgr->GetCurSN();
 
-    // The uids of the serial's rows, each with whether a row of it still
-    // needs marking; and the uids of the master list.
-    QHash<QString, bool> uids;
+    // The uids of the serial's rows and of the master list.
+    QSet<QString> uids;
     QSet<QString> masters;
     {
         ZWDBProxy rows(m_profile);
         rows.Select(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial);
         if (storeFailed(rows.m_query, kSecondPass))
             return;
-        while (rows.m_query.next()) {
-            bool &unmarked = uids[rows.value(QStringLiteral("uid")).toString()];
-            unmarked = unmarked || rows.value(QStringLiteral("sync")).toInt() != 2;
-        }
+        while (rows.m_query.next())
+            uids.insert(rows.value(QStringLiteral("uid")).toString());
         if (storeFailed(rows.m_query, kSecondPass))
             return;
         rows.Select(QStringLiteral("addressbooks"), QStringLiteral("SN"), QStringLiteral("1"));
@@ -61,28 +61,31 @@ void SyncFlow::CheckExistInPNDandSync()
         if (stopSeen(kSecondPass))
             return;
 
-        const auto known = uids.find(entry->uid);
-        if (known != uids.end()) {
-            if (known.value()) {
-                if (storeFailed(UpdateSynToTwodotInSNandUID(entry->uid, serial), kSecondPass))
-                    return;
-                known.value() = false;
-            }
+        const auto written = m_written.constFind(entry->uid);
+        if (uids.contains(entry->uid) || written != m_written.constEnd()) {
+            ZWSyncPlan::EntryFacts facts;
+            facts.hasRow = true;
+            facts.writtenThisRun = written != m_written.constEnd();
+            if (ZWSyncPlan::decideEntry(facts) == ZWSyncPlan::EntryAction::Record
+                && !noteSeen(serial, written.value(), entries.asRead.at(i)))
+                return;
         } else {
             const QByteArray name = entry->name.toUtf8();
             WriteLog(1, "%sthe %s uid = %s just exist in PND ", kSecondPass, name.constData(),
                      entry->uid.toUtf8().constData());
-            const int deleted = thePOIhaveEverDeleteformZW(entry, serial);
-            if (deleted == -1) {
+            // As read: its own texts name it on the device, and tell whether
+            // it changed there since the last Sync.
+            const int deleted = thePOIhaveEverDeleteformZW(&entries.asRead.at(i), serial);
+            if (deleted == Refused) {
                 WriteLog(1, "%sdelete addressbook fail via PND", kSecondPass);
                 StopSyncMsg(tr("Delete addressbook failed"));
                 return;
             }
-            if (storeFailed(deleted != -2, kSecondPass))
+            if (storeFailed(deleted != StoreFailed, kSecondPass))
                 return;
-            if (deleted == 2)
+            if (deleted == Waiting)
                 WriteLog(1, "%sthe %s stays until its replacement is validated", kSecondPass, name.constData());
-            if (deleted == 0) {
+            if (deleted == NonePending) {
                 if (!entry->uid.isEmpty() && masters.contains(entry->uid)) {
                     // A device the user has not registered gets no copy of
                     // the entry, so it would come over again on every run.
@@ -92,8 +95,9 @@ void SyncFlow::CheckExistInPNDandSync()
                            m_ctrlMgr->insertPOItoDBformPND(const_cast<zepAddressRecord *>(entry), 0, m_profile, &id)) {
                     WriteLog(1, "%sthe %s insert to ZW successfully ", kSecondPass, name.constData());
                     masters.insert(entry->uid);
-                    if (storeFailed(UpdateSynToTwodotInSN(id, serial),
-                                    kSecondPass))
+                    if (storeFailed(UpdateSynToTwodotInSN(id, serial), kSecondPass))
+                        return;
+                    if (!noteSeen(serial, id, entries.asRead.at(i)))
                         return;
                     WriteLog(1, "%s******************** ", kSecondPass);
                     ZWDBProxy records(m_profile);
@@ -109,7 +113,7 @@ void SyncFlow::CheckExistInPNDandSync()
                     return;
                 }
             }
-            uids.insert(entry->uid, false);
+            uids.insert(entry->uid);
             emit Processing(count, i + 1);
         }
 
@@ -121,7 +125,7 @@ void SyncFlow::CheckExistInPNDandSync()
 int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QString &serial)
 {
     if (!entry)
-        return 1;
+        return Deleted;
     WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW]");
     try {
         {
@@ -132,11 +136,11 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
                                                      QStringLiteral("deleted")},
                                                     {entry->uid, serial, QStringLiteral("0")});
             if (records < 0)
-                return -2;
+                return StoreFailed;
             if (records == 0) {
                 WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] the poi does not exist in deletemust table or "
                             "deleted");
-                return 0;
+                return NonePending;
             }
             // Recorded by a change of the POI's place that is not validated
             // yet: the unit keeps the old entry until the new one can go.
@@ -144,17 +148,31 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
             record.Select3filter(QStringLiteral("deletemust"), QStringLiteral("uid"), entry->uid, QStringLiteral("pnd"),
                                  serial, QStringLiteral("deleted"), QStringLiteral("0"));
             if (!record.m_query.next())
-                return -2;
+                return StoreFailed;
+            ZWSyncPlan::EntryFacts facts;
+            facts.deletionPending = true;
+            const int id = record.value(QStringLiteral("id")).toInt();
+            const auto seen = m_seenByUid.constFind(entry->uid);
+            if (seen != m_seenByUid.constEnd())
+                facts.sinceLastSync = seen.value() == ZWSyncPlan::fingerprintOf(*entry) ? ZWSyncPlan::Entry::Unchanged
+                                                                                       : ZWSyncPlan::Entry::Changed;
             ZWDBProxy poi(m_profile);
-            poi.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), record.value(QStringLiteral("id")),
-                              QStringLiteral("SN"), serial);
+            poi.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), id, QStringLiteral("SN"), serial);
             if (!poi.m_query.isActive())
-                return -2;
+                return StoreFailed;
             if (poi.m_query.next()) {
-                if (poi.value(QStringLiteral("uid")).toString().isEmpty())
-                    return 2;
+                facts.replacementPending = poi.value(QStringLiteral("uid")).toString().isEmpty();
             } else if (poi.m_query.lastError().isValid()) {
-                return -2;
+                return StoreFailed;
+            }
+            switch (ZWSyncPlan::decideEntry(facts)) {
+            case ZWSyncPlan::EntryAction::Copy:
+                WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] the poi changed on the device since: kept");
+                return NonePending;
+            case ZWSyncPlan::EntryAction::Wait:
+                return Waiting;
+            default:
+                break;
             }
         }
 
@@ -166,18 +184,18 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
         record.phone = entry->phone;
         record.addressType = entry->addressType;
         if (!m_ctrlMgr->deletePNDAddressBook(&record))
-            return -1;
+            return Refused;
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW]--****deletePNDAddressBook successfully*****");
 
         ZWDBProxy done(m_profile);
         done.m_strTable = QStringLiteral("deletemust");
         if (!done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), entry->uid, QStringLiteral("pnd"),
                            serial))
-            return -2;
-        return 1;
+            return StoreFailed;
+        return Deleted;
     } catch (...) {
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] catch *********");
-        return 1;
+        return Deleted;
     }
 }
 

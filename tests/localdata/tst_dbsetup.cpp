@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(sqlite3(file, "select name from sqlite_master where type = 'table' order by rowid;\n"
                                "select count(*), min(id), max(id), count(distinct name) from poitypes;\n"
                                "select * from poitypes where id in (1, 10, 16, 31);\n"),
-                 QByteArray("addressbooks\npoitypes\npoicategories\ndeletemust\n31|1|31|31\n"
+                 QByteArray("addressbooks\npoitypes\npoicategories\ndeletemust\nsyncseen\n31|1|31|31\n"
                             "1|Home|3|0|0|:/Resources/ipoi/AddressBook_Home.png\n"
                             "10|ATM/Banks|3|6146|1|:/Resources/ipoi/ipoi_bank.png\n"
                             "16|Grocery & Convenience Stores|3|11787|1|:/Resources/ipoi/ipoi_Grocery.png\n"
@@ -207,7 +207,8 @@ private slots:
             QVERIFY(!ZWDBProxy::initAddresDBEX(QStringLiteral("dave_AB")).isValid());
         }
         QCOMPARE(sqlite3(file, "select name, tbl_name from sqlite_master where type = 'index' and name not like 'sqlite%' order by name;"),
-                 QByteArray("addressbooks_id|addressbooks\naddressbooks_uid|addressbooks\ndeletemust_uid|deletemust\n"));
+                 QByteArray("addressbooks_id|addressbooks\naddressbooks_uid|addressbooks\ndeletemust_uid|deletemust\n"
+                            "syncseen_key|syncseen\n"));
         QCOMPARE(sqlite3(file, "pragma integrity_check;"), QByteArray("ok\n"));
         if (earlierFile) {
             QCOMPARE(sqlite3(file, rows), before);

@@ -128,9 +128,10 @@ private slots:
             << QStringList{alpha} << QStringList{alphaRow("1", "max", "555-9999")} << none << mine << match << 1
             << QStringList{"2|@|Alpha|555-9999|2|0|33.1|-117.1"} << QStringList{alphaRewritten} << none
             << QStringList{"2|@"} << "" << "1/1";
-        QTest::newRow("B: equal stamps, only marked")
+        // Marked by the page in the second the unit was written: still sent.
+        QTest::newRow("B: equal stamps, a ticked row is sent")
             << QStringList{alpha} << QStringList{alphaRow("1", "dev", "555-9999")} << none << mine << match << 1
-            << QStringList{"2|@|Alpha|555-9999|2|0|33.1|-117.1"} << QStringList{alphaOnUnit} << none
+            << QStringList{"2|@|Alpha|555-9999|2|0|33.1|-117.1"} << QStringList{alphaRewritten} << none
             << QStringList{"2|@"} << "" << "1/1";
         QTest::newRow("B: equal stamps, synchronised row")
             << QStringList{alpha} << QStringList{alphaRow("2", "dev", "555-9999")} << none << mine << match << 1
@@ -140,13 +141,14 @@ private slots:
             << QStringList{alpha} << QStringList{alphaRow("2", "dev-1", "555-9999")} << none << mine << match << 1
             << QStringList{"2|@|Alpha|555-0001|2|0|33.1|-117.1"} << QStringList{alphaOnUnit} << none
             << QStringList{"2|@"} << "" << "1/1";
+        // The other unit's ticked copy is to be synchronised again.
         QTest::newRow("C: unit newer, every row of the POI pulled")
             << QStringList{alpha}
             << QStringList{"2;1;Alpha;=;=;=;555-7777;1;1;0;33.0;-117.0;dev", alphaRow("1", "dev-1", "555-9999", "1"),
                            "2;X2;Alpha;=;=;=;555-8888;1;-1;0;33.0;-117.0;dev"}
             << none << QStringList{"@", "X2"} << match << 1
-            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-0001|2|0|33.1|-117.1",
-                           "2|X2|Alpha|555-0001|0|0|33.1|-117.1"}
+            << QStringList{"2|1|Alpha|555-0001|1|0|33.1|-117.1", "2|@|Alpha|555-0001|2|0|33.1|-117.1",
+                           "2|X2|Alpha|555-0001|1|0|33.1|-117.1"}
             << QStringList{alphaOnUnit} << none << QStringList{"2|1", "2|@", "2|X2"} << "" << "1/1";
         // The unit keeps the street without the trailing blank, so that row
         // is the entry (older: the entry's values come over); another case
@@ -195,31 +197,33 @@ private slots:
             << mine << "nomatch" << 1
             << QStringList{"5|1|Beta|555-0002|0|-1|0|0", "5|@|Beta|555-0002|1|-1|0|0"} << QStringList{} << none
             << none << "failed:Beta" << "";
-        // The second pass marks the row by its uid all the same.
+        // A row that could not be sent stays to be synchronised (the second
+        // pass does not mark it), so its edit goes at a later run.
         QTest::newRow("validation 1, newer row: listed, counted")
             << QStringList{alpha} << QStringList{alphaRow("1", "dev+1", "555-9999", "1")} << none << mine
-            << "nomatch" << 1 << QStringList{"2|@|Alpha|555-9999|2|-1|33.1|-117.1"} << QStringList{alphaOnUnit}
+            << "nomatch" << 1 << QStringList{"2|@|Alpha|555-9999|1|-1|33.1|-117.1"} << QStringList{alphaOnUnit}
             << none << none << "failed:Alpha" << "1/1";
         QTest::newRow("validation 3, new row: not sent, not counted")
             << QStringList{} << QStringList{beta("@", "1", "1", "0", "0")} << none << mine << "noservice" << 1
             << QStringList{"5|@|Beta|555-0002|1|1|0|0"} << QStringList{} << none << none << "geo-off" << "";
         QTest::newRow("validation 3, newer row: counted")
             << QStringList{alpha} << QStringList{alphaRow("1", "dev+1", "555-9999", "1")} << none << mine
-            << "noservice" << 1 << QStringList{"2|@|Alpha|555-9999|2|1|33.1|-117.1"} << QStringList{alphaOnUnit}
+            << "noservice" << 1 << QStringList{"2|@|Alpha|555-9999|1|1|33.1|-117.1"} << QStringList{alphaOnUnit}
             << none << none << "geo-off" << "1/1";
         QTest::newRow("validation 4, new row: not sent, not counted")
             << QStringList{} << QStringList{beta("@", "1", "1", "0", "0")} << none << mine << "nointernet" << 1
             << QStringList{"5|@|Beta|555-0002|1|1|0|0"} << QStringList{} << none << none << "net-off" << "";
         QTest::newRow("validation 4, newer row: counted")
             << QStringList{alpha} << QStringList{alphaRow("1", "dev+1", "555-9999", "1")} << none << mine
-            << "nointernet" << 1 << QStringList{"2|@|Alpha|555-9999|2|1|33.1|-117.1"} << QStringList{alphaOnUnit}
+            << "nointernet" << 1 << QStringList{"2|@|Alpha|555-9999|1|1|33.1|-117.1"} << QStringList{alphaOnUnit}
             << none << none << "net-off" << "1/1";
 
         // Second pass.
-        QTest::newRow("uid marks a row that was not ticked")
+        // Only the user changes a tick.
+        QTest::newRow("a row that was not ticked stays so")
             << QStringList{alpha} << QStringList{alphaMaster, alphaRow("0", "dev-1", "555-9999")} << none << mine
             << match << 1
-            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-9999|2|0|33.1|-117.1"}
+            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-9999|0|0|33.1|-117.1"}
             << QStringList{alphaOnUnit} << none << none << "" << "";
         QTest::newRow("pending deletion carried out on this unit only")
             << QStringList{alpha, QString::fromLatin1(kBeta)}

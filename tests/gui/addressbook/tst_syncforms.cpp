@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QTimeZone>
 
 using namespace synctest;
 
@@ -695,6 +696,416 @@ private slots:
     }
 };
 
+// Two registered devices, a unit and a phone, each with a book of the kind
+// under test, and one POI "Home" ticked on both and synchronised to both.
+// Each scenario is a list of steps (edits on the computer and on either
+// device, each with its time on a test clock in minutes from now, and
+// Syncs); afterwards both devices are read with the sqlite3 shell or
+// xmllint (their names) and a fresh facade (names and phones), the local
+// book with the sqlite3 shell. Runs under several time zones too (see
+// CMakeLists.txt).
+class SyncTwoDevicesTest : public SyncRunFixture
+{
+    Q_OBJECT
+
+    // The phone's serial; "U" and "P" stand for the two devices in the
+    // tables, "1" for the master rows.
+    static QString phoneSerial() { return QStringLiteral("ZWPHONE000002"); }
+
+    struct Devices
+    {
+        ZWUserProfile profile;
+        std::optional<ZWProfileLender> lent;
+        Devices()
+        {
+            profile.sUser = kUser;
+            profile.bLogIn = true;
+            profile.sActSn = serial();
+            for (const QString &sn : {serial(), phoneSerial()}) {
+                ZWUserProfile::DEVINFO dev;
+                dev.sSn = sn;
+                dev.sName = sn;
+                profile.vDevices.append(dev);
+            }
+            lent.emplace(&profile, true);
+        }
+        void activate(const QString &sn)
+        {
+            QMutexLocker lock(&ZWCtrlMgrTestAccess::lock(mgr()));
+            profile.sActSn = sn;
+        }
+    };
+
+    static QString snOf(const QString &letter)
+    {
+        return letter == QLatin1String("U") ? serial() : letter == QLatin1String("P") ? phoneSerial() : letter;
+    }
+
+    // The device scan sees the one device worked with, the other is away.
+    static void reach(const Unit &unit)
+    {
+        qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(unit.root()));
+    }
+
+    // The entries of a device as "name|phone", sorted.
+    static QStringList entriesOf(const Unit &unit, bool *ok)
+    {
+        reach(unit);
+        QStringList out;
+        for (const zepAddressRecord &r : unit.read(ok))
+            out << r.name + QLatin1Char('|') + r.phone;
+        out.sort();
+        return out;
+    }
+
+    // Changes the phone of one entry of a device through a fresh facade
+    // ("phone=..."). An .abx entry keeps the test clock's stamp; the device
+    // database stamps the entry with the time of the write itself, so a
+    // step's minutes there only order it after the steps before.
+    static bool editEntry(const Unit &unit, BookKind kind, const QString &name, const QString &change,
+                          qint64 minutes)
+    {
+        reach(unit);
+        bool ok = false;
+        const QList<zepAddressRecord> entries = unit.read(&ok);
+        zepLib2 lib(nullptr, QStringLiteral("zepLib2-Edit"));
+        if (!ok || !lib.pndConnect(unit.root()))
+            return false;
+        for (zepAddressRecord r : entries) {
+            if (r.name != name)
+                continue;
+            r.timestamp = quint64(qint64(unitNow(kind)) + minutes * 600000000LL);
+            if (!change.startsWith(QLatin1String("phone=")))
+                return false;
+            r.phone = change.mid(6);
+            return lib.updateAddressBook(&r);
+        }
+        return false;
+    }
+
+    static bool addEntry(const Unit &unit, const QString &name, double lat)
+    {
+        reach(unit);
+        return unit.add({QStringLiteral("%1;5 New Rd;Irvine;CA;555-0300;%2;-117.4").arg(name).arg(lat)},
+                        unitNow(DatabaseBook));
+    }
+
+    static bool sql(const QString &statement)
+    {
+        return !sqlite3(localBook(), statement.toUtf8()).startsWith("<error>");
+    }
+
+    // The page's edit of POI Home: the change, a new stamp and sync 1 on
+    // every row of the POI.
+    static bool editLocal(const QString &change, qint64 minutes)
+    {
+        const qint64 stamp = qint64(libraryNow()) + minutes * 600000000LL;
+        const QString column = change.section(QLatin1Char('='), 0, 0);
+        const QString value = change.section(QLatin1Char('='), 1);
+        if (column == QLatin1String("address1")) {
+            // A move: validated again, without an identity until then.
+            if (!mgr()->addReplacedPOI(1, kConnection))
+                return false;
+            return sql(QStringLiteral("update addressbooks set address1 = %1, uid = '', needValidate = 1, sync = 1, "
+                                      "timestamp = %2 where id = 1;")
+                           .arg(sqlText(value))
+                           .arg(stamp));
+        }
+        if (column == QLatin1String("name")) {
+            // A rename: the old identity is recorded for every device first.
+            if (!mgr()->addReplacedPOI(1, kConnection))
+                return false;
+            return sql(QStringLiteral("update addressbooks set name = %1, uid = %2, sync = 1, timestamp = %3 "
+                                      "where id = 1;")
+                           .arg(sqlText(value), sqlText(identity(value, 33.5, -117.5)))
+                           .arg(stamp));
+        }
+        return sql(QStringLiteral("update addressbooks set %1 = %2, sync = 1, timestamp = %3 where id = 1;")
+                       .arg(column, sqlText(value))
+                       .arg(stamp));
+    }
+
+    // The page's new POI of that name, with the next free id, ticked for
+    // every device.
+    static bool newLocal(const QString &name, qint64 minutes)
+    {
+        const int id = mgr()->getMaxid(kConnection, 1);
+        return sql(QStringLiteral("insert into addressbooks(id, poitype, name, sync, address1, address2, city, state, "
+                                  "country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
+                                  "needValidate, SN, uid) values(%1, 0, %2, 1, '7 Bay St', '', 'Irvine', 'CA', "
+                                  "'United States', '92618', '555-0400', 0, 1, -117.9, 33.9, %3, 0, 0, '1', %4);")
+                       .arg(id)
+                       .arg(sqlText(name))
+                       .arg(qint64(libraryNow()) + minutes * 600000000LL)
+                       .arg(sqlText(identity(name, 33.9, -117.9))))
+               && mgr()->createNewABIncludeSN(id, kConnection, 1);
+    }
+
+    // The page's deletion of POI Home.
+    static bool deleteLocal()
+    {
+        return mgr()->adddeletePOI(1, kConnection) && sql(QStringLiteral("delete from addressbooks where id = 1;"));
+    }
+
+private slots:
+    // A device-database entry stamped in the hour a DST change repeats (in
+    // zones that have one this year; elsewhere a plain hour) and in step
+    // since the last Sync, then edited here within that hour: the edit is
+    // sent, however the repeated wall-clock time is read.
+    void repeatedHour()
+    {
+        // The repeated wall-clock span of this zone's autumn change, as the
+        // wall time in its middle and the real time of its first pass.
+        QDateTime wall(QDate(2026, 10, 25), QTime(2, 30), Qt::UTC);
+        qint64 firstPass = wall.toSecsSinceEpoch();
+        qint64 span = 3600;
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        for (const QTimeZone::OffsetData &t :
+             zone.transitions(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC),
+                              QDateTime(QDate(2026, 12, 31), QTime(0, 0), Qt::UTC))) {
+            const int before = zone.offsetFromUtc(t.atUtc.addSecs(-1));
+            if (t.offsetFromUtc >= before)
+                continue;
+            span = before - t.offsetFromUtc;
+            const qint64 change = t.atUtc.toSecsSinceEpoch();
+            wall = QDateTime::fromSecsSinceEpoch(change + t.offsetFromUtc + span / 2, Qt::UTC);
+            firstPass = change - span / 2;
+            break;
+        }
+        const quint64 epoch = 116444736000000000ULL;
+        const quint64 entryStamp = quint64(wall.toSecsSinceEpoch()) * 10000000ULL + epoch;
+        // Within the repeated span, after the entry's first-pass time.
+        const qint64 edit = firstPass + span / 4;
+        const quint64 editStamp = quint64(edit) * 10000000ULL + epoch - 288000000000ULL;
+
+        Scene scene;
+        QVERIFY(scene.unit.make(scene.dir.filePath(QStringLiteral("UNIT")), DatabaseBook));
+        QVERIFY(scene.unit.add({QString::fromLatin1(kAlpha)}, entryStamp));
+        QByteArray error;
+        QVERIFY2(makeLocalBook(QByteArray(), &error), error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        {
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        }
+        QVERIFY(sql(QStringLiteral("update addressbooks set phone = '555-9191', sync = 1, timestamp = %1;")
+                        .arg(qint64(editStamp))));
+        {
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        }
+        bool read = false;
+        QCOMPARE(entriesOf(scene.unit, &read), QStringList{"Alpha|555-9191"});
+        QVERIFY(read);
+        QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select group_concat(distinct phone) from addressbooks;"))
+                     .trimmed(),
+                 QStringLiteral("555-9191"));
+    }
+
+    void scenarios_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("wantUnit");
+        QTest::addColumn<QStringList>("wantPhone");
+        QTest::addColumn<QStringList>("wantLocal"); // name|SN|phone|sync
+
+        const QStringList homeOld{"Home|555-0100"};
+        // Where both sides changed, the two edits lie further apart than
+        // the hour a DST change repeats: a device-database stamp written in
+        // that hour reads either way (see the README).
+        struct Row
+        {
+            const char *name;
+            QStringList steps;
+            QStringList unit;
+            QStringList phone;
+            QStringList local;
+        };
+        const Row rows[] = {
+            {"edits and new entries on each device reach the other",
+             {"U phone=555-1111 +1", "U add Shop", "sync U", "P add Gym", "sync P", "sync U", "sync P"},
+             {"Home|555-1111", "Shop|555-0300"},
+             {"Gym|555-0300", "Home|555-1111"},
+             {"Gym|1|555-0300|0", "Gym|P|555-0300|2", "Gym|U|555-0300|0", "Home|1|555-1111|0", "Home|P|555-1111|2",
+              "Home|U|555-1111|2", "Shop|1|555-0300|0", "Shop|P|555-0300|0", "Shop|U|555-0300|2"}},
+            {"edited on both devices, the phone later",
+             {"U phone=555-1111 +1", "sync U", "P phone=555-2222 +2", "sync P", "sync U"},
+             {"Home|555-2222"},
+             {"Home|555-2222"},
+             {"Home|1|555-2222|0", "Home|P|555-2222|2", "Home|U|555-2222|2"}},
+            {"edited on both devices, the unit later",
+             {"P phone=555-2222 +1", "U phone=555-1111 +2", "sync U", "sync P", "sync U"},
+             {"Home|555-1111"},
+             {"Home|555-1111"},
+             {"Home|1|555-1111|0", "Home|P|555-1111|2", "Home|U|555-1111|2"}},
+            {"the computer's clock moved back an hour: its edit is sent",
+             {"local phone=555-3333 -60", "sync U", "sync P"},
+             {"Home|555-3333"},
+             {"Home|555-3333"},
+             {"Home|1|555-3333|1", "Home|P|555-3333|2", "Home|U|555-3333|2"}},
+            {"the unit's clock an hour behind: its edit is pulled and passed on",
+             {"U phone=555-4444 -60", "sync U", "sync P"},
+             {"Home|555-4444"},
+             {"Home|555-4444"},
+             {"Home|1|555-4444|0", "Home|P|555-4444|2", "Home|U|555-4444|2"}},
+            {"edited here in the second the last Sync wrote",
+             {"local phone=555-5555 0", "sync U", "sync P"},
+             {"Home|555-5555"},
+             {"Home|555-5555"},
+             {"Home|1|555-5555|1", "Home|P|555-5555|2", "Home|U|555-5555|2"}},
+            {"edited on both sides, the computer later",
+             {"U phone=555-1111 +30", "local phone=555-6666 +31", "sync U", "sync P"},
+             {"Home|555-6666"},
+             {"Home|555-6666"},
+             {"Home|1|555-6666|1", "Home|P|555-6666|2", "Home|U|555-6666|2"}},
+            {"deleted here, edited on the unit later: it comes back",
+             {"local delete", "U phone=555-7777 +1", "sync U"},
+             {"Home|555-7777"},
+             homeOld,
+             {"Home|1|555-7777|0", "Home|P|555-7777|0", "Home|U|555-7777|2"}},
+            // The new POI takes the deleted one's id.
+            {"deleted here, edited on the phone, a new POI here: both on the phone",
+             {"local delete", "P phone=555-7777 +1", "local new Cafe +2", "sync P"},
+             homeOld,
+             {"Cafe|555-0400", "Home|555-7777"},
+             {"Cafe|1|555-0400|1", "Cafe|P|555-0400|2", "Cafe|U|555-0400|1", "Home|1|555-7777|0",
+              "Home|P|555-7777|2", "Home|U|555-7777|0"}},
+            {"deleted here, unit untouched: deleted on both",
+             {"local delete", "sync U", "sync P"},
+             {},
+             {},
+             {}},
+            {"renamed here, edited on the unit later: the unit's edit wins",
+             {"local name=House -90", "U phone=555-8888 +1", "sync U", "sync P"},
+             {"Home|555-8888"},
+             {"Home|555-8888"},
+             {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
+            {"edited on the unit, renamed here later: the rename wins",
+             {"U phone=555-8888 +1", "local name=House +90", "sync U", "sync P"},
+             {"House|555-0100"},
+             {"House|555-0100"},
+             {"House|1|555-0100|1", "House|P|555-0100|2", "House|U|555-0100|2"}},
+            {"moved here, edited on the unit later: the unit's edit wins",
+             {"local address1=9 Hill Rd -90", "U phone=555-8888 +1", "sync U", "sync P"},
+             {"Home|555-8888"},
+             {"Home|555-8888"},
+             {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
+            {"edited on the unit, moved here later: the move wins",
+             {"U phone=555-8888 +1", "local address1=9 Hill Rd +90", "sync U", "sync P"},
+             {"Home|555-0100"},
+             {"Home|555-0100"},
+             {"Home|1|555-0100|1", "Home|P|555-0100|2", "Home|U|555-0100|2"}},
+        };
+        for (int kind : {int(DatabaseBook), int(AbxBook)}) {
+            for (const Row &row : rows)
+                QTest::addRow("%s, %s", kind == DatabaseBook ? "database" : "abx", row.name)
+                    << kind << row.steps << row.unit << row.phone << row.local;
+        }
+    }
+    void scenarios()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, wantUnit);
+        QFETCH(QStringList, wantPhone);
+        QFETCH(QStringList, wantLocal);
+
+        QTemporaryDir dir;
+        Unit unit;
+        Unit phone;
+        QVERIFY(phone.make(dir.filePath(QStringLiteral("PHONE")), BookKind(kind)));
+        QVERIFY(unit.make(dir.filePath(QStringLiteral("UNIT")), BookKind(kind)));
+        const QStringList unitOwn = unitNames(unit, BookKind(kind));
+        const QStringList phoneOwn = unitNames(phone, BookKind(kind));
+        QByteArray sqlRows;
+        for (const QString &sn : {QStringLiteral("1"), serial(), phoneSerial()})
+            sqlRows += QStringLiteral("insert into addressbooks(id, poitype, name, sync, address1, address2, city, "
+                                      "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, "
+                                      "needDelete, needValidate, SN, uid) values(1, 0, 'Home', %1, '1 Main St', '', "
+                                      "'Irvine', 'CA', 'United States', '92618', '555-0100', 0, 1, -117.5, 33.5, 0, "
+                                      "0, 0, %2, %3);\n")
+                           .arg(sn == QLatin1String("1") ? 0 : 1)
+                           .arg(sqlText(sn), sqlText(identity(QStringLiteral("Home"), 33.5, -117.5)))
+                           .toUtf8();
+        QByteArray error;
+        QVERIFY2(makeLocalBook(sqlRows, &error), error.constData());
+        Devices devices;
+
+        const auto sync = [&](const QString &letter) {
+            const Unit &device = letter == QLatin1String("U") ? unit : phone;
+            mgr()->pLib->pndDisconnect(QString());
+            devices.activate(snOf(letter));
+            reach(device);
+            if (!mgr()->pLib->pndConnect(device.root()))
+                return QStringLiteral("no connection to ") + letter;
+            Run run;
+            if (!run.go())
+                return QStringLiteral("the Sync of %1 did not start").arg(letter);
+            return statusText(run.status, run.flow->isStopped());
+        };
+        // Both devices hold Home, in step.
+        QCOMPARE(sync(QStringLiteral("U")), QString());
+        QCOMPARE(sync(QStringLiteral("P")), QString());
+        bool read = false;
+        QCOMPARE(entriesOf(unit, &read), QStringList{"Home|555-0100"});
+        QCOMPARE(entriesOf(phone, &read), QStringList{"Home|555-0100"});
+
+        int shop = 0;
+        for (const QString &step : steps) {
+            const QStringList f = step.split(QLatin1Char(' '));
+            const QString who = f.value(0);
+            if (who == QLatin1String("sync")) {
+                QCOMPARE(sync(f.value(1)), QString());
+            } else if (who == QLatin1String("local")) {
+                // "local column=text with blanks minutes"
+                QVERIFY2(f.value(1) == QLatin1String("delete")
+                             ? deleteLocal()
+                             : f.value(1) == QLatin1String("new")
+                                   ? newLocal(f.value(2), f.last().toLongLong())
+                                   : editLocal(f.mid(1, f.size() - 2).join(QLatin1Char(' ')), f.last().toLongLong()),
+                         qPrintable(step));
+            } else if (f.value(1) == QLatin1String("add")) {
+                QVERIFY(addEntry(who == QLatin1String("U") ? unit : phone, f.value(2), 33.0 + 0.1 * ++shop));
+            } else {
+                QVERIFY2(editEntry(who == QLatin1String("U") ? unit : phone, BookKind(kind), QStringLiteral("Home"),
+                                   f.value(1), f.value(2).toLongLong()),
+                         qPrintable(step));
+            }
+        }
+
+        QCOMPARE(entriesOf(unit, &read), wantUnit);
+        QVERIFY(read);
+        QCOMPARE(entriesOf(phone, &read), wantPhone);
+        QVERIFY(read);
+        // The devices' own files hold each name once.
+        const auto names = [](QStringList entries) {
+            for (QString &e : entries)
+                e = e.section(QLatin1Char('|'), 0, 0);
+            return entries;
+        };
+        QStringList wantNames = unitOwn + names(wantUnit);
+        wantNames.sort();
+        reach(unit);
+        QCOMPARE(unitNames(unit, BookKind(kind)), wantNames);
+        wantNames = phoneOwn + names(wantPhone);
+        wantNames.sort();
+        reach(phone);
+        QCOMPARE(unitNames(phone, BookKind(kind)), wantNames);
+
+        QString local = QString::fromUtf8(
+            sqlite3(localBook(), "select name || '|' || SN || '|' || phone || '|' || sync from addressbooks;"));
+        local.replace(serial(), QStringLiteral("U")).replace(phoneSerial(), QStringLiteral("P"));
+        QStringList rows = local.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        rows.sort();
+        QCOMPARE(rows, wantLocal);
+    }
+};
+
 ZW_TEST(SyncTextFormsTest)
 ZW_TEST(SyncEditWinsTest)
+ZW_TEST(SyncTwoDevicesTest)
 #include "tst_syncforms.moc"
