@@ -321,19 +321,18 @@ bool zepAddressBook::createEmptyXMLAddressBook(const QString &path)
     if (QFile::exists(path))
         return true;
     writeLog(QStringLiteral("Creating Empty AddressBook: %1").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    // Written beside and renamed into place, on the drive: a book cut short
+    // would read as damaged from now on.
+    zepReplacingFile file(path, m_Drive);
+    if (!file.open())
         return false;
     QByteArray text(kEmptyBook);
     text.replace('\'', '"');
-    const bool written = file.write(text) == text.size() && file.flush();
-    file.close();
-    if (!written) {
-        // A book cut short would read as damaged from now on.
-        QFile::remove(path);
+    if (file.file().write(text) != text.size()) {
+        file.cancel();
         return false;
     }
-    return true;
+    return file.commit(true);
 }
 
 bool zepAddressBook::readXMLAddresBook(const QString &path, QList<zepAddressRecord *> &records)

@@ -23,6 +23,7 @@
 #include "zepCUdsContext.h"
 #include "zepCUdsGeoPoint.h"
 #include "zepCUdsRoot.h"
+#include "zepDeviceFiles.h"
 #include "zepReplacingFile.h"
 #include "zepTraceFalse.h"
 
@@ -172,11 +173,11 @@ private:
     void restore() const
     {
         for (const Saved &saved : m_Files) {
-            QFile now(saved.path);
             if (!saved.existed) {
-                now.remove();
+                zepDeviceFiles::remove(m_Drive, saved.path);
                 continue;
             }
+            QFile now(saved.path);
             if (now.open(QIODevice::ReadOnly) && now.readAll() == saved.bytes)
                 continue;
             now.close();

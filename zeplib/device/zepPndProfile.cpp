@@ -187,7 +187,10 @@ bool zepPnd::readRestorePoint(QString path)
     } catch (...) {
         writeLog(QStringLiteral("Exception Thrown reading Restore File..."));
         writeLog(QStringLiteral("deleting RestorePoing file: %1").arg(path));
-        QFile::remove(path);
+        // The unit's file is reached from its drive, a profile from its own
+        // private folder: never through a link.
+        const bool onUnit = !m_UnitDrive.isEmpty() && path.startsWith(m_UnitDrive + QLatin1Char('/'));
+        zepDeviceFiles::remove(onUnit ? m_UnitDrive : QFileInfo(path).path(), path);
         return traceFalse(*this);
     }
 }
