@@ -96,11 +96,10 @@ public:
     };
     int thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QString &serial);
 
-    // Marks local rows synchronised (sync 2): the row (id, serial), or the
-    // rows (uid, serial). False when the statement failed (the proxy logs
-    // it). The second pass marks no row by uid: a row's tick is the user's.
+    // Marks the local row (id, serial) synchronised (sync 2). False when
+    // the statement failed (the proxy logs it). No row is marked by uid: a
+    // row's tick is the user's.
     bool UpdateSynToTwodotInSN(const QVariant &id, const QString &serial);
-    bool UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial);
 
     // What the passes of this run have paused in all, in ms.
     int pausedMs() const { return m_pausedMs; }

@@ -198,15 +198,3 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
         return Deleted;
     }
 }
-
-bool SyncFlow::UpdateSynToTwodotInSNandUID(const QVariant &uid, const QString &serial)
-{
-    try {
-        ZWDBProxy proxy(m_profile);
-        proxy.m_strTable = QStringLiteral("addressbooks");
-        return proxy.UpdateSN(QStringLiteral("sync"), 2, QStringLiteral("uid"), uid, QStringLiteral("SN"), serial);
-    } catch (...) {
-        WriteLog(1, "[SyncFlow][UpdateSynToTwodotInSNandUID] catch *********");
-        return false;
-    }
-}
