@@ -84,6 +84,10 @@
         <source>new category name</source>
         <translation>nombre de la nueva categoría</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The address book is not shown.</source>
+        <translation>No se puede leer la base de datos local %1 (%2). No se muestra la libreta de direcciones.</translation>
+    </message>
 </context>
 <context>
     <name>ZWSharePOIForm</name>

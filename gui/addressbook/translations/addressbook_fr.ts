@@ -84,6 +84,10 @@
         <source>new category name</source>
         <translation>nom de la nouvelle catégorie</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The address book is not shown.</source>
+        <translation>La base de données locale %1 ne peut pas être lue (%2). Le carnet d&apos;adresses n&apos;est pas affiché.</translation>
+    </message>
 </context>
 <context>
     <name>ZWSharePOIForm</name>

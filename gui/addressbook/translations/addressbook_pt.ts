@@ -84,6 +84,10 @@
         <source>new category name</source>
         <translation>nome da nova categoria</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The address book is not shown.</source>
+        <translation>Não é possível ler o banco de dados local %1 (%2). O catálogo de endereços não é exibido.</translation>
+    </message>
 </context>
 <context>
     <name>ZWSharePOIForm</name>
