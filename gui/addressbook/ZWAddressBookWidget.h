@@ -69,6 +69,11 @@ public:
     // Ids of the editor pane whose Clear, Save or Share button was used.
     enum { SWID_POI = 0, SWID_POICategory = 1 };
 
+    // The box text that tells the user why Sync could not reach the
+    // device's address book; empty for None. "Please connect your device."
+    // and the disconnection are told only when the device is gone.
+    static QString deviceFaultText(ZWDeviceFault::Kind fault);
+
     // Runs one modal message box over parent and returns its exec() result
     // (1 accepted). The default builds a ZWMessageBox of the given type.
     using MessageBoxRunner = std::function<int(QWidget *parent, const QString &richText, int type)>;
