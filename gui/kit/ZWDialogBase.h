@@ -6,9 +6,9 @@
 // control manager while it exists: every dialog counts itself into the
 // manager's dialog mark from construction to destruction, so the mark stays
 // set while any dialog lives, nested ones included. Each time it is shown it
-// stands centred over the window that opened it (or the screen), and a
-// dialog without a title of its own takes the program's name. GUI thread
-// only.
+// stands centred over the window that opened it (or the screen), is that
+// window's transient for the window manager, and a dialog without a title
+// of its own takes the program's name. GUI thread only.
 #pragma once
 
 #include <QDialog>
@@ -33,6 +33,12 @@ public:
     ~ZWDialogBase() override;
 
     int frameStyle() const { return m_nFrameStyle; }
+
+    // The parent a modal box opened for requested gets: requested, unless
+    // a modal dialog of the program is up that requested's window is not;
+    // then that dialog, so the box stands over the dialog it answers and
+    // the window manager keeps the dialog above its own parent behind it.
+    static QWidget *overActiveDialog(QWidget *requested);
 
 protected:
     // The frame picture stretched to the dialog's size; nothing else.
