@@ -216,6 +216,8 @@ private:
     // Shows stored (an untranslated country name; empty for a new entry) in
     // the Brazil pane's country line with that country's state list.
     void showBrazilPaneCountry(const QString &stored);
+    // Gives the POI pane's "Country" caption the width its text needs.
+    void fitCountryCaptions();
     // The state codes of a stored country name; the edition's own list for
     // a name it does not know.
     QList<QString> statesOf(const QString &stored) const;

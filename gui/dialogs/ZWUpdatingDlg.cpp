@@ -76,6 +76,11 @@ ZWUpdatingDlg::ZWUpdatingDlg(QVector<UPDATEINFO> vUpdates, QWidget *parent)
     m_pUi->progressBar->setRange(0, 100);
     m_pUi->progressBar->setValue(0);
     m_pUi->progressBar->setTextVisible(true);
+    // The bar draws its percent inside itself: the form's 12 px would let
+    // the text run out over the bar's edge onto the buttons.
+    m_pUi->progressBar->ensurePolished();
+    m_pUi->progressBar->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_pUi->progressBar->setFixedHeight(qMax(12, m_pUi->progressBar->fontMetrics().height() + 2));
     m_pUi->btnYes->hide();
     m_pUi->btnNo->hide();
     m_pUi->label_6->hide();

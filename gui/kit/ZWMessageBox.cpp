@@ -296,7 +296,9 @@ void ZWMessageBox::fitMessage()
     // is fixed and the label gets only what the layout leaves it. The room
     // below the buttons goes first, so the text keeps its place.
     constexpr int kLeastMargin = 20;
-    constexpr int kGap = 10; // between the text and the buttons
+    // Between the text and the buttons: a line of the label's font, so
+    // the last line does not sit on the button row.
+    const int kGap = ui->msg->fontMetrics().lineSpacing();
     ui->gridLayout->activate();
     QMargins margins = ui->gridLayout->contentsMargins();
     int missing = ui->msg->heightForWidth(ui->msg->width()) - ui->msg->height();

@@ -4,7 +4,8 @@
 // buttons cut by the window or by a widget around them, widgets a layout
 // placed over each other, scroll bars on the pages of the device tool
 // box, boxes that do not stand over the window that opened them, and
-// names shown with a blank before their closing bracket. The faults gather until the test's
+// names shown with a blank before their closing bracket, and progress
+// bars lower than their own text. The faults gather until the test's
 // cleanup reports them with the pictures' names.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -314,11 +316,25 @@ inline QStringList blanksBeforeBrackets(QWidget *root)
     return out;
 }
 
+// Shown progress bars of root that show their text but are lower than
+// it: the text runs out over the bar's edge.
+inline QStringList lowProgressBars(QWidget *root)
+{
+    QStringList out;
+    for (QProgressBar *bar : root->findChildren<QProgressBar *>()) {
+        if (bar->isVisibleTo(root) && bar->isTextVisible() && bar->height() < bar->fontMetrics().height())
+            out << QStringLiteral("%1 is %2 px high, its text %3").arg(name(bar)).arg(bar->height()).arg(
+                       bar->fontMetrics().height());
+    }
+    return out;
+}
+
 // Every fault of widget's picture as it stands.
 inline QStringList look(QWidget *widget)
 {
     return zwtextfit::clipped(widget) + crampedButtons(widget) + shortLabels(widget) + cutButtons(widget)
-           + overlaps(widget) + scrollBars(widget) + placement(widget) + blanksBeforeBrackets(widget);
+           + overlaps(widget) + scrollBars(widget) + placement(widget) + blanksBeforeBrackets(widget)
+           + lowProgressBars(widget);
 }
 
 // Tells each fault noted since the last call, one a line (a failure

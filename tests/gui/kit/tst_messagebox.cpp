@@ -195,9 +195,12 @@ private slots:
         auto *msg = box.findChild<QLabel *>(QStringLiteral("msg"));
         auto *grid = box.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
         QVERIFY(msg->height() >= msg->heightForWidth(msg->width()));
-        const int textBottom = msg->mapTo(&box, QPoint(0, msg->height())).y();
+        // The text's last line ends a little above the buttons: its ink
+        // ends within the label, and the label ends above the button row.
+        const int textBottom = msg->mapTo(&box, QPoint(0, msg->heightForWidth(msg->width()))).y();
         for (QPushButton *b : buttonsOf(box))
-            QVERIFY2(b->mapTo(&box, QPoint(0, 0)).y() >= textBottom, qPrintable(b->text()));
+            QVERIFY2(b->mapTo(&box, QPoint(0, 0)).y() >= textBottom + msg->fontMetrics().lineSpacing() / 2,
+                     qPrintable(b->text()));
         QCOMPARE(grid->contentsMargins() == QMargins(76, 60, 60, 60), lines == 1);
         QCOMPARE(grid->contentsMargins().left(), 76);
         QVERIFY(grid->contentsMargins().top() >= 20 && grid->contentsMargins().bottom() >= 20);
