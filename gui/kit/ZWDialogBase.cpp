@@ -51,16 +51,6 @@ void ZWDialogBase::paintEvent(QPaintEvent *)
         painter.drawPixmap(rect(), picture, picture.rect());
 }
 
-QWidget *ZWDialogBase::overActiveDialog(QWidget *requested)
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return requested;
-    if (requested && requested->window() == modal)
-        return requested;
-    return modal;
-}
-
 void ZWDialogBase::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {

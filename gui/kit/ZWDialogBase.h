@@ -34,12 +34,6 @@ public:
 
     int frameStyle() const { return m_nFrameStyle; }
 
-    // The parent a modal box opened for requested gets: requested, unless
-    // a modal dialog of the program is up that requested's window is not;
-    // then that dialog, so the box stands over the dialog it answers and
-    // the window manager keeps the dialog above its own parent behind it.
-    static QWidget *overActiveDialog(QWidget *requested);
-
 protected:
     // The frame picture stretched to the dialog's size; nothing else.
     void paintEvent(QPaintEvent *event) override;

@@ -28,7 +28,7 @@ void ZWMessageBox::setBackupRunner(BackupRunner runner)
 }
 
 ZWMessageBox::ZWMessageBox(QWidget *parent, const QString &text, int type)
-    : ZWDialogBase(overActiveDialog(parent)), ui(new Ui::msgDialog), m_nType(type)
+    : ZWDialogBase(parent), ui(new Ui::msgDialog), m_nType(type)
 {
     // Closing a box must never end the tray program.
     setAttribute(Qt::WA_QuitOnClose, false);
