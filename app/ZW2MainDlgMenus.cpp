@@ -20,7 +20,6 @@
 #include "ZWPreferencesForm.h"
 #include "ZWTitleBar.h"
 #include "ZWWebAddr.h"
-#include "zwIniSnapshot.h"
 #include "zwUrlOpener.h"
 
 #include <QAction>
@@ -289,9 +288,8 @@ void ZW2MainDlg::slotsMyAccount()
 
 void ZW2MainDlg::aboutStashwell()
 {
-    // version.conf's own default, not the control manager's version getter.
-    zwIniSnapshot version(ZWConfigureMgr::programDir() + QStringLiteral("/version.conf"));
-    const QString versionNo = version.settings().value(QStringLiteral("Version"), QStringLiteral("2.1")).toString();
+    // The version the update check sends: one getter for both.
+    const QString versionNo = m_ctrl->GetVersion();
     WriteLog(1, "[ZW2MainDlg][aboutStashwell]versionNo=%s", versionNo.toUtf8().constData());
     auto about = std::make_unique<ZWAbout>(this, tr("Version ") + versionNo);
     about->setFixedSize(620, 400);

@@ -99,11 +99,10 @@ bool ZWLoginForm::event(QEvent *event)
 
 void ZWLoginForm::showMessage(const QString &text)
 {
+    // Over the dialog, which stays in sight behind it.
     ZWMessageBox box(this, text, ZWMessageBox::INFO_TYPE);
     box.setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowOpacity(0);
     ZWDialogBoxRunner::run(box);
-    setWindowOpacity(1.0);
 }
 
 void ZWLoginForm::slotsLogin()

@@ -61,9 +61,9 @@ void ZWRegisterPNDForm::setEnableButton()
 
 void ZWRegisterPNDForm::showMessage(const QString &text)
 {
-    ZWMessageBox box(parentWidget(), text, ZWMessageBox::NOTICE_TYPE);
+    // Over the dialog, which stays in sight behind it.
+    ZWMessageBox box(this, text, ZWMessageBox::NOTICE_TYPE);
     box.setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowOpacity(0);
     ZWDialogBoxRunner::run(box);
 }
 

@@ -25,6 +25,28 @@ bool isTrayOnlyStart(const QStringList &arguments)
     return arguments.size() > 1 && arguments.at(1) == QLatin1String("-Lite");
 }
 
+QString missingDesktop(const QProcessEnvironment &environment, const QStringList &arguments)
+{
+    QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    const qsizetype named = arguments.indexOf(QStringLiteral("-platform"));
+    if (named > 0 && named + 1 < arguments.size())
+        platform = arguments.at(named + 1);
+    // "xcb:option" or "wayland;xcb": the first name is the one tried first,
+    // and Qt falls back along the list, so any usable entry will do.
+    const QStringList names = platform.isEmpty() ? QStringList{QStringLiteral("xcb"), QStringLiteral("wayland")}
+                                                 : platform.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const bool hasX = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
+    const bool hasWayland = !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+    for (const QString &entry : names) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name == QLatin1String("xcb") ? hasX : name.startsWith(QLatin1String("wayland")) ? hasWayland : true)
+            return QString();
+    }
+    return QStringLiteral("ZwTray needs a graphical desktop: no display was found (DISPLAY%1 is not set).")
+        .arg(platform.isEmpty() || platform.contains(QLatin1String("wayland")) ? QStringLiteral(" or WAYLAND_DISPLAY")
+                                                                              : QString());
+}
+
 void prepareApplication(QApplication &app)
 {
     ZWConfigureMgr *settings = ZWConfigureMgr::getInstance();
@@ -60,6 +82,16 @@ QLabel *makeSplash()
 int ZwTrayMain(int argc, char **argv)
 {
     WriteLog(1, "[main]");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Qt aborts without a window system; the user learns why in one line.
+    const QString noDesktop = missingDesktop(QProcessEnvironment::systemEnvironment(), arguments);
+    if (!noDesktop.isEmpty()) {
+        WriteLog(1, "[main]no graphical desktop");
+        std::fprintf(stderr, "%s\n", noDesktop.toLocal8Bit().constData());
+        return 1;
+    }
     auto app = std::make_unique<QApplication>(argc, argv);
     const bool trayOnly = isTrayOnlyStart(QCoreApplication::arguments());
     if (trayOnly)

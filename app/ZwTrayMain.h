@@ -5,9 +5,12 @@
 // show its window unless it is a tray-only start, and ends), the application
 // prepared (settings, translator, plug-in folder, style sheet, font, quit
 // policy, SQLite driver check), a splash while the main window is built, the
-// event loop, and the teardown. The exit code is 0 on every path.
+// event loop, and the teardown. The exit code is 0 on every path but one:
+// without a graphical desktop it says so in one line and returns 1 before
+// Qt is asked for a window system.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QStringList>
 
 class QApplication;
@@ -15,6 +18,12 @@ class QLabel;
 
 // True when the first argument after the program name is exactly "-Lite".
 bool isTrayOnlyStart(const QStringList &arguments);
+
+// Empty when the window system Qt would pick can run here; else the one
+// line that tells why not. The platform comes from "-platform <name>" in
+// arguments or QT_QPA_PLATFORM, else it is X11 or Wayland, which need
+// DISPLAY or WAYLAND_DISPLAY; other platforms (offscreen, vnc) need neither.
+QString missingDesktop(const QProcessEnvironment &environment, const QStringList &arguments);
 
 // Start-up steps between the single-instance lock and the splash, on app:
 // settings manager, translator, plug-in folder, style sheet, font and the
@@ -25,5 +34,6 @@ void prepareApplication(QApplication &app);
 // Closing it never ends the program.
 QLabel *makeSplash();
 
-// The program: argc and argv as main received them. Returns 0.
+// The program: argc and argv as main received them. Returns 0, or 1 when
+// missingDesktop names a fault (the line goes to standard error).
 int ZwTrayMain(int argc, char **argv);

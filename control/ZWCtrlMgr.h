@@ -16,6 +16,7 @@
 #pragma once
 
 #include "USBNotification.h"
+#include "ZWDeviceFault.h"
 #include "ZWUserProfile.h"
 #include "zwDeviceWatcher.h"
 
@@ -363,6 +364,10 @@ public:
                               const QString &connection, bool *stampStored = nullptr);
     bool updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
                               const QString &connection, bool *stampStored = nullptr);
+    // What kept the connected unit's address book from being read or
+    // written, asked right after the failing call on the same thread
+    // (duringRun: after a run's first read). Looks only; see ZWDeviceFault.
+    ZWDeviceFault::Kind deviceFault(bool duringRun);
     // The kind of the connected unit's address book: 1 its device database,
     // 2 an .abx file, 0 none found.
     int addressBookKind();

@@ -2,8 +2,9 @@
 // the log-book reader keeps the items of the chosen days, and one CSV report
 // per driver is written to MileageReport in the user's documents folder.
 //
-// Reports are written through QSaveFile: a report is the old file or the
-// complete new one, and one that cannot be written is not counted as made.
+// Reports are written beside their name and renamed over it: a report is
+// the old file or the complete new one, a link at its name is replaced and
+// never written through, and one that cannot be written is not counted.
 #include "ZWCtrlMgr.h"
 
 #include "LogBooktXML.h"
@@ -51,11 +52,11 @@ double sumDistances(const QList<LogItemInfo> &items, const QVector<Entry> LogIte
 bool writeReport(const QString &path, const QString &driver, const QList<LogItemInfo> &items,
                  const QString &off, const QString &bk, const QString &on, double total, ZWCtrlMgr *mgr)
 {
-    zepReplacingFile file(path);
-    file.sweepFirst();
-    if (!file.open())
+    zepReplacingFile report(path);
+    report.sweepFirst();
+    if (!report.open())
         return false;
-    QTextStream out(&file.file());
+    QTextStream out(&report.file());
     out.setEncoding(QStringConverter::Utf8);
     out.setGenerateByteOrderMark(true);
 
@@ -68,14 +69,14 @@ bool writeReport(const QString &path, const QString &driver, const QList<LogItem
         for (const LogAddressInfo &event : item.vAddresses) {
             if (event.sDriverName != driver)
                 continue;
-            // A zone designator shifts the time into the computer's zone;
-            // a time without one is local already.
-            const QDateTime local = QDateTime::fromString(event.sTime.trimmed(), Qt::ISODateWithMs).toLocalTime();
+            QDate date;
+            QTime time;
+            LogBooktXML::reportDateTime(event.sTime, date, time);
             if (!states.contains(event.sState))
                 states.append(event.sState);
             out << counter << ',' << ZWMileageCsv::textField(event.sEvent) << ','
-                << local.date().toString(QStringLiteral("yyyy-MM-dd")) << ','
-                << local.time().toString(QStringLiteral("HH:mm:ss")) << ',' << ZWMileageCsv::numberField(event.sLat)
+                << date.toString(QStringLiteral("yyyy-MM-dd")) << ','
+                << time.toString(QStringLiteral("HH:mm:ss")) << ',' << ZWMileageCsv::numberField(event.sLat)
                 << ',' << ZWMileageCsv::numberField(event.sLon) << ','
                 << ZWMileageCsv::textField(event.sPlace, true) << ',' << ZWMileageCsv::numberField(event.sDistance)
                 << '\n';
@@ -96,9 +97,11 @@ bool writeReport(const QString &path, const QString &driver, const QList<LogItem
     }
     out << '\n' << "TOTAL" << ',' << overall << '\n' << "\n\n";
     out.flush();
-    if (out.status() != QTextStream::Ok)
+    if (out.status() != QTextStream::Ok) {
+        report.cancel();
         return false;
-    return file.commit();
+    }
+    return report.commit(true);
 }
 } // namespace
 

@@ -135,6 +135,10 @@
         <source> </source>
         <translation> </translation>
     </message>
+    <message>
+        <source>These local databases cannot be read; Stashwell goes on without their data:</source>
+        <translation>Estas bases de datos locales no se pueden leer; Stashwell continúa sin sus datos:</translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>

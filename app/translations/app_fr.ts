@@ -135,6 +135,10 @@
         <source> </source>
         <translation> </translation>
     </message>
+    <message>
+        <source>These local databases cannot be read; Stashwell goes on without their data:</source>
+        <translation>Ces bases de données locales ne peuvent pas être lues ; Stashwell continue sans leurs données :</translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>

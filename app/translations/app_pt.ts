@@ -135,6 +135,10 @@
         <source> </source>
         <translation> </translation>
     </message>
+    <message>
+        <source>These local databases cannot be read; Stashwell goes on without their data:</source>
+        <translation>Estes bancos de dados locais não podem ser lidos; o Stashwell continua sem os dados deles:</translation>
+    </message>
 </context>
 <context>
     <name>ZWLoginForm</name>

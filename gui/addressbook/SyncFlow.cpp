@@ -183,6 +183,9 @@ bool SyncFlow::StopSyncMsg(const QString &reason)
     WriteLog(1, "[SyncFlow][StopSyncMsg]");
     m_bStop = true;
     m_status->m_pndDisconnected = true;
+    // Named on the failing call's thread; the worker exists once the
+    // run's first read is done.
+    m_status->m_deviceFault = m_ctrlMgr->deviceFault(m_thread != nullptr);
     WriteLog(1, "[SyncFlow][StopSyncMsg]complete return true;");
     return true;
 }

@@ -23,6 +23,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalMapper>
@@ -75,6 +77,7 @@ ZWAddressBookWidget::ZWAddressBookWidget(const QString &profile, const ZWUserPro
         frame->updateGeometry();
     m_poiUi->cbStateType->setMaximumHeight(26);
     m_brazilUi->cbStateType->setMaximumHeight(26);
+    fitCountryCaptions();
 
     setupPOITypeModel();
     setupCountryStateTypeModel();
@@ -487,6 +490,25 @@ void ZWAddressBookWidget::retranslatePOICategory()
         refreshPOICategoryForm(item);
 }
 
+void ZWAddressBookWidget::fitCountryCaptions()
+{
+    // The forms give the caption 80 px, too few for "Country" at the style
+    // sheet's font: the line edit scrolled it and cut its first letter.
+    for (QLineEdit *caption : {m_poiUi->edtCountry}) {
+        caption->ensurePolished();
+        const QMargins margins = caption->textMargins();
+        // QLineEdit keeps 2 px of its own on either side of the text; the
+        // style (the sheet's padding and border) adds its frame.
+        QStyleOptionFrame option;
+        option.initFrom(caption);
+        const QSize text(caption->fontMetrics().horizontalAdvance(caption->text()) + margins.left() + margins.right() + 4 + 1,
+                         caption->fontMetrics().height());
+        const int need = caption->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, caption).width();
+        caption->setMinimumWidth(need);
+        caption->setMaximumWidth(qMax(need, 80));
+    }
+}
+
 void ZWAddressBookWidget::retranslateUi()
 {
     WriteLog(1, "[ZWAddressBookWidget][retranslateUi]");
@@ -495,6 +517,7 @@ void ZWAddressBookWidget::retranslateUi()
     m_ui->retranslateUi(this);
     m_catUi->retranslateUi(m_catPane);
     m_tree->retranslateUi();
+    fitCountryCaptions();
     setupPOICategoryModel();
     setupCountryStateTypeModel();
     setupPOITypeModel();

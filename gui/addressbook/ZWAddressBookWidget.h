@@ -37,6 +37,7 @@
 #include <memory>
 
 class QLabel;
+class QComboBox;
 class QLineEdit;
 class QResizeEvent;
 class QShowEvent;
@@ -68,6 +69,11 @@ class ZWAddressBookWidget : public QWidget
 public:
     // Ids of the editor pane whose Clear, Save or Share button was used.
     enum { SWID_POI = 0, SWID_POICategory = 1 };
+
+    // The box text that tells the user why Sync could not reach the
+    // device's address book; empty for None. "Please connect your device."
+    // and the disconnection are told only when the device is gone.
+    static QString deviceFaultText(ZWDeviceFault::Kind fault);
 
     // Runs one modal message box over parent and returns its exec() result
     // (1 accepted). The default builds a ZWMessageBox of the given type.
@@ -202,8 +208,23 @@ public slots:
 private:
     // What the field stores: the empty text while it shows its caption.
     QString storedValue(const QLineEdit *edit, const char *caption) const;
-    // The country of the edition's POI pane as stored.
+    // The country of the edition's POI pane as stored: the shown entry's
+    // own in the edition "Brazil" (its pane has no country list), Brazil
+    // for a new entry there; the list's choice in the other edition, or the
+    // shown entry's own country when the list does not hold it.
     QString countryValue() const;
+    // Shows stored (an untranslated country name; empty for a new entry) in
+    // the Brazil pane's country line with that country's state list.
+    void showBrazilPaneCountry(const QString &stored);
+    // Gives the POI pane's "Country" caption the width its text needs.
+    void fitCountryCaptions();
+    // The state codes of a stored country name; the edition's own list for
+    // a name it does not know.
+    QList<QString> statesOf(const QString &stored) const;
+    void fillStates(QComboBox *list, const QList<QString> &states);
+    // Whether the POI pane shows item's stored values unchanged: its Save
+    // then writes nothing.
+    bool poiUnchanged(QTreeWidgetItem *item) const;
     // text as elideLineEditText shows it in edit.
     QString elidedText(const QLineEdit *edit, const QString &text, const QString &suffix) const;
     // The steps of save().
@@ -294,6 +315,8 @@ private:
     QList<QString> m_usStates;
     QList<QString> m_caProvinces;
     QList<QString> m_brStates;
+    // The shown entry's country, untranslated (see countryValue).
+    QString m_paneCountry = QStringLiteral("Brazil");
     QStandardItemModel *m_countryModel = nullptr;
     QStandardItemModel *m_stateModel = nullptr;
     QStandardItemModel *m_poiTypeModel = nullptr;

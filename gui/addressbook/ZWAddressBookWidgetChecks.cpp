@@ -8,6 +8,7 @@
 #include "ZWAddressLists.h"
 #include "ZWDBProxy.h"
 #include "ZWMessageBox.h"
+#include "ZWTreeWidget.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -68,15 +69,29 @@ bool ZWAddressBookWidget::showWarringMsgIfNeed(ZWDBProxy *m_sql)
         return false;
 
     // Compared trimmed first; only when that finds nothing, as typed. The
-    // rows of every serial count.
+    // rows of every serial count, but not those of the entry being edited
+    // (its copies share its id): an entry is no duplicate of itself.
+    QVariant editedId;
+    if (m_modifyMode) {
+        QTreeWidgetItem *item = m_tree->currentItem();
+        if (item && item->type() == ZWTreeWidget::ET_POIItem)
+            editedId = m_tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
+    }
+    const auto nextOther = [&] {
+        while (m_sql->m_query.next()) {
+            if (!editedId.isValid() || m_sql->value(QStringLiteral("id")).toString() != editedId.toString())
+                return true;
+        }
+        return false;
+    };
     const QString table = QStringLiteral("addressbooks");
     m_sql->Select4filter(table, QStringLiteral("name"), name.trimmed(), QStringLiteral("address1"), street.trimmed(),
                          QStringLiteral("city"), city.trimmed(), QStringLiteral("state"), state.trimmed());
-    bool found = m_sql->m_query.next();
+    bool found = nextOther();
     if (!found) {
         m_sql->Select4filter(table, QStringLiteral("name"), name, QStringLiteral("address1"), street,
                              QStringLiteral("city"), city, QStringLiteral("state"), state);
-        found = m_sql->m_query.next();
+        found = nextOther();
     }
     // Only the first matching row counts, and only with the same street 2.
     if (!found || m_sql->value(QStringLiteral("address2")).toString() != editionField("edtAddress2")->text()) {

@@ -195,12 +195,19 @@ void ZWAddressBookWidget::refreshPOIForm(QTreeWidgetItem *item)
     field("edtAddress2")->setText(text(ZWTreeWidget::EP_Address2PoiRole));
     field("edtCity")->setText(text(ZWTreeWidget::EP_CityPoiRole));
     const QString country = text(ZWTreeWidget::EP_CountryPoiRole);
-    if (!brazil) {
+    if (brazil) {
+        // The entry's own country and its states, whatever the edition.
+        showBrazilPaneCountry(country);
+    } else {
         // A new country refills the state list before the state is chosen.
         const int countryIndex = m_poiUi->cbCountryType->findData(country, Qt::UserRole,
                                                                   Qt::MatchExactly | Qt::MatchCaseSensitive);
         m_poiUi->cbCountryType->setCurrentIndex(countryIndex);
         WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]sCountry id = %d", countryIndex);
+        // A country the list does not hold is kept, with its own states.
+        m_paneCountry = country;
+        if (countryIndex < 0)
+            fillStates(m_poiUi->cbStateType, statesOf(country));
     }
     WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]sCountry= %s", country.toLatin1().constData());
     QComboBox *states = list("cbStateType");
@@ -427,6 +434,8 @@ void ZWAddressBookWidget::clear(int sender)
         // The country comes first: it refills the state list and its caption.
         if (!isBrazil())
             m_poiUi->cbCountryType->setCurrentIndex(0);
+        else
+            showBrazilPaneCountry(QString());
         pane->findChild<QComboBox *>(QStringLiteral("cbStateType"))->setCurrentIndex(0);
         return;
     }

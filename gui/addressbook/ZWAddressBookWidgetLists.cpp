@@ -16,6 +16,7 @@
 #include "ui_addPOIBrazilForm.h"
 #include "ui_addPOIForm.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QStandardItemModel>
 
@@ -62,6 +63,39 @@ void ZWAddressBookWidget::setupCountryStateTypeModel()
     m_poiUi->cbStateType->clear();
     appendRows(m_stateModel, m_usStates);
     m_poiUi->cbStateType->setModel(m_stateModel);
+}
+
+QList<QString> ZWAddressBookWidget::statesOf(const QString &stored) const
+{
+    if (stored == QLatin1String("United States"))
+        return ZWAddressLists::usStateCodes();
+    if (stored == QLatin1String("Canada"))
+        return ZWAddressLists::caProvinceCodes();
+    if (stored == QLatin1String("Brazil"))
+        return ZWAddressLists::brStateCodes();
+    return isBrazil() ? m_brStates : m_usStates;
+}
+
+void ZWAddressBookWidget::fillStates(QComboBox *list, const QList<QString> &states)
+{
+    freshModel(m_stateModel, this);
+    list->clear();
+    appendRows(m_stateModel, states);
+    list->setModel(m_stateModel);
+}
+
+void ZWAddressBookWidget::showBrazilPaneCountry(const QString &stored)
+{
+    m_paneCountry = stored.isEmpty() ? QStringLiteral("Brazil") : stored;
+    QString shown = m_paneCountry;
+    if (m_paneCountry == QLatin1String("United States"))
+        shown = tr("United States");
+    else if (m_paneCountry == QLatin1String("Canada"))
+        shown = tr("Canada");
+    else if (m_paneCountry == QLatin1String("Brazil"))
+        shown = tr("Brazil");
+    m_brazilUi->edtCountryName->setText(shown);
+    fillStates(m_brazilUi->cbStateType, statesOf(m_paneCountry));
 }
 
 void ZWAddressBookWidget::onPOICountryIndexChanged(int)

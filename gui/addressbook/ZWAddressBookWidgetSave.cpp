@@ -19,6 +19,7 @@
 #include "ui_addPOIForm.h"
 #include "ui_addressBookForm.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QStandardItemModel>
@@ -69,8 +70,28 @@ QString ZWAddressBookWidget::storedValue(const QLineEdit *edit, const char *capt
 QString ZWAddressBookWidget::countryValue() const
 {
     if (isBrazil())
-        return QStringLiteral("Brazil");
-    return m_poiUi->cbCountryType->currentData(Qt::UserRole).toString();
+        return m_paneCountry;
+    const QVariant chosen = m_poiUi->cbCountryType->currentData(Qt::UserRole);
+    return chosen.isValid() ? chosen.toString() : m_paneCountry;
+}
+
+bool ZWAddressBookWidget::poiUnchanged(QTreeWidgetItem *item) const
+{
+    QWidget *pane = editionPOIPane();
+    const auto same = [&](const QVariant &value, int role) {
+        return value.toString() == m_tree->getPOIItemData(item, role).toString();
+    };
+    const auto list = [&](const char *name) { return pane->findChild<QComboBox *>(QLatin1String(name)); };
+    return same(editionField("edtName")->text(), ZWTreeWidget::EP_NamePoiRole)
+           && same(editionField("edtAddress1")->text(), ZWTreeWidget::EP_Address1PoiRole)
+           && same(storedValue(editionField("edtAddress2"), "Street 2"), ZWTreeWidget::EP_Address2PoiRole)
+           && same(editionField("edtCity")->text(), ZWTreeWidget::EP_CityPoiRole)
+           && same(list("cbStateType")->currentText(), ZWTreeWidget::EP_StatePoiRole)
+           && same(countryValue(), ZWTreeWidget::EP_CountryPoiRole)
+           && same(storedValue(editionField("edtZipCode"), "Zip Code"), ZWTreeWidget::EP_ZipCodePoiRole)
+           && same(storedValue(editionField("edtPhone"), "Phone"), ZWTreeWidget::EP_PhonePoiRole)
+           && same(list("cbPOIType")->currentIndex(), ZWTreeWidget::EP_PoiTypePoiRole)
+           && same(list("cbPOICategory")->currentIndex(), ZWTreeWidget::EP_CategoryPoiRole);
 }
 
 void ZWAddressBookWidget::save(int sender)
@@ -101,6 +122,17 @@ void ZWAddressBookWidget::savePOI()
         return;
     }
     WriteLog(1, "[ZWAddressBookWidget][save]--the country item value= %s", countryValue().toLatin1().constData());
+    // Nothing changed: nothing is written (no stamp, no sync mark, no new
+    // validation) and the pane goes back to viewing.
+    if (m_modifyMode) {
+        QTreeWidgetItem *shown = m_tree->currentItem();
+        if (shown && shown->type() == ZWTreeWidget::ET_POIItem && poiUnchanged(shown)) {
+            WriteLog(1, "[ZWAddressBookWidget][save]--nothing changed, nothing written");
+            refreshPOIbtn(0);
+            QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
+            return;
+        }
+    }
     if (showWarringMsgIfNeed(&proxy))
         return;
 

@@ -50,14 +50,14 @@ void ZWAddressBookWidget::syncWithDevice()
         return;
 
     m_syncStatus.m_pndDisconnected = false;
+    m_syncStatus.m_deviceFault = ZWDeviceFault::None;
     m_syncStatus.m_localStoreFailed = false;
     m_syncStatus.m_serverBusy = false;
     m_syncStatus.m_geoServiceAvailable = true;
     m_syncStatus.m_internetAvailable = true;
 
-    const QString connectFirst = tr("<p align=center><font size=4><br><br>Please connect your device.");
     if (!m_devInfo.bConnected) {
-        runBox(connectFirst, ZWMessageBox::INFO_TYPE);
+        runBox(deviceFaultText(ZWDeviceFault::NotConnected), ZWMessageBox::INFO_TYPE);
         return;
     }
     // The device's name is the user's own text: shown as typed.
@@ -70,9 +70,9 @@ void ZWAddressBookWidget::syncWithDevice()
     SyncFlow flow(this, &m_syncStatus, m_connectionName);
     if (!flow.SyncProgress()) {
         // The device's address book could not be read: a confirmed Sync
-        // must not end without a word.
+        // must not end without a word, and the word names the fault.
         WriteLog(1, "[ZWAddressBookWidget][syncWithDevice]the device's address book could not be read");
-        runBox(connectFirst, ZWMessageBox::INFO_TYPE);
+        runBox(deviceFaultText(m_syncStatus.m_deviceFault), ZWMessageBox::INFO_TYPE);
         return;
     }
 
@@ -84,10 +84,7 @@ void ZWAddressBookWidget::syncWithDevice()
     if (m_syncStatus.m_serverBusy)
         runBox(tr("<p align=center><font size=4>Server is busy. Please try again."), ZWMessageBox::RESULT_LIST_TYPE);
     if (m_syncStatus.m_pndDisconnected)
-        runBoxOver(this,
-                   tr("<p align=center><font size=4><br><br>Device was disconnected during Sync. Please connect and "
-                      "try again."),
-                   ZWMessageBox::INFO_TYPE);
+        runBoxOver(this, deviceFaultText(m_syncStatus.m_deviceFault), ZWMessageBox::INFO_TYPE);
     if (m_syncStatus.m_localStoreFailed)
         runBoxOver(this,
                    tr("<p align=center><font size=4><br><br>The address book on this computer could not be read or "
@@ -106,6 +103,39 @@ void ZWAddressBookWidget::syncWithDevice()
              && m_syncStatus.m_internetAvailable)
         runBox(tr("<p align=center><font size=4><br><br>Sync has been completed."), ZWMessageBox::INFO_TYPE);
     SavePOInumOfPND();
+}
+
+QString ZWAddressBookWidget::deviceFaultText(ZWDeviceFault::Kind fault)
+{
+    QString text;
+    switch (fault) {
+    case ZWDeviceFault::NotConnected:
+        text = tr("<p align=center><font size=4><br><br>Please connect your device.");
+        break;
+    case ZWDeviceFault::Disconnected:
+        text = tr("<p align=center><font size=4><br><br>Device was disconnected during Sync. Please connect and "
+                  "try again.");
+        break;
+    case ZWDeviceFault::Damaged:
+        text = tr("<p align=center><font size=4><br><br>The address book on your device is damaged and could not "
+                  "be read. Sync has stopped.");
+        break;
+    case ZWDeviceFault::ReadOnly:
+        text = tr("<p align=center><font size=4><br><br>Your device is read-only: addresses cannot be written to "
+                  "it. Sync has stopped.");
+        break;
+    case ZWDeviceFault::Full:
+        text = tr("<p align=center><font size=4><br><br>There is not enough space left on your device. Sync has "
+                  "stopped.");
+        break;
+    case ZWDeviceFault::Busy:
+        text = tr("<p align=center><font size=4><br><br>The address book on your device is in use by another "
+                  "program. Close that program and try again.");
+        break;
+    case ZWDeviceFault::None:
+        break;
+    }
+    return text;
 }
 
 bool ZWAddressBookWidget::isUnsupportedPND() const

@@ -7,6 +7,8 @@
 // which is after the worker has ended, so no lock is needed.
 #pragma once
 
+#include "ZWDeviceFault.h"
+
 #include <QStringList>
 
 struct ZWSyncStatus
@@ -18,8 +20,10 @@ struct ZWSyncStatus
     bool m_geoServiceAvailable = true;
     // Cleared when validation found no internet (4).
     bool m_internetAvailable = true;
-    // Set when the run stopped because a device read or write failed.
+    // Set when the run stopped because a device read or write failed, with
+    // what the failure was.
     bool m_pndDisconnected = false;
+    ZWDeviceFault::Kind m_deviceFault = ZWDeviceFault::None;
     // Set when the run stopped because the local address book could not be
     // read or written.
     bool m_localStoreFailed = false;

@@ -72,7 +72,6 @@ QString MileageExportDialog::resultMessage(int result)
 void MileageExportDialog::ExportMileageReport()
 {
     WriteLog(1, "[MileageExportDialog][ExportMileageReport]");
-    setWindowOpacity(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int result =
         m_pCtrlMgr->UnEncryptLoogbook(m_sLogBookPath, m_pUi->dateEdit->date(), m_pUi->dateEdit_2->date());

@@ -251,14 +251,20 @@ void ZWAddOnsWidget::refreshmaps()
 {
     WriteLog(1, "[ZWAddOnsWidget][refreshmaps]");
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("select a.id, a.name, a.version, a.detail, a.sn, b.model "
-                                 "from Unlocks a join PNDs b on a.sn = b.sn "
-                                 "where a.account = :account and a.sn = :sn order by a.id asc"));
-    query.bindValue(QStringLiteral(":account"), m_sUser);
-    query.bindValue(QStringLiteral(":sn"), m_devInfo.sSn);
-    query.exec();
-    m_pContentModel->setQuery(std::move(query));
-    const QSqlError error = m_pContentModel->lastError();
+    // A statement the database refuses is the fault to tell: running it
+    // anyway only adds "Parameter count mismatch".
+    QSqlError error;
+    if (!query.prepare(QStringLiteral("select a.id, a.name, a.version, a.detail, a.sn, b.model "
+                                      "from Unlocks a join PNDs b on a.sn = b.sn "
+                                      "where a.account = :account and a.sn = :sn order by a.id asc"))) {
+        error = query.lastError();
+    } else {
+        query.bindValue(QStringLiteral(":account"), m_sUser);
+        query.bindValue(QStringLiteral(":sn"), m_devInfo.sSn);
+        query.exec();
+        m_pContentModel->setQuery(std::move(query));
+        error = m_pContentModel->lastError();
+    }
     if (error.isValid() && !m_bReportedDamage) {
         // Once per page: the lists stay empty and the program goes on. The
         // box waits for the event loop, so a page being built is complete.

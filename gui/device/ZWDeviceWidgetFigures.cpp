@@ -122,11 +122,16 @@ void ZWDeviceWidget::SetMaps(const QString &sSn)
 
     m_pMapsModel->clear();
     QSqlQuery maps(m_db);
-    maps.prepare(QStringLiteral("select map, version from LoadedMaps where sn = ?"));
-    maps.addBindValue(sSn);
-    maps.exec();
-    m_pMapsModel->setQuery(std::move(maps));
-    reportDamage(m_pMapsModel->lastError());
+    // A statement the database refuses is the fault to tell: running it
+    // anyway only adds "Parameter count mismatch".
+    if (!maps.prepare(QStringLiteral("select map, version from LoadedMaps where sn = ?"))) {
+        reportDamage(maps.lastError());
+    } else {
+        maps.addBindValue(sSn);
+        maps.exec();
+        m_pMapsModel->setQuery(std::move(maps));
+        reportDamage(m_pMapsModel->lastError());
+    }
     // A new query resets the header: the version stays hidden and the
     // name column keeps its width.
     m_pMapsView->setColumnHidden(1, true);

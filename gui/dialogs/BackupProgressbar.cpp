@@ -124,7 +124,7 @@ void BackupProgressbar::work()
     for (qsizetype i = 0;; ++i) {
         if (i == count || m_bCancel.load()) {
             m_pThread->stop();
-            QMetaObject::invokeMethod(this, [this] { setWindowOpacity(0); }, Qt::QueuedConnection);
+            // The report stands over the dialog, which stays in sight.
             emit ShowMsg(text);
             return;
         }

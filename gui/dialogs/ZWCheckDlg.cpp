@@ -119,9 +119,8 @@ void ZWCheckDlg::failure()
     }
     ZWMessageBox box(this, tr("<p align=center><font size=4>Server is busy. Please try again."), ZWMessageBox::INFO_TYPE);
     box.setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowOpacity(0.0);
+    // Over the dialog, which stays in sight behind it.
     ZWDialogBoxRunner::run(box);
-    setWindowOpacity(1.0);
     reject();
 }
 

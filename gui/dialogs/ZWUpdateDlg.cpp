@@ -39,7 +39,8 @@ Qt::CheckState tickFor(bool connected)
 
 QString deviceText(const QString &what, const QString &model)
 {
-    return QStringLiteral("%1 (%2)").arg(what, model);
+    // A model read from a unit without a model number ends in a blank.
+    return QStringLiteral("%1 (%2)").arg(what, model.trimmed());
 }
 } // namespace
 

@@ -76,6 +76,11 @@ ZWUpdatingDlg::ZWUpdatingDlg(QVector<UPDATEINFO> vUpdates, QWidget *parent)
     m_pUi->progressBar->setRange(0, 100);
     m_pUi->progressBar->setValue(0);
     m_pUi->progressBar->setTextVisible(true);
+    // The bar draws its percent inside itself: the form's 12 px would let
+    // the text run out over the bar's edge onto the buttons.
+    m_pUi->progressBar->ensurePolished();
+    m_pUi->progressBar->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_pUi->progressBar->setFixedHeight(qMax(12, m_pUi->progressBar->fontMetrics().height() + 2));
     m_pUi->btnYes->hide();
     m_pUi->btnNo->hide();
     m_pUi->label_6->hide();
@@ -359,7 +364,6 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
     case 0x420:
     case 0x4E1:
         m_bDeviceFault = true;
-        setWindowOpacity(0.0);
         if (runBox(ZWMessageBox::RETRY_CONNECT_TYPE,
                    prefix
                        + QStringLiteral("<p align=center><font size=4>%1")
@@ -394,7 +398,6 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
         break;
     case 0x4C0:
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  4C0 ");
-        setWindowOpacity(0.0);
         if (runBox(ZWMessageBox::RETRY_TYPE,
                    prefix + tr("Downloaded data was corrupted while downloading, please try again."))
             == 1) {
@@ -421,7 +424,6 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
                         "0X4E0 message.");
             break;
         }
-        setWindowOpacity(0.0);
         if (runBox(ZWMessageBox::RETRY_TYPE,
                    prefix
                        + (software ? tr("A problem has occurred and your device was not able to be updated. Would you "
@@ -452,7 +454,6 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
         break;
     case 0x4ED:
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]0x4ED");
-        setWindowOpacity(0.0);
         if (runBox(ZWMessageBox::RETRY_CONNECT_TYPE,
                    prefix
                        + (software ? tr("<p align=center><font size=4>A problem has occurred and your device was not "
@@ -499,7 +500,6 @@ void ZWUpdatingDlg::scriptFinished()
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]InstallUpdates fail!!!");
         const QString text = QStringLiteral("%1<br>%2").arg(
             tr("<p align=center><font size=4>Please connect your device.<br>"), escaped(current->sDesc));
-        setWindowOpacity(0.0);
         const int result = runBox(ZWMessageBox::RETRY_CONNECT_TYPE, text);
         m_pCtrlMgr->abortInstall();
         if (result != 1) {
@@ -526,7 +526,6 @@ void ZWUpdatingDlg::completionMessage()
            "restart. After restarting, please connect your device again to complete the installation process.<br>");
     if (current->type == ZWCtrlMgr::SW_UPDATE) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  ZWCtrlMgr::SW_UPDATE");
-        setWindowOpacity(0.0);
         if (m_pCtrlMgr->GetSKU() == QLatin1String("Brazil")) {
             runBox(ZWMessageBox::WAIT_DEVICE_TYPE, QStringLiteral("%1<br>%2").arg(desc, initiated));
         } else {
@@ -541,7 +540,6 @@ void ZWUpdatingDlg::completionMessage()
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  SW update Complete!");
     } else if (current->type == ZWCtrlMgr::CONTENT_UPDATE) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  ZWCtrlMgr::CONTENT_UPDATE");
-        setWindowOpacity(0.0);
         runBox(ZWMessageBox::NOTICE_TYPE,
                QStringLiteral("<br><br>%1<br>%2").arg(desc, tr("<p align=center><font size=4>Map update has completed.<br>")));
         runBox(ZWMessageBox::WAIT_DEVICE_TYPE, QStringLiteral("%1<br>%2").arg(desc, initiated));
@@ -581,7 +579,6 @@ void ZWUpdatingDlg::selfUpdate()
     const QString folder = ZWCtrlMgr::selfUpdateFolder();
     if (folder.isEmpty() || !m_pCtrlMgr->unZipFile(folder + QStringLiteral("/Zw_Setup.zip"), folder)) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  ZWCtrlMgr::ZW_UPDATE***unzip the ZW failed***");
-        setWindowOpacity(0.0);
         runBox(ZWMessageBox::NOTICE_TYPE, QStringLiteral("UnZip file error."));
         reject();
         return;
@@ -596,7 +593,6 @@ void ZWUpdatingDlg::selfUpdate()
     // its program runs only where the user's settings allow it.
     if (!m_pCtrlMgr->IsStartDownloadedSetup()) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]setup program not started (StartDownloadedSetup is off)");
-        setWindowOpacity(0.0);
         runBox(ZWMessageBox::NOTICE_TYPE,
                tr("<p align=center><font size=4><br><br>The Stashwell update has been downloaded, but its setup "
                   "program was not started.<br><br>%1")
@@ -606,7 +602,6 @@ void ZWUpdatingDlg::selfUpdate()
     }
     if (!m_pCtrlMgr->startProgram(program, {argument})) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]setup program could not be started");
-        setWindowOpacity(0.0);
         runBox(ZWMessageBox::NOTICE_TYPE,
                tr("<p align=center><font size=4><br><br>The setup program of the Stashwell update could not be "
                   "started.<br><br>%1")

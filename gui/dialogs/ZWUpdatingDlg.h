@@ -14,6 +14,7 @@
 // GUI thread.
 #pragma once
 
+#include "ZWDeviceCheckOwner.h"
 #include "ZWDialogBase.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ struct UPDATEINFO
     QString sSn;      // the job's device; empty for this program
 };
 
-class ZWUpdatingDlg : public ZWDialogBase
+class ZWUpdatingDlg : public ZWDialogBase, public ZWDeviceCheckOwner
 {
     Q_OBJECT
 
@@ -65,9 +66,9 @@ signals:
 
 public slots:
     // A reconnect box's Retry: accepts it when the job's device is connected.
-    void CheckPNDConnect();
+    void CheckPNDConnect() override;
     // A disconnect box's OK: accepts it once the job's device is gone.
-    void CheckPNDDisonnect();
+    void CheckPNDDisonnect() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
+#include <QWindow>
 
 ZWDialogBase::ZWDialogBase(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint)
@@ -54,6 +55,12 @@ void ZWDialogBase::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         widenButtons();
+        // The window manager places and stacks a dialog by its transient
+        // parent: the window that opened it, never the main window behind.
+        if (QWidget *opener = parentWidget() ? parentWidget()->window() : nullptr) {
+            if (windowHandle() && opener->windowHandle())
+                windowHandle()->setTransientParent(opener->windowHandle());
+        }
         centreOverOpener();
         // The forms' placeholder title is no name for a window: the
         // program's own, as the main window translates it, takes its place.

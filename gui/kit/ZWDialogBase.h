@@ -6,9 +6,9 @@
 // control manager while it exists: every dialog counts itself into the
 // manager's dialog mark from construction to destruction, so the mark stays
 // set while any dialog lives, nested ones included. Each time it is shown it
-// stands centred over the window that opened it (or the screen), and a
-// dialog without a title of its own takes the program's name. GUI thread
-// only.
+// stands centred over the window that opened it (or the screen), is that
+// window's transient for the window manager, and a dialog without a title
+// of its own takes the program's name. GUI thread only.
 #pragma once
 
 #include <QDialog>

@@ -4,6 +4,7 @@
 #include "WriteLog.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
+#include "ZWDeviceCheckOwner.h"
 #include "ui_msgDialog.h"
 
 #include <QDir>
@@ -18,14 +19,6 @@ ZWMessageBox::BackupRunner &backupRunner()
 {
     static ZWMessageBox::BackupRunner runner;
     return runner;
-}
-
-// Connects a button to a slot of the parent by name. A parent without that
-// slot leaves the button without effect (Qt warns about the connection).
-void callParent(QPushButton *button, QWidget *parent, const char *slot)
-{
-    if (parent)
-        QObject::connect(button, SIGNAL(clicked()), parent, slot);
 }
 } // namespace
 
@@ -72,9 +65,18 @@ void ZWMessageBox::fillRow(int spacing, const QList<QPushButton *> &buttons)
     ui->Layout->addSpacing(spacing);
 }
 
+void ZWMessageBox::callOwner(QPushButton *button, void (ZWDeviceCheckOwner::*check)())
+{
+    QWidget *parent = parentWidget();
+    auto *owner = dynamic_cast<ZWDeviceCheckOwner *>(parent);
+    if (!owner)
+        return;
+    // The parent as context: the connection ends with it.
+    connect(button, &QPushButton::clicked, parent, [owner, check] { (owner->*check)(); });
+}
+
 void ZWMessageBox::applyLayout(QFont font)
 {
-    QWidget *owner = parentWidget();
     const auto bold = [&font]() { font.setWeight(QFont::Bold); };
     const auto narrowMargins = [this]() { ui->gridLayout->setContentsMargins(50, 0, 50, 70); };
     // One OK button that accepts, in a row of spacing n.
@@ -100,7 +102,7 @@ void ZWMessageBox::applyLayout(QFont font)
         ui->buttonBox->addButton(makeButton(tr("OK"), "btnRegister", font), QDialogButtonBox::AcceptRole);
         break;
     }
-    case 1:
+    case REGISTER_TYPE:
         choiceRow(tr("Register Now"), "btnRegister", tr("Register Later"), "btnRegister");
         break;
     case RESULT_LIST_TYPE:
@@ -127,7 +129,7 @@ void ZWMessageBox::applyLayout(QFont font)
         okRow(70);
         narrowMargins();
         break;
-    case 6: {
+    case REGISTER_HINT_TYPE: {
         setFixedSize(550, 450);
         ui->msg->setAlignment(Qt::AlignTop);
         ui->verticalSpacer->changeSize(1, 1, QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -154,11 +156,13 @@ void ZWMessageBox::applyLayout(QFont font)
         }
         column->setFixedSize(440, 100);
         ui->Layout->addWidget(column);
-        callParent(now, owner, SLOT(CheckDrevcieThenReg()));
-        callParent(later, owner, SLOT(regLater()));
+        // The slots these once called exist nowhere: the buttons answer as
+        // REGISTER_TYPE's do, and the caller decides.
+        connect(now, &QPushButton::clicked, this, &QDialog::accept);
+        connect(later, &QPushButton::clicked, this, &QDialog::reject);
         break;
     }
-    case 7: {
+    case ACTIVE_BACKUP_OLD_TYPE: {
         bold();
         setFixedSize(440, 380);
         QPushButton *backup = makeButton(tr("Backup Data"), "btnBackup", font);
@@ -170,8 +174,10 @@ void ZWMessageBox::applyLayout(QFont font)
         buildBackupColumn(backup, restore, cancel);
         const QString activeSn = ZWConfigureMgr::getInstance()->getValue(QStringLiteral("activeSN"), 2);
         restore->setEnabled(!activeSn.isEmpty() && backupExists(activeSn));
-        callParent(backup, owner, SLOT(onBackUpPND()));
-        callParent(restore, owner, SLOT(onRestorePND()));
+        // The slots these once called exist nowhere: the box runs the
+        // backup or restore of the active device itself.
+        connect(backup, &QPushButton::clicked, this, &ZWMessageBox::slotsBackUp);
+        connect(restore, &QPushButton::clicked, this, &ZWMessageBox::slotsRestore);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         break;
     }
@@ -181,7 +187,7 @@ void ZWMessageBox::applyLayout(QFont font)
         QPushButton *retry = makeButton(tr("Retry"), "btnRegister", font);
         QPushButton *cancel = makeButton(tr("Cancel"), "btnRegister", font);
         fillRow(55, {retry, cancel});
-        callParent(retry, owner, SLOT(CheckPNDConnect()));
+        callOwner(retry, &ZWDeviceCheckOwner::CheckPNDConnect);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         break;
     }
@@ -190,7 +196,7 @@ void ZWMessageBox::applyLayout(QFont font)
         setFixedSize(450, 250);
         choiceRow(tr("OK"), "btnRegister", tr("Cancel"), "btnRegister");
         break;
-    case 12:
+    case RETRY_NAMED_TYPE:
         bold();
         setFixedSize(600, 250);
         choiceRow(tr("Retry"), "btnRegister", tr("Cancel"), "btnRegister");
@@ -207,7 +213,7 @@ void ZWMessageBox::applyLayout(QFont font)
         choiceRow(tr("Yes"), "btnRegister", tr("No"), "btnRegister");
         break;
     case BACKUP_RESTORE_TYPE:
-    case 20: {
+    case ACTIVE_BACKUP_TYPE: {
         bold();
         setFixedSize(440, 380);
         QPushButton *backup = makeButton(tr("Backup Data"), "btnBackup", font);
@@ -230,7 +236,7 @@ void ZWMessageBox::applyLayout(QFont font)
         setFixedSize(600, 250);
         choiceRow(tr("Retry"), "btnRegister", tr("Cancel"), "btnCancel");
         break;
-    case 17:
+    case GREETING_TYPE:
     case WELCOME_TYPE:
         bold();
         setFixedSize(500, 350);
@@ -251,7 +257,7 @@ void ZWMessageBox::applyLayout(QFont font)
         connect(m_pCtrlMgr, &ZWCtrlMgr::BroardcastDevChange, this, &ZWMessageBox::BroardcastDevChange);
         break;
     }
-    case 22:
+    case LINK_NOTICE_TYPE:
         bold();
         setFixedSize(400, 300);
         okRow(130);
@@ -273,7 +279,7 @@ void ZWMessageBox::applyLayout(QFont font)
         setFixedSize(490, 360);
         QPushButton *ok = makeButton(tr("OK"), "btnRegister", font);
         fillRow(130, {ok});
-        callParent(ok, owner, SLOT(CheckPNDDisonnect()));
+        callOwner(ok, &ZWDeviceCheckOwner::CheckPNDDisonnect);
         break;
     }
     default:
@@ -290,7 +296,9 @@ void ZWMessageBox::fitMessage()
     // is fixed and the label gets only what the layout leaves it. The room
     // below the buttons goes first, so the text keeps its place.
     constexpr int kLeastMargin = 20;
-    constexpr int kGap = 10; // between the text and the buttons
+    // Between the text and the buttons: a line of the label's font, so
+    // the last line does not sit on the button row.
+    const int kGap = ui->msg->fontMetrics().lineSpacing();
     ui->gridLayout->activate();
     QMargins margins = ui->gridLayout->contentsMargins();
     int missing = ui->msg->heightForWidth(ui->msg->width()) - ui->msg->height();
@@ -368,25 +376,30 @@ void ZWMessageBox::runBackup(const QVector<ZWUserProfile::DEVINFO> &devices, int
 
 void ZWMessageBox::slotsBackUp()
 {
-    if (m_nType == BACKUP_RESTORE_TYPE) {
+    if (m_nType == BACKUP_RESTORE_TYPE)
         runBackup(m_pCtrlMgr->GetDevList(), 0);
-    } else if (m_nType == 20) {
-        // Only the active device of the active profile.
-        QVector<ZWUserProfile::DEVINFO> active;
-        if (const ZWUserProfile *profile = m_pCtrlMgr->pActProfile) {
-            for (const ZWUserProfile::DEVINFO &dev : m_pCtrlMgr->GetDevList()) {
-                if (dev.sSn == profile->sActSn)
-                    active.append(dev);
-            }
-        }
-        runBackup(active, 0);
-    }
+    else if (m_nType == ACTIVE_BACKUP_TYPE || m_nType == ACTIVE_BACKUP_OLD_TYPE)
+        runBackup(activeDevice(), 0);
 }
 
 void ZWMessageBox::slotsRestore()
 {
     if (m_nType == BACKUP_RESTORE_TYPE)
         runBackup(m_pCtrlMgr->GetDevList(), 1);
+    else if (m_nType == ACTIVE_BACKUP_OLD_TYPE)
+        runBackup(activeDevice(), 1);
+}
+
+QVector<ZWUserProfile::DEVINFO> ZWMessageBox::activeDevice() const
+{
+    QVector<ZWUserProfile::DEVINFO> active;
+    if (const ZWUserProfile *profile = m_pCtrlMgr->pActProfile) {
+        for (const ZWUserProfile::DEVINFO &dev : m_pCtrlMgr->GetDevList()) {
+            if (dev.sSn == profile->sActSn)
+                active.append(dev);
+        }
+    }
+    return active;
 }
 
 void ZWMessageBox::BroardcastDevChange(int nStyle, const QString &sSn)

@@ -7,8 +7,9 @@
 //
 // BACKUP_RESTORE_TYPE starts the backup or restore of the connected devices
 // through the runner that the backup dialog installs (setBackupRunner);
-// RETRY_CONNECT_TYPE and DISCONNECT_DEVICE_TYPE call the parent's slots
-// CheckPNDConnect() and CheckPNDDisonnect(); WAIT_DEVICE_TYPE enables OK on
+// RETRY_CONNECT_TYPE and DISCONNECT_DEVICE_TYPE call the parent's
+// CheckPNDConnect() and CheckPNDDisonnect() when the parent is a
+// ZWDeviceCheckOwner (else those buttons do nothing); WAIT_DEVICE_TYPE enables OK on
 // the first device change reported for the active device; AUTOCLOSEUI_TYPE
 // accepts itself after 3 s. GUI thread only.
 #pragma once
@@ -22,6 +23,7 @@
 
 class QPushButton;
 class QTimer;
+class ZWDeviceCheckOwner;
 namespace Ui {
 class msgDialog;
 }
@@ -31,21 +33,30 @@ class ZWMessageBox : public ZWDialogBase
     Q_OBJECT
 
 public:
+    // Every code with a layout. The codes no caller builds (1, 6, 7, 12,
+    // 17, 20, 22) keep their layouts for callers that pass them.
     enum MsgType {
         INFO_TYPE = 0,
+        REGISTER_TYPE = 1, // Register Now accepts, Register Later rejects
         RESULT_LIST_TYPE = 2,
         HELP_TYPE = 3,
         NOTICE_TYPE = 4,
         DEVICE_HELP_TYPE = 5,
+        REGISTER_HINT_TYPE = 6, // REGISTER_TYPE's buttons above a hint
+        ACTIVE_BACKUP_OLD_TYPE = 7, // ACTIVE_BACKUP_TYPE's older column
         RETRY_CONNECT_TYPE = 8,
         CONFIRM_TYPE = 9,
+        RETRY_NAMED_TYPE = 12, // RETRY_TYPE with both buttons "btnRegister"
         SHORT_NOTICE_TYPE = 13,
         YES_NO_TYPE = 14,
         BACKUP_RESTORE_TYPE = 15,
         RETRY_TYPE = 16,
+        GREETING_TYPE = 17, // as WELCOME_TYPE
         UPDATE_REQUIRED_TYPE = 18,
         WELCOME_TYPE = 19,
+        ACTIVE_BACKUP_TYPE = 20, // backup of the active device only
         WAIT_DEVICE_TYPE = 21,
+        LINK_NOTICE_TYPE = 22, // the label opens its links itself
         AUTOCLOSEUI_TYPE = 23,
         DISCONNECT_DEVICE_TYPE = 24,
     };
@@ -76,11 +87,15 @@ private:
     QPushButton *makeButton(const QString &text, const char *name, const QFont &font);
     // A row of the form's button layout: spacing, buttons, spacing.
     void fillRow(int spacing, const QList<QPushButton *> &buttons);
-    // The column of the backup layouts (types 7, 15 and 20).
+    // The column of the backup layouts.
     void buildBackupColumn(QPushButton *backup, QPushButton *restore, QPushButton *cancel);
     bool backupExists(const QString &baseName) const;
     bool anyRegisteredBackup() const;
     void runBackup(const QVector<ZWUserProfile::DEVINFO> &devices, int mode);
+    // The connected device that is the active profile's active one, if any.
+    QVector<ZWUserProfile::DEVINFO> activeDevice() const;
+    // Click on button calls the parent's device check, when it has one.
+    void callOwner(QPushButton *button, void (ZWDeviceCheckOwner::*check)());
 
     Ui::msgDialog *ui = nullptr;
     int m_nType = 0;

@@ -264,7 +264,7 @@ private slots:
         const Box &box = seen.boxes.first();
         QCOMPARE(box.type, int(ZWMessageBox::INFO_TYPE));
         QCOMPARE(box.parent, &dialog);
-        QCOMPARE(box.parentOpacity, 0.0);
+        QCOMPARE(box.parentOpacity, 1.0); // the dialog stays in sight behind its box
         // Both buttons were disabled from the network test on.
         QCOMPARE(box.buttonsEnabled, !tested);
         QCOMPARE(dialog.windowOpacity(), 1.0);

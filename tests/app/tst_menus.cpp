@@ -525,8 +525,9 @@ private slots:
         QTest::addColumn<QByteArray>("versionConf"); // "<none>": no file
         QTest::addColumn<QString>("text");
         QTest::newRow("version.conf's Version") << QByteArray("SKU=NA\nVersion=3.0.12\n") << "Version 3.0.12";
-        QTest::newRow("no Version in it") << QByteArray("SKU=NA\n") << "Version 2.1";
-        QTest::newRow("no version.conf") << QByteArray("<none>") << "Version 2.1";
+        // The version the update check uses when version.conf names none.
+        QTest::newRow("no Version in it") << QByteArray("SKU=NA\n") << "Version 2.5";
+        QTest::newRow("no version.conf") << QByteArray("<none>") << "Version 2.5";
     }
     void aboutBox()
     {

@@ -206,8 +206,9 @@ private slots:
 
         QCOMPARE(seen.boxTexts(), QStringList{message});
         QCOMPARE(seen.boxes.first().type, int(ZWMessageBox::NOTICE_TYPE));
-        QCOMPARE(seen.boxes.first().parent, &window); // the register dialog's own parent
-        QCOMPARE(opacity, 0.0);
+        // Over the dialog, which stays in sight behind it.
+        QCOMPARE(seen.boxes.first().parent, dialog.get());
+        QCOMPARE(opacity, 1.0);
         QCOMPARE(requestsTo(m_web, kRegister), status.isEmpty() ? 0 : 1);
         if (!status.isEmpty()) {
             QCOMPARE(lastField(m_web, kRegister, QStringLiteral("SN")), QStringLiteral("0783REG00001"));

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTimer>
 #include <memory>
@@ -54,6 +55,67 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, trayOnly);
         QCOMPARE(isTrayOnlyStart(arguments), trayOnly);
+    }
+
+    // Whether the window system Qt would pick can run, before Qt is asked.
+    void desktopCheck_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("nothing") << QStringList{} << QStringList{"ZwTray"} << false;
+        QTest::newRow("X display") << QStringList{"DISPLAY=:1"} << QStringList{"ZwTray"} << true;
+        QTest::newRow("empty DISPLAY") << QStringList{"DISPLAY="} << QStringList{"ZwTray"} << false;
+        QTest::newRow("Wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QStringList{"ZwTray"} << true;
+        QTest::newRow("xcb asked, Wayland there")
+            << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"} << QStringList{"ZwTray"} << false;
+        QTest::newRow("wayland asked, X there")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1"} << QStringList{"ZwTray"} << false;
+        QTest::newRow("fallback list") << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:1"} << QStringList{"ZwTray"}
+                                       << true;
+        QTest::newRow("offscreen") << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{"ZwTray"} << true;
+        QTest::newRow("xcb with options") << QStringList{"QT_QPA_PLATFORM=xcb:nograb"} << QStringList{"ZwTray"}
+                                          << false;
+        QTest::newRow("-platform offscreen") << QStringList{} << QStringList{"ZwTray", "-platform", "offscreen"} << true;
+        QTest::newRow("-platform xcb over offscreen")
+            << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{"ZwTray", "-platform", "xcb"} << false;
+        QTest::newRow("-platform without a name") << QStringList{} << QStringList{"ZwTray", "-platform"} << false;
+    }
+    void desktopCheck()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, runs);
+        QProcessEnvironment env;
+        for (const QString &pair : environment)
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        const QString fault = missingDesktop(env, arguments);
+        QCOMPARE(fault.isEmpty(), runs);
+        if (!runs) {
+            QVERIFY(fault.contains(QLatin1String("graphical desktop")));
+            QVERIFY(!fault.contains(QLatin1Char('\n')));
+        }
+    }
+
+    // The real program without a display: one line on standard error and an
+    // error exit, not Qt's abort.
+    void startWithoutDisplay()
+    {
+        apptest::ProgramFolders folders;
+        // As a user's folder: no trace switch, so no trace on the terminal.
+        QVERIFY(QFile::remove(folders.program + QStringLiteral("/msg.ini")));
+        QProcessEnvironment env = folders.environment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        QProcess tray;
+        tray.setProcessEnvironment(env);
+        tray.start(zwtest::path("ZW_TRAY_BINARY"), QStringList{});
+        QVERIFY(tray.waitForFinished(60000));
+        QCOMPARE(tray.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tray.exitCode(), 1);
+        const QStringList lines = QString::fromLocal8Bit(tray.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QLatin1String("needs a graphical desktop")), qPrintable(lines.first()));
     }
 
     void preparation()

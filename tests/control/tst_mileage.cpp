@@ -396,6 +396,73 @@ private slots:
         QVERIFY(readFile(report(QStringLiteral(".._escape.csv"))).contains("\n../escape\n"));
     }
 
+    // A trip dated in the range is reported whatever the computer's zone,
+    // also when its times fall in the hour a spring-forward change skips
+    // there: zone-less times are local already and are written as they are.
+    void tripInTheSkippedHour_data()
+    {
+        QTest::addColumn<QByteArray>("tz");
+        QTest::newRow("Los Angeles") << QByteArray("America/Los_Angeles");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("Berlin") << QByteArray("Europe/Berlin");
+        QTest::newRow("POSIX UTC-5") << QByteArray("XST5");
+    }
+    void tripInTheSkippedHour()
+    {
+        QFETCH(QByteArray, tz);
+        Zone zone(tz.constData());
+        Rig rig;
+        auto mgr = Rig::manager();
+        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("springgap.xml")), day("2026-03-08"),
+                                        day("2026-03-08")),
+                 0);
+        const QByteArray csv = readFile(report(QStringLiteral("Eve.csv")));
+        QVERIFY2(csv.contains("Vehicle meters\n"
+                              "1,ON,2026-03-08,02:30:00,33.1,-117.3,\"Start\",10\n"
+                              "2,ON,2026-03-08,02:45:30,33.1,-117.3,\"Stop\",20\n"
+                              "3,ON,2026-03-08,03:10:00,33.1,-117.3,\"End\",30\n\n"),
+                 csv.constData());
+        QVERIFY(csv.contains("TOTAL meters ,60\n"));
+        QVERIFY(!csv.contains("Before") && !csv.contains("After"));
+    }
+
+    // The leading day of a time does not hang on the computer's zone.
+    void skippedHourKeepsItsDay()
+    {
+        Zone zone("America/Los_Angeles");
+        QVERIFY(!QDateTime::fromString(QStringLiteral("2026-03-08T02:30:00"), Qt::ISODate).isValid());
+        QCOMPARE(LogBooktXML::leadingDate(QStringLiteral("2026-03-08T02:30:00")), day("2026-03-08"));
+        QDate date;
+        QTime time;
+        QVERIFY(LogBooktXML::reportDateTime(QStringLiteral("2026-03-08T02:30:00"), date, time));
+        QCOMPARE(date, day("2026-03-08"));
+        QCOMPARE(time, QTime(2, 30));
+        QVERIFY(LogBooktXML::reportDateTime(QStringLiteral("2026-03-08T10:30:00Z"), date, time));
+        QCOMPARE(time, QTime(3, 30)); // UTC-7 from 03:00 local on
+        QVERIFY(!LogBooktXML::reportDateTime(QStringLiteral("2026-03-08T25:30:00"), date, time));
+    }
+
+    // A link planted at a report's name is replaced by the report; the file
+    // it points to, outside the folder, stays as it was.
+    void linkAtTheReportsName()
+    {
+        QTemporaryDir outside;
+        const QString victim = outside.filePath(QStringLiteral("victim.txt"));
+        QVERIFY(writeFile(victim, "precious"));
+        QVERIFY(QDir().mkpath(reports()));
+        QVERIFY(QFile::link(victim, report(QStringLiteral("Ann.csv"))));
+        Rig rig;
+        auto mgr = Rig::manager();
+        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
+                                        day("2012-05-31")),
+                 0);
+        QCOMPARE(readFile(victim), QByteArray("precious"));
+        const QFileInfo written(report(QStringLiteral("Ann.csv")));
+        QVERIFY(!written.isSymLink());
+        QVERIFY(readFile(written.filePath()).contains("\nAnn\n"));
+        QCOMPARE(QDir(reports()).entryList(QDir::Files | QDir::System | QDir::Hidden), (QStringList{"Ann.csv", "Bob.csv"}));
+    }
+
     // A report that cannot be written is not counted; the others are.
     void unwritableReport()
     {

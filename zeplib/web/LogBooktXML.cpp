@@ -6,11 +6,35 @@
 #include <QDateTime>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QRegularExpression>
 
 namespace {
 QByteArray text(const QString &value)
 {
     return value.toUtf8();
+}
+
+// Whether an ISO date-time text ends in a zone designator (Z, +hh, +hh:mm,
+// +hhmm, or the same with a minus).
+bool hasZone(const QString &trimmed)
+{
+    static const QRegularExpression offset(QStringLiteral("[+-]\\d\\d(:?\\d\\d)?$"));
+    constexpr qsizetype kTimeStart = 11; // after "yyyy-MM-ddT"
+    return trimmed.size() > kTimeStart
+           && (trimmed.endsWith(QLatin1Char('Z')) || offset.match(trimmed, kTimeStart).hasMatch());
+}
+
+// The text read with no local zone in the way: one without designator is
+// read as UTC, where every wall-clock time exists. Null when invalid.
+QDateTime parseZoneFree(const QString &trimmed)
+{
+    if (hasZone(trimmed))
+        return QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (trimmed.size() == 10) { // a date alone
+        const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+        return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
+    }
+    return QDateTime::fromString(trimmed + QLatin1Char('Z'), Qt::ISODateWithMs);
 }
 } // namespace
 
@@ -57,10 +81,22 @@ QString LogBooktXML::GetEventCode(const QString &sAttribs)
 QDate LogBooktXML::leadingDate(const QString &sTime)
 {
     const QString trimmed = sTime.trimmed();
-    if (!QDateTime::fromString(trimmed, Qt::ISODateWithMs).isValid())
+    if (!parseZoneFree(trimmed).isValid())
         return QDate();
     // The date as written: a zone designator shifts nothing here.
     return QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+bool LogBooktXML::reportDateTime(const QString &sTime, QDate &date, QTime &time)
+{
+    const QString trimmed = sTime.trimmed();
+    const QDateTime parsed = parseZoneFree(trimmed);
+    if (!parsed.isValid())
+        return false;
+    const QDateTime shown = hasZone(trimmed) ? parsed.toLocalTime() : parsed;
+    date = shown.date();
+    time = shown.time();
+    return true;
 }
 
 void LogBooktXML::AbItemInfo(const QDomElement &item, QDate from, QDate to)

@@ -16,6 +16,7 @@
 #include "XMLParserBase.h"
 
 #include <QDate>
+#include <QTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,8 +83,15 @@ public:
     // read as a base-10 integer (text that is no number reads as 0).
     static QString GetEventCode(const QString &sAttribs);
     // The calendar date of the leading yyyy-MM-dd of an ISO 8601 date and
-    // time; null when the text is no valid date and time.
+    // time; null when the text is no valid date and time. The computer's
+    // zone plays no part: a time without designator that does not exist
+    // locally (the hour a spring-forward change skips) is still valid.
     static QDate leadingDate(const QString &sTime);
+    // The date and time of an event as the report shows them: a text with a
+    // zone designator moved into the computer's zone, one without as
+    // written (it is local already, even in a skipped hour). False, with
+    // date and time untouched, when the text is no valid date and time.
+    static bool reportDateTime(const QString &sTime, QDate &date, QTime &time);
 
 private:
     void AbItemInfo(const QDomElement &item, QDate from, QDate to);

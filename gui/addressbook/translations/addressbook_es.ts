@@ -84,6 +84,26 @@
         <source>new category name</source>
         <translation>nombre de la nueva categoría</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The address book is not shown.</source>
+        <translation>No se puede leer la base de datos local %1 (%2). No se muestra la libreta de direcciones.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on your device is damaged and could not be read. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;La libreta de direcciones de su dispositivo está dañada y no se pudo leer. La sincronización se ha detenido.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Your device is read-only: addresses cannot be written to it. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Su dispositivo es de solo lectura: no se pueden escribir direcciones en él. La sincronización se ha detenido.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;There is not enough space left on your device. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No queda suficiente espacio en su dispositivo. La sincronización se ha detenido.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on your device is in use by another program. Close that program and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Otro programa está usando la libreta de direcciones de su dispositivo. Cierre ese programa e inténtelo de nuevo.</translation>
+    </message>
 </context>
 <context>
     <name>ZWSharePOIForm</name>

@@ -84,6 +84,26 @@
         <source>new category name</source>
         <translation>nom de la nouvelle catégorie</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The address book is not shown.</source>
+        <translation>La base de données locale %1 ne peut pas être lue (%2). Le carnet d&apos;adresses n&apos;est pas affiché.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on your device is damaged and could not be read. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Le carnet d&apos;adresses de votre appareil est endommagé et n&apos;a pas pu être lu. La synchronisation s&apos;est arrêtée.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Your device is read-only: addresses cannot be written to it. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Votre appareil est en lecture seule : aucune adresse ne peut y être écrite. La synchronisation s&apos;est arrêtée.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;There is not enough space left on your device. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Il n&apos;y a plus assez d&apos;espace libre sur votre appareil. La synchronisation s&apos;est arrêtée.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on your device is in use by another program. Close that program and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Le carnet d&apos;adresses de votre appareil est utilisé par un autre programme. Fermez ce programme et réessayez.</translation>
+    </message>
 </context>
 <context>
     <name>ZWSharePOIForm</name>

@@ -84,6 +84,26 @@
         <source>new category name</source>
         <translation>nome da nova categoria</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The address book is not shown.</source>
+        <translation>Não é possível ler o banco de dados local %1 (%2). O catálogo de endereços não é exibido.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on your device is damaged and could not be read. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;O catálogo de endereços do seu dispositivo está danificado e não pôde ser lido. A sincronização foi interrompida.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Your device is read-only: addresses cannot be written to it. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Seu dispositivo é somente leitura: não é possível gravar endereços nele. A sincronização foi interrompida.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;There is not enough space left on your device. Sync has stopped.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não há espaço suficiente no seu dispositivo. A sincronização foi interrompida.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on your device is in use by another program. Close that program and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;O catálogo de endereços do seu dispositivo está sendo usado por outro programa. Feche esse programa e tente novamente.</translation>
+    </message>
 </context>
 <context>
     <name>ZWSharePOIForm</name>

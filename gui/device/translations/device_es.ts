@@ -142,6 +142,10 @@
         <source> Addresses</source>
         <translation> direcciones</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The device&apos;s figures and maps are not shown.</source>
+        <translation>No se puede leer la base de datos local %1 (%2). No se muestran los datos ni los mapas del dispositivo.</translation>
+    </message>
 </context>
 <context>
     <name>ZWDeviceInfoWidget</name>
@@ -218,6 +222,10 @@
     <message>
         <source>Refresh</source>
         <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The purchased content is not shown.</source>
+        <translation>No se puede leer la base de datos local %1 (%2). No se muestra el contenido comprado.</translation>
     </message>
 </context>
 <context>

@@ -142,6 +142,10 @@
         <source> Addresses</source>
         <translation> adresses</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The device&apos;s figures and maps are not shown.</source>
+        <translation>La base de données locale %1 ne peut pas être lue (%2). Les chiffres et les cartes de l&apos;appareil ne sont pas affichés.</translation>
+    </message>
 </context>
 <context>
     <name>ZWDeviceInfoWidget</name>
@@ -218,6 +222,10 @@
     <message>
         <source>Refresh</source>
         <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The purchased content is not shown.</source>
+        <translation>La base de données locale %1 ne peut pas être lue (%2). Le contenu acheté n&apos;est pas affiché.</translation>
     </message>
 </context>
 <context>

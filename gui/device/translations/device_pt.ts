@@ -142,6 +142,10 @@
         <source> Addresses</source>
         <translation> endereços</translation>
     </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The device&apos;s figures and maps are not shown.</source>
+        <translation>Não é possível ler o banco de dados local %1 (%2). Os dados e os mapas do dispositivo não são exibidos.</translation>
+    </message>
 </context>
 <context>
     <name>ZWDeviceInfoWidget</name>
@@ -218,6 +222,10 @@
     <message>
         <source>Refresh</source>
         <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>The local database %1 cannot be read (%2). The purchased content is not shown.</source>
+        <translation>Não é possível ler o banco de dados local %1 (%2). O conteúdo comprado não é exibido.</translation>
     </message>
 </context>
 <context>

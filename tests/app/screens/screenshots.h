@@ -2,8 +2,10 @@
 // every window and dialog it pictures: texts that do not fit their room
 // (zwtextfit, push buttons' texts, word-wrapped labels cut at the bottom),
 // buttons cut by the window or by a widget around them, widgets a layout
-// placed over each other, and scroll bars on the pages of the device tool
-// box. The faults gather until the test's
+// placed over each other, scroll bars on the pages of the device tool
+// box, boxes that do not stand over the window that opened them, and
+// names shown with a blank before their closing bracket, and progress
+// bars lower than their own text. The faults gather until the test's
 // cleanup reports them with the pictures' names.
 #pragma once
 
@@ -20,13 +22,18 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -253,11 +260,81 @@ inline QStringList scrollBars(QWidget *root)
     return out;
 }
 
+// A box or dialog opened from a window that is shown must stand centred
+// over that window (unless the screen's edge holds it back), be that
+// window's transient for the window manager, and leave it in sight (not
+// hidden, not made transparent) behind it.
+inline QStringList placement(QWidget *widget)
+{
+    QStringList out;
+    if (!widget->isWindow() || !widget->parentWidget() || !widget->isVisible())
+        return out;
+    // A box of the tray program over its hidden window stands on the screen.
+    QWidget *opener = widget->parentWidget()->window();
+    if (!opener->isVisible())
+        return out;
+    if (opener->windowOpacity() < 1.0) {
+        out << QStringLiteral("%1 hides the window it was opened from (%2)").arg(name(widget), name(opener));
+        return out;
+    }
+    const QRect room = opener->screen()->availableGeometry();
+    const QRect placed = widget->frameGeometry();
+    const QPoint offset = placed.center() - opener->frameGeometry().center();
+    const bool heldBack = placed.left() == room.left() || placed.top() == room.top()
+                          || placed.right() == room.right() || placed.bottom() == room.bottom();
+    if (offset.manhattanLength() > 2 && !heldBack)
+        out << QStringLiteral("%1 stands %2,%3 off the centre of %4")
+                   .arg(name(widget))
+                   .arg(offset.x())
+                   .arg(offset.y())
+                   .arg(name(opener));
+    if (!widget->windowHandle() || widget->windowHandle()->transientParent() != opener->windowHandle())
+        out << QStringLiteral("%1 is no transient of %2").arg(name(widget), name(opener));
+    return out;
+}
+
+// Shown texts of root with a blank before a closing bracket ("R500 )"):
+// a name read with a trailing blank, put in brackets.
+inline QStringList blanksBeforeBrackets(QWidget *root)
+{
+    QStringList out;
+    const QString blank = QStringLiteral(" )");
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(root) && label->text().contains(blank))
+            out << QStringLiteral("%1 '%2' has a blank before ')'").arg(name(label), label->text().left(60));
+    }
+    for (QTreeWidget *tree : root->findChildren<QTreeWidget *>()) {
+        if (!tree->isVisibleTo(root))
+            continue;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            for (int column = 0; column < tree->columnCount(); ++column) {
+                if (!tree->isColumnHidden(column) && (*it)->text(column).contains(blank))
+                    out << QStringLiteral("%1 row '%2' has a blank before ')'").arg(name(tree), (*it)->text(column));
+            }
+        }
+    }
+    return out;
+}
+
+// Shown progress bars of root that show their text but are lower than
+// it: the text runs out over the bar's edge.
+inline QStringList lowProgressBars(QWidget *root)
+{
+    QStringList out;
+    for (QProgressBar *bar : root->findChildren<QProgressBar *>()) {
+        if (bar->isVisibleTo(root) && bar->isTextVisible() && bar->height() < bar->fontMetrics().height())
+            out << QStringLiteral("%1 is %2 px high, its text %3").arg(name(bar)).arg(bar->height()).arg(
+                       bar->fontMetrics().height());
+    }
+    return out;
+}
+
 // Every fault of widget's picture as it stands.
 inline QStringList look(QWidget *widget)
 {
     return zwtextfit::clipped(widget) + crampedButtons(widget) + shortLabels(widget) + cutButtons(widget)
-           + overlaps(widget) + scrollBars(widget);
+           + overlaps(widget) + scrollBars(widget) + placement(widget) + blanksBeforeBrackets(widget)
+           + lowProgressBars(widget);
 }
 
 // Tells each fault noted since the last call, one a line (a failure

@@ -12,6 +12,7 @@
 #include "zwupdateoffers.h"
 
 #include "BackupProgressbar.h"
+#include "ZWDialogBoxRunner.h"
 #include "MileageExportDialog.h"
 #include "SyncProgressbar.h"
 #include "ZWCheckDlg.h"
@@ -125,7 +126,8 @@ private slots:
         apptest::mgr()->ChangeLanguage(language);
         const QuietUpdates quiet;
         ZWUserProfile::DEVINFO a = unit(kA, QString::fromUtf8("Zephrane® Roadster R500"));
-        ZWUserProfile::DEVINFO b = unit(kB, QStringLiteral("Zephrane Roadster R700"));
+        // As a unit without a model number reports its model: a trailing blank.
+        ZWUserProfile::DEVINFO b = unit(kB, QStringLiteral("Zephrane Roadster R700 "));
         apptest::ActiveProfile active(QStringLiteral("screens"), {a, b});
         active.profile().sToken = QStringLiteral("UT-token");
         active.profile().bLogIn = true;
@@ -232,6 +234,25 @@ private slots:
         mileage.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(QDate(2012, 5, 3));
         mileage.findChild<QDateEdit *>(QStringLiteral("dateEdit_2"))->setDate(QDate(2012, 5, 31));
         picture(&mileage, QStringLiteral("mileage_export_%1.png").arg(code));
+
+        // The export's answer, over the dialog that stays in sight (save
+        // judges the placement).
+        int answered = 0;
+        ZWDialogBoxRunner::set([&](ZWMessageBox &box) -> int {
+            box.show();
+            if (QTest::qWaitForWindowExposed(&box)) {
+                if (box.parentWidget() != &mileage)
+                    screens::faults() << QStringLiteral("the export's answer is not over its dialog");
+                screens::save(&box, QStringLiteral("mileage_answer_%1.png").arg(code));
+                ++answered;
+            }
+            box.hide();
+            return int(QDialog::Accepted);
+        });
+        mileage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mileage));
+        QTest::mouseClick(mileage.findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
+        QCOMPARE(answered, 1);
     }
 
     // The address book's progress dialogs and share form, the picture

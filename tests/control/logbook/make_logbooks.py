@@ -113,6 +113,19 @@ def main(folder):
             distance="0.5")
     save(folder, "report.xml", root)
 
+    # A trip in the hour that Los Angeles skips on 8 March 2026, its times
+    # without a zone designator, between trips of the days around it.
+    root = book()
+    address(item(root, "2026-03-07T23:00:00"), driver="Eve", place="Before", time="2026-03-07T23:00:00",
+            state="CA", attribs="0", distance="1")
+    i = item(root, "2026-03-08T02:30:00")
+    for place, time, distance in (("Start", "2026-03-08T02:30:00", "10"), ("Stop", "2026-03-08T02:45:30", "20"),
+                                  ("End", "2026-03-08T03:10:00", "30")):
+        address(i, driver="Eve", place=place, time=time, state="CA", attribs="0", distance=distance)
+    address(item(root, "2026-03-09T02:30:00"), driver="Eve", place="After", time="2026-03-09T02:30:00",
+            state="CA", attribs="0", distance="2")
+    save(folder, "springgap.xml", root)
+
     # Refused or broken device text.
     with open(os.path.join(folder, "bomb.xml"), "w") as f:
         f.write('<?xml version="1.0"?>\n<!DOCTYPE lolz [\n<!ENTITY lol "lol">\n'

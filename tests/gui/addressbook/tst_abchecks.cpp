@@ -87,8 +87,10 @@ private slots:
         row("another device's row", "", {"Remote", "9 Far Ln", "", "Irvine", "CA", "", ""}, true, kDuplicateBox);
         row("zip and phone do not count for a new POI", "", {"Home", "12 Main St", "", "Irvine", "CA", "1", "2"}, true,
             kDuplicateBox);
-        // An existing POI: its own row matches unless zip code or phone differ.
-        row("unchanged entry", "Home", {"Home", "12 Main St", "", "Irvine", "CA", "92618", "555-0100"}, true,
+        // An existing POI is no duplicate of its own rows; another row of
+        // the same name and address is one.
+        row("unchanged entry", "Home", {"Home", "12 Main St", "", "Irvine", "CA", "92618", "555-0100"}, false);
+        row("entry made into another", "Home", {"Twin", "7 Pine St", "A", "Irvine", "CA", "", ""}, true,
             kDuplicateBox);
         row("entry with another zip code", "Home", {"Home", "12 Main St", "", "Irvine", "CA", "92619", "555-0100"},
             false);
@@ -143,7 +145,7 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::newRow("new POI") << "";
-        QTest::newRow("unchanged entry") << "Home";
+        QTest::newRow("entry made into another") << "Mom";
     }
     void refusedSaveWritesNothing()
     {
@@ -155,6 +157,7 @@ private slots:
         } else {
             f.press(f.item(entry));
             QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton); // Edit
+            type(f, "addPOIForm", {"Home", "12 Main St", "", "Irvine", "92618", "555-0100", "CA", 0});
         }
         const QString before = db("select * from addressbooks order by id, SN;");
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
@@ -163,6 +166,61 @@ private slots:
         QCOMPARE(db("select * from addressbooks order by id, SN;"), before);
         QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(), QStringLiteral("Save"));
         QVERIFY(f.page->isEditing());
+    }
+
+    // Save with nothing changed writes nothing, shows no box and ends the
+    // editing, in either edition and whatever the entry's country: the
+    // pane shows the entry's own country and state, from its country's list.
+    void unchangedSaveWritesNothing_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("country"); // as the Brazil pane shows it
+        QTest::newRow("US entry") << "" << "Home" << "CA" << "";
+        QTest::newRow("Canadian entry") << "" << "Mom" << "ON" << "";
+        QTest::newRow("Brazilian entry in the NA edition") << "" << "Office" << "SP" << "";
+        QTest::newRow("US entry in the Brazil edition") << "Brazil" << "Home" << "CA" << "United States";
+        QTest::newRow("Canadian entry in the Brazil edition") << "Brazil" << "Mom" << "ON" << "Canada";
+        QTest::newRow("Brazilian entry in the Brazil edition") << "Brazil" << "Office" << "SP" << "Brazil";
+    }
+    void unchangedSaveWritesNothing()
+    {
+        QFETCH(QString, sku);
+        QFETCH(QString, entry);
+        QFETCH(QString, state);
+        QFETCH(QString, country);
+        setSku(sku);
+        PageFixture f;
+        const char *pane = sku.isEmpty() ? "addPOIForm" : "addPOIBrazilForm";
+        f.press(f.item(entry));
+        QCOMPARE(f.in<QComboBox>(pane, "cbStateType")->currentText(), state);
+        if (!country.isEmpty())
+            QCOMPARE(f.in<QLineEdit>(pane, "edtCountryName")->text(), country);
+        const QString before = db("select * from addressbooks order by id, SN;");
+        QTest::mouseClick(f.in<QPushButton>(pane, "btnSave"), Qt::LeftButton); // Edit
+        QVERIFY(f.page->isEditing());
+        QTest::mouseClick(f.in<QPushButton>(pane, "btnSave"), Qt::LeftButton);
+        QCOMPARE(f.shown.boxes.size(), 0);
+        QCOMPARE(db("select * from addressbooks order by id, SN;"), before);
+        QVERIFY(!f.page->isEditing());
+        QCOMPARE(f.in<QPushButton>(pane, "btnSave")->text(), QStringLiteral("Edit"));
+        QCOMPARE(f.in<QComboBox>(pane, "cbStateType")->currentText(), state);
+    }
+
+    // A change to a Brazil-edition entry of another country keeps its
+    // country and state as stored.
+    void brazilEditionKeepsTheCountry()
+    {
+        setSku(QStringLiteral("Brazil"));
+        PageFixture f;
+        f.press(f.item(QStringLiteral("Home")));
+        QTest::mouseClick(f.in<QPushButton>("addPOIBrazilForm", "btnSave"), Qt::LeftButton); // Edit
+        f.in<QLineEdit>("addPOIBrazilForm", "edtPhone")->setText(QStringLiteral("555-0199"));
+        QTest::mouseClick(f.in<QPushButton>("addPOIBrazilForm", "btnSave"), Qt::LeftButton);
+        QCOMPARE(f.shown.boxes.size(), 0);
+        QCOMPARE(db("select state, country, phone, needValidate from addressbooks where id = 1 order by SN;"),
+                 QStringLiteral("CA|United States|555-0199|0"));
     }
 
     void poiTypeAndCategory_data()

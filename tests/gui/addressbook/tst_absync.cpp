@@ -17,9 +17,13 @@
 #include "SyncProgressbar.h"
 #include "ZWMessageBox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
+#include <QTranslator>
 
 #include <atomic>
 
@@ -29,6 +33,8 @@ using namespace commandtest;
 using pagetest::PageFixture;
 using synctest::mgr;
 using synctest::programDir;
+
+Q_DECLARE_METATYPE(ZWDeviceFault::Kind)
 
 namespace {
 
@@ -92,6 +98,20 @@ bool unitListed()
             return true;
     }
     return false;
+}
+
+// Every file under root (relative path) with the md5 of its bytes.
+QMap<QString, QByteArray> fileDigests(const QString &root)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        out.insert(QDir(root).relativeFilePath(path), QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    }
+    return out;
 }
 
 QString deviceDb()
@@ -414,6 +434,128 @@ private slots:
         QCOMPARE(traces.treeRebuilds.count(), 0);
         QCOMPARE(traces.countsStored.count(), 0);
         QVERIFY(f.button("btnSync1")->isEnabled());
+    }
+
+    // Each fault has its own text, in the program's languages; only a
+    // device that is gone is asked to be connected.
+    void deviceFaultTexts_data()
+    {
+        QTest::addColumn<ZWDeviceFault::Kind>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not connected") << ZWDeviceFault::NotConnected << "Please connect your device.";
+        QTest::newRow("disconnected") << ZWDeviceFault::Disconnected
+                                      << "Device was disconnected during Sync. Please connect and try again.";
+        QTest::newRow("damaged") << ZWDeviceFault::Damaged
+                                 << "The address book on your device is damaged and could not be read. Sync has "
+                                    "stopped.";
+        QTest::newRow("read-only") << ZWDeviceFault::ReadOnly
+                                   << "Your device is read-only: addresses cannot be written to it. Sync has stopped.";
+        QTest::newRow("full") << ZWDeviceFault::Full
+                              << "There is not enough space left on your device. Sync has stopped.";
+        QTest::newRow("busy") << ZWDeviceFault::Busy
+                              << "The address book on your device is in use by another program. Close that program "
+                                 "and try again.";
+        QTest::newRow("none") << ZWDeviceFault::None << "";
+    }
+    void deviceFaultTexts()
+    {
+        QFETCH(ZWDeviceFault::Kind, fault);
+        QFETCH(QString, text);
+        const QString english = ZWAddressBookWidget::deviceFaultText(fault);
+        QCOMPARE(shown(english).trimmed(), text);
+        const bool gone = fault == ZWDeviceFault::NotConnected || fault == ZWDeviceFault::Disconnected;
+        QCOMPARE(english.contains(QLatin1String("connect")), gone);
+        if (fault == ZWDeviceFault::None)
+            return;
+        QTranslator french;
+        QVERIFY(french.load(zwtest::path("ZW_PROGRAM_FR_QM")));
+        QVERIFY(QCoreApplication::installTranslator(&french));
+        const QString translated = ZWAddressBookWidget::deviceFaultText(fault);
+        QCoreApplication::removeTranslator(&french);
+        QVERIFY(!translated.isEmpty());
+        QVERIFY2(translated != english, qPrintable(translated));
+    }
+
+    // A unit that is plugged in but whose book cannot be used: the box names
+    // the fault, never a missing device, and neither book changes. "damage"
+    // writes text over a file of the unit; "lock" holds the unit's database
+    // in another program (the sqlite3 module of Python) for the run.
+    void deviceFaultsNamed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<QString>("box");
+        const QString damaged = QStringLiteral(
+            "0|The address book on your device is damaged and could not be read. Sync has stopped.|window");
+        QTest::newRow("damaged database") << int(synctest::DatabaseBook) << "uds/UDS-Test32.edb" << "" << damaged;
+        QTest::newRow("damaged layout") << int(synctest::DatabaseBook) << "uds/UDS-Test32.edb.meta" << "" << damaged;
+        QTest::newRow("damaged .abx book") << int(synctest::AbxBook) << "<abx>" << "" << damaged;
+        QTest::newRow("database held by another program")
+            << int(synctest::DatabaseBook) << "" << "uds/UDS-Test32.edb"
+            << "0|The address book on your device is in use by another program. Close that program and try "
+               "again.|window";
+    }
+    void deviceFaultsNamed()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, damage);
+        QFETCH(QString, lock);
+        QFETCH(QString, box);
+        synctest::Scene scene;
+        QVERIFY2(scene.makeUnit(synctest::BookKind(kind), {QString::fromLatin1(synctest::kAlpha)}),
+                 scene.error.constData());
+        const QString beta = QStringLiteral("3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;0;33.686;-117.826;own");
+        QVERIFY2(scene.makeLocal({beta}, {}), scene.error.constData());
+        QVERIFY(serve(QStringLiteral("match")));
+        synctest::ActiveUser user({QStringLiteral("@")});
+        mgr()->pActProfile->vDevices.first() = unitInfo();
+        ZWCtrlMgrTestAccess::lookForDevices(mgr());
+        QTRY_VERIFY_WITH_TIMEOUT(unitListed(), 30000);
+        const QString root = scene.unit.root();
+        QVERIFY(mgr()->pLib->pndConnect(root));
+
+        QString target = damage;
+        if (damage == QLatin1String("<abx>")) {
+            QString book;
+            QCOMPARE(mgr()->pLib->determineAddressBookName(book), int(synctest::AbxBook));
+            target = QDir(root).relativeFilePath(book);
+        }
+        if (!target.isEmpty()) {
+            QFile file(root + QLatin1Char('/') + target);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write(QByteArray("this is no address book\n").repeated(200)) > 0);
+        }
+        QProcess holder;
+        if (!lock.isEmpty()) {
+            holder.start(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sqlite3, sys\n"
+                                         "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                         "c.execute('begin exclusive')\n"
+                                         "print('held', flush=True)\n"
+                                         "sys.stdin.read()\n"),
+                          root + QLatin1Char('/') + lock});
+            QVERIFY(holder.waitForStarted());
+            QByteArray said;
+            QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held")
+                                         || holder.state() == QProcess::NotRunning,
+                                     30000);
+            QVERIFY2(holder.state() == QProcess::Running, holder.readAllStandardError().constData());
+        }
+        const QMap<QString, QByteArray> unitBefore = fileDigests(root);
+        const QByteArray localBefore = sqlite3(synctest::localBook(), ".dump addressbooks");
+
+        PageFixture f(QStringLiteral("alice"), unitInfo());
+        f.shown.answer = 1;
+        QTest::mouseClick(f.button("btnSync1"), Qt::LeftButton);
+        if (!lock.isEmpty()) {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(30000));
+        }
+        QCOMPARE(boxesOf(f), (QStringList{QStringLiteral("9|Sync addresses to Car?|window"), box}));
+        QCOMPARE(fileDigests(root), unitBefore);
+        QCOMPARE(sqlite3(synctest::localBook(), ".dump addressbooks"), localBefore);
     }
 
     // The device's name is the user's own text: it shows as typed.

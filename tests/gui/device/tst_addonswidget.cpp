@@ -537,6 +537,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.boxes.boxes.size(), 1, 5000);
         QVERIFY2(f.boxes.boxes.at(0).text.contains(QLatin1String("cannot be read")), qPrintable(f.boxes.boxes.at(0).text));
         QVERIFY(f.boxes.boxes.at(0).text.contains(QLatin1String("device.db")));
+        // The reason is the database's own, not a follow-on fault.
+        QVERIFY2(f.boxes.boxes.at(0).text.contains(QLatin1String("not a database")), qPrintable(f.boxes.boxes.at(0).text));
+        QVERIFY(!f.boxes.boxes.at(0).text.contains(QLatin1String("Parameter count")));
     }
 
     // After a language change the pane shows its placeholder and the detail

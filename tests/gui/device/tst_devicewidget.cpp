@@ -637,6 +637,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(f.boxes.size(), 1, 5000);
             QVERIFY2(f.boxes.at(0).text.contains(QLatin1String("cannot be read")), qPrintable(f.boxes.at(0).text));
             QVERIFY(f.boxes.at(0).text.contains(QLatin1String("device.db")));
+            // The reason is the database's own, not a follow-on fault.
+            QVERIFY2(f.boxes.at(0).text.contains(QLatin1String("not a database")), qPrintable(f.boxes.at(0).text));
+            QVERIFY(!f.boxes.at(0).text.contains(QLatin1String("Parameter count")));
             QCOMPARE(f.maps(), QStringList());
             QCOMPARE(f.text("label_address"), QStringLiteral("N/A  Addresses"));
             // Read again (a new POI count): no second box.

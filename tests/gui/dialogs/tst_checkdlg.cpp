@@ -210,7 +210,7 @@ private slots:
         if (showUi) {
             QCOMPARE(runner.boxTypes(), QList<int>{ZWMessageBox::INFO_TYPE});
             QCOMPARE(runner.shown.first().text, QStringLiteral("<p align=center><font size=4>Server is busy. Please try again."));
-            QCOMPARE(opacity, QList<double>{0.0});
+            QCOMPARE(opacity, QList<double>{1.0}); // the dialog stays in sight behind its box
             QCOMPARE(dialog->windowOpacity(), 1.0);
         } else {
             QVERIFY(runner.shown.isEmpty());

@@ -146,7 +146,7 @@ private slots:
             QVERIFY(QFileInfo(folder + QStringLiteral("/Zo\u00eb.csv")).isFile());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.windowOpacity(), 0.0);
+        QCOMPARE(dialog.windowOpacity(), 1.0); // in sight behind its box until it closed
     }
 
     void cancelCloses()

@@ -60,7 +60,6 @@ private slots:
         QTest::addColumn<int>("answer");   // 1 Retry / OK, 0 Cancel
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QString>("text"); // of the first box
-        QTest::addColumn<bool>("hidden");  // the dialog invisible under the box
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("end");  // accepted, rejected or running
         QTest::addColumn<bool>("unitMadeActive");
@@ -77,58 +76,55 @@ private slots:
         const int sw = ZWCtrlMgr::SW_UPDATE, map = ZWCtrlMgr::CONTENT_UPDATE, own = ZWCtrlMgr::ZW_UPDATE;
 
         QTest::newRow("0x400") << quint32(0x400) << map << kUnit << 1 << QStringList{"box:4"}
-                               << "Initialized pndLIB.Dll failed." << false << none << "rejected" << false;
+                               << "Initialized pndLIB.Dll failed." << none << "rejected" << false;
         QTest::newRow("0x420 Retry, unit there") << quint32(0x420) << map << kUnit << 1 << QStringList{"box:8"}
-                                                 << interrupted << true << QStringList{"abortInstall", "InstallUpdates"}
+                                                 << interrupted << QStringList{"abortInstall", "InstallUpdates"}
                                                  << "running" << true;
         QTest::newRow("0x420 Retry, unit gone") << quint32(0x420) << map << kGone << 1 << QStringList{"box:8"}
-                                                << interrupted << true << reject << "rejected" << false;
+                                                << interrupted << reject << "rejected" << false;
         QTest::newRow("0x420 Cancel") << quint32(0x420) << map << kUnit << 0 << QStringList{"box:8"} << interrupted
-                                      << true << reject << "rejected" << false;
-        QTest::newRow("0x4E1 Retry") << quint32(0x4E1) << sw << kUnit << 1 << QStringList{"box:8"} << interrupted << true
-                                     << QStringList{"abortInstall", "InstallUpdates"} << "running" << true;
+                                      << reject << "rejected" << false;
+        QTest::newRow("0x4E1 Retry") << quint32(0x4E1) << sw << kUnit << 1 << QStringList{"box:8"} << interrupted << QStringList{"abortInstall", "InstallUpdates"} << "running" << true;
         QTest::newRow("0x4E1 Cancel") << quint32(0x4E1) << sw << kUnit << 0 << QStringList{"box:8"} << interrupted
-                                      << true << reject << "rejected" << false;
+                                      << reject << "rejected" << false;
         QTest::newRow("0x442") << quint32(0x442) << map << kUnit << 1 << QStringList{"box:4"}
-                               << P + "<br><br><br>PND needs to be update." << false << both << "rejected" << false;
+                               << P + "<br><br><br>PND needs to be update." << both << "rejected" << false;
         QTest::newRow("0x443") << quint32(0x443) << map << kUnit << 1 << QStringList{"box:4"}
-                               << P + "<br><br>Please insert your SD card into your<br><br>GPS device." << false << reject
+                               << P + "<br><br>Please insert your SD card into your<br><br>GPS device." << reject
                                << "rejected" << false;
         QTest::newRow("0x444") << quint32(0x444) << map << kUnit << 1 << QStringList{"box:4"}
-                               << P + "<br><br><br>SD card not enough space for map." << false << reject << "rejected"
+                               << P + "<br><br><br>SD card not enough space for map." << reject << "rejected"
                                << false;
         QTest::newRow("0x4C0 Retry") << quint32(0x4C0) << map << kUnit << 1 << QStringList{"box:16"}
-                                     << P + "Downloaded data was corrupted while downloading, please try again." << true
-                                     << QStringList{"abortDownload", "abortInstall", "DownloadUpdates"} << "running" << true;
+                                     << P + "Downloaded data was corrupted while downloading, please try again." << QStringList{"abortDownload", "abortInstall", "DownloadUpdates"} << "running" << true;
         QTest::newRow("0x4C0 Cancel") << quint32(0x4C0) << map << kUnit << 0 << QStringList{"box:16"}
-                                      << P + "Downloaded data was corrupted while downloading, please try again." << true
-                                      << QStringList{"abortDownload", "abortInstall"} << "rejected" << false;
-        QTest::newRow("0x4C4") << quint32(0x4C4) << map << kUnit << 1 << QStringList{} << "" << false << none << "running"
+                                      << P + "Downloaded data was corrupted while downloading, please try again." << QStringList{"abortDownload", "abortInstall"} << "rejected" << false;
+        QTest::newRow("0x4C4") << quint32(0x4C4) << map << kUnit << 1 << QStringList{} << "" << none << "running"
                                << false;
         QTest::newRow("0x4E0 software, Retry") << quint32(0x4E0) << sw << kUnit << 1 << QStringList{"box:16", "ZWCheckDlg"}
-                                               << P + problem << true << reject << "rejected" << false;
+                                               << P + problem << reject << "rejected" << false;
         QTest::newRow("0x4E0 own, Cancel") << quint32(0x4E0) << own << kUnit << 0 << QStringList{"box:16"}
-                                           << P + problem << true << reject << "rejected" << false;
+                                           << P + problem << reject << "rejected" << false;
         QTest::newRow("0x4E0 map, Cancel") << quint32(0x4E0) << map << kUnit << 0 << QStringList{"box:16"}
-                                           << P + mapError << true << reject << "rejected" << false;
+                                           << P + mapError << reject << "rejected" << false;
         QTest::newRow("0x4EE map, Retry") << quint32(0x4EE) << map << kUnit << 1 << QStringList{"box:16", "ZWCheckDlg"}
-                                          << P + mapError << true << reject << "rejected" << false;
+                                          << P + mapError << reject << "rejected" << false;
         QTest::newRow("0x4E2") << quint32(0x4E2) << sw << kUnit << 1 << QStringList{"box:4"}
-                               << P + "<br><br><br>PND has incorrect software for Update." << false << both << "rejected"
+                               << P + "<br><br><br>PND has incorrect software for Update." << both << "rejected"
                                << false;
         QTest::newRow("0x4E3") << quint32(0x4E3) << sw << kUnit << 1 << QStringList{"box:0"}
                                << P + "Device power is too low for updating.<br><br>Please recharge and try updating again."
-                               << false << both << "rejected" << false;
+                               << both << "rejected" << false;
         QTest::newRow("0x4ED software, Retry") << quint32(0x4ED) << sw << kUnit << 1 << QStringList{"box:8"} << P + P + problem
-                                               << true << QStringList{"abortInstall", "InstallUpdates"} << "running" << true;
+                                               << QStringList{"abortInstall", "InstallUpdates"} << "running" << true;
         QTest::newRow("0x4ED own, Retry, unit gone") << quint32(0x4ED) << own << QString() << 1 << QStringList{"box:8"}
-                                                     << P + P + problem << true << reject << "rejected" << false;
+                                                     << P + P + problem << reject << "rejected" << false;
         QTest::newRow("0x4ED map, Cancel") << quint32(0x4ED) << map << kUnit << 0 << QStringList{"box:8"} << P + P + mapError
-                                           << true << reject << "rejected" << false;
+                                           << reject << "rejected" << false;
         for (quint32 code : {0x410u, 0x430u, 0x450u, 0x4A0u, 0x4B0u, 0x4C1u, 0x4C2u, 0x2C0u, 0x2C1u, 0x2C3u, 0x2D0u,
                              0x2D2u, 0x2E0u, 0x2E2u, 0x4E4u, 0u, 0x12345u}) {
             QTest::addRow("0x%x changes nothing", code)
-                << code << map << kUnit << 1 << QStringList{} << "" << false << none << "running" << false;
+                << code << map << kUnit << 1 << QStringList{} << "" << none << "running" << false;
         }
     }
 
@@ -157,8 +153,9 @@ private slots:
         QTEST(runner.kinds(), "shown");
         if (!text.isEmpty())
             QCOMPARE(runner.shown.first().text, text);
-        if (!opacity.isEmpty())
-            QTEST(opacity.first() == 0.0, "hidden");
+        // The dialog stays in sight under each of its boxes.
+        for (double seen : std::as_const(opacity))
+            QCOMPARE(seen, 1.0);
         QTEST(calls.list(), "calls");
         const QString ended = !accepted.isEmpty() ? QStringLiteral("accepted")
                               : !rejected.isEmpty() ? QStringLiteral("rejected")

@@ -5,6 +5,7 @@
 #include "dialogtest.h"
 
 #include "ZWConfigureMgr.h"
+#include "ZWDeviceCheckOwner.h"
 #include "ZWMessageBox.h"
 
 #include <QDialogButtonBox>
@@ -17,19 +18,15 @@
 #include <memory>
 
 namespace {
-// Stands in for the windows whose slots the buttons of some types call.
-class SlotParent : public QWidget
+// Stands in for the update progress dialog, whose device checks the
+// buttons of some types call.
+class SlotParent : public QWidget, public ZWDeviceCheckOwner
 {
     Q_OBJECT
 public:
     QStringList calls;
-public slots:
-    void CheckPNDConnect() { calls << QStringLiteral("CheckPNDConnect"); }
-    void CheckPNDDisonnect() { calls << QStringLiteral("CheckPNDDisonnect"); }
-    void regLater() { calls << QStringLiteral("regLater"); }
-    void CheckDrevcieThenReg() { calls << QStringLiteral("CheckDrevcieThenReg"); }
-    void onBackUpPND() { calls << QStringLiteral("onBackUpPND"); }
-    void onRestorePND() { calls << QStringLiteral("onRestorePND"); }
+    void CheckPNDConnect() override { calls << QStringLiteral("CheckPNDConnect"); }
+    void CheckPNDDisonnect() override { calls << QStringLiteral("CheckPNDDisonnect"); }
 };
 
 // What the backup runner was asked to do.
@@ -92,10 +89,10 @@ private slots:
         QTest::newRow("4 NOTICE") << 4 << QSize(490, 360) << true << "row 130" << true << QStringList{ok};
         QTest::newRow("5 DEVICE_HELP") << 5 << QSize(360, 460) << true << "row 70" << true << QStringList{ok};
         QTest::newRow("6 register column") << 6 << QSize(550, 450) << false << "other" << false
-                                           << QStringList{"Register Now|btnRegister|parent CheckDrevcieThenReg",
-                                                          "Register Later|btnRegister|parent regLater"};
+                                           << QStringList{"Register Now|btnRegister|accept",
+                                                          "Register Later|btnRegister|reject"};
         QTest::newRow("7 old backup") << 7 << QSize(440, 380) << true << "column" << false
-                                      << QStringList{"Backup Data|btnBackup|parent onBackUpPND",
+                                      << QStringList{"Backup Data|btnBackup|accept",
                                                      "Restore from Backup|btnRestore0|disabled", "Cancel|btnCancel|reject"};
         QTest::newRow("8 RETRY_CONNECT") << 8 << QSize(600, 250) << true << "row 55" << false
                                          << QStringList{"Retry|btnRegister|parent CheckPNDConnect", "Cancel|btnRegister|reject"};
@@ -198,9 +195,12 @@ private slots:
         auto *msg = box.findChild<QLabel *>(QStringLiteral("msg"));
         auto *grid = box.findChild<QGridLayout *>(QStringLiteral("gridLayout"));
         QVERIFY(msg->height() >= msg->heightForWidth(msg->width()));
-        const int textBottom = msg->mapTo(&box, QPoint(0, msg->height())).y();
+        // The text's last line ends a little above the buttons: its ink
+        // ends within the label, and the label ends above the button row.
+        const int textBottom = msg->mapTo(&box, QPoint(0, msg->heightForWidth(msg->width()))).y();
         for (QPushButton *b : buttonsOf(box))
-            QVERIFY2(b->mapTo(&box, QPoint(0, 0)).y() >= textBottom, qPrintable(b->text()));
+            QVERIFY2(b->mapTo(&box, QPoint(0, 0)).y() >= textBottom + msg->fontMetrics().lineSpacing() / 2,
+                     qPrintable(b->text()));
         QCOMPARE(grid->contentsMargins() == QMargins(76, 60, 60, 60), lines == 1);
         QCOMPARE(grid->contentsMargins().left(), 76);
         QVERIFY(grid->contentsMargins().top() >= 20 && grid->contentsMargins().bottom() >= 20);
@@ -459,6 +459,40 @@ private slots:
         QCOMPARE(calls.at(0).devices.size(), 1);
         QCOMPARE(calls.at(0).devices.at(0).sSn, QStringLiteral("SN-B"));
         QCOMPARE(backupBox.result(), int(QDialog::Accepted));
+    }
+
+    // The older backup column's buttons back up or restore the active
+    // device of the active profile, as its newer form does.
+    void oldBackupLayoutWorksOnTheActiveDevice_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("backup") << "btnBackup" << 0;
+        QTest::newRow("restore") << "btnRestore0" << 1;
+    }
+    void oldBackupLayoutWorksOnTheActiveDevice()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, mode);
+        ZWConfigureMgr *settings = ZWConfigureMgr::getInstance();
+        const QString saved = settings->getValue(QStringLiteral("activeSN"), 2);
+        settings->setValue(QStringLiteral("activeSN"), QStringLiteral("SN-B"), 2);
+        QVERIFY(dialogtest::writeFile(dialogtest::programDir() + QStringLiteral("/Backups/SN-B.mbk"), "backup"));
+        dialogtest::ActiveProfile active(QStringLiteral("SN-B"), {dialogtest::device(QStringLiteral("SN-B"), 100, true)});
+        dialogtest::mgr()->SetDevList({dialogtest::device(QStringLiteral("SN-A"), 100, true), dialogtest::device(QStringLiteral("SN-B"), 101, true)});
+        QList<BackupCall> calls;
+        ZWMessageBox::setBackupRunner([&](const QVector<ZWUserProfile::DEVINFO> &devices, int m, QWidget *) {
+            calls.append({devices, m, 0, true});
+        });
+        ZWMessageBox box(nullptr, QLatin1String(kText), ZWMessageBox::ACTIVE_BACKUP_OLD_TYPE);
+        box.open();
+        QTest::mouseClick(box.findChild<QPushButton *>(button), Qt::LeftButton);
+        settings->setValue(QStringLiteral("activeSN"), saved, 2);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.at(0).mode, mode);
+        QCOMPARE(calls.at(0).devices.size(), 1);
+        QCOMPARE(calls.at(0).devices.at(0).sSn, QStringLiteral("SN-B"));
+        QCOMPARE(box.result(), int(QDialog::Accepted));
     }
 
     // Type 7 finds its restore file by the serial stored as "activeSN".
