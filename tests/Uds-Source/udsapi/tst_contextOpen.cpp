@@ -153,6 +153,24 @@ class ContextOpenTest : public QObject
         return context->Open(&params);
     }
 
+    // A fresh volume for the test, held by `volume`, in which the layout at
+    // path has `stored` as its stored version (none when it is null).
+    static void freshVolumeStoring(zepCUDSObjectPtr<memstore::MemVolume> &volume, const QString &path,
+                                   const QString &stored)
+    {
+        volume = new memstore::MemVolume;
+        currentVolume = volume;
+        currentLog = nullptr;
+        if (stored.isNull())
+            return;
+        zepCUDSObjectPtr<zepCUDSContext> setup;
+        setup = newContext();
+        setup->Release();
+        QCOMPARE(open(setup, path, 0x400), 0);
+        QCOMPARE(setup->SetSysVar(u"@@LayoutVersion", reinterpret_cast<const char16_t *>(stored.utf16())), 0);
+        setup->Close();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -188,17 +206,10 @@ private slots:
         QFETCH(unsigned, option);
         QFETCH(bool, written);
         const QString path = writeLayout(QStringLiteral("version.bin"), layoutBytes(u"7"));
-        zepCUDSObjectPtr<memstore::MemVolume> volume(new memstore::MemVolume);
-        currentVolume = volume;
-        currentLog = nullptr;
-        if (!stored.isNull()) {
-            zepCUDSObjectPtr<zepCUDSContext> setup;
-            setup = newContext();
-            setup->Release();
-            QCOMPARE(open(setup, path, 0x400), 0);
-            QCOMPARE(setup->SetSysVar(u"@@LayoutVersion", reinterpret_cast<const char16_t *>(stored.utf16())), 0);
-            setup->Close();
-        }
+        zepCUDSObjectPtr<memstore::MemVolume> volume;
+        freshVolumeStoring(volume, path, stored);
+        if (QTest::currentTestFailed())
+            return;
 
         OpenLog log;
         currentLog = &log;
@@ -243,17 +254,10 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, result);
         const QString path = writeLayout(QStringLiteral("noupgrade.bin"), layoutBytes(u"7"));
-        zepCUDSObjectPtr<memstore::MemVolume> volume(new memstore::MemVolume);
-        currentVolume = volume;
-        currentLog = nullptr;
-        if (!stored.isNull()) {
-            zepCUDSObjectPtr<zepCUDSContext> setup;
-            setup = newContext();
-            setup->Release();
-            QCOMPARE(open(setup, path, 0x400), 0);
-            QCOMPARE(setup->SetSysVar(u"@@LayoutVersion", reinterpret_cast<const char16_t *>(stored.utf16())), 0);
-            setup->Close();
-        }
+        zepCUDSObjectPtr<memstore::MemVolume> volume;
+        freshVolumeStoring(volume, path, stored);
+        if (QTest::currentTestFailed())
+            return;
 
         OpenLog log;
         currentLog = &log;
