@@ -153,11 +153,13 @@ class ContextOpenTest : public QObject
         return context->Open(&params);
     }
 
-    // A fresh volume for the test, held by `volume`, in which the layout at
-    // path has `stored` as its stored version (none when it is null).
-    static void freshVolumeStoring(zepCUDSObjectPtr<memstore::MemVolume> &volume, const QString &path,
-                                   const QString &stored)
+    // A version 7 layout written to `file` (its path in `path`) over a fresh
+    // volume, held by `volume`, that has `stored` as the layout's stored
+    // version (none when it is null).
+    void layoutStoring(const QString &file, const QString &stored, QString &path,
+                       zepCUDSObjectPtr<memstore::MemVolume> &volume)
     {
+        path = writeLayout(file, layoutBytes(u"7"));
         volume = new memstore::MemVolume;
         currentVolume = volume;
         currentLog = nullptr;
@@ -205,9 +207,9 @@ private slots:
         QFETCH(unsigned, flags);
         QFETCH(unsigned, option);
         QFETCH(bool, written);
-        const QString path = writeLayout(QStringLiteral("version.bin"), layoutBytes(u"7"));
+        QString path;
         zepCUDSObjectPtr<memstore::MemVolume> volume;
-        freshVolumeStoring(volume, path, stored);
+        layoutStoring(QStringLiteral("version.bin"), stored, path, volume);
         if (QTest::currentTestFailed())
             return;
 
@@ -253,9 +255,9 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(int, result);
-        const QString path = writeLayout(QStringLiteral("noupgrade.bin"), layoutBytes(u"7"));
+        QString path;
         zepCUDSObjectPtr<memstore::MemVolume> volume;
-        freshVolumeStoring(volume, path, stored);
+        layoutStoring(QStringLiteral("noupgrade.bin"), stored, path, volume);
         if (QTest::currentTestFailed())
             return;
 
