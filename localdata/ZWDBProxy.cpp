@@ -386,6 +386,32 @@ int ZWDBProxy::CountRecord(const QString &table, const QStringList &keyColumns, 
     return m_query.value(0).toInt();
 }
 
+bool ZWDBProxy::readyToWrite(QSqlError &error)
+{
+    if (!m_db.isValid()) {
+        error = QSqlError(QStringLiteral("No such connection"), QString(), QSqlError::ConnectionError);
+        return false;
+    }
+    // A select of this proxy still open would hold its read lock into the
+    // transaction; the write then cannot wait for another connection's
+    // write (SQLite answers "locked" at once) and is lost.
+    letGo();
+    m_query.finish();
+    return true;
+}
+
+bool ZWDBProxy::endWrite(bool ran, QSqlError &error)
+{
+    // A statement that did not run leaves an empty transaction whose commit
+    // would succeed; it must still count as a failure.
+    if (!ran)
+        error = m_query.lastError();
+    else if (transactionStep(m_db, true, &error))
+        return true;
+    m_db.rollback();
+    return false;
+}
+
 bool ZWDBProxy::write(const char *tag, const QString &statement, int values, const Binder &bind,
                       const QByteArray &extraLine, bool logStatementFirst, bool keep)
 {
@@ -394,14 +420,7 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, int values, con
 
     QSqlError error;
     bool ran = false;
-    if (!m_db.isValid()) {
-        error = QSqlError(QStringLiteral("No such connection"), QString(), QSqlError::ConnectionError);
-    } else {
-        // A select of this proxy still open would hold its read lock into
-        // the transaction; the write then cannot wait for another
-        // connection's write (SQLite answers "locked" at once) and is lost.
-        letGo();
-        m_query.finish();
+    if (readyToWrite(error)) {
         const WriteTurn turn(m_db.databaseName());
         if (!transactionStep(m_db, false, &error) && qstrcmp(tag, "UpdateRecord") == 0)
             WriteLog(1, "Failed to transaction!");
@@ -409,13 +428,8 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, int values, con
             bind(m_query);
             ran = m_query.exec();
         }
-        // A statement that did not run leaves an empty transaction whose
-        // commit would succeed; it must still count as a failure.
-        if (!ran)
-            error = m_query.lastError();
-        else if (transactionStep(m_db, true, &error))
+        if (endWrite(ran, error))
             return true;
-        m_db.rollback();
     }
 
     if (!logStatementFirst)
@@ -578,11 +592,7 @@ int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials,
     int id = 0;
     bool ran = false;
     const char *failed = "BEGIN";
-    if (!m_db.isValid()) {
-        error = QSqlError(QStringLiteral("No such connection"), QString(), QSqlError::ConnectionError);
-    } else {
-        letGo();
-        m_query.finish();
+    if (readyToWrite(error)) {
         const WriteTurn turn(m_db.databaseName());
         if (transactionStep(m_db, false, &error)) {
             // The id is taken in the insert's own transaction (a seek of the
@@ -606,11 +616,8 @@ int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials,
                     ran = m_query.exec();
                 }
             }
-            if (!ran)
-                error = m_query.lastError();
-            else if (transactionStep(m_db, true, &error))
+            if (endWrite(ran, error))
                 return id;
-            m_db.rollback();
         }
     }
     WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]--%s", failed);

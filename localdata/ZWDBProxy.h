@@ -178,6 +178,14 @@ private:
     bool prepare(const QString &statement, int values, bool keep, bool forwardOnly = false);
     // Ends the lease of a kept statement that m_query reads.
     void letGo();
+    // The first step of a write, before its turn at the file: false with
+    // error set when there is no connection, else any select of this proxy
+    // let go of.
+    bool readyToWrite(QSqlError &error);
+    // The last step of a write transaction: true once what ran is
+    // committed; a statement that did not run (its error taken from
+    // m_query) or a failed commit rolls the transaction back.
+    bool endWrite(bool ran, QSqlError &error);
 
     std::shared_ptr<ZWDBStatements::Kept> m_lease;
 };

@@ -10,27 +10,19 @@
 // bench/CMakeLists.txt).
 //
 //   bench_syncRun [small [large [rounds]]]      defaults 500, 50000 and 3
+#include "BenchUnit.h"
 #include "SyncFlow.h"
 #include "ZWCtrlMgr.h"
-#include "ZWDBProxy.h"
-#include "ZWDemoAddressBook.h"
-#include "ZWDemoDevice.h"
-#include "ZWDemoUnitFiles.h"
 #include "ZWSyncStatus.h"
 #include "ZWUserProfile.h"
 #include "zepLib2.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QWidget>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +30,7 @@
 
 namespace {
 
-const QString kConnection = QStringLiteral("bench_AB");
+using bench::kConnection;
 
 // Seconds per entry of each round, with and without the run's pauses.
 struct Times
@@ -94,26 +86,6 @@ double resetPeak()
     return peakMegabytes();
 }
 
-bool makeUnit(const QString &root, bool abx, int entries)
-{
-    QDir(root).removeRecursively();
-    if (!ZWDemoDevice::writeUnit(root))
-        return false;
-    if (abx)
-        return ZWDemoUnitFiles::writeAbxBook(root, entries);
-    return QDir().mkpath(root + QStringLiteral("/uds"))
-           && ZWDemoAddressBook::writeUnitBook(QFile::encodeName(root).toStdString(), entries) == 0;
-}
-
-bool freshLocalBook(ZWCtrlMgr *mgr)
-{
-    ZWDBProxy::removeDatabase(kConnection);
-    QFile::remove(mgr->appDir() + QStringLiteral("/data/") + kConnection + QStringLiteral(".db"));
-    QDir().mkpath(mgr->appDir() + QStringLiteral("/data"));
-    ZWDBProxy::initAddresDBEX(kConnection);
-    return QSqlDatabase::contains(kConnection);
-}
-
 Run timedRun()
 {
     ZWSyncStatus status;
@@ -143,42 +115,19 @@ int entriesOnUnit(ZWCtrlMgr *mgr)
 
 int main(int argc, char **argv)
 {
-    // The store library prints its own progress: the figures go to a copy
-    // of the standard output, the rest to /dev/null.
-    std::fflush(stdout);
-    FILE *out = fdopen(dup(STDOUT_FILENO), "w");
-    const int sink = open("/dev/null", O_WRONLY);
-    if (!out || sink < 0 || dup2(sink, STDOUT_FILENO) < 0)
+    FILE *out = bench::figuresOnly();
+    if (!out)
         return 1;
-
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Memory-backed folders where the machine has them, so that the disk's
-    // flushes do not hide the run's own cost.
-    const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    const QString base = folder + QStringLiteral("/bench_syncRun-XXXXXX");
-    QTemporaryDir program(base);
-    QTemporaryDir units(base);
-    qputenv("ZW_PROGRAM_DIR", program.path().toUtf8());
+    const bench::RunFolders folders("bench_syncRun");
     QApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 500;
     const int large = argc > 2 ? atoi(argv[2]) : 50000;
     const int rounds = argc > 3 ? qMax(1, atoi(argv[3])) : 3;
-    QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program.path() + QStringLiteral("/libplugscout.so"));
-    const QString root = units.path() + QStringLiteral("/UNIT");
-    qputenv("ZW_DEVICE_ROOTS", root.toUtf8());
+    const QString root = folders.placeUnitRoot();
 
     ZWCtrlMgr *mgr = ZWCtrlMgr::getInstance();
     ZWUserProfile profile;
-    profile.sUser = QStringLiteral("bench");
-    profile.bLogIn = true;
-    profile.sActSn = QString::fromLatin1(ZWDemoDevice::kUnitSerial);
-    ZWUserProfile::DEVINFO dev;
-    dev.sSn = profile.sActSn;
-    dev.sName = QStringLiteral("Bench unit");
-    profile.vDevices.append(dev);
-    mgr->vProfiles.append(&profile);
-    mgr->pActProfile = &profile;
+    bench::signIn(mgr, profile, false);
 
     int failures = 0;
     std::fprintf(out, "sync run, time per entry (min / median of %d rounds; each run's pauses, at most 1.9 s, "
@@ -191,7 +140,7 @@ int main(int argc, char **argv)
             for (int s = 0; s < 2; ++s) {
                 const int n = s == 0 ? small : large;
                 mgr->pLib->pndDisconnect(QString());
-                if (!makeUnit(root, abx, n) || !freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
+                if (!bench::makeUnit(root, abx, n) || !bench::freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
                     std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
                     return 1;
                 }
@@ -230,7 +179,6 @@ int main(int argc, char **argv)
                         largeMed / smallMed);
         }
     }
-    mgr->pActProfile = nullptr;
-    mgr->vProfiles.removeAll(&profile);
+    bench::signOut(mgr, profile);
     return failures == 0 ? 0 : 1;
 }

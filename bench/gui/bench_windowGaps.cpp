@@ -14,29 +14,20 @@
 //
 // Runs offscreen, in folders of its own (in /dev/shm where it exists).
 // Build without the sanitizers (see bench/CMakeLists.txt).
+#include "BenchUnit.h"
 #include "SyncFlow.h"
 #include "ZWAddressBookWidget.h"
 #include "ZWCtrlMgr.h"
-#include "ZWDBProxy.h"
-#include "ZWDemoAddressBook.h"
-#include "ZWDemoDevice.h"
-#include "ZWDemoUnitFiles.h"
 #include "ZWSyncStatus.h"
 #include "ZWTreeWidget.h"
 #include "ZWUserProfile.h"
 #include "zepLib2.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -44,7 +35,7 @@
 
 namespace {
 
-const QString kConnection = QStringLiteral("bench_AB");
+using bench::kConnection;
 constexpr int kTickMs = 10;
 
 // The GUI thread's heartbeat: the span between each two ticks.
@@ -92,26 +83,6 @@ void runUntil(const std::function<bool()> &done)
     limit.start();
     while (!done() && limit.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
-bool makeUnit(const QString &root, bool abx, int entries)
-{
-    QDir(root).removeRecursively();
-    if (!ZWDemoDevice::writeUnit(root))
-        return false;
-    if (abx)
-        return ZWDemoUnitFiles::writeAbxBook(root, entries);
-    return QDir().mkpath(root + QStringLiteral("/uds"))
-           && ZWDemoAddressBook::writeUnitBook(QFile::encodeName(root).toStdString(), entries) == 0;
-}
-
-bool freshLocalBook(ZWCtrlMgr *mgr)
-{
-    ZWDBProxy::removeDatabase(kConnection);
-    QFile::remove(mgr->appDir() + QStringLiteral("/data/") + kConnection + QStringLiteral(".db"));
-    QDir().mkpath(mgr->appDir() + QStringLiteral("/data"));
-    ZWDBProxy::initAddresDBEX(kConnection);
-    return QSqlDatabase::contains(kConnection);
 }
 
 struct SyncGaps
@@ -193,40 +164,18 @@ const char *verdict(qint64 gap, qint64 goal)
 
 int main(int argc, char **argv)
 {
-    // The store library prints its own progress: the figures go to a copy
-    // of the standard output, the rest to /dev/null.
-    std::fflush(stdout);
-    FILE *out = fdopen(dup(STDOUT_FILENO), "w");
-    const int sink = open("/dev/null", O_WRONLY);
-    if (!out || sink < 0 || dup2(sink, STDOUT_FILENO) < 0)
+    FILE *out = bench::figuresOnly();
+    if (!out)
         return 1;
-
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    const QString base = folder + QStringLiteral("/bench_windowGaps-XXXXXX");
-    QTemporaryDir program(base);
-    QTemporaryDir units(base);
-    qputenv("ZW_PROGRAM_DIR", program.path().toUtf8());
+    const bench::RunFolders folders("bench_windowGaps");
     QApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 5000;
     const int large = argc > 2 ? atoi(argv[2]) : 50000;
-    QFile::copy(QStringLiteral(ZW_PLUGSCOUT_LIB), program.path() + QStringLiteral("/libplugscout.so"));
-    const QString root = units.path() + QStringLiteral("/UNIT");
-    qputenv("ZW_DEVICE_ROOTS", root.toUtf8());
+    const QString root = folders.placeUnitRoot();
 
     ZWCtrlMgr *mgr = ZWCtrlMgr::getInstance();
     ZWUserProfile profile;
-    profile.sUser = QStringLiteral("bench");
-    profile.bLogIn = true;
-    profile.sActSn = QString::fromLatin1(ZWDemoDevice::kUnitSerial);
-    ZWUserProfile::DEVINFO dev;
-    dev.sSn = profile.sActSn;
-    dev.sName = QStringLiteral("Bench unit");
-    dev.bConnected = true;
-    profile.vDevices.append(dev);
-    mgr->vProfiles.append(&profile);
-    mgr->pActProfile = &profile;
+    const ZWUserProfile::DEVINFO dev = bench::signIn(mgr, profile, true);
 
     qint64 idle = 0;
     {
@@ -243,7 +192,7 @@ int main(int argc, char **argv)
         for (const int n : {small, large}) {
             const qint64 goal = n <= small ? 100 : 250;
             mgr->pLib->pndDisconnect(QString());
-            if (!makeUnit(root, abx, n) || !freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
+            if (!bench::makeUnit(root, abx, n) || !bench::freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
                 std::fprintf(out, "%s %d: the unit or the local book could not be made\n", kind, n);
                 return 1;
             }
@@ -262,7 +211,6 @@ int main(int argc, char **argv)
             std::fflush(out);
         }
     }
-    mgr->pActProfile = nullptr;
-    mgr->vProfiles.removeAll(&profile);
+    bench::signOut(mgr, profile);
     return failures == 0 ? 0 : 1;
 }

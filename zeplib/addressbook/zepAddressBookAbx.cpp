@@ -122,6 +122,26 @@ ItemCopy copyOwnForm(const QString &path, zepAbxReader &writer, QString &error)
     }
 }
 
+// Writes the new book from the start again through the XML reader, which
+// reads every layout and names any damage in its own words: `pass` writes
+// (or holds back) each item of the book at path and says whether to go on.
+// False when the new book or the book at path does not open; a failed item
+// leaves its error in `error`.
+bool rewriteThroughReader(const QString &path, zepAbxReader &writer, const QString &newBook, QString &error,
+                          const std::function<bool(zepAbItem &)> &pass)
+{
+    zepAbxReader reader;
+    if (!openNewBook(writer, newBook, error) || !reader.open(path, error, false))
+        return false;
+    zepAbItem item;
+    while (reader.readItem(&item, error)) {
+        if (!pass(item))
+            break;
+    }
+    reader.close();
+    return true;
+}
+
 // One update or delete of `entry` (identity `wanted`) on an item; false when
 // the item goes (a delete took its last address).
 bool applyChange(zepAddressBook &book, zepAbItem &item, const zepAddress &entry, const QString &wanted, bool remove)
@@ -246,20 +266,12 @@ bool zepAddressBook::flushBatch()
         }
         return writer.writeItem(&item, error);
     };
-    zepAbItem item;
     const ItemCopy copy = hadBook && insertsOnly ? copyOwnForm(path, writer, error) : ItemCopy::OtherForm;
-    if (hadBook && copy == ItemCopy::OtherForm) {
-        zepAbxReader reader;
-        if (!openNewBook(writer, newBook, error) || !reader.open(path, error, false)) {
-            writer.close();
-            reportError(error, false, kErrorCode);
-            return traceFalse(*this);
-        }
-        while (reader.readItem(&item, error)) {
-            if (!passOn(item, 0))
-                break;
-        }
-        reader.close();
+    if (hadBook && copy == ItemCopy::OtherForm
+        && !rewriteThroughReader(path, writer, newBook, error, [&](zepAbItem &item) { return passOn(item, 0); })) {
+        writer.close();
+        reportError(error, false, kErrorCode);
+        return traceFalse(*this);
     }
     for (size_t k = 0; error.isEmpty() && k < batch->changes.size(); ++k) {
         const Change &c = batch->changes[k];
@@ -448,23 +460,15 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
         reportError(error, false, kErrorCode);
         return traceFalse(*this);
     }
-    zepAbItem item;
     const ItemCopy copy = hadBook ? copyOwnForm(path, writer, error) : ItemCopy::Copied;
-    if (copy == ItemCopy::OtherForm) {
-        // From the start again through the XML reader, which reads every
-        // layout and names any damage in its own words.
-        zepAbxReader reader;
-        if (!openNewBook(writer, newBook, error) || !reader.open(path, error, false)) {
-            writer.close();
-            reportError(error, false, kErrorCode);
-            return traceFalse(*this);
-        }
-        while (reader.readItem(&item, error)) {
-            if (!writer.writeItem(&item, error))
-                break;
-        }
-        reader.close();
+    if (copy == ItemCopy::OtherForm
+        && !rewriteThroughReader(path, writer, newBook, error,
+                                 [&](zepAbItem &item) { return writer.writeItem(&item, error); })) {
+        writer.close();
+        reportError(error, false, kErrorCode);
+        return traceFalse(*this);
     }
+    zepAbItem item;
     if (!error.isEmpty()) {
         writer.close();
         reportError(error, false, kErrorCode);

@@ -13,6 +13,33 @@
 
 #include <memory>
 
+namespace {
+
+// Sends a book's log and error lines to the facade's tracer for one call;
+// the links go with the guard, however the call ends.
+class TraceLinks
+{
+public:
+    TraceLinks(zepBase &book, zepBase *tracer)
+        : m_log(QObject::connect(&book, &zepBase::log, tracer, &zepBase::onLog)),
+          m_error(QObject::connect(&book, &zepBase::error, tracer, &zepBase::onError))
+    {
+    }
+    ~TraceLinks()
+    {
+        QObject::disconnect(m_log);
+        QObject::disconnect(m_error);
+    }
+    TraceLinks(const TraceLinks &) = delete;
+    TraceLinks &operator=(const TraceLinks &) = delete;
+
+private:
+    const QMetaObject::Connection m_log;
+    const QMetaObject::Connection m_error;
+};
+
+} // namespace
+
 // The book's trace is made only when someone reads it; asked once per call,
 // so a walk of a large book neither tests the switch file per row nor sends
 // lines across threads with the log off.
@@ -75,17 +102,7 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
             return traceFalse(*this);
         }
         quietUnlessTraced(book);
-        const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
-        const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
-        struct Unlink
-        {
-            QMetaObject::Connection a, b;
-            ~Unlink()
-            {
-                QObject::disconnect(a);
-                QObject::disconnect(b);
-            }
-        } unlink{logLink, errorLink};
+        const TraceLinks links(book, m_Tracer);
         bool ok = false;
         if (kind == 1) {
             QString layout;
@@ -141,17 +158,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
             return traceFalse(*this, QStringLiteral("0"));
         }
         quietUnlessTraced(book);
-        const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
-        const QMetaObject::Connection errorLink = connect(&book, &zepBase::error, m_Tracer, &zepBase::onError);
-        struct Unlink
-        {
-            QMetaObject::Connection a, b;
-            ~Unlink()
-            {
-                QObject::disconnect(a);
-                QObject::disconnect(b);
-            }
-        } unlink{logLink, errorLink};
+        const TraceLinks links(book, m_Tracer);
         bool ok = false;
         if (kind == 1) {
             QString layout;

@@ -153,6 +153,26 @@ class ContextOpenTest : public QObject
         return context->Open(&params);
     }
 
+    // A version 7 layout written to `file` (its path in `path`) over a fresh
+    // volume, held by `volume`, that has `stored` as the layout's stored
+    // version (none when it is null).
+    void layoutStoring(const QString &file, const QString &stored, QString &path,
+                       zepCUDSObjectPtr<memstore::MemVolume> &volume)
+    {
+        path = writeLayout(file, layoutBytes(u"7"));
+        volume = new memstore::MemVolume;
+        currentVolume = volume;
+        currentLog = nullptr;
+        if (stored.isNull())
+            return;
+        zepCUDSObjectPtr<zepCUDSContext> setup;
+        setup = newContext();
+        setup->Release();
+        QCOMPARE(open(setup, path, 0x400), 0);
+        QCOMPARE(setup->SetSysVar(u"@@LayoutVersion", reinterpret_cast<const char16_t *>(stored.utf16())), 0);
+        setup->Close();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -187,18 +207,11 @@ private slots:
         QFETCH(unsigned, flags);
         QFETCH(unsigned, option);
         QFETCH(bool, written);
-        const QString path = writeLayout(QStringLiteral("version.bin"), layoutBytes(u"7"));
-        zepCUDSObjectPtr<memstore::MemVolume> volume(new memstore::MemVolume);
-        currentVolume = volume;
-        currentLog = nullptr;
-        if (!stored.isNull()) {
-            zepCUDSObjectPtr<zepCUDSContext> setup;
-            setup = newContext();
-            setup->Release();
-            QCOMPARE(open(setup, path, 0x400), 0);
-            QCOMPARE(setup->SetSysVar(u"@@LayoutVersion", reinterpret_cast<const char16_t *>(stored.utf16())), 0);
-            setup->Close();
-        }
+        QString path;
+        zepCUDSObjectPtr<memstore::MemVolume> volume;
+        layoutStoring(QStringLiteral("version.bin"), stored, path, volume);
+        if (QTest::currentTestFailed())
+            return;
 
         OpenLog log;
         currentLog = &log;
@@ -242,18 +255,11 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(int, result);
-        const QString path = writeLayout(QStringLiteral("noupgrade.bin"), layoutBytes(u"7"));
-        zepCUDSObjectPtr<memstore::MemVolume> volume(new memstore::MemVolume);
-        currentVolume = volume;
-        currentLog = nullptr;
-        if (!stored.isNull()) {
-            zepCUDSObjectPtr<zepCUDSContext> setup;
-            setup = newContext();
-            setup->Release();
-            QCOMPARE(open(setup, path, 0x400), 0);
-            QCOMPARE(setup->SetSysVar(u"@@LayoutVersion", reinterpret_cast<const char16_t *>(stored.utf16())), 0);
-            setup->Close();
-        }
+        QString path;
+        zepCUDSObjectPtr<memstore::MemVolume> volume;
+        layoutStoring(QStringLiteral("noupgrade.bin"), stored, path, volume);
+        if (QTest::currentTestFailed())
+            return;
 
         OpenLog log;
         currentLog = &log;

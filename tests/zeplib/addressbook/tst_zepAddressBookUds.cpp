@@ -20,22 +20,17 @@
 #include "zepCUdsContact.h"
 #include "zepCUdsContext.h"
 #include "zepCUdsGeoPoint.h"
+#include "zwkillchild.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <functional>
 #include <memory>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -213,6 +208,27 @@ QList<StoredRow> storedRows(const Unit &unit)
     context.CloseDatabase();
     context.Close();
     return out;
+}
+
+// Writes a unit whose book holds "Fine" and then "Broken", the second's
+// business address emptied behind the library's back.
+void writeBrokenEntry(Unit &unit)
+{
+    QVERIFY(unit.writeBare());
+    QVERIFY(unit.add("SimpleAddressBook", {entry("Fine", "f", 1.5, 3.5), entry("Broken", "b", 2.5, 3.5)}));
+    zepCUdsContext context;
+    QCOMPARE(ZWDemoAddressBook::open(unit.folder(), 0, context), 0);
+    {
+        auto rows = context.AddressBooks();
+        QVERIFY(rows.Next());
+        QVERIFY(rows.Next());
+        zepCUdsAddressBook row = rows.Current();
+        zepCUdsContact contact = row.Contact();
+        contact.BusinessAddress() = zepCUdsAddress();
+        contact.Commit();
+    }
+    context.CloseDatabase();
+    context.Close();
 }
 
 QString trace(QSignalSpy &spy)
@@ -967,37 +983,17 @@ private slots:
             }
             return book.commitBatch();
         };
-        auto inChild = [](qint64 killAfterUs, const std::function<bool()> &body) -> qint64 {
-            QElapsedTimer clock;
-            clock.start();
-            const pid_t child = fork();
-            if (child == 0)
-                _exit(body() ? 0 : 1);
-            if (child < 0)
-                return -1;
-            if (killAfterUs >= 0) {
-                // The kill moment itself, not a wait for an outcome.
-                ::usleep(useconds_t(killAfterUs));
-                ::kill(child, SIGKILL);
-            }
-            int status = 0;
-            if (waitpid(child, &status, 0) != child)
-                return -1;
-            if (killAfterUs < 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-                return -1;
-            return clock.nsecsElapsed() / 1000;
-        };
         Unit whole(QStringLiteral("whole"));
         QVERIFY(whole.writeBook(2));
         const QList<int> base = whole.counts();
-        const qint64 took = inChild(-1, [&] { return push(whole); });
+        const qint64 took = zwtest::inChild(-1, [&] { return push(whole); });
         QVERIFY(took > 0);
         QCOMPARE(whole.counts().at(0), base.at(0) + kEntries);
         for (int round = 0; round < 3; ++round) {
             Unit unit(QStringLiteral("killed%1").arg(round));
             QVERIFY(unit.writeBook(2));
             const qint64 at = QRandomGenerator::global()->bounded(took);
-            QVERIFY(inChild(at, [&] { return push(unit); }) >= 0);
+            QVERIFY(zwtest::inChild(at, [&] { return push(unit); }) >= 0);
             const QList<int> c = unit.counts();
             const int added = c.at(0) - base.at(0);
             qInfo("killed after %lld of %lld us: %d of %d entries in", static_cast<long long>(at),
@@ -1023,23 +1019,9 @@ private slots:
     void batchChangeMeetsBrokenEntry()
     {
         Unit unit;
-        QVERIFY(unit.writeBare());
-        QVERIFY(unit.add("SimpleAddressBook", {entry("Fine", "f", 1.5, 3.5), entry("Broken", "b", 2.5, 3.5)}));
-        {
-            zepCUdsContext context;
-            QCOMPARE(ZWDemoAddressBook::open(unit.folder(), 0, context), 0);
-            {
-                auto rows = context.AddressBooks();
-                QVERIFY(rows.Next());
-                QVERIFY(rows.Next());
-                zepCUdsAddressBook row = rows.Current();
-                zepCUdsContact contact = row.Contact();
-                contact.BusinessAddress() = zepCUdsAddress();
-                contact.Commit();
-            }
-            context.CloseDatabase();
-            context.Close();
-        }
+        writeBrokenEntry(unit);
+        if (QTest::currentTestFailed())
+            return;
         const QList<int> counts = unit.counts();
         zepAddressBook book;
         book.beginBatch();
@@ -1066,23 +1048,9 @@ private slots:
     void brokenEntry()
     {
         Unit unit;
-        QVERIFY(unit.writeBare());
-        QVERIFY(unit.add("SimpleAddressBook", {entry("Fine", "f", 1.5, 3.5), entry("Broken", "b", 2.5, 3.5)}));
-        {
-            zepCUdsContext context;
-            QCOMPARE(ZWDemoAddressBook::open(unit.folder(), 0, context), 0);
-            {
-                auto rows = context.AddressBooks();
-                QVERIFY(rows.Next());
-                QVERIFY(rows.Next());
-                zepCUdsAddressBook row = rows.Current();
-                zepCUdsContact contact = row.Contact();
-                contact.BusinessAddress() = zepCUdsAddress();
-                contact.Commit();
-            }
-            context.CloseDatabase();
-            context.Close();
-        }
+        writeBrokenEntry(unit);
+        if (QTest::currentTestFailed())
+            return;
         const QList<int> counts = unit.counts();
         zepAddressBook book;
         QList<zepAddressRecord *> list;

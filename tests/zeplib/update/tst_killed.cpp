@@ -15,13 +15,12 @@
 #include "zepInstallAction.h"
 #include "zepReplacingFile.h"
 #include "zwFolderHandle.h"
+#include "zwkillchild.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,32 +70,7 @@ void stopAtPoint(const char *)
         _exit(9);
 }
 
-// Runs `body` in a child; with `killAfterUs` >= 0 kills it that many
-// microseconds after the start. Returns the run's length in microseconds,
-// or -1 when an unkilled child did not exit with 0.
-template <typename Body>
-qint64 inChild(qint64 killAfterUs, Body body)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(body() ? 0 : 1);
-    if (child < 0)
-        return -1;
-    if (killAfterUs >= 0) {
-        // The kill moment itself, not a wait for an outcome.
-        ::usleep(useconds_t(killAfterUs));
-        ::kill(child, SIGKILL);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return -1;
-    const qint64 took = clock.nsecsElapsed() / 1000;
-    if (killAfterUs < 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-        return -1;
-    return took;
-}
+using zwtest::inChild;
 
 // The USR files hold their old or new bytes, whole; the odd ones, new to
 // the unit, may still be missing.
