@@ -7,7 +7,6 @@
 #include "zwProgramDir.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QSettings>
@@ -125,33 +124,59 @@ void ZWLogFile::write(int level, const char *message)
     // right after it loses nothing of it.
     if (!m_file->isOpen() && !m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
-    const QByteArray line = lineBytes(message);
-    m_file->write(line);
-    if (m_level > 0)
-        qDebug().noquote() << QString::fromUtf8(line.constData(), line.size() - 2);
+    appendLine(m_line, m_clock, message);
+    m_file->write(m_line.constData(), m_line.size());
+    if (m_level > 0) {
+        // Straight into Qt's message channel, with what qDebug() would give
+        // it (type, category, place), without building a debug stream.
+        const QMessageLogContext where(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC, "default");
+        qt_message_output(QtDebugMsg, where, QString::fromUtf8(m_line.constData(), m_line.size() - 2));
+    }
 }
 
 QByteArray ZWLogFile::lineBytes(const char *message)
+{
+    LineClock clock;
+    QByteArray line;
+    appendLine(line, clock, message);
+    return line;
+}
+
+void ZWLogFile::appendLine(QByteArray &line, LineClock &clock, const char *message)
 {
     // formatLine's text, made in bytes: a line costs little more than the
     // write that makes it safe.
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local {};
-    localtime_r(&now.tv_sec, &local);
-    char prefix[80];
-    const int n = std::snprintf(prefix, sizeof prefix, "%d/%d/%d %02d:%02d:%02d:%d \t", local.tm_year + 1900,
-                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                                int(now.tv_nsec / 1000000));
+    // The local date and time change once a second: converted and printed
+    // only then.
+    if (clock.length == 0 || now.tv_sec != clock.second) {
+        tm local {};
+        localtime_r(&now.tv_sec, &local);
+        const int n = std::snprintf(clock.prefix, sizeof clock.prefix, "%d/%d/%d %02d:%02d:%02d:", local.tm_year + 1900,
+                                    local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        clock.second = now.tv_sec;
+        clock.length = n > 0 ? std::min(n, int(sizeof clock.prefix) - 1) : 0;
+    }
+    char ms[8];
+    int msLength = 0;
+    const int milliseconds = int(now.tv_nsec / 1000000);
+    if (milliseconds >= 100)
+        ms[msLength++] = char('0' + milliseconds / 100);
+    if (milliseconds >= 10)
+        ms[msLength++] = char('0' + milliseconds / 10 % 10);
+    ms[msLength++] = char('0' + milliseconds % 10);
+    ms[msLength++] = ' ';
+    ms[msLength++] = '\t';
+
     const size_t length = std::strlen(message);
     const bool ascii = std::all_of(message, message + length, [](char c) { return (c & 0x80) == 0; });
-    // Anything else goes through the UTF-8 decoder, as formatLine's does.
-    const QByteArray text = ascii ? QByteArray::fromRawData(message, qsizetype(length))
-                                  : QString::fromUtf8(message).toUtf8();
-    QByteArray line;
-    line.reserve(n + text.size() + 2);
-    line.append(prefix, n);
-    line.append(text);
+    line.resize(0);
+    line.append(clock.prefix, clock.length);
+    line.append(ms, msLength);
+    if (ascii)
+        line.append(message, qsizetype(length));
+    else // Anything else goes through the UTF-8 decoder, as formatLine's does.
+        line.append(QString::fromUtf8(message, qsizetype(length)).toUtf8());
     line.append("\r\n", 2);
-    return line;
 }
