@@ -12,9 +12,12 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kRotateAbove = 512000;
@@ -23,6 +26,32 @@ QMutex &logLock()
 {
     static QMutex lock;
     return lock;
+}
+
+// No early exit, so the test runs over whole words.
+bool isAscii(QByteArrayView text)
+{
+    unsigned char bits = 0;
+    for (const char c : text)
+        bits |= static_cast<unsigned char>(c);
+    return (bits & 0x80) == 0;
+}
+
+// One line to the kernel: write(2) straight on the open file, again after a
+// signal or a short write; a failure drops the rest of the line.
+void writeWhole(int fd, const QByteArray &line)
+{
+    const char *data = line.constData();
+    size_t left = size_t(line.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        left -= size_t(n);
+    }
 }
 } // namespace
 
@@ -125,12 +154,13 @@ void ZWLogFile::write(int level, const char *message)
     if (!m_file->isOpen() && !m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
     appendLine(m_line, m_clock, message);
-    m_file->write(m_line.constData(), m_line.size());
+    writeWhole(m_file->handle(), m_line);
     if (m_level > 0) {
         // Straight into Qt's message channel, with what qDebug() would give
         // it (type, category, place), without building a debug stream.
         const QMessageLogContext where(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC, "default");
-        qt_message_output(QtDebugMsg, where, QString::fromUtf8(m_line.constData(), m_line.size() - 2));
+        const QByteArrayView text(m_line.constData(), m_line.size() - 2);
+        qt_message_output(QtDebugMsg, where, isAscii(text) ? QString::fromLatin1(text) : QString::fromUtf8(text));
     }
 }
 
@@ -169,14 +199,23 @@ void ZWLogFile::appendLine(QByteArray &line, LineClock &clock, const char *messa
     ms[msLength++] = ' ';
     ms[msLength++] = '\t';
 
-    const size_t length = std::strlen(message);
-    const bool ascii = std::all_of(message, message + length, [](char c) { return (c & 0x80) == 0; });
-    line.resize(0);
-    line.append(clock.prefix, clock.length);
-    line.append(ms, msLength);
-    if (ascii)
-        line.append(message, qsizetype(length));
-    else // Anything else goes through the UTF-8 decoder, as formatLine's does.
-        line.append(QString::fromUtf8(message, qsizetype(length)).toUtf8());
-    line.append("\r\n", 2);
+    size_t length = std::strlen(message);
+    // Anything but ASCII goes through the UTF-8 decoder, as formatLine's does.
+    QByteArray decoded;
+    if (!isAscii(QByteArrayView(message, qsizetype(length)))) {
+        decoded = QString::fromUtf8(message, qsizetype(length)).toUtf8();
+        message = decoded.constData();
+        length = size_t(decoded.size());
+    }
+    // Filled in place: the room of earlier lines is kept.
+    line.resize(qsizetype(clock.length + msLength + length + 2));
+    char *out = line.data();
+    std::memcpy(out, clock.prefix, size_t(clock.length));
+    out += clock.length;
+    std::memcpy(out, ms, size_t(msLength));
+    out += msLength;
+    std::memcpy(out, message, length);
+    out += length;
+    out[0] = '\r';
+    out[1] = '\n';
 }
