@@ -129,6 +129,35 @@ private slots:
         QCOMPARE(got, before);
     }
 
+    // Lines written one after another carry the local time of their own
+    // moment, on both sides of a change of the second.
+    void writtenLinesFollowTheClock()
+    {
+        QTemporaryDir dir;
+        ZWLogFile log(dir.filePath(QStringLiteral("Stashwell.log")), 3, 0);
+        const auto now = [] { return ZWLogFile::formatLine(QDateTime::currentDateTime(), QStringLiteral("tick")).toUtf8(); };
+        const auto second = [](const QByteArray &line) { return line.left(line.lastIndexOf(':')); };
+        // The line each write must give, when the clock stood still around it.
+        QList<QByteArray> expected;
+        QSet<QByteArray> seconds;
+        QDeadlineTimer deadline(10000);
+        while (seconds.size() < 3 && !deadline.hasExpired()) {
+            const QByteArray before = now();
+            log.write(0, "tick");
+            const QByteArray after = now();
+            expected.append(before == after ? before : QByteArray());
+            if (before == after)
+                seconds.insert(second(before));
+        }
+        QCOMPARE(seconds.size(), 3);
+        const QList<QByteArray> lines = logLines(dir.path());
+        QCOMPARE(lines.size(), expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!expected.at(i).isEmpty())
+                QCOMPARE(lines.at(i) + '\n', expected.at(i));
+        }
+    }
+
     // Sizes are "<fill><bytes>": the fill character tells the generations apart.
     void rotation_data()
     {
