@@ -7,15 +7,17 @@
 #include "zwProgramDir.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kRotateAbove = 512000;
@@ -24,6 +26,32 @@ QMutex &logLock()
 {
     static QMutex lock;
     return lock;
+}
+
+// No early exit, so the test runs over whole words.
+bool isAscii(QByteArrayView text)
+{
+    unsigned char bits = 0;
+    for (const char c : text)
+        bits |= static_cast<unsigned char>(c);
+    return (bits & 0x80) == 0;
+}
+
+// One line to the kernel: write(2) straight on the open file, again after a
+// signal or a short write; a failure drops the rest of the line.
+void writeWhole(int fd, const QByteArray &line)
+{
+    const char *data = line.constData();
+    size_t left = size_t(line.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        left -= size_t(n);
+    }
 }
 } // namespace
 
@@ -125,33 +153,69 @@ void ZWLogFile::write(int level, const char *message)
     // right after it loses nothing of it.
     if (!m_file->isOpen() && !m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
-    const QByteArray line = lineBytes(message);
-    m_file->write(line);
-    if (m_level > 0)
-        qDebug().noquote() << QString::fromUtf8(line.constData(), line.size() - 2);
+    appendLine(m_line, m_clock, message);
+    writeWhole(m_file->handle(), m_line);
+    if (m_level > 0) {
+        // Straight into Qt's message channel, with what qDebug() would give
+        // it (type, category, place), without building a debug stream.
+        const QMessageLogContext where(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC, "default");
+        const QByteArrayView text(m_line.constData(), m_line.size() - 2);
+        qt_message_output(QtDebugMsg, where, isAscii(text) ? QString::fromLatin1(text) : QString::fromUtf8(text));
+    }
 }
 
 QByteArray ZWLogFile::lineBytes(const char *message)
+{
+    LineClock clock;
+    QByteArray line;
+    appendLine(line, clock, message);
+    return line;
+}
+
+void ZWLogFile::appendLine(QByteArray &line, LineClock &clock, const char *message)
 {
     // formatLine's text, made in bytes: a line costs little more than the
     // write that makes it safe.
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local {};
-    localtime_r(&now.tv_sec, &local);
-    char prefix[80];
-    const int n = std::snprintf(prefix, sizeof prefix, "%d/%d/%d %02d:%02d:%02d:%d \t", local.tm_year + 1900,
-                                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                                int(now.tv_nsec / 1000000));
-    const size_t length = std::strlen(message);
-    const bool ascii = std::all_of(message, message + length, [](char c) { return (c & 0x80) == 0; });
-    // Anything else goes through the UTF-8 decoder, as formatLine's does.
-    const QByteArray text = ascii ? QByteArray::fromRawData(message, qsizetype(length))
-                                  : QString::fromUtf8(message).toUtf8();
-    QByteArray line;
-    line.reserve(n + text.size() + 2);
-    line.append(prefix, n);
-    line.append(text);
-    line.append("\r\n", 2);
-    return line;
+    // The local date and time change once a second: converted and printed
+    // only then.
+    if (clock.length == 0 || now.tv_sec != clock.second) {
+        tm local {};
+        localtime_r(&now.tv_sec, &local);
+        const int n = std::snprintf(clock.prefix, sizeof clock.prefix, "%d/%d/%d %02d:%02d:%02d:", local.tm_year + 1900,
+                                    local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        clock.second = now.tv_sec;
+        clock.length = n > 0 ? std::min(n, int(sizeof clock.prefix) - 1) : 0;
+    }
+    char ms[8];
+    int msLength = 0;
+    const int milliseconds = int(now.tv_nsec / 1000000);
+    if (milliseconds >= 100)
+        ms[msLength++] = char('0' + milliseconds / 100);
+    if (milliseconds >= 10)
+        ms[msLength++] = char('0' + milliseconds / 10 % 10);
+    ms[msLength++] = char('0' + milliseconds % 10);
+    ms[msLength++] = ' ';
+    ms[msLength++] = '\t';
+
+    size_t length = std::strlen(message);
+    // Anything but ASCII goes through the UTF-8 decoder, as formatLine's does.
+    QByteArray decoded;
+    if (!isAscii(QByteArrayView(message, qsizetype(length)))) {
+        decoded = QString::fromUtf8(message, qsizetype(length)).toUtf8();
+        message = decoded.constData();
+        length = size_t(decoded.size());
+    }
+    // Filled in place: the room of earlier lines is kept.
+    line.resize(qsizetype(clock.length + msLength + length + 2));
+    char *out = line.data();
+    std::memcpy(out, clock.prefix, size_t(clock.length));
+    out += clock.length;
+    std::memcpy(out, ms, size_t(msLength));
+    out += msLength;
+    std::memcpy(out, message, length);
+    out += length;
+    out[0] = '\r';
+    out[1] = '\n';
 }

@@ -45,12 +45,25 @@ public:
     static QByteArray lineBytes(const char *message);
 
 private:
+    // The local date and time up to the seconds ("y/M/d hh:mm:ss:") of the
+    // second last seen.
+    struct LineClock
+    {
+        long long second = 0;
+        int length = 0;
+        char prefix[64] = {};
+    };
+    // Makes line the line for message now; clock keeps the second's text.
+    static void appendLine(QByteArray &line, LineClock &clock, const char *message);
     QString generationPath(int generation) const;
 
     int m_level;
     int m_generations;
     QString m_basePath;
     std::unique_ptr<QFile> m_file;
+    // Used under the log lock only: the last line's room and second.
+    QByteArray m_line;
+    LineClock m_clock;
 };
 
 // The program folder (forward slashes, no trailing slash).

@@ -8,6 +8,9 @@
 // process with its own program folder; in the child the two sides take
 // turns in slices of 1,000 lines, so a machine whose speed swings slows both
 // alike. The log's copy of each line to the debug output goes to /dev/null.
+// Shown beside the goal, not part of it: the time Qt's message channel alone
+// takes for a line of the same text (its handler's formatting and write to
+// the standard error), which the log pays for its debug copy.
 //
 //   bench_localdata_log            prints the timings and ratios
 #include "WriteLog.h"
@@ -54,6 +57,19 @@ qint64 plainSlice(int fd, int first)
     return timer.nsecsElapsed();
 }
 
+// The debug copy's share: a line of the same text, made before the clock
+// starts, handed to Qt's message channel as a debug message.
+qint64 channelSlice(int first)
+{
+    const QString line = QStringLiteral("2026/1/5 07:08:09:42 \t[Bench][log]line %1 of the benchmark, user = alice");
+    QElapsedTimer timer;
+    timer.start();
+    const QMessageLogContext where(nullptr, 0, nullptr, "default");
+    for (int i = first; i < first + kSlice; ++i)
+        qt_message_output(QtDebugMsg, where, line);
+    return timer.nsecsElapsed();
+}
+
 qint64 logSlice(int first)
 {
     QElapsedTimer timer;
@@ -64,7 +80,7 @@ qint64 logSlice(int first)
 }
 
 // Child: grows the log to the asked size, then times both sides in turns;
-// prints "<plain ns> <log ns>".
+// prints "<plain ns> <log ns> <channel ns>".
 int child(qint64 prefill)
 {
     if (prefill > 0) {
@@ -80,7 +96,7 @@ int child(qint64 prefill)
     const int fd = ::open(plainPath.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return 2;
-    qint64 plain = 0, logged = 0;
+    qint64 plain = 0, logged = 0, channel = 0;
     for (int first = 0, k = 0; first < kLines; first += kSlice, ++k) {
         qint64 p = 0, l = 0;
         if (k % 2 == 0) {
@@ -94,13 +110,15 @@ int child(qint64 prefill)
             return 3;
         plain += p;
         logged += l;
+        channel += channelSlice(first);
     }
     ::close(fd);
-    std::printf("%lld %lld\n", static_cast<long long>(plain), static_cast<long long>(logged));
+    std::printf("%lld %lld %lld\n", static_cast<long long>(plain), static_cast<long long>(logged),
+                static_cast<long long>(channel));
     return 0;
 }
 
-bool timeChild(qint64 prefill, qint64 *plain, qint64 *logged)
+bool timeChild(qint64 prefill, qint64 *plain, qint64 *logged, qint64 *channel)
 {
     QTemporaryDir dir;
     QFile ini(dir.filePath(QStringLiteral("msg.ini")));
@@ -117,10 +135,11 @@ bool timeChild(qint64 prefill, qint64 *plain, qint64 *logged)
     p.start(QCoreApplication::applicationFilePath(), {});
     p.waitForFinished(-1);
     const QList<QByteArray> figures = p.readAllStandardOutput().trimmed().split(' ');
-    if (p.exitCode() != 0 || figures.size() != 2)
+    if (p.exitCode() != 0 || figures.size() != 3)
         return false;
     *plain = figures.at(0).toLongLong();
     *logged = figures.at(1).toLongLong();
+    *channel = figures.at(2).toLongLong();
     return *plain > 0 && *logged > 0;
 }
 } // namespace
@@ -131,8 +150,8 @@ int main(int argc, char **argv)
         return child(qEnvironmentVariable(kChildVar).toLongLong());
 
     QCoreApplication app(argc, argv);
-    qint64 plainEmpty = 0, empty = 0, plainBig = 0, big = 0;
-    if (!timeChild(0, &plainEmpty, &empty) || !timeChild(kBigLog, &plainBig, &big)) {
+    qint64 plainEmpty = 0, empty = 0, channelEmpty = 0, plainBig = 0, big = 0, channelBig = 0;
+    if (!timeChild(0, &plainEmpty, &empty, &channelEmpty) || !timeChild(kBigLog, &plainBig, &big, &channelBig)) {
         std::fprintf(stderr, "a measurement failed\n");
         return 1;
     }
@@ -143,5 +162,8 @@ int main(int argc, char **argv)
                 "empty log)\n",
                 plainBig / 1e6, big / 1e6, double(big) / plainBig,
                 (double(big) / plainBig) / (double(empty) / plainEmpty));
+    std::printf("Qt's message channel alone, the debug copy of a line: %.1f ms and %.1f ms (%.0f%% and %.0f%% of "
+                "WriteLog)\n",
+                channelEmpty / 1e6, channelBig / 1e6, 100.0 * channelEmpty / empty, 100.0 * channelBig / big);
     return 0;
 }

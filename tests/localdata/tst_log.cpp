@@ -129,6 +129,35 @@ private slots:
         QCOMPARE(got, before);
     }
 
+    // Lines written one after another carry the local time of their own
+    // moment, on both sides of a change of the second.
+    void writtenLinesFollowTheClock()
+    {
+        QTemporaryDir dir;
+        ZWLogFile log(dir.filePath(QStringLiteral("Stashwell.log")), 3, 0);
+        const auto now = [] { return ZWLogFile::formatLine(QDateTime::currentDateTime(), QStringLiteral("tick")).toUtf8(); };
+        const auto second = [](const QByteArray &line) { return line.left(line.lastIndexOf(':')); };
+        // The line each write must give, when the clock stood still around it.
+        QList<QByteArray> expected;
+        QSet<QByteArray> seconds;
+        QDeadlineTimer deadline(10000);
+        while (seconds.size() < 3 && !deadline.hasExpired()) {
+            const QByteArray before = now();
+            log.write(0, "tick");
+            const QByteArray after = now();
+            expected.append(before == after ? before : QByteArray());
+            if (before == after)
+                seconds.insert(second(before));
+        }
+        QCOMPARE(seconds.size(), 3);
+        const QList<QByteArray> lines = logLines(dir.path());
+        QCOMPARE(lines.size(), expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!expected.at(i).isEmpty())
+                QCOMPARE(lines.at(i) + '\n', expected.at(i));
+        }
+    }
+
     // Sizes are "<fill><bytes>": the fill character tells the generations apart.
     void rotation_data()
     {
@@ -186,6 +215,52 @@ private slots:
         QVERIFY(lines.at(0).endsWith(" \tcaf\xC3\xA9 \xE2\x9C\x93\r"));
         QVERIFY(lines.at(1).endsWith(" \tsecond\r"));
         QCOMPARE(bytes.count('\r'), 2);
+    }
+
+    // Each written line reaches Qt's message handler once, as a debug
+    // message of the default category, the line without its end, never
+    // taken for a format; a log of level 0 sends no copy.
+    void debugCopy_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("ascii") << 2 << QByteArray("[ZWCtrlMgr][SetActDev] 100% %s %1 %n");
+        QTest::newRow("utf-8") << 2 << QByteArray("caf\xC3\xA9 \xE2\x9C\x93");
+        QTest::newRow("not utf-8") << 2 << QByteArray("caf\xE9 \xFF");
+        QTest::newRow("level 0") << 0 << QByteArray("no copy");
+    }
+    void debugCopy()
+    {
+        QFETCH(int, level);
+        QFETCH(QByteArray, message);
+        struct Seen
+        {
+            QtMsgType type;
+            QByteArray category;
+            QString text;
+        };
+        static QList<Seen> seen;
+        seen.clear();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Stashwell.log"));
+        {
+            ZWLogFile log(path, 3, level);
+            const QtMessageHandler previous =
+                qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                    seen.append({type, QByteArray(context.category), text});
+                });
+            log.write(0, message.constData());
+            qInstallMessageHandler(previous);
+        }
+        const QList<QByteArray> lines = logLines(dir.path());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(seen.size(), level > 0 ? 1 : 0);
+        if (level == 0)
+            return;
+        QCOMPARE(seen.at(0).type, QtDebugMsg);
+        QCOMPARE(seen.at(0).category, QByteArray("default"));
+        QCOMPARE(seen.at(0).text, QString::fromUtf8(lines.at(0).chopped(1)));
+        QVERIFY(seen.at(0).text.endsWith(QString::fromUtf8(message)));
     }
 
     // The switch and level come from msg.ini at start; every call passes 1.
