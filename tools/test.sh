@@ -8,6 +8,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build="${ZW_TEST_BUILD_DIR:-$root/build/test}"
 jobs="${ZW_JOBS:-$(nproc)}"
+# The sync runs spend most of their time in the pauses a Sync makes between
+# entries and in waits on the window, not on a core: twice as many tests as
+# cores keep the cores busy (up to 16, for memory).
+test_jobs="${ZW_TEST_JOBS:-$(( jobs * 2 < 16 ? jobs * 2 : 16 ))}"
 launcher=()
 # The compiler cache (installed by deps.sh) lets a fresh clone in any folder
 # reuse the objects of an earlier build: paths under the clone are hashed
@@ -27,4 +31,4 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS
   -DZW_SANITIZE=ON -DZW_WERROR=ON -DZW_BUILD_TESTS=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+ctest --output-on-failure -j "$test_jobs" "$@"
