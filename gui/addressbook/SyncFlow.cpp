@@ -300,7 +300,6 @@ void SyncFlow::FindPOIbetweenZWandPND()
     m_queuedWrites = 0;
     m_flushedWrites = 0;
     m_afterWrite.clear();
-    m_sinceFlush.start();
     const bool settled = settleRows();
     // What the pass queued reaches the unit, also when it stopped.
     if (flushWrites(kFirstPass, m_queueing) && settled)
@@ -324,9 +323,10 @@ bool SyncFlow::afterWrite(std::function<bool()> step)
 
 bool SyncFlow::flushDue() const
 {
-    // Each write at least doubles what is on the unit, so the book is
-    // rewritten a few times per run, not once per row.
-    return m_queuedWrites > 0 && (m_queuedWrites >= m_flushedWrites || m_sinceFlush.elapsed() >= 500);
+    // Each write carries as many changes as all before it, so the book is
+    // rewritten a few times per run (the first change at once), not once
+    // per row. A crash loses only marks: those rows are sent again.
+    return m_queuedWrites > 0 && m_queuedWrites >= m_flushedWrites;
 }
 
 bool SyncFlow::flushWrites(const char *tag, bool queueOn)
@@ -339,7 +339,6 @@ bool SyncFlow::flushWrites(const char *tag, bool queueOn)
     m_queuedWrites = 0;
     std::vector<std::function<bool()>> steps;
     steps.swap(m_afterWrite);
-    m_sinceFlush.start();
     if (!written) {
         WriteLog(1, "%sthe queued changes could not be written to the unit", tag);
         StopSyncMsg(tr("Insert AddressBook failed"));

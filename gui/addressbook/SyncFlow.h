@@ -18,8 +18,8 @@
 // local statement that fails ends the run (the page says so); it never
 // goes on as if the rows had been stored. An .abx book is not rewritten for
 // every row: the first pass's changes are queued and written together, at
-// ever longer intervals (a queue as long as all written before it, or half
-// a second), at the pass's end and at a stop; the marks of a row sent wait
+// ever longer intervals (a queue as long as all written before it), at the
+// pass's end and at a stop; the marks of a row sent wait
 // for the write that carries it, and are dropped when it fails, so the
 // rows stay to be synchronised.
 //
@@ -46,8 +46,6 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
-
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <functional>
@@ -257,7 +255,6 @@ private:
     bool m_queueing = false;
     int m_queuedWrites = 0;
     int m_flushedWrites = 0;
-    QElapsedTimer m_sinceFlush;
     std::vector<std::function<bool()>> m_afterWrite;
     int m_pauseLeftMs = 0;
     std::atomic<int> m_pausedMs{0};

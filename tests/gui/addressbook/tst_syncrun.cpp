@@ -426,11 +426,12 @@ private slots:
                               "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"}));
     }
 
-    // An .abx book takes the rows sent in writes of several rows. The unit
-    // goes away after two rows reached it: the write of the next ones fails,
-    // the run stops as the unit's loss stops it, those rows stay to be
-    // synchronised with their stamps as they were, and the book is byte for
-    // byte the one that held the first two.
+    // An .abx book takes the rows sent in writes of several rows. Two rows
+    // reached the unit and a third waits to be written when the unit goes
+    // away and the user cancels: the write at the stop fails, the run stops
+    // as the unit's loss stops it, the third row stays to be synchronised
+    // with its stamp as it was, and the book is byte for byte the one that
+    // held the first two.
     void failedQueuedWriteKeepsRows()
     {
         Scene scene;
@@ -457,12 +458,13 @@ private slots:
         QObject::connect(
             run.flow.get(), &SyncFlow::Processing, run.flow.get(),
             [&](int, int n) {
-                if (n != 2)
+                if (n != 3)
                     return;
                 QFile book(bookPath);
                 if (book.open(QIODevice::ReadOnly))
                     held = book.readAll();
                 QDir().rename(root, aside);
+                run.flow->OnStopSync();
             },
             Qt::DirectConnection);
         QVERIFY(run.go());
@@ -470,7 +472,7 @@ private slots:
 
         QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
         QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::Disconnected);
-        QCOMPARE(progressText(*run.progress), QStringLiteral("5/1 5/2"));
+        QCOMPARE(progressText(*run.progress), QStringLiteral("5/1 5/2 5/3"));
         QCOMPARE(scene.localRows(),
                  QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|2|0|33.3|-117.3",
                               "5|@|Delta|555-0004|1|0|33.4|-117.4", "6|@|Omega|555-0005|1|0|33.5|-117.5",
