@@ -360,10 +360,12 @@ public:
     // Write one entry; on success the time stamp the device kept (on the
     // scale of timestampViaDll) goes into the local row (id, sn) of
     // connection, and *stampStored tells whether that local write went in.
+    // Without storeStamp the row's stamp is left to the caller (record's
+    // timestamp then holds it), and *stampStored is true.
     bool insertPNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                              const QString &connection, bool *stampStored = nullptr);
+                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true);
     bool updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                              const QString &connection, bool *stampStored = nullptr);
+                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true);
     // What kept the connected unit's address book from being read or
     // written, asked right after the failing call on the same thread
     // (duringRun: after a run's first read). Looks only; see ZWDeviceFault.
@@ -376,12 +378,16 @@ public:
     bool deletePNDAddressBook(zepAddressRecord *record);
     // The device-book reads and writes of one Sync run as one batch of the
     // library (zepLib2::beginAddressBookBatch): the guard begins it and
-    // commits it as it goes; a commit that fails is logged.
+    // commits it as it goes; a commit that fails is logged. With queued, an
+    // .abx book's changes wait for flush (see zepLib2::flushAddressBookBatch).
     class PNDAddressBookBatch
     {
     public:
-        explicit PNDAddressBookBatch(ZWCtrlMgr *mgr);
+        explicit PNDAddressBookBatch(ZWCtrlMgr *mgr, bool queued = false);
         ~PNDAddressBookBatch();
+        // Writes the queued changes, then queues from now on or not; false
+        // when they could not be written (and are dropped).
+        bool flush(bool queued);
         PNDAddressBookBatch(const PNDAddressBookBatch &) = delete;
         PNDAddressBookBatch &operator=(const PNDAddressBookBatch &) = delete;
 

@@ -177,7 +177,7 @@ const WriteLines kUpdateLines = {
 // Insert and update share everything but their lines, the fields they log
 // and the facade call.
 static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecord *record, const QVariant &id,
-                       const QVariant &sn, const QString &connection, bool *stampStored)
+                       const QVariant &sn, const QString &connection, bool *stampStored, bool storeStamp)
 {
     if (stampStored)
         *stampStored = false;
@@ -225,22 +225,23 @@ static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecor
     record->timestamp = zepAddressBook::libraryStamp(record->timestamp, bookKind);
     WriteLog(1, "%s-- insertafter timestamp=%s", tag, QByteArray::number(record->timestamp).constData());
     const bool stored =
-        mgr->UpdateCurrentSNtimestampFormDB(id, QVariant::fromValue<quint64>(record->timestamp), sn, connection);
+        !storeStamp
+        || mgr->UpdateCurrentSNtimestampFormDB(id, QVariant::fromValue<quint64>(record->timestamp), sn, connection);
     if (stampStored)
         *stampStored = stored;
     return true;
 }
 
 bool ZWCtrlMgr::insertPNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                                     const QString &connection, bool *stampStored)
+                                     const QString &connection, bool *stampStored, bool storeStamp)
 {
-    return writeEntry(this, pLib, Write::Insert, record, id, sn, connection, stampStored);
+    return writeEntry(this, pLib, Write::Insert, record, id, sn, connection, stampStored, storeStamp);
 }
 
 bool ZWCtrlMgr::updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                                     const QString &connection, bool *stampStored)
+                                     const QString &connection, bool *stampStored, bool storeStamp)
 {
-    return writeEntry(this, pLib, Write::Update, record, id, sn, connection, stampStored);
+    return writeEntry(this, pLib, Write::Update, record, id, sn, connection, stampStored, storeStamp);
 }
 
 bool ZWCtrlMgr::deletePNDAddressBook(zepAddressRecord *record)
@@ -273,10 +274,23 @@ bool ZWCtrlMgr::deletePNDAddressBook(zepAddressRecord *record)
     return true;
 }
 
-ZWCtrlMgr::PNDAddressBookBatch::PNDAddressBookBatch(ZWCtrlMgr *mgr) : m_lib(mgr ? mgr->pLib : nullptr)
+ZWCtrlMgr::PNDAddressBookBatch::PNDAddressBookBatch(ZWCtrlMgr *mgr, bool queued)
+    : m_lib(mgr ? mgr->pLib : nullptr)
 {
     if (m_lib)
-        m_lib->beginAddressBookBatch();
+        m_lib->beginAddressBookBatch(queued);
+}
+
+bool ZWCtrlMgr::PNDAddressBookBatch::flush(bool queued)
+{
+    try {
+        if (!m_lib || m_lib->flushAddressBookBatch(queued))
+            return true;
+        WriteLog(1, "[PNDAddressBookBatch]*******the queued changes could not be written*********");
+    } catch (...) {
+        WriteLog(1, "[PNDAddressBookBatch]*******ruk dll flush addressbook fail*********");
+    }
+    return false;
 }
 
 ZWCtrlMgr::PNDAddressBookBatch::~PNDAddressBookBatch()

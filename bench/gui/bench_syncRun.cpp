@@ -10,6 +10,13 @@
 // bench/CMakeLists.txt).
 //
 //   bench_syncRun [small [large [rounds]]]      defaults 500, 50000 and 3
+//
+// With "push": a Sync that sends N new local rows to an empty unit, for
+// both book kinds, N = 300, 1,000 and 3,000 by default; the time per entry
+// less the run's pauses against that at the first size (goal: within 1.3x
+// on the database book, 1.5x on the .abx book; best of three).
+//
+//   bench_syncRun push [sizes...]
 #include "BenchUnit.h"
 #include "SyncFlow.h"
 #include "ZWCtrlMgr.h"
@@ -20,6 +27,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <malloc.h>
@@ -102,6 +112,46 @@ Run timedRun()
     return run;
 }
 
+// N rows of the unit's serial to be synchronised, none on the unit yet.
+bool localRows(int n, const QString &serial)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    if (!db.transaction())
+        return false;
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("insert into addressbooks(id, poitype, name, sync, address1, address2, city, "
+                                  "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, "
+                                  "needDelete, needValidate, SN, uid) values(?, 0, ?, 1, ?, '', 'Irvine', 'CA', "
+                                  "'United States', '92618', ?, 0, 1, ?, ?, 7, 0, 0, ?, '')"));
+    for (int i = 1; i <= n; ++i) {
+        insert.addBindValue(i);
+        insert.addBindValue(QStringLiteral("Push %1").arg(i));
+        insert.addBindValue(QStringLiteral("%1 Main St").arg(i));
+        insert.addBindValue(QStringLiteral("555-%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
+        insert.addBindValue(-117.0 - i / 100000.0);
+        insert.addBindValue(33.0 + i / 100000.0);
+        insert.addBindValue(serial);
+        if (!insert.exec())
+            return false;
+    }
+    return db.commit();
+}
+
+int entriesOnUnit(ZWCtrlMgr *mgr);
+
+// Per entry, less pauses, of a Sync pushing n new rows; negative on failure.
+double pushRun(ZWCtrlMgr *mgr, const QString &root, bool abx, int n, const QString &serial)
+{
+    mgr->pLib->pndDisconnect(QString());
+    if (!bench::makeUnit(root, abx, 0) || !bench::freshLocalBook(mgr) || !localRows(n, serial)
+        || !mgr->pLib->pndConnect(root))
+        return -1;
+    const Run run = timedRun();
+    if (run.seconds < 0 || entriesOnUnit(mgr) != n)
+        return -1;
+    return (run.seconds - run.paused) / n;
+}
+
 int entriesOnUnit(ZWCtrlMgr *mgr)
 {
     QList<zepAddressRecord *> list;
@@ -128,6 +178,41 @@ int main(int argc, char **argv)
     ZWCtrlMgr *mgr = ZWCtrlMgr::getInstance();
     ZWUserProfile profile;
     bench::signIn(mgr, profile, false);
+
+    if (argc > 1 && QByteArray(argv[1]) == "push") {
+        QList<int> sizes;
+        for (int i = 2; i < argc; ++i)
+            sizes << qMax(1, atoi(argv[i]));
+        if (sizes.isEmpty())
+            sizes = {300, 1000, 3000};
+        bool within = true;
+        for (const bool abx : {false, true}) {
+            const char *kind = abx ? "abx" : "database";
+            const double goal = abx ? 1.5 : 1.3;
+            double base = 0;
+            std::fprintf(out, "sync push to the %s book, time per entry less pauses (best of 3)\n", kind);
+            for (const int n : sizes) {
+                double best = 1e30;
+                for (int round = 0; round < 3; ++round) {
+                    const double cost = pushRun(mgr, root, abx, n, profile.sActSn);
+                    if (cost < 0) {
+                        std::fprintf(out, "%s %d: the push did not end cleanly\n", kind, n);
+                        return 1;
+                    }
+                    best = std::min(best, cost);
+                }
+                if (n == sizes.first())
+                    base = best;
+                std::fprintf(out, "  %5d entries: %8.1f us (ratio %.2f)\n", n, best * 1e6, best / base);
+                std::fflush(out);
+                within = within && best / base <= goal;
+            }
+            std::fprintf(out, "  goal: per-entry ratio against %d entries <= %.1f\n", sizes.first(), goal);
+        }
+        std::fprintf(out, within ? "all within their goals\n" : "not within the goals\n");
+        bench::signOut(mgr, profile);
+        return 0;
+    }
 
     int failures = 0;
     std::fprintf(out, "sync run, time per entry (min / median of %d rounds; each run's pauses, at most 1.9 s, "

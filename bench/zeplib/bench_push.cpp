@@ -1,9 +1,10 @@
 // bench_zeplib_push: pushing entries to a unit as a Sync does, in one batch
 // of the book: N new entries inserted into an empty book, then the same N
 // entries updated, on the unit's database book and on an .abx book, for
-// N = 300, 1,000 and 3,000. The .abx book runs twice: as a Sync writes it
-// (every change written before it returns) and with the changes queued and
-// written once per batch. Each figure is the cost per entry at N against
+// N = 300, 1,000 and 3,000. The .abx book runs twice: every change written
+// before it returns (a batch without queueing) and with the changes queued
+// and written once per batch, as a Sync writes it (bench_syncRun push runs
+// the Sync itself). Each figure is the cost per entry at N against
 // the cost per entry at 300 in the same run (best of three runs each), which
 // a push that does not slow down as the book grows keeps near 1.
 // Goals: per-entry ratio at most 1.3 on the database book, 1.5 on the .abx
@@ -149,8 +150,8 @@ int main(int argc, char **argv)
         bool deferred;
         double goal;
     } kinds[] = {{"database book", &unit, false, 1.3},
-                 {"abx book, each change written (as a Sync runs)", &abx, false, 1.5},
-                 {"abx book, changes written once per batch", &abx, true, 1.5}};
+                 {"abx book, each change written", &abx, false, 1.5},
+                 {"abx book, changes written once per batch (as a Sync)", &abx, true, 1.5}};
 
     bool ok = true;
     for (const auto &kind : kinds) {

@@ -186,6 +186,10 @@ bool SyncFlow::StopSyncMsg(const QString &reason)
     // Named on the failing call's thread; the worker exists once the
     // run's first read is done.
     m_status->m_deviceFault = m_ctrlMgr->deviceFault(m_thread != nullptr);
+    // A change that failed may have dropped the queue before it: no row
+    // sent since the last write that reached the unit is marked.
+    m_afterWrite.clear();
+    m_queuedWrites = 0;
     WriteLog(1, "[SyncFlow][StopSyncMsg]complete return true;");
     return true;
 }
@@ -290,38 +294,99 @@ void SyncFlow::FindPOIbetweenZWandPND()
 {
     WriteLog(1, "%s", kFirstPass);
     // Both passes' reads and writes of the device's book as one batch.
-    const ZWCtrlMgr::PNDAddressBookBatch batch(m_ctrlMgr);
+    ZWCtrlMgr::PNDAddressBookBatch batch(m_ctrlMgr, true);
+    m_batch = &batch;
+    m_queueing = false;
+    m_queuedWrites = 0;
+    m_flushedWrites = 0;
+    m_afterWrite.clear();
+    const bool settled = settleRows();
+    // What the pass queued reaches the unit, also when it stopped.
+    if (flushWrites(kFirstPass, m_queueing) && settled)
+        CheckExistInPNDandSync();
+    m_batch = nullptr;
+}
+
+void SyncFlow::wrote()
+{
+    if (m_queueing)
+        ++m_queuedWrites;
+}
+
+bool SyncFlow::afterWrite(std::function<bool()> step)
+{
+    if (m_queuedWrites == 0)
+        return step();
+    m_afterWrite.push_back(std::move(step));
+    return true;
+}
+
+bool SyncFlow::flushDue() const
+{
+    // Each write carries as many changes as all before it, so the book is
+    // rewritten a few times per run (the first change at once), not once
+    // per row. A crash loses only marks: those rows are sent again.
+    return m_queuedWrites > 0 && m_queuedWrites >= m_flushedWrites;
+}
+
+bool SyncFlow::flushWrites(const char *tag, bool queueOn)
+{
+    if (!m_batch || (m_queuedWrites == 0 && m_afterWrite.empty() && queueOn == m_queueing))
+        return true;
+    const bool written = m_batch->flush(queueOn);
+    m_queueing = queueOn;
+    const int carried = m_queuedWrites;
+    m_queuedWrites = 0;
+    std::vector<std::function<bool()>> steps;
+    steps.swap(m_afterWrite);
+    if (!written) {
+        WriteLog(1, "%sthe queued changes could not be written to the unit", tag);
+        StopSyncMsg(tr("Insert AddressBook failed"));
+        return false;
+    }
+    m_flushedWrites += carried;
+    for (const std::function<bool()> &step : steps) {
+        if (!step())
+            return false;
+    }
+    return true;
+}
+
+bool SyncFlow::settleRows()
+{
     Entries entries;
     if (!readDevice(entries, kFirstPass))
-        return;
+        return false;
+    // An .abx book is rewritten whole by a change: its changes are queued.
+    m_queueing = entries.kind == 2;
 
     const QString serial = m_ctrlMgr->GetCurSN();
     m_pendingUids.clear();
     m_written.clear();
     if (storeFailed(m_ctrlMgr->readSyncSeen(serial, &m_seen, &m_seenByUid, m_profile), kFirstPass))
-        return;
+        return false;
     {
         ZWDBProxy pending(m_profile);
         pending.Select2filter(QStringLiteral("deletemust"), QStringLiteral("pnd"), serial, QStringLiteral("deleted"), 0);
         if (storeFailed(pending.m_query, kFirstPass))
-            return;
+            return false;
         while (pending.m_query.next())
             m_pendingUids.insert(pending.value(QStringLiteral("uid")).toString());
         if (storeFailed(pending.m_query, kFirstPass))
-            return;
+            return false;
     }
     {
         ZWDBProxy rows(m_profile);
         rows.SelectNotEqual(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial, QStringLiteral("sync"), 0);
         if (storeFailed(rows.m_query, kFirstPass))
-            return;
+            return false;
         // The rows are all fetched (and cached by the query) before the first
         // write of the pass, so the pass's own updates cannot move them.
         int total = 0;
         while (rows.m_query.next())
             ++total;
         if (storeFailed(rows.m_query, kFirstPass))
-            return;
+            return false;
         WriteLog(1, "%scurrent SN:%s and need sync DB total=%d and PND total=%d", kFirstPass,
                  serial.toUtf8().constData(), total, int(entries.list.size()));
 
@@ -330,20 +395,24 @@ void SyncFlow::FindPOIbetweenZWandPND()
         int n = 1;
         for (bool row = rows.m_query.first(); row; row = rows.m_query.next()) {
             if (stopSeen(kFirstPass))
-                return;
+                return false;
             const RowEnd end = settleRow(rows, entries, index, serial, total, n);
             if (end == RowEnd::StopPass)
-                return;
+                return false;
             if (end == RowEnd::Next)
                 continue;
+            // The row counts once its write is due to reach the unit, or
+            // has; a stop writes what is queued.
+            if (flushDue() && !flushWrites(kFirstPass, true))
+                return false;
             emit Processing(total, n);
             ++n;
             pause(100);
             if (stopSeen(kFirstPass))
-                return;
+                return false;
         }
     }
-    CheckExistInPNDandSync();
+    return true;
 }
 
 SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, const QHash<QString, int> &index,
@@ -541,17 +610,18 @@ SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int 
     const QVariant id = row.value(QStringLiteral("id"));
     zepAddressRecord record = recordOf(row, lat, lon);
     bool stampStored = false;
-    if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
+    if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored, !m_queueing)) {
         WriteLog(1, "%supdatePNDAddressBook fail via PND", kFirstPass);
         StopSyncMsg(tr("Update AddressBook failed"));
         WriteLog(1, "%sUpdate AddressBook stop accept", kFirstPass);
         return RowEnd::StopPass;
     }
+    wrote();
     WriteLog(1, "%s--****updatePNDAddressBook successfully*****", kFirstPass);
     if (storeFailed(stampStored, kFirstPass))
         return RowEnd::StopPass;
     m_written.insert(m_ctrlMgr->getMD5(record.name, lat, lon), id.toInt());
-    return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
+    return markSent(row, serial, record) ? RowEnd::Done : RowEnd::StopPass;
 }
 
 // Branch C: the entry changed on the device; its values go into every row
@@ -649,25 +719,28 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
     const QString uid = m_ctrlMgr->getMD5(record.name, lat, lon);
     if (replacing && replacing->uid == uid) {
         WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
-        if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
+        if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored, !m_queueing)) {
             StopSyncMsg(tr("Update AddressBook failed"));
             return RowEnd::StopPass;
         }
+        wrote();
     } else if (m_pendingUids.contains(uid) && entryOfUid(entries, uid) >= 0) {
         WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
-        if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
+        if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored, !m_queueing)) {
             StopSyncMsg(tr("Update AddressBook failed"));
             return RowEnd::StopPass;
         }
+        wrote();
         // The entry of the former place is this one now: nothing to delete.
         if (!deletionDone(uid, serial))
             return RowEnd::StopPass;
     } else {
         WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
-        if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile, &stampStored)) {
+        if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile, &stampStored, !m_queueing)) {
             StopSyncMsg(tr("Insert AddressBook failed"));
             return RowEnd::StopPass;
         }
+        wrote();
         WriteLog(1, "%s--****insertPNDAddressBook successfully*****", kFirstPass);
         if (replacing) {
             zepAddressRecord gone = *replacing;
@@ -675,6 +748,7 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
                 StopSyncMsg(tr("Delete addressbook failed"));
                 return RowEnd::StopPass;
             }
+            wrote();
             if (!deletionDone(replacing->uid, serial))
                 return RowEnd::StopPass;
         }
@@ -682,19 +756,37 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
     if (storeFailed(stampStored, kFirstPass))
         return RowEnd::StopPass;
     m_written.insert(uid, id.toInt());
-    return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
+    return markSent(row, serial, record) ? RowEnd::Done : RowEnd::StopPass;
+}
+
+bool SyncFlow::markSent(ZWDBProxy &row, const QString &serial, const zepAddressRecord &record)
+{
+    const QVariant id = row.value(QStringLiteral("id"));
+    const bool marked = row.value(QStringLiteral("sync")).toInt() == 2;
+    const bool withStamp = m_queueing;
+    const quint64 stamp = record.timestamp;
+    return afterWrite([this, id, marked, withStamp, stamp, serial] {
+        if (withStamp
+            && storeFailed(m_ctrlMgr->UpdateCurrentSNtimestampFormDB(id, QVariant::fromValue<quint64>(stamp), serial,
+                                                                     m_profile),
+                           kFirstPass))
+            return false;
+        // A row that is synchronised already needs no statement.
+        return marked || !storeFailed(UpdateSynToTwodotInSN(id, serial), kFirstPass);
+    });
 }
 
 bool SyncFlow::deletionDone(const QString &uid, const QString &serial)
 {
-    ZWDBProxy done(m_profile);
-    done.m_strTable = QStringLiteral("deletemust");
-    const bool updated =
-        done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), uid, QStringLiteral("pnd"), serial);
-    if (storeFailed(updated, kFirstPass))
-        return false;
+    // The rest of the pass decides as if done; the store follows the write.
     m_pendingUids.remove(uid);
-    return true;
+    return afterWrite([this, uid, serial] {
+        ZWDBProxy done(m_profile);
+        done.m_strTable = QStringLiteral("deletemust");
+        const bool updated =
+            done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), uid, QStringLiteral("pnd"), serial);
+        return !storeFailed(updated, kFirstPass);
+    });
 }
 
 SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat,

@@ -16,7 +16,12 @@
 // ZWDBProxy on the page's connection (each thread gets its own clone of it).
 // Every write is a step of its own: a stopped run keeps what it wrote. A
 // local statement that fails ends the run (the page says so); it never
-// goes on as if the rows had been stored.
+// goes on as if the rows had been stored. An .abx book is not rewritten for
+// every row: the first pass's changes are queued and written together, at
+// ever longer intervals (a queue as long as all written before it), at the
+// pass's end and at a stop; the marks of a row sent wait
+// for the write that carries it, and are dropped when it fails, so the
+// rows stay to be synchronised.
 //
 // A local row is matched with a device entry in the form the device keeps
 // its texts (ZWCtrlMgr::storedForm), through a hash of those forms, or
@@ -43,6 +48,8 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 #include "ZWCtrlMgr.h"
 #include "zepAddressRecord.h"
@@ -195,6 +202,22 @@ private:
     // Marks the row (id, serial) unless its selected sync was already 2;
     // false (and the run stopped) when the statement failed.
     bool markRow(ZWDBProxy &row, const QString &serial);
+    // The marks of a row just sent as record: its stamp when the write left
+    // it to the run, then sync 2; they follow the write (afterWrite).
+    bool markSent(ZWDBProxy &row, const QString &serial, const zepAddressRecord &record);
+    // The first pass's rows; false when the run stopped.
+    bool settleRows();
+    // A device change was made (queued, while the book queues).
+    void wrote();
+    // Runs step at once, or, while changes wait to be written, once they
+    // are; false (the run stopped) when step failed.
+    bool afterWrite(std::function<bool()> step);
+    // The queue is long or old enough to be written now.
+    bool flushDue() const;
+    // Writes what is queued, then the steps that waited for it; queueing
+    // goes on or not. False when the run stopped: a failed write drops the
+    // steps and stops the run as a failed change does.
+    bool flushWrites(const char *tag, bool queueOn);
     // Branch D. An entry of the identity the row now has that the page
     // recorded as the POI's former one (a change of place that kept the
     // identity) is updated instead of given a twin.
@@ -227,6 +250,12 @@ private:
     // second pass records what the device made of them.
     QHash<QString, int> m_written;
     std::atomic<bool> m_bStop{false};
+    // The batch of the run's device changes, on the worker while it runs.
+    ZWCtrlMgr::PNDAddressBookBatch *m_batch = nullptr;
+    bool m_queueing = false;
+    int m_queuedWrites = 0;
+    int m_flushedWrites = 0;
+    std::vector<std::function<bool()>> m_afterWrite;
     int m_pauseLeftMs = 0;
     std::atomic<int> m_pausedMs{0};
 };

@@ -49,6 +49,10 @@ void SyncFlow::CheckExistInPNDandSync()
             return;
     }
 
+    // The read sees every change of the first pass; this pass's few deletes
+    // are written one by one (a refused one stops the run at once).
+    if (!flushWrites(kSecondPass, false))
+        return;
     Entries entries;
     if (!readDevice(entries, kSecondPass))
         return;

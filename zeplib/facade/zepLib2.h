@@ -174,12 +174,17 @@ public:
     // A batch of address-book changes (the pushes of a Sync): the reads and
     // changes until commit share one book object, so the unit's database is
     // opened once, with one walk to find what updates and deletes match
-    // (zepAddressBook::beginBatch). Every change is still written before it
-    // returns: a Sync counts it as on the unit then, so an .abx book is
-    // written per change. Commit ends the batch: false (reported) when
-    // anything it held could not be written. A begin within a batch does
-    // nothing.
-    void beginAddressBookBatch();
+    // (zepAddressBook::beginBatch). Without queued, every change is written
+    // before it returns. With it, .abx changes are queued and written at once
+    // by a flush (or the commit, or a read): the caller counts a change as on
+    // the unit only after the flush that carries it succeeded. Commit ends
+    // the batch: false (reported) when anything it held could not be written.
+    // A begin within a batch does nothing.
+    void beginAddressBookBatch(bool queued = false);
+    // Writes what the batch queued; then queues from now on or not. False
+    // (reported) when the queued changes could not be written: they are
+    // dropped. True outside a batch.
+    bool flushAddressBookBatch(bool queued);
     bool commitAddressBookBatch();
 
     // ===================================================== web services

@@ -195,14 +195,40 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
     }
 }
 
-void zepLib2::beginAddressBookBatch()
+void zepLib2::beginAddressBookBatch(bool queued)
 {
-    traceEnter(QStringLiteral("beginAddressBookBatch"), QString());
+    traceEnter(QStringLiteral("beginAddressBookBatch"), QString::number(int(queued)));
     if (!m_BatchBook) {
         m_BatchBook = new zepAddressBook;
-        m_BatchBook->beginBatch();
+        m_BatchBook->beginBatch(queued);
     }
     traceReturn(QString());
+}
+
+bool zepLib2::flushAddressBookBatch(bool queued)
+{
+    traceEnter(QStringLiteral("flushAddressBookBatch"), QString::number(int(queued)));
+    if (!m_BatchBook) {
+        traceReturn(QStringLiteral("1"));
+        return true;
+    }
+    bool ok = false;
+    try {
+        // The drive is the one the queued changes set.
+        zepAddressBook &book = *m_BatchBook;
+        quietUnlessTraced(book);
+        const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
+        ok = book.flushBatch();
+        book.beginBatch(queued);
+        disconnect(logLink);
+        if (!ok)
+            reportError(QStringLiteral("flushAddressBookBatch() - %1").arg(book.lastError()));
+    } catch (...) {
+        reportError(QStringLiteral("flushAddressBookBatch().Exception : %1").arg(exceptionText()));
+        return traceFalse(*this);
+    }
+    traceReturn(QString::number(int(ok)));
+    return ok;
 }
 
 bool zepLib2::commitAddressBookBatch()

@@ -14,6 +14,9 @@
 #include "ProgressThread.h"
 #include "SyncProgressbar.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -421,6 +424,78 @@ private slots:
         QCOMPARE(scene.unit.described(&read),
                  QStringList({"Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100",
                               "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"}));
+    }
+
+    // An .abx book takes the rows sent in writes of several rows. Two rows
+    // reached the unit and a third waits to be written when the unit goes
+    // away and the user cancels: the write at the stop fails, the run stops
+    // as the unit's loss stops it, the third row stays to be synchronised
+    // with its stamp as it was, and the book is byte for byte the one that
+    // held the first two.
+    void failedQueuedWriteKeepsRows()
+    {
+        Scene scene;
+        QVERIFY2(scene.makeUnit(AbxBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;7;33.2;-117.2;own",
+                                  "4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;7;33.3;-117.3;own",
+                                  "5;@;Delta;4 Pine St;Irvine;CA;555-0004;1;0;7;33.4;-117.4;own",
+                                  "6;@;Omega;5 Ash St;Irvine;CA;555-0005;1;0;7;33.5;-117.5;own",
+                                  "7;@;Sigma;6 Fir St;Irvine;CA;555-0006;1;0;7;33.6;-117.6;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        const QString root = scene.unit.root();
+        const QString aside = root + QStringLiteral(".out");
+        QString bookPath;
+        QDirIterator books(root, {QStringLiteral("*.abx")}, QDir::Files, QDirIterator::Subdirectories);
+        if (books.hasNext())
+            bookPath = books.next();
+        QVERIFY(!bookPath.isEmpty());
+        QByteArray held;
+        Run run;
+        QObject::connect(
+            run.flow.get(), &SyncFlow::Processing, run.flow.get(),
+            [&](int, int n) {
+                if (n != 3)
+                    return;
+                QFile book(bookPath);
+                if (book.open(QIODevice::ReadOnly))
+                    held = book.readAll();
+                QDir().rename(root, aside);
+                run.flow->OnStopSync();
+            },
+            Qt::DirectConnection);
+        QVERIFY(run.go());
+        QVERIFY(QDir().rename(aside, root));
+
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+        QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::Disconnected);
+        QCOMPARE(progressText(*run.progress), QStringLiteral("5/1 5/2 5/3"));
+        QCOMPARE(scene.localRows(),
+                 QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|2|0|33.3|-117.3",
+                              "5|@|Delta|555-0004|1|0|33.4|-117.4", "6|@|Omega|555-0005|1|0|33.5|-117.5",
+                              "7|@|Sigma|555-0006|1|0|33.6|-117.6"}));
+        QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select timestamp from addressbooks where id >= 5 order by id;"))
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList({"7", "7", "7"}));
+        QFile book(bookPath);
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QVERIFY(!held.isEmpty());
+        QVERIFY(book.readAll() == held);
+        bool read = false;
+        QCOMPARE(scene.unit.described(&read),
+                 QStringList({"Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100",
+                              "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200",
+                              "Gamma;3 Elm Rd;Orange;CA;555-0003;33.300;-117.300"}));
+        QVERIFY(read);
+
+        // The next run sends the rest.
+        Run again;
+        QVERIFY(again.go());
+        QCOMPARE(statusText(again.status, again.flow->isStopped()), QString());
+        QCOMPARE(scene.unit.described(&read).size(), 6);
     }
 
     // On a real FAT volume: a run that writes to the unit and copies an
