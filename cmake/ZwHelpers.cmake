@@ -199,3 +199,19 @@ function(zw_test_part_folders var)
   endforeach()
   set(${var} ${CMAKE_CURRENT_BINARY_DIR}/@PART@ PARENT_SCOPE)
 endfunction()
+
+# zw_faketime_run(<run> <zone-var> <moment-var> <tag-var>): the parts of a
+# test run "Zone/City=YYYY-MM-DD hh:mm:ss" under libfaketime (Debian
+# package faketime), whose library ZW_FAKETIME_LIB names (false when it is
+# missing); the tag is the zone with "_" for "/".
+find_library(ZW_FAKETIME_LIB NAMES libfaketime.so.1
+  PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/faketime /usr/lib/faketime NO_DEFAULT_PATH)
+function(zw_faketime_run run zone_var moment_var tag_var)
+  string(REPLACE "=" ";" parts "${run}")
+  list(GET parts 0 zone)
+  list(GET parts 1 moment)
+  string(REPLACE "/" "_" tag ${zone})
+  set(${zone_var} ${zone} PARENT_SCOPE)
+  set(${moment_var} ${moment} PARENT_SCOPE)
+  set(${tag_var} ${tag} PARENT_SCOPE)
+endfunction()
