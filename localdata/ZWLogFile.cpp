@@ -4,7 +4,9 @@
 // line does not depend on the size of the file.
 #include "ZWLogFile.h"
 
+#include "zwFileWrite.h"
 #include "zwProgramDir.h"
+#include "zwWallClock.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -12,12 +14,9 @@
 #include <QSettings>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-
-#include <unistd.h>
 
 namespace {
 constexpr qint64 kRotateAbove = 512000;
@@ -35,23 +34,6 @@ bool isAscii(QByteArrayView text)
     for (const char c : text)
         bits |= static_cast<unsigned char>(c);
     return (bits & 0x80) == 0;
-}
-
-// One line to the kernel: write(2) straight on the open file, again after a
-// signal or a short write; a failure drops the rest of the line.
-void writeWhole(int fd, const QByteArray &line)
-{
-    const char *data = line.constData();
-    size_t left = size_t(line.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data += n;
-        left -= size_t(n);
-    }
 }
 } // namespace
 
@@ -86,7 +68,7 @@ ZWLogFile::ZWLogFile(const QString &logPath, int generations, int level)
     : m_level(level), m_generations(generations), m_basePath(logPath.chopped(qMin(4, int(logPath.size())))),
       m_file(std::make_unique<QFile>(logPath))
 {
-    tzset();
+    zwReadTimeZone();
     if (m_file->exists() && m_file->size() > kRotateAbove)
         rotate(1);
 }
@@ -154,7 +136,9 @@ void ZWLogFile::write(int level, const char *message)
     if (!m_file->isOpen() && !m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return;
     appendLine(m_line, m_clock, message);
-    writeWhole(m_file->handle(), m_line);
+    // One line to the kernel, straight on the open file; a failure drops
+    // the rest of the line.
+    zwWriteWhole(m_file->handle(), m_line.constData(), size_t(m_line.size()));
     if (m_level > 0) {
         // Straight into Qt's message channel, with what qDebug() would give
         // it (type, category, place), without building a debug stream.
@@ -176,21 +160,19 @@ void ZWLogFile::appendLine(QByteArray &line, LineClock &clock, const char *messa
 {
     // formatLine's text, made in bytes: a line costs little more than the
     // write that makes it safe.
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const zwWallTime now = zwWallClockNow();
     // The local date and time change once a second: converted and printed
     // only then.
-    if (clock.length == 0 || now.tv_sec != clock.second) {
-        tm local {};
-        localtime_r(&now.tv_sec, &local);
+    if (clock.length == 0 || now.seconds != clock.second) {
+        const std::tm local = zwLocalTime(now.seconds);
         const int n = std::snprintf(clock.prefix, sizeof clock.prefix, "%d/%d/%d %02d:%02d:%02d:", local.tm_year + 1900,
                                     local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        clock.second = now.tv_sec;
+        clock.second = now.seconds;
         clock.length = n > 0 ? std::min(n, int(sizeof clock.prefix) - 1) : 0;
     }
     char ms[8];
     int msLength = 0;
-    const int milliseconds = int(now.tv_nsec / 1000000);
+    const int milliseconds = int(now.nanoseconds / 1000000);
     if (milliseconds >= 100)
         ms[msLength++] = char('0' + milliseconds / 100);
     if (milliseconds >= 10)

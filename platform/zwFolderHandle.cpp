@@ -110,6 +110,14 @@ bool zwFolderHandle::stat(const char *name, struct stat &status) const
     return ::fstatat(m_Fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool zwFolderHandle::stat(const char *name, zwEntryStatus &status) const
+{
+    struct stat full {};
+    const bool found = stat(name, full);
+    status.m_Mode = found ? full.st_mode : 0;
+    return found;
+}
+
 int zwFolderHandle::createNew(const char *name, mode_t mode) const
 {
     if (beforeChange)
@@ -149,6 +157,11 @@ int zwFolderHandle::createLocked(const char *name, mode_t mode) const
 int zwFolderHandle::openFile(const char *name, int flags, mode_t mode) const
 {
     return ::openat(m_Fd, name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+int zwFolderHandle::openToRead(const char *name) const
+{
+    return openFile(name, O_RDONLY | O_NONBLOCK);
 }
 
 bool zwFolderHandle::rename(const char *from, const char *to) const

@@ -9,6 +9,24 @@
 #include <sys/types.h>
 #include <vector>
 
+// What lstat tells of an entry, in the terms its callers above platform/
+// need: its kind (a link is reported as the link) and its permission bits.
+class zwEntryStatus
+{
+public:
+    bool isFile() const { return S_ISREG(m_Mode); }
+    bool isFolder() const { return S_ISDIR(m_Mode); }
+    bool isLink() const { return S_ISLNK(m_Mode); }
+    // The permission bits (07777 at most).
+    unsigned permissions() const { return unsigned(m_Mode) & 07777u; }
+    // Read and write for the owner, to add to permissions().
+    static constexpr unsigned kOwnerReadWrite = S_IRUSR | S_IWUSR;
+
+private:
+    friend class zwFolderHandle;
+    mode_t m_Mode = 0;
+};
+
 class zwFolderHandle
 {
 public:
@@ -30,6 +48,7 @@ public:
 
     // lstat of an entry: a link is reported as the link.
     bool stat(const char *name, struct stat &status) const;
+    bool stat(const char *name, zwEntryStatus &status) const;
     // A new file of that name (O_EXCL: never an existing entry or link).
     int createNew(const char *name, mode_t mode) const;
     // A new file of that name as createNew, locked (lockFile) before the
@@ -38,6 +57,9 @@ public:
     int createLocked(const char *name, mode_t mode) const;
     // Opens an entry with O_NOFOLLOW (ELOOP for a link); flags as open(2).
     int openFile(const char *name, int flags, mode_t mode = 0666) const;
+    // Opens an entry to read as openFile does, without waiting: a fifo of
+    // that name never holds the caller up (O_RDONLY|O_NONBLOCK).
+    int openToRead(const char *name) const;
     // Renames within this folder; a link at `to` is replaced, not followed.
     bool rename(const char *from, const char *to) const;
     // Moves `from` here to `to` in `into`; an entry at `to` is never

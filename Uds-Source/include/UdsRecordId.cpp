@@ -1,5 +1,7 @@
 #include "UdsRecordId.h"
 
+#include "zwWallClock.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -15,9 +17,7 @@ std::atomic<std::uint32_t> g_recordIdCounter{0};
 void UdsNewRecordId(unsigned char out[16])
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const std::int64_t localSeconds = std::int64_t(now) + local.tm_gmtoff;
+    const std::int64_t localSeconds = std::int64_t(now) + zwUtcOffset(std::int64_t(now));
     const std::uint64_t ft = std::uint64_t(localSeconds + 11644473600LL) * 10000000ULL;
     const std::uint32_t counter = g_recordIdCounter.fetch_add(1, std::memory_order_relaxed) + 1;
     const std::uint32_t r = std::uint32_t(std::rand());

@@ -11,9 +11,9 @@
 #include "zepCQSRowset.h"
 #include "zepCUDSContext.h"
 #include "zepCUDSOpenParams.h"
+#include "zwWallClock.h"
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -30,14 +30,10 @@ bool isZero(const CEGUID &id)
 // Local wall-clock time as a FILETIME (100 ns since 1601).
 FILETIME localFileTimeNow()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    const time_t seconds = ts.tv_sec;
-    localtime_r(&seconds, &local);
-    const std::int64_t localSeconds = std::int64_t(ts.tv_sec) + local.tm_gmtoff;
+    const zwWallTime now = zwWallClockNow();
+    const std::int64_t localSeconds = now.seconds + zwUtcOffset(now.seconds);
     const std::uint64_t ticks =
-        std::uint64_t(localSeconds + 11644473600LL) * 10000000ULL + std::uint64_t(ts.tv_nsec / 100);
+        std::uint64_t(localSeconds + 11644473600LL) * 10000000ULL + std::uint64_t(now.nanoseconds / 100);
     FILETIME ft;
     ft.dwLowDateTime = DWORD(ticks & 0xFFFFFFFFu);
     ft.dwHighDateTime = DWORD(ticks >> 32);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 
 namespace {
 // `path` relative to `drive` ("" for the drive itself), or a null string
@@ -72,12 +71,12 @@ void entries(const zwFolderHandle &held, QStringList *files, QStringList *folder
         sorted << QFile::decodeName(name.c_str());
     std::sort(sorted.begin(), sorted.end(), byNameIgnoringCase);
     for (const QString &name : std::as_const(sorted)) {
-        struct stat status {};
+        zwEntryStatus status;
         if (!held.stat(QFile::encodeName(name).constData(), status))
             continue;
-        if (S_ISDIR(status.st_mode) && folders)
+        if (status.isFolder() && folders)
             folders->append(name);
-        else if (S_ISREG(status.st_mode) && files)
+        else if (status.isFile() && files)
             files->append(name);
     }
 }
@@ -98,12 +97,12 @@ void walkTree(const zwFolderHandle &held, const QString &path, bool links,
     std::sort(names.begin(), names.end(), byNameIgnoringCase);
     QStringList folders;
     for (const QString &name : std::as_const(names)) {
-        struct stat status {};
+        zwEntryStatus status;
         if (!held.stat(QFile::encodeName(name).constData(), status))
             continue;
-        if (S_ISDIR(status.st_mode))
+        if (status.isFolder())
             folders << name;
-        else if (S_ISREG(status.st_mode) || (links && S_ISLNK(status.st_mode)))
+        else if (status.isFile() || (links && status.isLink()))
             file(held, path, name);
     }
     for (const QString &name : std::as_const(folders)) {
@@ -136,8 +135,8 @@ bool zepDeviceFiles::remove(const QString &drive, const QString &path)
     QByteArray name;
     if (!openParent(held, drive, path, false, name))
         return false;
-    struct stat status {};
-    if (held.stat(name.constData(), status) && S_ISDIR(status.st_mode)) {
+    zwEntryStatus status;
+    if (held.stat(name.constData(), status) && status.isFolder()) {
         errno = EISDIR;
         return false;
     }
@@ -152,13 +151,13 @@ bool zepDeviceFiles::makeOwnerWritable(const QString &drive, const QString &path
 {
     zwFolderHandle held;
     QByteArray name;
-    struct stat status {};
-    if (!openParent(held, drive, path, false, name) || !held.stat(name.constData(), status) || !S_ISREG(status.st_mode))
+    zwEntryStatus status;
+    if (!openParent(held, drive, path, false, name) || !held.stat(name.constData(), status) || !status.isFile())
         return false;
-    const int fd = held.openFile(name.constData(), O_RDONLY | O_NONBLOCK);
+    const int fd = held.openToRead(name.constData());
     if (fd < 0)
         return false;
-    zwFolderHandle::setMode(fd, (status.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    zwFolderHandle::setMode(fd, status.permissions() | zwEntryStatus::kOwnerReadWrite);
     zwFolderHandle::closeFile(fd);
     return true;
 }

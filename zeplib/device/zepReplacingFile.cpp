@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <fcntl.h>
 
 namespace {
 constexpr char kMark[] = ".zwpart~";
@@ -26,13 +25,13 @@ QStringList sweep(const zwFolderHandle &held, const QString &folder)
         const QString name = QFile::decodeName(entry.c_str());
         if (!zepReplacingFile::isTemporaryName(name))
             continue;
-        // O_NONBLOCK: a fifo of that name must not hold the sweep up.
-        const int fd = held.openFile(entry.c_str(), O_RDONLY | O_NONBLOCK);
+        // A fifo of that name must not hold the sweep up.
+        const int fd = held.openToRead(entry.c_str());
         if (fd < 0)
             continue;
-        struct stat status {};
+        zwEntryStatus status;
         // A writer holds its file locked until it is renamed or removed.
-        if (held.stat(entry.c_str(), status) && S_ISREG(status.st_mode) && zwFolderHandle::lockFile(fd, false)
+        if (held.stat(entry.c_str(), status) && status.isFile() && zwFolderHandle::lockFile(fd, false)
             && held.holds(entry.c_str(), fd) && held.remove(entry.c_str()))
             removed << folder + QLatin1Char('/') + name;
         zwFolderHandle::closeFile(fd);
@@ -96,10 +95,10 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         return false;
     }
     const QByteArray entry = QFile::encodeName(name);
-    struct stat status {};
+    zwEntryStatus status;
     const bool exists = m_Folder.stat(entry.constData(), status);
-    if (exists && (S_ISDIR(status.st_mode) || target.isDir() || (target.exists() && !target.isWritable()))) {
-        m_Error = qt_error_string(target.isDir() || S_ISDIR(status.st_mode) ? EISDIR : EACCES);
+    if (exists && (status.isFolder() || target.isDir() || (target.exists() && !target.isWritable()))) {
+        m_Error = qt_error_string(target.isDir() || status.isFolder() ? EISDIR : EACCES);
         m_Folder.close();
         return false;
     }
@@ -141,8 +140,8 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         m_Folder.close();
         return false;
     }
-    if (exists && S_ISREG(status.st_mode))
-        zwFolderHandle::setMode(m_Fd, status.st_mode & 07777);
+    if (exists && status.isFile())
+        zwFolderHandle::setMode(m_Fd, status.permissions());
     return true;
 }
 

@@ -1,0 +1,18 @@
+#include "zwFileWrite.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+bool zwWriteWhole(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
