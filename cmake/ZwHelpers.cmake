@@ -184,7 +184,7 @@ endfunction()
 
 # zw_test_part_folders(<var> <tag>=<classes>...): for each part of a
 # zw_test_program PARTS list and for "rest", the scratch folder <build>/<tag>
-# with program/ (log on), xdg/config, xdg/data and tmp/. <var> is that folder
+# with program/ (log on), xdg/config and xdg/data. <var> is that folder
 # with "@PART@" for the tag, for the program's ENV.
 function(zw_test_part_folders var)
   set(tags rest)
@@ -194,7 +194,7 @@ function(zw_test_part_folders var)
   endforeach()
   foreach(tag ${tags})
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${tag})
-    file(MAKE_DIRECTORY ${dir}/program ${dir}/xdg/config ${dir}/xdg/data ${dir}/tmp)
+    file(MAKE_DIRECTORY ${dir}/program ${dir}/xdg/config ${dir}/xdg/data)
     file(WRITE ${dir}/program/msg.ini "[DEBUG]\nLOG_LEVEL=2\n")
   endforeach()
   set(${var} ${CMAKE_CURRENT_BINARY_DIR}/@PART@ PARENT_SCOPE)

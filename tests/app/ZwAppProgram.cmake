@@ -2,8 +2,8 @@
 #                [PATHS <NAME>=<path>...] [DEPENDS <targets>...]
 #                [ENV <VAR=value>...] [LAUNCHER <command>...])
 # A test program that runs the real tray program's window in its own
-# process, over a program folder (log on), XDG and temporary folders of the calling
-# folder's build folder: one executable with the test main, the app tests'
+# process, over a program folder (log on) and XDG folders of the calling
+# folder's build folder (the test main gives each run its temporary folder): one executable with the test main, the app tests'
 # helpers and reply fixtures, built after ZwTray, plugscout and the files
 # beside ZwTray, and one CTest entry of that name running it under the Qt
 # platform <qpa> (through LAUNCHER, such as xvfb-run, when given). ENV adds
@@ -14,9 +14,7 @@ function(zw_app_program name)
   file(MAKE_DIRECTORY ${program_dir})
   file(WRITE ${program_dir}/msg.ini "[DEBUG]\nLOG_LEVEL=2\n")
   set(xdg ${CMAKE_CURRENT_BINARY_DIR}/xdg)
-  # A temporary folder of its own: the .abx book's change is made in the
-  # private temporary folder, which other tests' programs would share.
-  file(MAKE_DIRECTORY ${xdg}/config ${xdg}/data ${xdg}/tmp)
+  file(MAKE_DIRECTORY ${xdg}/config ${xdg}/data)
 
   zw_test_main(main GUI)
   add_executable(${name} ${ARG_SOURCES})
@@ -32,7 +30,7 @@ function(zw_app_program name)
 
   add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
   set(env "QT_QPA_PLATFORM=${ARG_PLATFORM}" "ZW_PROGRAM_DIR=${program_dir}"
-    "XDG_CONFIG_HOME=${xdg}/config" "XDG_DATA_HOME=${xdg}/data" "TMPDIR=${xdg}/tmp" ${ARG_ENV}
+    "XDG_CONFIG_HOME=${xdg}/config" "XDG_DATA_HOME=${xdg}/data" ${ARG_ENV}
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")

@@ -19,8 +19,6 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 namespace {
 const QString kRoot = zwtest::path("ZW_WALK_ROOT");
 const QString kProgram = kRoot + QStringLiteral("/program");
@@ -157,7 +155,6 @@ class WalkTest : public QObject
         env.insert(QStringLiteral("ZW_PROGRAM_DIR"), kProgram);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), kRoot + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), kRoot + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), kRoot + QStringLiteral("/run"));
         env.insert(QStringLiteral("ZW_DEVICE_ROOTS"), kUnitRoot + QLatin1Char(':') + kPhoneRoot);
         return env;
     }
@@ -219,9 +216,9 @@ private slots:
 
         // Clean folders as a first run.sh leaves them.
         QVERIFY(QDir(kRoot).removeRecursively());
-        for (const char *dir : {"/program", "/config", "/data", "/run", "/documents"})
+        // The runtime folder (its socket) is the test run's own, short one.
+        for (const char *dir : {"/program", "/config", "/data", "/documents"})
             QVERIFY(QDir().mkpath(kRoot + QLatin1String(dir)));
-        QCOMPARE(chmod(QFile::encodeName(kRoot + QStringLiteral("/run")).constData(), 0700), 0);
         QVERIFY(zwWriteFile(kProgram + QStringLiteral("/msg.ini"), "[DEBUG]\nLOG_LEVEL=2\n"));
         // The edition's files first (NA, run.sh's default), then what
         // run.sh puts beside the program, the offline addresses among them.
