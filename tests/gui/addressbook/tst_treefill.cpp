@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace treetest;
 
@@ -88,6 +89,22 @@ QStringList described(QTreeWidget *tree)
                                                   roles.join(QLatin1Char('|')));
     }
     return out;
+}
+
+// Runs the event loop one pass at a time until the pending fill has made
+// items (or ended): a pass makes one step of the fill at most, where a
+// longer wait could run the fill to its end before the condition is seen.
+bool untilFirstItems(ZWTreeWidget *tree)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(60000);
+    while (tree->topLevelItemCount() == 0 && !tree->isFilled()) {
+        if (!deadline.isActive())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 } // namespace
@@ -179,8 +196,12 @@ private slots:
         QSignalSpy filled(tree, &ZWTreeWidget::filled);
         tree->fillInSteps();
         QVERIFY(!tree->isFilled());
-        if (!reading)
-            QTRY_VERIFY_WITH_TIMEOUT(tree->topLevelItemCount() > 0 || tree->isFilled(), 60000);
+        if (!reading) {
+            QVERIFY(untilFirstItems(tree));
+            // The action comes between two steps of the fill, not after it.
+            QVERIFY2(!tree->isFilled(), "the whole book was made in one step");
+            QCOMPARE(filled.count(), 0);
+        }
         if (action == QLatin1String("click")) {
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
             QVERIFY(tree->isFilled());
