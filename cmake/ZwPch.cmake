@@ -60,6 +60,9 @@ if(ZW_PCH)
   _zw_pch_donor(zw_pch_gui _zw_pch_gui_all Qt6::Widgets)
   _zw_pch_donor(zw_pch_test _zw_pch_test Qt6::Core Qt6::Test)
   _zw_pch_donor(zw_pch_test_gui _zw_pch_test_gui_all Qt6::Widgets Qt6::Test)
+  # Built as the test code that uses them is.
+  target_compile_options(zw_pch_test PRIVATE ${ZW_TEST_CODE_OPTIONS})
+  target_compile_options(zw_pch_test_gui PRIVATE ${ZW_TEST_CODE_OPTIONS})
 endif()
 
 # zw_use_pch(<core|gui|test|test_gui> <targets>...)
