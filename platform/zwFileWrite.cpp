@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <unistd.h>
 
-bool zwWriteWhole(int fd, const char *data, std::size_t size)
+bool zwWriteWhole(int fd, const void *bytes, std::size_t size)
 {
+    const char *data = static_cast<const char *>(bytes);
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR)

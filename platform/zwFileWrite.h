@@ -1,5 +1,5 @@
 // Writing to an open file descriptor straight to the kernel (write(2)), for
-// the layers above platform/, which include no system header. Plain C++.
+// every layer: those above platform/ include no system header. Plain C++.
 #pragma once
 
 #include <cstddef>
@@ -7,4 +7,4 @@
 // Writes all `size` bytes of `data` to `fd`, again after a signal or a short
 // write. False (errno set) when a write fails or writes nothing; what was
 // written before stays written.
-bool zwWriteWhole(int fd, const char *data, std::size_t size);
+bool zwWriteWhole(int fd, const void *data, std::size_t size);

@@ -3,6 +3,8 @@
 // agree on one key and a half-written key is never seen.
 #include "zwProtectData.h"
 
+#include "zwFileWrite.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -25,20 +27,6 @@ bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
     return ready;
-}
-
-bool writeAll(int fd, const unsigned char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 // Reads the key; empty when missing or not a key. A key file others can read
@@ -86,7 +74,7 @@ Key createKey(const QString &path)
         return Key();
     unsigned char key[crypto_secretbox_KEYBYTES];
     crypto_secretbox_keygen(key);
-    const bool written = writeAll(fd, key, sizeof key) && ::fsync(fd) == 0;
+    const bool written = zwWriteWhole(fd, key, sizeof key) && ::fsync(fd) == 0;
     ::close(fd);
     sodium_memzero(key, sizeof key);
     // link() never replaces: when another process won the race its key holds.
