@@ -112,15 +112,10 @@ public:
         removeAbandoned(m_base, m_folder.path());
     }
 
-    ~PrivateTemporaryFolder()
-    {
-        // The lock goes first: the folder is removed with everything in it.
-        m_lock.reset();
-    }
-
 private:
     QString m_base;
     QTemporaryDir m_folder;
+    // Let go before the folder is removed with everything in it.
     std::unique_ptr<QLockFile> m_lock;
 };
 } // namespace
