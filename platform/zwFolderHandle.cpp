@@ -110,6 +110,21 @@ bool zwFolderHandle::stat(const char *name, struct stat &status) const
     return ::fstatat(m_Fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool zwFolderHandle::status(struct stat &status) const
+{
+    return ::fstat(m_Fd, &status) == 0;
+}
+
+bool zwFolderHandle::setFolderMode(mode_t mode) const
+{
+    return ::fchmod(m_Fd, mode) == 0;
+}
+
+std::string zwFolderHandle::entryPath(const char *name) const
+{
+    return "/proc/self/fd/" + std::to_string(m_Fd) + "/" + name;
+}
+
 int zwFolderHandle::createNew(const char *name, mode_t mode) const
 {
     if (beforeChange)
@@ -183,11 +198,11 @@ bool zwFolderHandle::remove(const char *name) const
     return ::unlinkat(m_Fd, name, 0) == 0;
 }
 
-bool zwFolderHandle::makeFolder(const char *name) const
+bool zwFolderHandle::makeFolder(const char *name, mode_t mode) const
 {
     if (beforeChange)
         beforeChange(name);
-    if (::mkdirat(m_Fd, name, 0777) == 0)
+    if (::mkdirat(m_Fd, name, mode) == 0)
         return true;
     const int saved = errno;
     struct stat status {};

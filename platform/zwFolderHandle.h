@@ -30,6 +30,15 @@ public:
 
     // lstat of an entry: a link is reported as the link.
     bool stat(const char *name, struct stat &status) const;
+    // fstat of the folder held itself.
+    bool status(struct stat &status) const;
+    // Sets the mode of the folder held itself.
+    bool setFolderMode(mode_t mode) const;
+    // A path to `name` in this folder through its descriptor
+    // ("/proc/self/fd/<n>/<name>"), for calls that take nothing but a path
+    // (a socket's bind and connect): short whatever the folder's own path,
+    // and valid while this folder is held.
+    std::string entryPath(const char *name) const;
     // A new file of that name (O_EXCL: never an existing entry or link).
     int createNew(const char *name, mode_t mode) const;
     // A new file of that name as createNew, locked (lockFile) before the
@@ -45,8 +54,9 @@ public:
     bool moveTo(const char *from, const zwFolderHandle &into, const char *to) const;
     // Removes an entry; a link is removed itself, never what it points at.
     bool remove(const char *name) const;
-    // Makes a folder; true too when a folder (no link) is there already.
-    bool makeFolder(const char *name) const;
+    // Makes a folder (`mode` less the umask); true too when a folder (no
+    // link) is there already.
+    bool makeFolder(const char *name, mode_t mode = 0777) const;
     // Removes an empty folder (ENOTEMPTY otherwise; ENOTDIR for a link).
     bool removeFolder(const char *name) const;
     // The entry names of the folder, without "." and "..".
