@@ -529,6 +529,10 @@ public:
     // The application-wide translator: main installs it once, the language
     // switch loads into it.
     static QTranslator *appTranslator();
+    // For a start that ends before the manager exists: loads the language
+    // the program folder's settings name into appTranslator(), reading
+    // them only. False for English, or when its file does not load.
+    static bool loadStoredLanguage();
 
     // The paths fixed at construction.
     QString appDir() const { return m_appDir; }

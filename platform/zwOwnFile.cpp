@@ -68,11 +68,12 @@ zwOwnFileFault zwOwnFileCheck(const struct stat &status)
     return zwOwnFileFault::None;
 }
 
-int zwOpenOwnFile(const char *path, int flags, zwOwnFileFault &fault, bool *wasShared)
+int zwOpenOwnFile(const char *path, bool append, zwOwnFileFault &fault, bool *wasShared)
 {
     if (wasShared)
         *wasShared = false;
-    const int fd = ::open(path, flags | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int access = append ? O_WRONLY | O_APPEND : O_RDWR;
+    const int fd = ::open(path, access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     struct stat status {};
     if (fd < 0) {
         const int saved = errno;
@@ -105,7 +106,7 @@ int zwLockOwnFile(const char *path, zwLockState &state, zwOwnFileFault &fault)
     state = zwLockState::Refused;
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
         bool shared = false;
-        const int fd = zwOpenOwnFile(path, O_RDWR, fault, &shared);
+        const int fd = zwOpenOwnFile(path, false, fault, &shared);
         if (fd < 0)
             return -1;
         if (shared) {

@@ -28,12 +28,12 @@ enum class zwOwnFileFault
 // The fault of what `status` (lstat or fstat) describes.
 zwOwnFileFault zwOwnFileCheck(const struct stat &status);
 
-// Opens `path` with the open(2) access `flags` (O_WRONLY or O_RDWR, with
-// O_APPEND if wanted), making a missing file 0600. Returns the descriptor
+// Opens `path` for reading and writing, or for appending only, making a
+// missing file 0600. Returns the descriptor
 // (close-on-exec) of a file zwOwnFileCheck accepts, set to 0600 when it was
 // open to others, which `*wasShared` then tells (someone may hold it open
 // from before). Else -1 with errno set and `fault` naming what is there.
-int zwOpenOwnFile(const char *path, int flags, zwOwnFileFault &fault, bool *wasShared = nullptr);
+int zwOpenOwnFile(const char *path, bool append, zwOwnFileFault &fault, bool *wasShared = nullptr);
 
 // The outcome of zwLockOwnFile.
 enum class zwLockState

@@ -15,7 +15,8 @@
 // catches every failure of the library below it and answers false, an empty
 // text or 0; nothing is thrown to the caller.
 //
-// The library trace file is <program folder>/zepPND.log, written (append,
+// The library trace file is <program folder>/zepPND.log, the user's alone
+// (0600; never a link or another user's file), written (append,
 // Windows-1252, one open per entry) only while <program folder>/msg.ini
 // exists; the switch is tested at every entry, so creating or removing
 // msg.ini takes effect at once. Signals are emitted either way.
