@@ -166,6 +166,17 @@ int zwFolderHandle::openFile(const char *name, int flags, mode_t mode) const
     return ::openat(m_Fd, name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
+int zwFolderHandle::openForReading(const char *name) const
+{
+    const int fd = openFile(name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    struct stat status {};
+    if (fd < 0 || (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)))
+        return fd;
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
 bool zwFolderHandle::rename(const char *from, const char *to) const
 {
     if (beforeChange)

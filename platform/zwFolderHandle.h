@@ -47,6 +47,10 @@ public:
     int createLocked(const char *name, mode_t mode) const;
     // Opens an entry with O_NOFOLLOW (ELOOP for a link); flags as open(2).
     int openFile(const char *name, int flags, mode_t mode = 0666) const;
+    // Opens the plain file `name` for reading, never waiting on a FIFO;
+    // -1 with errno (ENOENT: none there; ELOOP: a link; EINVAL: no plain
+    // file).
+    int openForReading(const char *name) const;
     // Renames within this folder; a link at `to` is replaced, not followed.
     bool rename(const char *from, const char *to) const;
     // Moves `from` here to `to` in `into`; an entry at `to` is never

@@ -26,6 +26,8 @@
 #include <QMap>
 #include <QStringList>
 
+class zwFolderHandle;
+
 class QXmlStreamWriter;
 
 class zepPnd : public zepBase
@@ -92,7 +94,9 @@ public:
     bool pndConnect(QString drive);
 
     // Restore-point document (plain, or enveloped when `encode`) and its
-    // reader; computer-side profiles in <private temp>/pnd.
+    // reader; computer-side profiles in <private temp>/pnd, written and
+    // read in that folder held once (refused when it is not the user's
+    // alone, whatever is swapped in at its name meanwhile).
     QString createRestorePoint(bool encode);
     bool readRestorePoint(QString path);
     bool saveProfile();
@@ -196,6 +200,10 @@ private:
     static QString sizeText(double bytes);
     void writeDocument(QXmlStreamWriter &xml, bool restorePoint);
     void readDocument(const QString &text);
+    // readRestorePoint of `path`, or of its file name in the folder `held`.
+    bool readRestorePointFile(QString path, const zwFolderHandle *held);
+    // <private temp>/pnd held in `folder` (made first when `create`).
+    static bool holdProfileFolder(zwFolderHandle &folder, bool create);
     void traceCopy();
     void copyKeysToFields(bool withDeviceId);
     QString identityLogText() const;

@@ -72,6 +72,12 @@ zepReplacingFile::zepReplacingFile(const QString &target, const QString &drive)
 {
 }
 
+zepReplacingFile::zepReplacingFile(const QString &target, const zwFolderHandle &folder)
+    : m_Target(target)
+    , m_Held(&folder)
+{
+}
+
 zepReplacingFile::~zepReplacingFile()
 {
     cancel();
@@ -83,10 +89,12 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
     const QString name = target.fileName();
     // Links before the folder are followed once, here, and the real folder
     // must be on the drive; from then on none is followed.
-    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    const QString folder = m_Held ? target.absolutePath() : QFileInfo(target.absolutePath()).canonicalFilePath();
     int refused = 0;
     if (name.isEmpty() || folder.isEmpty())
         refused = ENOENT;
+    else if (m_Held)
+        refused = m_Folder.openBelow(*m_Held, "", false) ? 0 : errno;
     else if (folderOnDrive(m_Drive, folder).isEmpty())
         refused = ELOOP;
     else if (!m_Folder.open(QFile::encodeName(folder).constData()))
@@ -98,8 +106,11 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
     const QByteArray entry = QFile::encodeName(name);
     struct stat status {};
     const bool exists = m_Folder.stat(entry.constData(), status);
-    if (exists && (S_ISDIR(status.st_mode) || target.isDir() || (target.exists() && !target.isWritable()))) {
-        m_Error = qt_error_string(target.isDir() || S_ISDIR(status.st_mode) ? EISDIR : EACCES);
+    // In a folder held, its name may lead elsewhere by now: only the entry counts.
+    const bool byName = !m_Held;
+    if (exists
+        && (S_ISDIR(status.st_mode) || (byName && (target.isDir() || (target.exists() && !target.isWritable()))))) {
+        m_Error = qt_error_string((byName && target.isDir()) || S_ISDIR(status.st_mode) ? EISDIR : EACCES);
         m_Folder.close();
         return false;
     }

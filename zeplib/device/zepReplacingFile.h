@@ -24,6 +24,8 @@
 // is off that drive, and reaches it without following links
 // (zwFolderHandle), so a link planted after the caller's check is refused
 // too; the temporary file is made, renamed and removed in that folder.
+// Given the folder held by the caller, it writes there, whatever its name
+// leads to by then.
 #pragma once
 
 #include "zwFolderHandle.h"
@@ -37,6 +39,9 @@ class zepReplacingFile
 public:
     // With a drive, the target must stay on it (see above).
     explicit zepReplacingFile(const QString &target, const QString &drive = QString());
+    // The target's folder is `folder`, held by the caller for the writer's
+    // life; `target` names the file (and the folder in messages).
+    zepReplacingFile(const QString &target, const zwFolderHandle &folder);
     ~zepReplacingFile();
     zepReplacingFile(const zepReplacingFile &) = delete;
     zepReplacingFile &operator=(const zepReplacingFile &) = delete;
@@ -73,6 +78,7 @@ public:
 private:
     QString m_Target;
     QString m_Drive;
+    const zwFolderHandle *m_Held = nullptr;
     zwFolderHandle m_Folder;
     QString m_Temporary;
     int m_Fd = -1; // the temporary file, locked until renamed or removed

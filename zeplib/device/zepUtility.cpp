@@ -3,6 +3,7 @@
 #include "zepXmlGuard.h"
 #include "zwIniSnapshot.h"
 #include "zwProgramDir.h"
+#include "zwFolderHandle.h"
 #include "zwPrivateFolder.h"
 #include "zwSyncVolume.h"
 
@@ -319,6 +320,19 @@ QString zepUtility::privateTempFolder()
     if (create)
         QDir().mkpath(QFileInfo(folder).path());
     return zwPrivateFolder(QFile::encodeName(folder).constData(), create) ? folder : QString();
+}
+
+bool zepUtility::holdPrivateTempFolder(zwFolderHandle &held, bool create)
+{
+    const QFileInfo folder(privateTempFolderPath());
+    // The folders above it are the user's choice (TMPDIR and the like):
+    // their links are followed once, here; the folder itself never.
+    if (create)
+        QDir().mkpath(folder.path());
+    const QString above = QFileInfo(folder.path()).canonicalFilePath();
+    zwFolderHandle parent;
+    return !above.isEmpty() && parent.open(QFile::encodeName(above).constData())
+           && zwPrivateFolderBelow(held, parent, QFile::encodeName(folder.fileName()).constData(), create);
 }
 
 QString zepUtility::selfUpdateFolder()

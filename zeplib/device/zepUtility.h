@@ -18,6 +18,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+class zwFolderHandle;
+
 class zepUtility : public zepBase
 {
     Q_OBJECT
@@ -69,6 +71,11 @@ public:
     // 0700; empty when it is a link, no folder, owned by another user or
     // cannot be made.
     static QString privateTempFolder();
+    // The same folder held in `held` (made first when `create`), checked on
+    // the folder held: what is written there later stays in the folder
+    // that was checked, whatever is swapped in at its name meanwhile. False
+    // (`held` closed) when it is a link, no folder or another user's.
+    static bool holdPrivateTempFolder(zwFolderHandle &held, bool create);
     // <private temporary folder>/Download: where the update script of this
     // program's own update downloads Zw_Setup.zip, where its setup program
     // is unpacked, and where old installer files are removed before a new
