@@ -373,7 +373,7 @@ void ZWUpdateDlg::onUpdate()
             jobs.insert(at, job);
             WriteLog(1, "[ZWUpdateDlg][onUpdate]SW_UPDATE Sn %s", job.sSn.toLatin1().constData());
             WriteLog(1, "[ZWUpdateDlg][onUpdate]SW_UPDATE Des %s", logText(job.sDesc).constData());
-            WriteLog(1, "[ZWUpdateDlg][onUpdate]SW_UPDATE key %s", job.sDLKey.toLatin1().constData());
+            WriteLog(1, "[ZWUpdateDlg][onUpdate]SW_UPDATE key %s", logMasked(job.sDLKey));
             break;
         }
         case ZWCtrlMgr::CONTENT_UPDATE:
@@ -388,7 +388,7 @@ void ZWUpdateDlg::onUpdate()
             jobs.append(job);
             WriteLog(1, "[ZWUpdateDlg][onUpdate]CONTENT_UPDATE Sn %s", job.sSn.toLatin1().constData());
             WriteLog(1, "[ZWUpdateDlg][onUpdate]CONTENT_UPDATE Des %s", logText(job.sDesc).constData());
-            WriteLog(1, "[ZWUpdateDlg][onUpdate]CONTENT_UPDATE key %s", job.sDLKey.toLatin1().constData());
+            WriteLog(1, "[ZWUpdateDlg][onUpdate]CONTENT_UPDATE key %s", logMasked(job.sDLKey));
             break;
         case ZWCtrlMgr::PHANTOM_ALERT_CONTENT:
             WriteLog(1, "[ZWUpdateDlg][onUpdate]PHANTOM_ALERT_CONTENT http: %s", logText(job.sDLKey).constData());

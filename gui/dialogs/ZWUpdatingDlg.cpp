@@ -116,7 +116,7 @@ ZWUpdatingDlg::ZWUpdatingDlg(QVector<UPDATEINFO> vUpdates, QWidget *parent)
             }
         }
     }
-    WriteLog(1, "[ZWUpdatingDlg][ZWUpdatingDlg]dlwnloadKey: %s", first.sDLKey.toLatin1().constData());
+    WriteLog(1, "[ZWUpdatingDlg][ZWUpdatingDlg]dlwnloadKey: %s", logMasked(first.sDLKey));
 }
 
 ZWUpdatingDlg::~ZWUpdatingDlg()
@@ -407,7 +407,7 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
             WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]0x4C0 re-download!!!");
             reDownload("[ZWUpdatingDlg][LibraryMessages]0x4C0 m_vUpdates.size() <= m_nUpdateIdx!!!");
             if (const UPDATEINFO *j = job())
-                WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]0x4C0 dlwnloadKey: %s", j->sDLKey.toLatin1().constData());
+                WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]0x4C0 dlwnloadKey: %s", logMasked(j->sDLKey));
         } else {
             m_pCtrlMgr->abortDownload();
             m_pCtrlMgr->abortInstall();
