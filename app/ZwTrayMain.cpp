@@ -99,7 +99,8 @@ int refuseStart(QApplication &app, const zwSingleInstance::Refusal &refusal)
     const QString text = startRefusal(refusal);
     WriteLog(1, "[main]start refused: %s", text.toUtf8().constData());
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    QMessageBox::critical(nullptr, QCoreApplication::translate("ZwTrayMain", "Zephrane Stashwell"), text, QMessageBox::Ok);
+    // Titled as the main window is.
+    QMessageBox::critical(nullptr, QCoreApplication::translate("ZW2MainDlg", "Zephrane Stashwell"), text, QMessageBox::Ok);
     return 1;
 }
 } // namespace

@@ -13,19 +13,20 @@
 #include <unistd.h>
 
 namespace {
-// The address of `name` in `folder`; false (ENAMETOOLONG) when even the
-// descriptor's path does not fit.
-bool addressOf(const zwFolderHandle &folder, const char *name, sockaddr_un &address, std::string &path)
+// A new local stream socket, and in `address` the address of `name` in
+// `folder`; -1 with errno (ENAMETOOLONG when even the descriptor's path
+// does not fit).
+int newSocket(const zwFolderHandle &folder, const char *name, sockaddr_un &address, std::string &path)
 {
     path = folder.entryPath(name);
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
         errno = ENAMETOOLONG;
-        return false;
+        return -1;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 }
 
 int failed(int fd)
@@ -41,9 +42,7 @@ int zwListenLocal(const zwFolderHandle &folder, const char *name, int backlog)
 {
     sockaddr_un address {};
     std::string path;
-    if (!addressOf(folder, name, address, path))
-        return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = newSocket(folder, name, address, path);
     if (fd < 0)
         return -1;
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
@@ -73,9 +72,7 @@ int zwConnectLocal(const zwFolderHandle &folder, const char *name, int timeoutMs
     }
     sockaddr_un address {};
     std::string path;
-    if (!addressOf(folder, name, address, path))
-        return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = newSocket(folder, name, address, path);
     if (fd < 0)
         return -1;
     // A local connect waits only while the listener's queue is full.

@@ -505,10 +505,6 @@ p, li { white-space: pre-wrap; }
         <translation>ZwTray no puede iniciarse: su socket %1 no se puede crear (%2).</translation>
     </message>
     <message>
-        <source>Zephrane Stashwell</source>
-        <translation>Stashwell de Zephrane</translation>
-    </message>
-    <message>
         <source>ZwTray already runs over %1 but does not answer.</source>
         <translation>ZwTray ya se está ejecutando sobre %1, pero no responde.</translation>
     </message>

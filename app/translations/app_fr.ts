@@ -505,10 +505,6 @@ p, li { white-space: pre-wrap; }
         <translation>ZwTray ne peut pas démarrer : son socket %1 ne peut pas être créé (%2).</translation>
     </message>
     <message>
-        <source>Zephrane Stashwell</source>
-        <translation>Stashwell Zephrane</translation>
-    </message>
-    <message>
         <source>ZwTray already runs over %1 but does not answer.</source>
         <translation>ZwTray s'exécute déjà sur %1 mais ne répond pas.</translation>
     </message>

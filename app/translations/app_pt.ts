@@ -505,10 +505,6 @@ p, li { white-space: pre-wrap; }
         <translation>O ZwTray não pode iniciar: seu soquete %1 não pode ser criado (%2).</translation>
     </message>
     <message>
-        <source>Zephrane Stashwell</source>
-        <translation>Stashwell Zephrane</translation>
-    </message>
-    <message>
         <source>ZwTray already runs over %1 but does not answer.</source>
         <translation>O ZwTray já está em execução sobre %1, mas não responde.</translation>
     </message>
