@@ -72,14 +72,13 @@ QString startRefusal(const zwSingleInstance::Refusal &refusal)
                            "ZwTray cannot start: %1 is no runtime folder of this user's alone for its socket (%2).")},
         {Fault::Socket, QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its socket %1 cannot be made (%2).")},
     };
-    const auto textOf = [](Fault fault) -> const char * {
-        for (const Text &entry : kTexts)
-            if (entry.fault == fault)
-                return entry.text;
-        return nullptr;
-    };
-    const char *source = textOf(refusal.fault);
-    const QString text = QCoreApplication::translate("ZwTrayMain", source ? source : textOf(Fault::LockNotWritable));
+    // A lock that cannot be had stands for anything unnamed.
+    const Fault fault = refusal.fault == Fault::None ? Fault::LockNotWritable : refusal.fault;
+    const char *source = nullptr;
+    for (const Text &entry : kTexts)
+        if (entry.fault == fault)
+            source = entry.text;
+    const QString text = QCoreApplication::translate("ZwTrayMain", source);
     const QString path = QDir::toNativeSeparators(refusal.path);
     return text.contains(QLatin1String("%2")) ? text.arg(path, refusal.reason) : text.arg(path);
 }
