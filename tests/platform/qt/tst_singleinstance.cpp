@@ -100,6 +100,19 @@ struct Listener
     QLocalServer server;
     int connections = 0;
 
+    // Connections before a marker of the test's own; -1 when the marker is
+    // not taken. The listener takes them in order and closes each it
+    // takes: once the marker's is closed, any earlier one was counted.
+    int before()
+    {
+        QLocalSocket marker;
+        marker.connectToServer(server.fullServerName());
+        if (!marker.waitForConnected(2000)
+            || !QTest::qWaitFor([&] { return marker.state() == QLocalSocket::UnconnectedState; }, 5000))
+            return -1;
+        return connections - 1;
+    }
+
     explicit Listener(const QString &path)
     {
         QLocalServer::removeServer(path);
@@ -356,8 +369,7 @@ private slots:
         QCOMPARE(lock.refusal().path, lockPath());
         QVERIFY(!lock.isOwner());
         QVERIFY(!QFile::exists(zwSingleInstance::serverPath()));
-        QTest::qWait(50);
-        QCOMPARE(named.connections, 0);
+        QCOMPARE(named.before(), 0);
         QCOMPARE(zwReadFile(victim), QByteArray("victim's"));
         QCOMPARE(modeOf(lockPath()), before);
     }
@@ -416,8 +428,7 @@ private slots:
         zwSingleInstance lock;
         QCOMPARE(lock.acquire(), Outcome::Running);
         QVERIFY(!lock.handOver(zwSingleInstance::ShowMainWindowMsg, 500));
-        QTest::qWait(50);
-        QCOMPARE(named.connections, 0);
+        QCOMPARE(named.before(), 0);
     }
 
     void inProcessMessages()
