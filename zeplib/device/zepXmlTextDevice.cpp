@@ -41,13 +41,15 @@ void zepXmlTextDevice::fill()
             m_Ended = true;
             return;
         }
-        m_Decoder = QStringDecoder(m_Encoding->name.constData());
+        // Made in place: a decoder moved into place no longer tells its
+        // errors (Qt 6.4, ICU's decoders).
+        m_Decoder.emplace(m_Encoding->name.constData());
         raw = m_Head.mid(m_Encoding->byteOrderMark);
         m_Head.clear();
         first = true;
     }
-    QString text = m_Decoder(raw);
-    if (!m_Decoder.isValid() || m_Decoder.hasError()) {
+    QString text = (*m_Decoder)(raw);
+    if (!m_Decoder->isValid() || m_Decoder->hasError()) {
         m_Error = QStringLiteral("the document holds bytes that its encoding (%1) cannot carry")
                       .arg(QString::fromLatin1(m_Encoding->name));
         m_Ended = true;

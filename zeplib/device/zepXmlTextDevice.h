@@ -43,7 +43,7 @@ private:
 
     QIODevice *m_Source;
     std::optional<zepXmlEncoding::Choice> m_Encoding;
-    QStringDecoder m_Decoder;
+    std::optional<QStringDecoder> m_Decoder;
     QByteArray m_Head;  // the source's start while the encoding is not chosen
     QByteArray m_Ready; // UTF-8 not yet read
     qsizetype m_ReadyAt = 0;
