@@ -16,7 +16,7 @@
 // lackedSpace() then tells). A read error, a CRC mismatch or an entry that
 // holds more than it declares fails the entry, its partial file is removed
 // and the extraction stops with false; so does an entry whose file or folder
-// cannot be made because a folder or file of its name is in the way.
+// cannot be made because a folder or a file of its name is in the way.
 //
 // Writing: zipDirList() builds a new archive from folder selections
 // (deflate, names in UTF-8 with the UTF-8 flag, comment "Test comment"). The
@@ -146,7 +146,7 @@ private:
     void report(int reg);
     bool insideDestination(const QString &folder, const QString &destination);
     // Readies the path of a file entry of unzip(): removes what is there
-    // (as directoryExist does; a folder there is a clash) and makes its
+    // (as directoryExist does, which fails for a folder) and makes its
     // folder, once per folder.
     bool prepareTarget(const QString &target, const QString &folder, const QString &entryName);
 
