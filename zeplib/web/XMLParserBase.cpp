@@ -9,12 +9,12 @@
 
 #include <cmath>
 
-bool XMLParserBase::parseDocument(const QString &text, QDomDocument &document)
+bool XMLParserBase::parseDocument(const QString &text, QDomDocument &document, zepXmlGuard::DocumentTypes types)
 {
     // The outside-XML check first (document type, attributes), then a
     // streaming pass that stops at the first element too deep, before the
     // DOM builder spends memory and time on either.
-    if (zepXmlGuard::check(text) != zepXmlGuard::Refusal::None)
+    if (zepXmlGuard::check(text, zepXmlGuard::Nesting::Any, types) != zepXmlGuard::Refusal::None)
         return false;
     QXmlStreamReader scan(text);
     scan.setNamespaceProcessing(false);
