@@ -55,7 +55,7 @@ bool LogBooktXML::Open(const QString &sXml)
     WriteLog(1, "[LogBooktXML][Open]");
     QDomDocument document;
     // A device's file: a document type that declares nothing is no harm.
-    if (!parseDocument(sXml, document, zepXmlGuard::DocumentTypes::Bare))
+    if (!parseDeviceDocument(sXml, document))
         return false;
     const QDomElement root = document.documentElement();
     WriteLog(1, "[LogBooktXML][Open]rootname = %s", text(root.tagName()).constData());

@@ -22,8 +22,6 @@
 // log book) may have a document type that declares nothing.
 #pragma once
 
-#include "zepXmlGuard.h"
-
 #include <QDomElement>
 #include <QDomNode>
 #include <QString>
@@ -83,10 +81,11 @@ public:
 
 protected:
     // Parses text into document under the rules above; false for text that
-    // is not well-formed XML, is refused by zepXmlGuard (taking document
-    // types as `types` says) or nests too deep.
-    static bool parseDocument(const QString &text, QDomDocument &document,
-                              zepXmlGuard::DocumentTypes types = zepXmlGuard::DocumentTypes::Refused);
+    // is not well-formed XML, is refused by zepXmlGuard or nests too deep.
+    static bool parseDocument(const QString &text, QDomDocument &document);
+    // The same for a file from a device, which may name a document type
+    // that declares nothing.
+    static bool parseDeviceDocument(const QString &text, QDomDocument &document);
 
     // First direct child element of parent named tag (exact); null if none.
     static QDomElement childElement(const QDomNode &parent, const QString &tag);
