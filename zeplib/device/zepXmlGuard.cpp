@@ -260,6 +260,13 @@ void zepXmlGuard::openInSubset(char16_t c)
     m_State = list ? State::ListName : State::Declaration;
 }
 
+void zepXmlGuard::literal(char16_t quote, State after)
+{
+    m_Quote = quote;
+    m_AfterLiteral = after;
+    m_State = State::Literal;
+}
+
 void zepXmlGuard::nameEnded()
 {
     m_Naming = false;
@@ -302,8 +309,7 @@ void zepXmlGuard::step(char16_t c)
             if (!m_Slash && ++m_Depth > kMaxDepth && m_Nesting == Nesting::Bounded)
                 m_Refusal = Refusal::TooDeep;
         } else if (isQuote(c)) {
-            m_Quote = c;
-            m_State = State::Quoted;
+            literal(c, State::StartTag);
         } else if (c == u'=') {
             if (++m_Attributes > kMaxAttributes)
                 m_Refusal = Refusal::TooManyAttributes;
@@ -312,9 +318,9 @@ void zepXmlGuard::step(char16_t c)
         }
         m_Slash = c == u'/';
         break;
-    case State::Quoted:
+    case State::Literal:
         if (c == m_Quote)
-            m_State = State::StartTag;
+            m_State = m_AfterLiteral;
         break;
     case State::EndTag:
         if (c == u'>') {
@@ -339,17 +345,12 @@ void zepXmlGuard::step(char16_t c)
         break;
     case State::DocType:
         if (isQuote(c)) {
-            m_Quote = c;
-            m_State = State::DocTypeQuoted;
+            literal(c, State::DocType);
         } else if (c == u'[') {
             m_State = State::Subset;
         } else if (c == u'>') {
             m_State = State::Text;
         }
-        break;
-    case State::DocTypeQuoted:
-        if (c == m_Quote)
-            m_State = State::DocType;
         break;
     case State::Subset:
         if (c == u'<') {
@@ -380,8 +381,7 @@ void zepXmlGuard::step(char16_t c)
         break;
     case State::Declaration:
         if (isQuote(c)) {
-            m_Quote = c;
-            m_State = State::DeclarationQuoted;
+            literal(c, State::Declaration);
             if (m_Counted && ++*m_Counted > kMaxAttributes)
                 m_Refusal = Refusal::TooManyDefaults;
         } else if (c == u'>') {
@@ -390,10 +390,6 @@ void zepXmlGuard::step(char16_t c)
         } else if (c == u'<') {
             m_State = State::Done;
         }
-        break;
-    case State::DeclarationQuoted:
-        if (c == m_Quote)
-            m_State = State::Declaration;
         break;
     case State::Done:
         break;

@@ -116,18 +116,16 @@ private:
         Text,         // character data
         Open,         // after "<", deciding what follows
         StartTag,     // inside a start tag, outside quotes
-        Quoted,       // inside an attribute value
+        Literal,      // inside an attribute value or a literal of a declaration
         EndTag,       // inside an end tag
         Comment,      // inside "<!--"
         CData,        // inside "<![CDATA["
         Instruction,  // inside "<?"
         DocType,      // inside "<!DOCTYPE", outside its internal subset
-        DocTypeQuoted,// inside a literal of it
         Subset,       // inside the internal subset "[" ... "]", between declarations
         SubsetOpen,   // after "<" in the subset, deciding what follows
         ListName,     // after "<!ATTLIST", reading the element's name
         Declaration,  // inside a declaration of the subset, outside quotes
-        DeclarationQuoted, // inside a literal of it
         Done,         // past the end of what a parser would read
     };
     template <typename Char>
@@ -135,6 +133,8 @@ private:
     void step(char16_t c);
     void open(char16_t c);
     void openInSubset(char16_t c);
+    // Enters a literal closed by `quote`, then goes on in `after`.
+    void literal(char16_t quote, State after);
     Refusal scanBytes(QByteArrayView bytes);
     Refusal begin();
     // The start tag's name is complete: its declared defaults count.
@@ -152,8 +152,9 @@ private:
     // The last character of a start tag outside quotes was "/".
     bool m_Slash = false;
     State m_State = State::Text;
-    // Where a comment or processing instruction returns to.
+    // Where a comment or processing instruction returns to, and a literal.
     State m_Return = State::Text;
+    State m_AfterLiteral = State::Text;
     Refusal m_Refusal = Refusal::None;
     bool m_ElementSeen = false;
     // The characters after "<" while Open decides; never longer than

@@ -375,11 +375,9 @@ bool zepInstallAction::executeRename()
 bool zepInstallAction::executeBackup()
 {
     writeLog(QStringLiteral("**|Backup\t%1\t%2").arg(m_Source, m_Destination));
-    const QString from = Normalize(m_UnitDrive, m_Source);
-    if (!m_RefusedText.isEmpty())
-        return refuse();
-    const QString to = Normalize(m_PackageFolder, m_Destination);
-    if (!m_RefusedText.isEmpty())
+    QString from;
+    QString to;
+    if (!copyEnds(from, to))
         return refuse();
     bool result = true;
     if (!QFileInfo::exists(from)) {
@@ -403,13 +401,21 @@ bool zepInstallAction::restoreFile(const QString &file, const QString &target)
     return FileCopy(file, target, true);
 }
 
+bool zepInstallAction::copyEnds(QString &from, QString &to)
+{
+    const bool backup = m_Kind == Backup;
+    from = Normalize(backup ? m_UnitDrive : m_PackageFolder, m_Source);
+    if (!m_RefusedText.isEmpty())
+        return false;
+    to = Normalize(backup ? m_PackageFolder : m_UnitDrive, m_Destination);
+    return m_RefusedText.isEmpty();
+}
+
 bool zepInstallAction::executeRestore()
 {
-    const QString from = Normalize(m_PackageFolder, m_Source);
-    if (!m_RefusedText.isEmpty())
-        return refuse();
-    const QString to = Normalize(m_UnitDrive, m_Destination);
-    if (!m_RefusedText.isEmpty())
+    QString from;
+    QString to;
+    if (!copyEnds(from, to))
         return refuse();
     const QFileInfo info(from);
     if (info.isDir()) {
@@ -580,28 +586,20 @@ QList<std::pair<QString, QString>> zepInstallAction::restoreFiles(const QString 
 
 void zepInstallAction::planSpace(zepSpaceCheck &space)
 {
+    QString from;
+    QString to;
     switch (m_Kind) {
-    case Backup: {
-        const QString from = Normalize(m_UnitDrive, m_Source);
-        if (!m_RefusedText.isEmpty())
-            return;
-        const QString to = Normalize(m_PackageFolder, m_Destination);
-        if (m_RefusedText.isEmpty())
+    case Backup:
+        if (copyEnds(from, to))
             space.write(space.volume(to), plainFileSize(from), plainFileSize(to));
         return;
-    }
-    case Restore: {
-        const QString from = Normalize(m_PackageFolder, m_Source);
-        if (!m_RefusedText.isEmpty())
-            return;
-        const QString to = Normalize(m_UnitDrive, m_Destination);
-        if (!m_RefusedText.isEmpty())
-            return;
-        const int volume = space.volume(to);
-        for (const auto &[file, target] : restoreFiles(from, to))
-            space.write(volume, plainFileSize(file), plainFileSize(target));
+    case Restore:
+        if (copyEnds(from, to)) {
+            const int volume = space.volume(to);
+            for (const auto &[file, target] : restoreFiles(from, to))
+                space.write(volume, plainFileSize(file), plainFileSize(target));
+        }
         return;
-    }
     case Delete: {
         const QString path = Normalize(m_UnitDrive, m_Source);
         if (!m_RefusedText.isEmpty())
@@ -651,14 +649,12 @@ bool zepInstallAction::preview()
         break;
     }
     case Restore: {
-        const QString from = Normalize(m_PackageFolder, m_Source);
-        if (!m_RefusedText.isEmpty())
-            break;
-        const QString to = Normalize(m_UnitDrive, m_Destination);
-        if (!m_RefusedText.isEmpty())
-            break;
-        for (const auto &[file, target] : restoreFiles(from, to))
-            writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(file, target));
+        QString from;
+        QString to;
+        if (copyEnds(from, to)) {
+            for (const auto &[file, target] : restoreFiles(from, to))
+                writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(file, target));
+        }
         break;
     }
     case LAUNCH_EXE:

@@ -154,6 +154,10 @@ private:
     bool restoreFile(const QString &file, const QString &target);
     // A refused path: reason kept as the copy error, action fails.
     bool refuse();
+    // The source and destination of a Backup (unit to package) or a
+    // Restore (package to unit), resolved in that order; false when
+    // Normalize refused one.
+    bool copyEnds(QString &from, QString &to);
     // The drive the destination resolved on (empty: none), that every file
     // written must stay on.
     QString writeDrive() const;
