@@ -267,6 +267,20 @@ void zepXmlGuard::literal(char16_t quote, State after)
     m_State = State::Literal;
 }
 
+void zepXmlGuard::inDeclaration(char16_t c)
+{
+    if (isQuote(c)) {
+        literal(c, State::Declaration);
+        if (m_Counted && ++*m_Counted > kMaxAttributes)
+            m_Refusal = Refusal::TooManyDefaults;
+    } else if (c == u'>') {
+        m_State = State::Subset;
+        m_Counted = nullptr;
+    } else if (c == u'<') {
+        m_State = State::Done;
+    }
+}
+
 void zepXmlGuard::nameEnded()
 {
     m_Naming = false;
@@ -278,7 +292,7 @@ void zepXmlGuard::nameEnded()
     }
 }
 
-void zepXmlGuard::step(char16_t c)
+Q_ALWAYS_INLINE void zepXmlGuard::step(char16_t c)
 {
     switch (m_State) {
     case State::Text:
@@ -376,20 +390,11 @@ void zepXmlGuard::step(char16_t c)
             m_Counted = &m_Defaults[m_Name];
             m_LongestName = qMax(m_LongestName, m_Name.size());
             m_State = State::Declaration;
-            step(c);
+            inDeclaration(c);
         }
         break;
     case State::Declaration:
-        if (isQuote(c)) {
-            literal(c, State::Declaration);
-            if (m_Counted && ++*m_Counted > kMaxAttributes)
-                m_Refusal = Refusal::TooManyDefaults;
-        } else if (c == u'>') {
-            m_State = State::Subset;
-            m_Counted = nullptr;
-        } else if (c == u'<') {
-            m_State = State::Done;
-        }
+        inDeclaration(c);
         break;
     case State::Done:
         break;
@@ -399,7 +404,18 @@ void zepXmlGuard::step(char16_t c)
 template <typename Char>
 zepXmlGuard::Refusal zepXmlGuard::run(const Char *data, qsizetype size)
 {
-    for (qsizetype i = 0; i < size && m_Refusal == Refusal::None && m_State != State::Done; ++i)
-        step(char16_t(static_cast<std::make_unsigned_t<Char>>(data[i])));
+    const auto at = [data](qsizetype i) { return char16_t(static_cast<std::make_unsigned_t<Char>>(data[i])); };
+    for (qsizetype i = 0; i < size && m_Refusal == Refusal::None && m_State != State::Done; ++i) {
+        // Text and literals, most of any document, are passed over in place
+        // up to the one character that ends them.
+        if (m_State == State::Text || m_State == State::Literal) {
+            const char16_t end = m_State == State::Text ? u'<' : m_Quote;
+            while (i < size && at(i) != end)
+                ++i;
+            if (i == size)
+                break;
+        }
+        step(at(i));
+    }
     return m_Refusal;
 }

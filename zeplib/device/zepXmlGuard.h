@@ -133,6 +133,8 @@ private:
     void step(char16_t c);
     void open(char16_t c);
     void openInSubset(char16_t c);
+    // One character inside a declaration of the subset, outside quotes.
+    void inDeclaration(char16_t c);
     // Enters a literal closed by `quote`, then goes on in `after`.
     void literal(char16_t quote, State after);
     Refusal scanBytes(QByteArrayView bytes);
