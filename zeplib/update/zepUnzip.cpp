@@ -318,7 +318,7 @@ bool zepUnzip::prepareTarget(const QString &target, const QString &folder, const
     // Asked link first: for a path that is not a link, that one look also
     // tells whether anything is there.
     const QFileInfo info(target);
-    // A folder in the way is no file to remove: that fails.
+    // A folder in the way is no file to remove: the removal fails.
     if ((info.isSymLink() || info.exists()) && !removeEntry(m_Drive, target)) {
         setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
                      .arg(QStringLiteral("Could not remove localfile %1").arg(target)));
