@@ -173,16 +173,27 @@ bool zepXmlGuard::decode(QByteArrayView bytes, QString &text, QString &reason, N
     return true;
 }
 
+// A comment or processing instruction the lead has begun, which goes back
+// to `back` when it ends; false for other leads.
+bool zepXmlGuard::openComment(char16_t c, State back)
+{
+    const bool comment = m_Lead == kComment;
+    if (!comment && !(m_Lead.size() == 1 && c == u'?'))
+        return false;
+    m_State = comment ? State::Comment : State::Instruction;
+    m_Return = back;
+    m_Closing = 0;
+    return true;
+}
+
 // One character after "<" outside the subset: decides the markup once the
 // lead says which.
 void zepXmlGuard::open(char16_t c)
 {
     m_Lead += QChar(c);
-    if (m_Lead == kComment) {
-        m_State = State::Comment;
-        m_Return = State::Text;
-        m_Closing = 0;
-    } else if (m_Lead == kCData) {
+    if (openComment(c, State::Text))
+        return;
+    if (m_Lead == kCData) {
         m_State = State::CData;
         m_Closing = 0;
     } else if (m_Lead == kDocType) {
@@ -193,10 +204,6 @@ void zepXmlGuard::open(char16_t c)
             m_Refusal = Refusal::DocumentType;
         else
             m_State = State::DocType;
-    } else if (m_Lead.size() == 1 && c == u'?') {
-        m_State = State::Instruction;
-        m_Return = State::Text;
-        m_Closing = 0;
     } else if (m_Lead.size() == 1 && c == u'/') {
         m_State = State::EndTag;
     } else if (m_Lead.at(0) == QLatin1Char('!')) {
@@ -225,18 +232,8 @@ void zepXmlGuard::open(char16_t c)
 void zepXmlGuard::openInSubset(char16_t c)
 {
     m_Lead += QChar(c);
-    if (m_Lead == kComment) {
-        m_State = State::Comment;
-        m_Return = State::Subset;
-        m_Closing = 0;
+    if (openComment(c, State::Subset))
         return;
-    }
-    if (m_Lead.size() == 1 && c == u'?') {
-        m_State = State::Instruction;
-        m_Return = State::Subset;
-        m_Closing = 0;
-        return;
-    }
     if (m_Lead.at(0) != QLatin1Char('!') || m_Lead.size() > kLongestLead) {
         m_State = State::Done;
         return;

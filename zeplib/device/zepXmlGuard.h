@@ -133,6 +133,7 @@ private:
     void step(char16_t c);
     void open(char16_t c);
     void openInSubset(char16_t c);
+    bool openComment(char16_t c, State back);
     // One character inside a declaration of the subset, outside quotes.
     void inDeclaration(char16_t c);
     // Enters a literal closed by `quote`, then goes on in `after`.

@@ -348,72 +348,110 @@ private slots:
     }
 
     // Each XML file of a device: what its reader answers for a document it
-    // refuses, and that nothing of the file reached the device's fields.
-    void xmlFilesRefused_data()
+    // refuses (nothing of the file reaches the device's fields) or reads: a
+    // document type that declares nothing is read as if it were absent, and
+    // a phone profile in any encoding taken reads as in UTF-8.
+    void xmlFiles_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("reason");
-        const QString type = zepXmlGuard::describe(Refusal::Entity);
+        QTest::addColumn<QString>("reason"); // the refusal; empty: read
+        QTest::addColumn<QString>("value");  // the power reading, serial number or device id read
+        const QString entity = zepXmlGuard::describe(Refusal::Entity);
         const QString many = zepXmlGuard::describe(Refusal::TooManyAttributes);
         const QString declarations = zepXmlGuard::describe(Refusal::Declarations);
         const QByteArray list = "<!DOCTYPE u [<!ATTLIST u a CDATA 'b'>]>";
         const QByteArray unit = "<u><powerstatus>&d;</powerstatus></u>";
         const QByteArray profile = "<p><device><serialnumber>&d;</serialnumber></device></p>";
         const QByteArray restore = "<PndContent><UnitInfo><serialnumber>&d;</serialnumber></UnitInfo></PndContent>";
-        QTest::newRow("Unit.xml, document type") << "APP/Unit.xml" << kBomb + unit << type;
+        QTest::newRow("Unit.xml, document type") << "APP/Unit.xml" << kBomb + unit << entity << QString();
         QTest::newRow("Unit.xml, 100,000 attributes")
-            << "APP/Unit.xml" << manyAttributes(100000) + "<powerstatus>AC</powerstatus></u>" << many;
-        QTest::newRow("Unit.xml, declared attributes") << "APP/Unit.xml" << list + unit << declarations;
-        QTest::newRow("DeviceProfile.xml, document type") << "DeviceProfile.xml" << kBomb + profile << type;
-        QTest::newRow("DeviceProfile.xml, declared attributes") << "DeviceProfile.xml" << list + profile << declarations;
+            << "APP/Unit.xml" << manyAttributes(100000) + "<powerstatus>AC</powerstatus></u>" << many << QString();
+        QTest::newRow("Unit.xml, declared attributes") << "APP/Unit.xml" << list + unit << declarations << QString();
+        QTest::newRow("DeviceProfile.xml, document type")
+            << "DeviceProfile.xml" << kBomb + profile << entity << QString();
+        QTest::newRow("DeviceProfile.xml, declared attributes")
+            << "DeviceProfile.xml" << list + profile << declarations << QString();
         QTest::newRow("DeviceProfile.xml, EBCDIC")
             << "DeviceProfile.xml" << encoded("<?xml version='1.0' encoding='IBM037'?>" + profile, "IBM037")
-            << "the document's encoding \"EBCDIC\" is not read";
+            << "the document's encoding \"EBCDIC\" is not read" << QString();
         QTest::newRow("DeviceProfile.xml, UTF-7")
             << "DeviceProfile.xml" << "<?xml version='1.0' encoding='UTF-7'?>" + encoded(profile, "UTF-7")
-            << "the document's encoding \"UTF-7\" is not read";
+            << "the document's encoding \"UTF-7\" is not read" << QString();
         QTest::newRow("DeviceProfile.xml, 100,000 attributes")
             << "DeviceProfile.xml" << manyAttributes(100000, "p") + "<device><serialnumber>1</serialnumber></device></p>"
-            << many;
+            << many << QString();
         QTest::newRow("BrindleInfo.xml, document type")
-            << "BrindleInfo.xml" << kBomb + "<BrindleInfo><DeviceId>&d;</DeviceId></BrindleInfo>" << type;
-        QTest::newRow("RestorePoint.txt, document type") << "SYS/RestorePoint.txt" << kBomb + restore << type;
+            << "BrindleInfo.xml" << kBomb + "<BrindleInfo><DeviceId>&d;</DeviceId></BrindleInfo>" << entity << QString();
+        QTest::newRow("RestorePoint.txt, document type")
+            << "SYS/RestorePoint.txt" << kBomb + restore << entity << QString();
         QTest::newRow("RestorePoint.txt, declared attributes") << "SYS/RestorePoint.txt" << list + restore
-                                                               << declarations;
+                                                               << declarations << QString();
         QTest::newRow("RestorePoint.txt, 300,000 levels")
             << "SYS/RestorePoint.txt"
             << "<PndContent>" + QByteArray("<a>").repeated(300000) + QByteArray("</a>").repeated(300000) + "</PndContent>"
-            << zepXmlGuard::describe(Refusal::TooDeep);
+            << zepXmlGuard::describe(Refusal::TooDeep) << QString();
         QTest::newRow("Unit.xml, 100,000 levels")
             << "APP/Unit.xml" << "<u>" + QByteArray("<a>").repeated(100000) + "<powerstatus>AC</powerstatus>"
                    + QByteArray("</a>").repeated(100000) + "</u>"
-            << zepXmlGuard::describe(Refusal::TooDeep);
+            << zepXmlGuard::describe(Refusal::TooDeep) << QString();
         QTest::newRow("RestorePoint.txt, 100,000 attributes")
             << "SYS/RestorePoint.txt"
             << "<PndContent>" + manyAttributes(100000, "UnitInfo") + "<serialnumber>1</serialnumber></UnitInfo></PndContent>"
-            << many;
+            << many << QString();
+        const QByteArray bare = "<?xml version='1.0'?>\n<!DOCTYPE X>\n";
+        const QByteArray external = "<!DOCTYPE X PUBLIC '-//maker//X' \"x.dtd\" [ <!-- nothing --> ]>";
+        const QString serial = QStringLiteral("P\u00e91");
+        const auto encodedProfile = [&serial](const QString &declaration, const char *codec, const QByteArray &bom = {}) {
+            QStringEncoder encoder(codec);
+            return bom + QByteArray(encoder.encode(declaration + QStringLiteral("<p><device><serialnumber>%1</serialnumber>"
+                                                                                "</device></p>").arg(serial)));
+        };
+        QTest::newRow("Unit.xml, bare")
+            << "APP/Unit.xml" << bare + "<u><powerstatus>AC</powerstatus></u>" << QString() << "AC";
+        QTest::newRow("Unit.xml, identifiers and a comment")
+            << "APP/Unit.xml" << external + "<u><powerstatus>DC</powerstatus></u>" << QString() << "DC";
+        QTest::newRow("DeviceProfile.xml, bare")
+            << "DeviceProfile.xml" << bare + encodedProfile(QString(), "UTF-8") << QString() << serial;
+        QTest::newRow("DeviceProfile.xml, windows-1252")
+            << "DeviceProfile.xml"
+            << encodedProfile(QStringLiteral("<?xml version='1.0' encoding='windows-1252'?>"), "windows-1252") << QString()
+            << serial;
+        QTest::newRow("DeviceProfile.xml, UTF-16 with a mark")
+            << "DeviceProfile.xml"
+            << encodedProfile(QStringLiteral("<?xml version='1.0' encoding='UTF-16'?>"), "UTF-16LE", "\xFF\xFE")
+            << QString() << serial;
+        QTest::newRow("DeviceProfile.xml, UTF-32BE")
+            << "DeviceProfile.xml" << encodedProfile(QString(), "UTF-32BE") << QString() << serial;
+        QTest::newRow("BrindleInfo.xml, bare")
+            << "BrindleInfo.xml" << bare + "<BrindleInfo><DeviceId>D7</DeviceId></BrindleInfo>" << QString() << "D7";
+        QTest::newRow("RestorePoint.txt, bare")
+            << "SYS/RestorePoint.txt"
+            << bare + "<PndContent><UnitInfo><serialnumber>S9</serialnumber></UnitInfo></PndContent>" << QString() << "S9";
     }
-    void xmlFilesRefused()
+    void xmlFiles()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, text);
         QFETCH(QString, reason);
+        QFETCH(QString, value);
+        const bool read = reason.isEmpty();
         QTemporaryDir dir;
         const QString root = dir.path();
         zepPnd pnd;
         connectTo(pnd, root);
         if (file == QLatin1String("APP/Unit.xml")) {
             QVERIFY(devtest::writeFile(dir.filePath(file), text));
-            QVERIFY(!pnd.readUnitXml());
-            QCOMPARE(pnd.lastError(),
-                     QStringLiteral("Damaged identity file %1/APP/Unit.xml: %2").arg(root, reason));
-            QCOMPARE(pnd.getObject(), untouched(root));
+            QCOMPARE(pnd.readUnitXml(), read);
+            QCOMPARE(pnd.getObject(), read ? untouched(root, value) : untouched(root));
+            if (!read)
+                QCOMPARE(pnd.lastError(), QStringLiteral("Damaged identity file %1/APP/Unit.xml: %2").arg(root, reason));
         } else if (file == QLatin1String("SYS/RestorePoint.txt")) {
             QVERIFY(devtest::writeFile(dir.filePath(file), text));
-            QVERIFY(!pnd.readRestorePoint(dir.filePath(file)));
-            QCOMPARE(pnd.lastError(), QStringLiteral("Error Opening %1: Error:%2").arg(dir.filePath(file), reason));
-            QVERIFY(pnd.getSerialNumber().isEmpty());
+            QCOMPARE(pnd.readRestorePoint(dir.filePath(file)), read);
+            QCOMPARE(pnd.getSerialNumber(), value);
+            if (!read)
+                QCOMPARE(pnd.lastError(), QStringLiteral("Error Opening %1: Error:%2").arg(dir.filePath(file), reason));
             // Refused is not damaged: the file stays on the unit.
             QVERIFY(QFileInfo::exists(dir.filePath(file)));
         } else {
@@ -422,72 +460,11 @@ private slots:
                                        brindle ? QByteArray("<p><device><modelname>M</modelname></device></p>") : text));
             if (brindle)
                 QVERIFY(devtest::writeFile(vantrixFiles(root) + file, text));
-            QCOMPARE(pnd.readVantrixInfo(), brindle);
-            QVERIFY(pnd.getSerialNumber().isEmpty());
-            QVERIFY(pnd.vantrixDeviceId().isEmpty());
-            if (!brindle)
+            QCOMPARE(pnd.readVantrixInfo(), read || brindle);
+            QCOMPARE(brindle ? pnd.vantrixDeviceId() : pnd.getSerialNumber(), value);
+            if (!read && !brindle)
                 QCOMPARE(pnd.lastError(), QStringLiteral("Damaged identity file %1DeviceProfile.xml: %2")
                                               .arg(vantrixFiles(root), reason));
-        }
-    }
-
-    // A document type that declares nothing is read as if it were absent,
-    // and a phone profile in any encoding taken reads as in UTF-8.
-    void xmlFilesRead_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("value");  // the power reading, serial number or device id read
-        const QByteArray bare = "<?xml version='1.0'?>\n<!DOCTYPE X>\n";
-        const QByteArray external = "<!DOCTYPE X PUBLIC '-//maker//X' \"x.dtd\" [ <!-- nothing --> ]>";
-        const QString serial = QStringLiteral("P\u00e91");
-        const auto profile = [&serial](const QString &declaration, const char *codec, const QByteArray &bom = {}) {
-            QStringEncoder encoder(codec);
-            return bom + QByteArray(encoder.encode(declaration + QStringLiteral("<p><device><serialnumber>%1</serialnumber>"
-                                                                                "</device></p>").arg(serial)));
-        };
-        QTest::newRow("Unit.xml, bare") << "APP/Unit.xml" << bare + "<u><powerstatus>AC</powerstatus></u>" << "AC";
-        QTest::newRow("Unit.xml, identifiers and a comment")
-            << "APP/Unit.xml" << external + "<u><powerstatus>DC</powerstatus></u>" << "DC";
-        QTest::newRow("DeviceProfile.xml, bare") << "DeviceProfile.xml" << bare + profile(QString(), "UTF-8") << serial;
-        QTest::newRow("DeviceProfile.xml, windows-1252")
-            << "DeviceProfile.xml" << profile(QStringLiteral("<?xml version='1.0' encoding='windows-1252'?>"), "windows-1252")
-            << serial;
-        QTest::newRow("DeviceProfile.xml, UTF-16 with a mark")
-            << "DeviceProfile.xml" << profile(QStringLiteral("<?xml version='1.0' encoding='UTF-16'?>"), "UTF-16LE", "\xFF\xFE")
-            << serial;
-        QTest::newRow("DeviceProfile.xml, UTF-32BE") << "DeviceProfile.xml" << profile(QString(), "UTF-32BE") << serial;
-        QTest::newRow("BrindleInfo.xml, bare")
-            << "BrindleInfo.xml" << bare + "<BrindleInfo><DeviceId>D7</DeviceId></BrindleInfo>" << "D7";
-        QTest::newRow("RestorePoint.txt, bare")
-            << "SYS/RestorePoint.txt"
-            << bare + "<PndContent><UnitInfo><serialnumber>S9</serialnumber></UnitInfo></PndContent>" << "S9";
-    }
-    void xmlFilesRead()
-    {
-        QFETCH(QString, file);
-        QFETCH(QByteArray, text);
-        QFETCH(QString, value);
-        QTemporaryDir dir;
-        const QString root = dir.path();
-        zepPnd pnd;
-        connectTo(pnd, root);
-        if (file == QLatin1String("APP/Unit.xml")) {
-            QVERIFY(devtest::writeFile(dir.filePath(file), text));
-            QVERIFY(pnd.readUnitXml());
-            QCOMPARE(pnd.getObject(), untouched(root, value));
-        } else if (file == QLatin1String("SYS/RestorePoint.txt")) {
-            QVERIFY(devtest::writeFile(dir.filePath(file), text));
-            QVERIFY(pnd.readRestorePoint(dir.filePath(file)));
-            QCOMPARE(pnd.getSerialNumber(), value);
-        } else {
-            const bool brindle = file == QLatin1String("BrindleInfo.xml");
-            QVERIFY(devtest::writeFile(vantrixFiles(root) + QStringLiteral("DeviceProfile.xml"),
-                                       brindle ? QByteArray("<p><device><modelname>M</modelname></device></p>") : text));
-            if (brindle)
-                QVERIFY(devtest::writeFile(vantrixFiles(root) + file, text));
-            QVERIFY(pnd.readVantrixInfo());
-            QCOMPARE(brindle ? pnd.vantrixDeviceId() : pnd.getSerialNumber(), value);
         }
     }
 
