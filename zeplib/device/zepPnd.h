@@ -10,9 +10,10 @@
 // device files must lie on the device's drives. Every file is read only up
 // to its kind's bound (zepDeviceFile) and every XML file checked by
 // zepXmlGuard first: a file refused there is treated as one that cannot be
-// read, with the reader's own error (Unit_ID.dat and Unit.xml: "Damaged
-// identity file"; the restore point: "Error Opening %1: Error:%2"; the
-// navigation settings: no folders; the phone profile: not read).
+// read, with the reader's own error (Unit_ID.dat, Unit.xml and the phone
+// profile: "Damaged identity file"; the restore point: "Error Opening %1:
+// Error:%2"; the navigation settings: no folders). A document type that
+// declares nothing is read as if it were absent.
 //
 // A device object is used by one thread at a time; another thread gets its
 // own copy through getObject/readObject (a QDataStream pinned to Qt 4.8).

@@ -185,7 +185,8 @@ bool zepPnd::readRestorePointFile(QString path, const zwFolderHandle *held)
             return traceFalse(*this);
         }
         // Refused before the reader or the trace layout sees it.
-        const zepXmlGuard::Refusal refusal = zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded);
+        const zepXmlGuard::Refusal refusal =
+            zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare);
         if (refusal != zepXmlGuard::Refusal::None)
             return refuse(zepXmlGuard::describe(refusal));
         if (traceListened()) {

@@ -80,7 +80,8 @@ QString zepUtility::prettyPrintXml(QString xml)
     QString result;
     // Its entities are never expanded into the log, nor its attributes
     // compared with each other.
-    if (zepXmlGuard::check(xml) != zepXmlGuard::Refusal::None)
+    if (zepXmlGuard::check(xml, zepXmlGuard::Nesting::Any, zepXmlGuard::DocumentTypes::Bare)
+        != zepXmlGuard::Refusal::None)
         return result;
     QString pending;
     bool hasPending = false;

@@ -14,6 +14,7 @@
 #include "zepInstallAction.h"
 #include "zepMapLoad.h"
 #include "zepPnd.h"
+#include "zepSpaceCheck.h"
 #include "zepUnzip.h"
 #include "zepUtility.h"
 
@@ -204,7 +205,9 @@ bool zepCmdProcessor::cmdUnzip(const QStringList &f)
         reportError(QStringLiteral("  cmd_UNZIP Error: could not open %1").arg(archive), false, 1232);
         m_RunFlag = false;
     } else if (!unzip.unzip(to)) {
-        reportError(QStringLiteral("  cmd_UNZIP Error: %1").arg(unzip.errorString()), false, 1232);
+        // Lack of space has the library's own code, which the update dialog names.
+        reportError(QStringLiteral("  cmd_UNZIP Error: %1").arg(unzip.errorString()), false,
+                    unzip.lackedSpace() ? zepSpaceCheck::kErrorCode : 1232);
         m_RunFlag = false;
     }
     // A failed unzip does not end the run.
@@ -296,7 +299,10 @@ bool zepCmdProcessor::cmdMapList(const QStringList &f)
     QString error;
     // Without a unit root the name would point at this computer's /MAP.
     if (unit.isEmpty() || resolved.isEmpty() || !list.readMapList(file, error)) {
-        reportError(QStringLiteral("  cmd_%1 Error: Could not Parse %2").arg(name, file), false, 1089);
+        // The reason follows when the list was read and refused.
+        reportError(QStringLiteral("  cmd_%1 Error: Could not Parse %2%3")
+                        .arg(name, file, error.isEmpty() ? QString() : QStringLiteral(": ") + error),
+                    false, 1089);
         m_RunFlag = false;
         return false;
     }

@@ -33,10 +33,14 @@
 
 #include "zepBase.h"
 
+#include <QList>
 #include <QSet>
 #include <QStringList>
 
+#include <utility>
+
 class zepMFCArchive;
+class zepSpaceCheck;
 
 class zepInstallAction : public zepBase
 {
@@ -83,6 +87,10 @@ public:
     bool preview();
     // Bytes execute() will copy (Backup and Restore; 0 for other kinds).
     qint64 getCopySize();
+    // Tells `space` what execute() will write and remove, in its order:
+    // the files Backup and Restore write (over the files they replace) and
+    // those Delete removes. Nothing is changed.
+    void planSpace(zepSpaceCheck &space);
 
     // Copies one file in CopyBlock pieces, emitting copyProgress for each
     // CopyChunk written. False with the reason in getLastCopyError()
@@ -137,10 +145,19 @@ private:
     bool executeRestore();
     bool executeLaunch();
     void deleteFile(const QString &path, QString &trace);
+    // The files (and, for a pattern, folders) Delete of `path` removes.
+    QStringList deletedFiles(const QString &path);
+    // The files Restore copies from `from` (a file, or every file below a
+    // folder), each with the path it goes to under `to`.
+    static QList<std::pair<QString, QString>> restoreFiles(const QString &from, const QString &to);
     // Restore's copy of one file; false stops a folder copy.
     bool restoreFile(const QString &file, const QString &target);
     // A refused path: reason kept as the copy error, action fails.
     bool refuse();
+    // The source and destination of a Backup (unit to package) or a
+    // Restore (package to unit), resolved in that order; false when
+    // Normalize refused one.
+    bool copyEnds(QString &from, QString &to);
     // The drive the destination resolved on (empty: none), that every file
     // written must stay on.
     QString writeDrive() const;

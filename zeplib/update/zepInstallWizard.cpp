@@ -6,6 +6,7 @@
 #include "zepInstallVersion.h"
 #include "zepMD5.h"
 #include "zepPnd.h"
+#include "zepSpaceCheck.h"
 #include "zepUtility.h"
 #include "zwKeepAwake.h"
 
@@ -279,20 +280,38 @@ zepInstallWizard::DeviceValues zepInstallWizard::deviceValues()
     return values;
 }
 
+void zepInstallWizard::eachSelectedGroup(const DeviceValues &device,
+                                         const std::function<void(zepInstallFileGroup &)> &visit)
+{
+    for (zepInstallFileGroup *group : std::as_const(m_FileGroups)) {
+        if (!groupSelected(group, device.productIdText, device.software, false))
+            continue;
+        group->setContext(m_PackageFolder, device.unitDrive, device.sdDrive, device.softwareText, m_Power);
+        visit(*group);
+    }
+}
+
 quint64 zepInstallWizard::getTotalCopySize()
 {
     m_TotalCopySize = 0;
     if (!m_Pnd)
         return 0;
-    const DeviceValues device = deviceValues();
-    for (zepInstallFileGroup *group : std::as_const(m_FileGroups)) {
-        if (!groupSelected(group, device.productIdText, device.software, false))
-            continue;
-        group->setContext(m_PackageFolder, device.unitDrive, device.sdDrive, device.softwareText, m_Power);
-        m_TotalCopySize += quint64(std::max<qint64>(0, group->getCopySize()));
-    }
+    eachSelectedGroup(deviceValues(), [this](zepInstallFileGroup &group) {
+        m_TotalCopySize += quint64(std::max<qint64>(0, group.getCopySize()));
+    });
     writeLog(QStringLiteral("Total Copy size is: %1 Bytes").arg(m_TotalCopySize));
     return m_TotalCopySize;
+}
+
+bool zepInstallWizard::spaceFits(const DeviceValues &device)
+{
+    zepSpaceCheck space;
+    eachSelectedGroup(device, [&space](zepInstallFileGroup &group) { group.planSpace(space); });
+    QString message;
+    if (space.fits(&message))
+        return true;
+    reportError(QStringLiteral("ERROR: %1").arg(message), false, zepSpaceCheck::kErrorCode);
+    return false;
 }
 
 bool zepInstallWizard::execute()
@@ -327,6 +346,8 @@ bool zepInstallWizard::execute()
         return false;
     }
 
+    if (!spaceFits(device))
+        return false;
     m_CopiedBytes = 0;
     m_TotalCopySize = getTotalCopySize();
     m_StartTimer = now();

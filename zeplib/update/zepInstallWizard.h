@@ -5,7 +5,10 @@
 // archive>), execute(), delete. The wizard reads the package's main archive
 // (header, version lists, file groups), checks that the package suits the
 // device (product id 1249, software version 1250, power 1251; a missing
-// device copy 1248), runs the file groups that suit the device in order
+// device copy 1248), checks that what they write fits the free space of
+// the unit, the card and the computer (zepSpaceCheck, 1092 with how much
+// is needed and free; nothing is written then), runs the file groups that
+// suit the device in order
 // and stops at the first that fails (1261 when its error says "Write
 // Error", else 1262). Library messages leave through sysmessage, the trace
 // through log/LogChanged, progress through TimeRemaining("zepInstallWizard",
@@ -127,6 +130,11 @@ private:
         QString sdDrive;
     };
     DeviceValues deviceValues();
+    // The groups that suit the device, in order, each given its context.
+    void eachSelectedGroup(const DeviceValues &device, const std::function<void(zepInstallFileGroup &)> &visit);
+    // Whether what the suitable groups write fits the device's and the
+    // computer's free space; false after the 1092 report when not.
+    bool spaceFits(const DeviceValues &device);
     void progress(quint64 size);
     void clearRecords();
     bool refuseArchive(const QString &text);

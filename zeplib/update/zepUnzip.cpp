@@ -5,6 +5,7 @@
 #include "zepArchiveFile.h"
 #include "zepDeviceFiles.h"
 #include "zepReplacingFile.h"
+#include "zepSpaceCheck.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
 
@@ -282,11 +283,11 @@ void zepUnzip::report(int reg)
     emit TimeRemaining(kClassName, reg, seconds, percent);
 }
 
-bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination)
+bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination, quint64 declared)
 {
     // Nothing below throws but allocation; it must not reach the caller.
     try {
-        return extractCurrentEntry(entryName, destination);
+        return extractCurrentEntry(entryName, destination, declared);
     } catch (...) {
         removeEntry(m_Drive, destination);
         setError(QStringLiteral("zepUnzip.unzipFile.error: unknown exception"));
@@ -294,26 +295,39 @@ bool zepUnzip::extractCurrent(const QString &entryName, const QString &destinati
     }
 }
 
-bool zepUnzip::prepareTarget(const QString &target, const QString &folder)
+bool zepUnzip::makeEntryFolder(const QString &folder, const QString &entryName)
+{
+    if (m_ReadyFolders.contains(folder))
+        return true;
+    if (!makeFolder(m_Drive, folder)) {
+        const QFileInfo there(folder);
+        setError(there.exists() && !there.isDir()
+                     ? QStringLiteral("zepUnzip.unzip error: %1 cannot be made: a file of the name %2 is in the way")
+                           .arg(entryName, folder)
+                     : QStringLiteral("zepUnzip.unzip error: the folder %1 of %2 cannot be made").arg(folder, entryName));
+        return false;
+    }
+    // Made by this extraction, or checked to lie inside: no link on the
+    // way, and no entry of the archive makes one.
+    m_ReadyFolders.insert(folder);
+    return true;
+}
+
+bool zepUnzip::prepareTarget(const QString &target, const QString &folder, const QString &entryName)
 {
     // Asked link first: for a path that is not a link, that one look also
     // tells whether anything is there.
     const QFileInfo info(target);
+    // A folder in the way is no file to remove: the removal fails.
     if ((info.isSymLink() || info.exists()) && !removeEntry(m_Drive, target)) {
         setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
                      .arg(QStringLiteral("Could not remove localfile %1").arg(target)));
         return false;
     }
-    if (!m_ReadyFolders.contains(folder)) {
-        makeFolder(m_Drive, folder);
-        // Made by this extraction, or checked to lie inside: no link on the
-        // way, and no entry of the archive makes one.
-        m_ReadyFolders.insert(folder);
-    }
-    return true;
+    return makeEntryFolder(folder, entryName);
 }
 
-bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &destination)
+bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &destination, quint64 declared)
 {
     QuaZipFile entry(m_Zip.get());
     if (!entry.open(QIODevice::ReadOnly)) {
@@ -345,6 +359,9 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
     if (m_Buffer.size() != kExtractBlock)
         m_Buffer.resize(kExtractBlock);
     char *buffer = m_Buffer.data();
+    // What the space check counted on: an entry never writes past its
+    // declared size, whatever its stream holds.
+    quint64 written = 0;
     while (!entry.atEnd()) {
         const qint64 got = entry.read(buffer, kExtractBlock);
         // No bytes before the entry's end is a damaged stream as well.
@@ -353,6 +370,11 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
                             .arg(entryName, got < 0 ? entry.errorString()
                                                     : QStringLiteral("unexpected end of data")));
         }
+        written += quint64(got);
+        if (written > declared)
+            return fail(QStringLiteral("Unzipping %1 error: the entry holds more than the %2 bytes it declares")
+                            .arg(entryName)
+                            .arg(declared));
         if (out.file().write(buffer, got) != got)
             return fail(QStringLiteral("Unzipping %1 error: %2")
                             .arg(destination, zepUtility::failureReason(out.file())));
@@ -383,13 +405,14 @@ bool zepUnzip::unzipFile(QString entryName, QString destination)
         return false;
     }
     // Looked up in the open archive, so its name codec applies.
-    if (!m_Zip || !m_Zip->setCurrentFile(entryName)) {
+    QuaZipFileInfo64 info;
+    if (!m_Zip || !m_Zip->setCurrentFile(entryName) || !m_Zip->getCurrentFileInfo(&info)) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open zip file: %1")
                               .arg(QStringLiteral("no entry %1").arg(entryName))));
         return false;
     }
-    return extractCurrent(entryName, destination);
+    return extractCurrent(entryName, destination, info.uncompressedSize);
 }
 
 bool zepUnzip::unzipFileByPart(QString part, QString destination)
@@ -432,6 +455,8 @@ bool zepUnzip::unzip(QString destination)
         }
         targets.append(destination + QLatin1Char('/') + relative);
     }
+    if (!spaceFits(destination, targets))
+        return false;
 
     m_Written = 0;
     m_Total = 0;
@@ -466,19 +491,50 @@ bool zepUnzip::unzip(QString destination)
             return false;
         }
         if (folder) {
-            makeFolder(m_Drive, target);
-            m_ReadyFolders.insert(target);
+            if (!makeEntryFolder(target, info.name))
+                return false;
             continue;
         }
-        if (!prepareTarget(target, parent))
+        if (!prepareTarget(target, parent, info.name))
             return false;
-        if (!extractCurrent(info.name, target))
+        if (!extractCurrent(info.name, target, info.uncompressedSize))
             return false;
     }
 
     emit updateProgress(m_Total, m_Total);
     report(3);
     return true;
+}
+
+bool zepUnzip::spaceFits(const QString &destination, const QStringList &targets)
+{
+    m_LackedSpace = false;
+    // First every file as new, without a look at the disk; when that does
+    // not fit, with the files the archive replaces counted as going.
+    QString message;
+    for (const bool replacing : {false, true}) {
+        zepSpaceCheck space;
+        const int volume = space.volume(destination);
+        for (qsizetype i = 0; i < m_Entries.size(); ++i) {
+            const QuaZipFileInfo64 &info = m_Entries.at(i);
+            if (isFolderEntry(info)) {
+                space.makeFolder(volume);
+                continue;
+            }
+            quint64 replaced = 0;
+            if (replacing) {
+                const QFileInfo there(targets.at(i));
+                if (there.isFile() && !there.isSymLink())
+                    replaced = quint64(there.size());
+            }
+            space.write(volume, info.uncompressedSize, replaced);
+        }
+        if (space.fits(&message))
+            return true;
+    }
+    m_LackedSpace = true;
+    setError(QStringLiteral("zepUnzip.unzip error: %1").arg(message));
+    return false;
 }
 
 void zepUnzip::setZipProgress(int reg, qint64 bytes)

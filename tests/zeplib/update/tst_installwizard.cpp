@@ -11,7 +11,10 @@
 #include "zepInstallWizard.h"
 #include "zepMFCArchive.h"
 #include "zepPnd.h"
+#include "zepSpaceCheck.h"
 #include "zwKeepAwake.h"
+
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -260,6 +263,81 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("  Group has different PID than PND: 77...")));
         QVERIFY(all.indexOf(QStringLiteral(" Processing Group: First...")) < all.indexOf(QStringLiteral(" Processing Group: Last...")));
         QVERIFY(all.contains(QStringLiteral("Total Copy size is: 4 Bytes")));
+    }
+
+    // Before any group runs, what the suitable groups write is checked
+    // against the free space of the unit, the card and the computer (here
+    // as a probe reports it), the files they delete or replace counted as
+    // going in their order. Too little: 1092 with how much is needed and
+    // free, and nothing is written.
+    void freeSpace_data()
+    {
+        QTest::addColumn<QByteArray>("destination");  // of the group's copy of A/new.img
+        QTest::addColumn<int>("oldInTheWay");       // 0: none, 1: A/new.img there, 2: A/old.img deleted first
+        QTest::addColumn<qint64>("unitFree");
+        QTest::addColumn<qint64>("cardFree");
+        QTest::addColumn<QString>("lacking");       // the folder reported short of room; empty: fits
+        const qint64 size = 300 * 1024;
+        const qint64 margin = qint64(zepSpaceCheck::kMargin);
+        const qint64 plenty = 1024 * 1024 * 1024;
+        QTest::newRow("fits") << QByteArray("\\HDD\\A") << 0 << size + margin << plenty << QString();
+        QTest::newRow("the unit lacks the room") << QByteArray("\\HDD\\A") << 0 << size + margin - 1 << plenty << "unit/A";
+        QTest::newRow("the card lacks the room") << QByteArray("\\SDMMC Card\\A") << 0 << plenty << size << "sd/A";
+        QTest::newRow("over an old copy of the same name")
+            << QByteArray("\\HDD\\A") << 1 << size + margin << plenty << QString();
+        QTest::newRow("over an old copy, a block short")
+            << QByteArray("\\HDD\\A") << 1 << size + margin - 4096 << plenty << "unit/A";
+        QTest::newRow("after the old map is deleted") << QByteArray("\\HDD\\A") << 2 << margin << plenty << QString();
+    }
+    void freeSpace()
+    {
+        QFETCH(QByteArray, destination);
+        QFETCH(int, oldInTheWay);
+        QFETCH(qint64, unitFree);
+        QFETCH(qint64, cardFree);
+        QFETCH(QString, lacking);
+        Rig rig;
+        const qint64 size = 300 * 1024;
+        Fixture::write(rig.fx.package + QStringLiteral("/A/new.img"), Fixture::pattern(size));
+        if (oldInTheWay == 1)
+            Fixture::write(rig.fx.unit + QStringLiteral("/A/new.img"), QByteArray(size, 'o'));
+        if (oldInTheWay == 2)
+            Fixture::write(rig.fx.unit + QStringLiteral("/A/old.img"), QByteArray(size, 'o'));
+        Package p;
+        Group group = restoreGroup("Map", "A", destination);
+        if (oldInTheWay == 2)
+            group.pre = {{zepInstallAction::Delete, "\\HDD\\A\\old.img", ""}};
+        p.groups = {group};
+        zepSpaceCheck::setProbe([&](const QString &path, zepSpaceCheck::Volume &volume) {
+            if (path.startsWith(rig.fx.unit))
+                volume = {1, quint64(unitFree), 4096};
+            else if (path.startsWith(rig.fx.sd))
+                volume = {2, quint64(cardFree), 4096};
+            else
+                volume = {3, quint64(1024) * 1024 * 1024, 4096};
+            return true;
+        });
+        const auto reset = qScopeGuard([] { zepSpaceCheck::setProbe({}); });
+        const QStringList unitBefore = insttest::listTree(rig.fx.unit);
+        const QStringList cardBefore = insttest::listTree(rig.fx.sd);
+        zepInstallWizard wizard;
+        wizard.setPnd(&rig.pnd);
+        QVERIFY(wizard.readMainAcrchive(rig.writePackage(p)));
+        QSignalSpy messages(&wizard, &zepBase::sysmessage);
+        QSignalSpy progress(&wizard, &zepInstallWizard::TimeRemaining);
+        QCOMPARE(wizard.execute(), lacking.isEmpty());
+        if (lacking.isEmpty()) {
+            QVERIFY(messages.isEmpty());
+            return;
+        }
+        QCOMPARE(codes(messages), QList<quint32>{zepSpaceCheck::kErrorCode});
+        const QString text = messages.first().at(1).toString();
+        QVERIFY2(text.startsWith(QStringLiteral("ERROR: Not enough space in %1: ").arg(rig.fx.path(lacking))), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(" needed, %1 bytes (").arg(lacking.startsWith("sd") ? cardFree : unitFree)),
+                 qPrintable(text));
+        QVERIFY(progress.isEmpty());
+        QCOMPARE(insttest::listTree(rig.fx.unit), unitBefore);
+        QCOMPARE(insttest::listTree(rig.fx.sd), cardBefore);
     }
 
     void failingGroupStopsTheRun_data()
