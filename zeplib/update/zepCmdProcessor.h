@@ -75,11 +75,13 @@ public:
     void traceReturn(QString value);
     void reportError(QString text, bool raise, int code);
     // One resumable, verified download. False with the HTTP object's error
-    // text and code (1216, 1218, 1219, 1220, ...) on failure; on an exception
-    // false with both left as given.
+    // text and code (1216, 1218, 1219, 1220, ...; zepFailure::kComputerFull
+    // when the file could not be written for want of room) on failure; on
+    // an exception false with both left as given.
     bool downloadFile(QString url, QString localPath, QString &errorText, int &errorCode);
     // Runs the install wizard over a package's main archive on the device
-    // copy; false after the wizard's own message or 1056.
+    // copy; false after the wizard's own message, 1056 without the device,
+    // or zepFailure::kDamaged for an archive that cannot be read.
     bool installPackage(QString archivePath);
     // Some comma item (trimmed, case kept; an empty item always) occurs in
     // the first five characters of the device's serial number.

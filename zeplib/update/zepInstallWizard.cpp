@@ -2,6 +2,7 @@
 // of the groups and its progress estimate.
 #include "zepInstallWizard.h"
 
+#include "zepFailure.h"
 #include "zepInstallFileGroup.h"
 #include "zepInstallVersion.h"
 #include "zepMD5.h"
@@ -313,6 +314,12 @@ bool zepInstallWizard::execute()
         reportError(notReady, false, 1248);
         return false;
     }
+    // A unit gone since the run began has no product id to check: that is
+    // what went wrong, not an unsuitable package.
+    if (!m_Pnd->isConnected()) {
+        reportError(notConnectedText(), false, zepFailure::kNotConnected);
+        return false;
+    }
 
     if (!productIdSuits(m_ProductIds, device.productIdText)) {
         reportError(QStringLiteral("ERROR: PND Product ID is NOT compatable with this update!!"), false, 1249);
@@ -349,8 +356,7 @@ bool zepInstallWizard::execute()
         disconnect(progress);
         disconnect(trace);
         if (!result) {
-            const QString text = group->getErrorText();
-            reportError(text, false, text.contains(QLatin1String("Write Error")) ? 1261 : 1262);
+            reportGroupFailure(*group);
             break;
         }
     }
@@ -361,8 +367,11 @@ bool zepInstallWizard::execute()
             QString reason;
             if (drive.isEmpty() || !QFileInfo(drive).isDir())
                 continue;
-            if (!zepUtility::syncVolume(drive, &reason)) {
-                reportError(QStringLiteral("Write Error: %1: %2").arg(drive, reason), false, 1261);
+            int error = 0;
+            if (!zepUtility::syncVolume(drive, &reason, &error)) {
+                reportError(QStringLiteral("Write Error: %1: %2").arg(drive, reason), false,
+                            m_Pnd->isConnected() ? zepFailure::codeOf(error, zepFailure::OnDevice, 1261)
+                                                 : quint32(zepFailure::kNotConnected));
                 result = false;
                 break;
             }
@@ -372,6 +381,28 @@ bool zepInstallWizard::execute()
         emit TimeRemaining(QStringLiteral("zepInstallWizard"), 3, 0, 100);
     writeLog(QStringLiteral("Total Copy size is: %1 Bytes").arg(m_TotalCopySize));
     return result;
+}
+
+QString zepInstallWizard::notConnectedText()
+{
+    return QStringLiteral("ERROR: Pnd Device is not connected to USB Port!");
+}
+
+void zepInstallWizard::reportGroupFailure(zepInstallFileGroup &group)
+{
+    QString text = group.getErrorText();
+    const quint32 general = text.contains(QLatin1String("Write Error")) ? 1261 : 1262;
+    quint32 code = zepFailure::codeOf(group.getErrorNumber(), zepFailure::OnDevice, general);
+    // A unit pulled out mid-copy fails its writes with whatever error the
+    // volume gave last; that it is gone is the cause.
+    if (!m_Pnd->isConnected()) {
+        code = zepFailure::kNotConnected;
+        text = QStringLiteral("%1 (%2)").arg(notConnectedText(), text);
+    } else if (code == zepFailure::kDeviceFull && m_TotalCopySize > m_CopiedBytes) {
+        text = QStringLiteral("%1; %2").arg(
+            text, zepFailure::shortageText(QStringLiteral("the unit"), qint64(m_TotalCopySize - m_CopiedBytes), -1));
+    }
+    reportError(text, false, code);
 }
 
 void zepInstallWizard::progress(quint64 size)

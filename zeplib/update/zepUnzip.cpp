@@ -18,6 +18,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
+#include <cerrno>
 #include <climits>
 #include <zlib.h>
 
@@ -94,9 +95,11 @@ QString writeFailure(const QString &archivePath, const QFileDevice &file)
 }
 } // namespace
 
-void zepUnzip::setError(const QString &text)
+void zepUnzip::setError(const QString &text, int writeErrno, bool damaged)
 {
     m_Error = text;
+    m_WriteErrno = writeErrno;
+    m_Damaged = damaged;
     writeLog(text);
 }
 
@@ -284,6 +287,8 @@ void zepUnzip::report(int reg)
 
 bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination)
 {
+    m_WriteErrno = 0;
+    m_Damaged = false;
     // Nothing below throws but allocation; it must not reach the caller.
     try {
         return extractCurrentEntry(entryName, destination);
@@ -329,13 +334,14 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
     if (!out.open()) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open destination file: %1")
-                              .arg(out.errorString())));
+                              .arg(out.errorString())),
+                 out.errorNumber());
         entry.close();
         return false;
     }
 
-    auto fail = [&](const QString &message) {
-        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message));
+    auto fail = [&](const QString &message, int writeErrno, bool damaged) {
+        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message), writeErrno, damaged);
         entry.close();
         out.cancel();
         return false;
@@ -351,11 +357,15 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
         if (got <= 0) {
             return fail(QStringLiteral("Unzipping %1 error: %2")
                             .arg(entryName, got < 0 ? entry.errorString()
-                                                    : QStringLiteral("unexpected end of data")));
+                                                    : QStringLiteral("unexpected end of data")),
+                        0, true);
         }
-        if (out.file().write(buffer, got) != got)
+        if (out.file().write(buffer, got) != got) {
+            const int error = errno;
             return fail(QStringLiteral("Unzipping %1 error: %2")
-                            .arg(destination, zepUtility::failureReason(out.file())));
+                            .arg(destination, zepUtility::failureReason(out.file())),
+                        error, false);
+        }
         m_Written += quint64(got);
         if (m_ReportTimer.elapsed() > m_ProgressInterval) {
             m_ReportTimer.restart();
@@ -369,10 +379,11 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
         const QString reason = entry.getZipError() == UNZ_CRCERROR
                                    ? QStringLiteral("CRC mismatch")
                                    : QStringLiteral("zip error %1").arg(entry.getZipError());
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason));
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason), 0, true);
     }
     if (!out.commit())
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()), out.errorNumber(),
+                    false);
     return true;
 }
 
@@ -498,6 +509,8 @@ void zepUnzip::unzipSlot()
 bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, QString ignored)
 {
     traceEnter(QStringLiteral("zipDirList"), QString());
+    m_WriteErrno = 0;
+    m_Damaged = false;
     writeLog(sets.join(QStringLiteral("\r\n")));
 
     // Listed before the archive's temporary file exists, so it is never
@@ -515,16 +528,23 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     zepReplacingFile out(archivePath);
     out.sweepFirst();
     if (!out.open()) {
-        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()));
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()), out.errorNumber());
         return traceFalse(*this);
     }
     QFile &file = out.file();
     QuaZip zip(&file);
     zip.setAutoClose(false);
     zip.setUtf8Enabled(true);
+    // A failed write of the archive: its reason and error number, taken
+    // before anything else can change errno.
+    const auto writeFailed = [&] {
+        const int error = errno;
+        setError(writeFailure(archivePath, file), error);
+    };
     if (!zip.open(QuaZip::mdCreate)) {
         qWarning("testCreate(): zip.open(): %d", zip.getZipError());
-        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)));
+        const int error = errno;
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)), error);
         return traceFalse(*this, QStringLiteral("false - ") + QString::number(zip.getZipError()));
     }
     zip.setComment(QStringLiteral("Test comment"));
@@ -558,7 +578,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         QuaZipFile out(&zip);
         if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
             qWarning("testCreate(): outFile.open(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         for (;;) {
@@ -571,7 +591,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
             }
             if (got > 0 && out.write(chunk.constData(), got) != got) {
                 qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
-                setError(writeFailure(archivePath, file));
+                writeFailed();
                 return traceFalse(*this);
             }
             if (got < kCopyChunk)
@@ -579,26 +599,30 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         }
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         out.close();
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.close(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         in.close();
     }
 
     zip.close();
+    int error = errno;
     QString reason;
-    if (zip.getZipError() == UNZ_OK && !out.commit())
+    if (zip.getZipError() == UNZ_OK && !out.commit()) {
         reason = out.errorString();
+        error = out.errorNumber();
+    }
     if (zip.getZipError() != UNZ_OK || !reason.isEmpty()) {
         qWarning("testCreate(): zip.close(): %d", zip.getZipError());
         setError(QStringLiteral("Couldn't write %1: %2")
-                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason));
+                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason),
+                 error);
         return traceFalse(*this);
     }
     traceReturn(QStringLiteral("true"));

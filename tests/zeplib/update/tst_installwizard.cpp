@@ -1,19 +1,23 @@
 // The install wizard over a unit folder found by the real device scan: the
 // main archive and its refusals, the device checks in order, the choice and
-// run of file groups, the stop at a failing group (1261/1262), progress on
+// run of file groups, the stop at a failing group (with the code of its
+// cause: full, read-only, unplugged; else 1262), progress on
 // a clock the test sets, and the keep-awake nudges.
 #include "zwtest.h"
 
 #include "installfixture.h"
 #include "installpackage.h"
+#include "zepFailure.h"
 #include "zepInstallFileGroup.h"
 #include "zepInstallVersion.h"
 #include "zepInstallWizard.h"
 #include "zepMFCArchive.h"
+#include "zwfaultyvolume.h"
 #include "zepPnd.h"
 #include "zwKeepAwake.h"
 
 #include <memory>
+#include <optional>
 
 using insttest::Fixture;
 using pkgtest::Group;
@@ -262,37 +266,49 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("Total Copy size is: 4 Bytes")));
     }
 
+    // The code names the failed write's cause: a full unit (a file size
+    // limit in a child process stands in for it), a read-only unit, a unit
+    // pulled out mid-copy; another failure (a folder in the way) is 1262.
     void failingGroupStopsTheRun_data()
     {
-        QTest::addColumn<bool>("writeError");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<quint32>("code");
-        QTest::newRow("other failure") << false << 1262u;
-        QTest::newRow("write error") << true << 1261u;
+        QTest::addColumn<QString>("text"); // what the message text starts with
+        QTest::newRow("other failure") << "other" << 1262u << "Could not open";
+        QTest::newRow("full") << "full" << quint32(zepFailure::kDeviceFull) << "Action.FileCopy Write Error: ";
+        QTest::newRow("read-only") << "read-only" << quint32(zepFailure::kDeviceReadOnly) << "Could not open";
+        QTest::newRow("unplugged") << "unplugged" << quint32(zepFailure::kNotConnected)
+                                   << "ERROR: Pnd Device is not connected to USB Port! (Could not open";
     }
 
     void failingGroupStopsTheRun()
     {
-        QFETCH(bool, writeError);
+        QFETCH(QString, fault);
         QFETCH(quint32, code);
+        QFETCH(QString, text);
 
         Rig rig;
         Fixture::write(rig.fx.package + QStringLiteral("/A/a.txt"), "a");
         Fixture::write(rig.fx.package + QStringLiteral("/B/big.bin"), Fixture::pattern(4 * zepInstallAction::CopyChunk));
         Fixture::write(rig.fx.package + QStringLiteral("/C/c.txt"), "c");
-        if (!writeError)
+        if (fault == QLatin1String("other"))
             Fixture::write(rig.fx.unit + QStringLiteral("/B/big.bin/in-the-way"), "x");
         Package p;
         p.groups = {restoreGroup("First", "A", "\\HDD\\A"), restoreGroup("Second", "B", "\\HDD\\B"),
                     restoreGroup("Third", "C", "\\HDD\\C")};
         const QString archive = rig.writePackage(p);
 
-        // A size limit in a child process makes the big file's copy fail
-        // with a write error, as a full volume does.
-        const int result = insttest::inChildWithFileLimit(writeError ? 2 * zepInstallAction::CopyChunk : RLIM_INFINITY, [&] {
+        const int result = insttest::inChildWithFileLimit(fault == QLatin1String("full") ? 2 * zepInstallAction::CopyChunk
+                                                                                         : RLIM_INFINITY, [&] {
             zepInstallWizard wizard;
             wizard.setPnd(&rig.pnd);
             if (!wizard.readMainAcrchive(archive))
                 return 20;
+            std::optional<zwtest::FaultyVolume> volume;
+            if (fault == QLatin1String("read-only"))
+                volume.emplace(rig.fx.unit + QStringLiteral("/B"), zwtest::FaultyVolume::ReadOnly);
+            else if (fault == QLatin1String("unplugged"))
+                volume.emplace(rig.fx.unit, zwtest::FaultyVolume::Unplugged, QStringLiteral("big.bin"));
             QSignalSpy messages(&wizard, &zepBase::sysmessage);
             QSignalSpy progress(&wizard, &zepInstallWizard::TimeRemaining);
             QSignalSpy trace(&wizard, &zepBase::log);
@@ -300,6 +316,8 @@ private slots:
                 return 21;
             if (codes(messages) != QList<quint32>{code})
                 return 22;
+            if (!messages.constFirst().at(1).toString().startsWith(text))
+                return 25;
             if (regs(progress) != QList<int>{1})
                 return 23;
             if (insttest::traceBodies(trace).join(QLatin1Char('\n')).contains(QLatin1String("Third")))
@@ -309,8 +327,26 @@ private slots:
         QCOMPARE(result, 0);
         QVERIFY(QFileInfo::exists(rig.fx.unit + QStringLiteral("/A/a.txt")));
         QVERIFY(!QFileInfo::exists(rig.fx.unit + QStringLiteral("/C")));
-        if (writeError)
+        if (fault != QLatin1String("other"))
             QCOMPARE(QDir(rig.fx.unit + QStringLiteral("/B")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A unit gone before the run: told as such, not as a package for
+    // another product.
+    void unitGoneBeforeTheRun()
+    {
+        Rig rig;
+        Package p;
+        p.groups = {restoreGroup("First", "A", "\\HDD\\A")};
+        const QString archive = rig.writePackage(p);
+        zepInstallWizard wizard;
+        wizard.setPnd(&rig.pnd);
+        QVERIFY(wizard.readMainAcrchive(archive));
+        QVERIFY(QDir(rig.fx.unit).removeRecursively());
+        QSignalSpy messages(&wizard, &zepBase::sysmessage);
+        QVERIFY(!wizard.execute());
+        QCOMPARE(codes(messages), QList<quint32>{zepFailure::kNotConnected});
+        QCOMPARE(messages.constFirst().at(1).toString(), QStringLiteral("ERROR: Pnd Device is not connected to USB Port!"));
     }
 
     void refusesBadArchives_data()
