@@ -149,6 +149,12 @@ int ZWCtrlMgr::GetLanguageIndex()
     return 0;
 }
 
+QLocale ZWCtrlMgr::languageLocale()
+{
+    // The codes are BCP 47 names ("fr-CA"), which QLocale reads.
+    return QLocale(QLatin1String(kLanguages[GetLanguageIndex()].code));
+}
+
 int ZWCtrlMgr::GetLanguageID()
 {
     QSettings ini(m_appSettings, QSettings::IniFormat);

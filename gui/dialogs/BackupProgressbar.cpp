@@ -4,6 +4,7 @@
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDialogBoxRunner.h"
+#include "ZWFailureText.h"
 #include "ZWMessageBox.h"
 #include "ZWThread.h"
 #include "ui_backingupPNDDialog.h"
@@ -89,13 +90,17 @@ void BackupProgressbar::setPauseMs(int firstMs, int afterUnitMs)
     g_afterUnitPauseMs.store(afterUnitMs);
 }
 
-QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok)
+QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok, quint32 cause)
 {
     QString result;
     if (mode == RestoreMode)
         result = ok ? tr("Restore has been completed.") : tr("Restore error.");
     else
         result = ok ? tr("backup has been completed.") : tr("backup error.");
+    const QString why =
+        ok ? QString() : ZWFailureText::text(cause, mode == RestoreMode ? ZWFailureText::Restore : ZWFailureText::Backup);
+    if (!why.isEmpty())
+        result += QLatin1Char(' ') + why;
     // The model comes from the unit: shown as text, never as markup.
     return QStringLiteral("%1 %2").arg(model.toHtmlEscaped(), wrapped(result));
 }
@@ -129,13 +134,14 @@ void BackupProgressbar::work()
             return;
         }
         const ZWUserProfile::DEVINFO &device = m_devices.at(i);
+        quint32 cause = 0;
         if (m_nMode == RestoreMode) {
-            const bool ok = m_pCtrlMgr->RestoreDevice(device, m_pCtrlMgr->backupPath(device));
-            text += resultLine(m_nMode, device.sModel, ok);
+            const bool ok = m_pCtrlMgr->RestoreDevice(device, m_pCtrlMgr->backupPath(device), &cause);
+            text += resultLine(m_nMode, device.sModel, ok, cause);
         } else {
-            const bool ok = m_pCtrlMgr->BackupDevice(device);
+            const bool ok = m_pCtrlMgr->BackupDevice(device, &cause);
             text = QStringLiteral("<p align=center><font size=4><br><br><br>") + text
-                   + resultLine(m_nMode, device.sModel, ok);
+                   + resultLine(m_nMode, device.sModel, ok, cause);
         }
         const int value = int(i + 1);
         QMetaObject::invokeMethod(this, [this, value] { ui->progressBar->setValue(value); }, Qt::QueuedConnection);

@@ -78,14 +78,18 @@ private slots:
         QTest::newRow("two units, one gone")
             << 0 << QStringList{"Alpha|ok", "Beta|gone"} << false
             << kPrefix + kPrefix + line(QStringLiteral("Alpha"), "backup has been completed.")
-                   + line(QStringLiteral("Beta"), "backup error.")
+                   + line(QStringLiteral("Beta"), "backup error. Your device was disconnected. Please connect it and "
+                                                  "try again.")
             << true;
         QTest::newRow("restore two, one without a backup")
             << 1 << QStringList{"Alpha|ok", "Beta|gone"} << true
-            << line(QStringLiteral("Alpha"), "Restore has been completed.") + line(QStringLiteral("Beta"), "Restore error.")
+            << line(QStringLiteral("Alpha"), "Restore has been completed.")
+                   + line(QStringLiteral("Beta"), "Restore error. There is no backup of this device on this computer.")
             << true;
         QTest::newRow("restore one without a backup")
-            << 1 << QStringList{"Alpha|ok"} << false << line(QStringLiteral("Alpha"), "Restore error.") << false;
+            << 1 << QStringList{"Alpha|ok"} << false
+            << line(QStringLiteral("Alpha"), "Restore error. There is no backup of this device on this computer.")
+            << false;
     }
 
     void reports()
