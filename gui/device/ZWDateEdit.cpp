@@ -45,10 +45,14 @@ ZWDateEdit::ZWDateEdit(QWidget *parent) : QDateEdit(parent)
     // The date follows a finished text only: a part typed so far must not
     // move the calendar, whose answer would rewrite the text under the user.
     setKeyboardTracking(false);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (dateOf(text).isValid())
+    // The mark goes with a readable text: typed (the line edit tells), or
+    // written for a new date (the field tells; it keeps its line edit quiet).
+    const auto mend = [this] {
+        if (dateOf(text()).isValid())
             setInvalid(false);
-    });
+    };
+    connect(lineEdit(), &QLineEdit::textChanged, this, mend);
+    connect(this, &QDateTimeEdit::dateChanged, this, mend);
 }
 
 QDate ZWDateEdit::readTyped(const QString &text, const QString &format)

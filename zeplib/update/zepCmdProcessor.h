@@ -109,7 +109,8 @@ public:
     // <unit>/SYS/RestorePoint.txt: the device copy's enveloped restore point
     // as one Windows-1252 line, written to a temporary name and renamed over
     // the old file. False with 1056 when the device copy is not connected,
-    // false when it cannot be written (the old file then stays).
+    // false when it cannot be written (the old file then stays), reported
+    // with the code of the cause (zepFailure), else 1248.
     bool createRestorePointFile();
     // Removes the restore point; true also when there was none, false with
     // 1056 when not connected or when the file stays.
