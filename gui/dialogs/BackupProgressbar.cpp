@@ -105,6 +105,13 @@ QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok, q
     return QStringLiteral("%1 %2").arg(model.toHtmlEscaped(), wrapped(result));
 }
 
+QString BackupProgressbar::restoreReport(const QString &lines)
+{
+    // The box has no margin at its top: a blank line keeps the first unit's
+    // line clear of the frame, as the backup report's lines are.
+    return QStringLiteral("<p align=center><font size=4><br>") + lines;
+}
+
 void BackupProgressbar::worker(void *self)
 {
     static_cast<BackupProgressbar *>(self)->work();
@@ -130,7 +137,7 @@ void BackupProgressbar::work()
         if (i == count || m_bCancel.load()) {
             m_pThread->stop();
             // The report stands over the dialog, which stays in sight.
-            emit ShowMsg(text);
+            emit ShowMsg(m_nMode == RestoreMode ? restoreReport(text) : text);
             return;
         }
         const ZWUserProfile::DEVINFO &device = m_devices.at(i);
@@ -156,8 +163,10 @@ void BackupProgressbar::onCancel()
         QMutexLocker lock(&m_pauseLock);
         m_wake.wakeAll();
     }
-    if (m_devices.size() == 1)
-        emit ShowMsg(resultLine(m_nMode, m_devices.at(0).sModel, false));
+    if (m_devices.size() == 1) {
+        const QString line = resultLine(m_nMode, m_devices.at(0).sModel, false);
+        emit ShowMsg(m_nMode == RestoreMode ? restoreReport(line) : line);
+    }
 }
 
 void BackupProgressbar::slotShowMsg(QString sMsg)

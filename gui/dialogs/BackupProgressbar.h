@@ -55,6 +55,8 @@ public:
     // The text of one unit's result line; a failure names its cause
     // (ZWCtrlMgr::FailureCode) when one is known.
     static QString resultLine(int mode, const QString &model, bool ok, quint32 cause = 0);
+    // A restore's report of the lines of its units.
+    static QString restoreReport(const QString &lines);
 
 signals:
     void ShowMsg(QString sMsg);

@@ -20,6 +20,8 @@ using namespace dialogstest;
 
 namespace {
 const QString kPrefix = QStringLiteral("<p align=center><font size=4><br><br><br>");
+// A restore report's start: one blank line keeps it off the box's edge.
+const QString kRestorePrefix = QStringLiteral("<p align=center><font size=4><br>");
 
 QString line(const QString &model, const char *result)
 {
@@ -88,12 +90,13 @@ private slots:
             << true;
         QTest::newRow("restore two, one without a backup")
             << 1 << QStringList{"Alpha|ok", "Beta|gone"} << true
-            << line(QStringLiteral("Alpha"), "Restore has been completed.")
+            << kRestorePrefix + line(QStringLiteral("Alpha"), "Restore has been completed.")
                    + line(QStringLiteral("Beta"), "Restore error. There is no backup of this device on this computer.")
             << true;
         QTest::newRow("restore one without a backup")
             << 1 << QStringList{"Alpha|ok"} << false
-            << line(QStringLiteral("Alpha"), "Restore error. There is no backup of this device on this computer.")
+            << kRestorePrefix + line(QStringLiteral("Alpha"), "Restore error. There is no backup of this device on this "
+                                                              "computer.")
             << false;
     }
 
@@ -141,14 +144,15 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("report");
-        const QString restored = QStringLiteral("Roadster R500 <br><br>Restore error. %1<br><br>");
+        const QString restored = kRestorePrefix + QStringLiteral("Roadster R500 <br><br>Restore error. %1<br><br>");
         QTest::newRow("restore, read-only unit")
             << 1 << "read-only" << "en-US"
             << restored.arg("Your device is read-only: nothing can be written to it. Check that it is not "
                             "write-protected and try again.");
         QTest::newRow("restore, read-only unit, fr-CA")
             << 1 << "read-only" << "fr-CA"
-            << QStringLiteral("Roadster R500 <br><br>Erreur de restauration. Votre appareil est en lecture seule : rien "
+            << kRestorePrefix
+                   + QStringLiteral("Roadster R500 <br><br>Erreur de restauration. Votre appareil est en lecture seule : rien "
                               "ne peut y être écrit. Vérifiez qu'il n'est pas protégé en écriture et réessayez.<br><br>");
         QTest::newRow("restore, full unit") << 1 << "full" << "en-US"
                                             << restored.arg("There is not enough space on your device.");
@@ -156,7 +160,8 @@ private slots:
             << 1 << "unplugged" << "en-US" << restored.arg("Your device was disconnected. Please connect it and try again.");
         QTest::newRow("restore, unit pulled out, fr-CA")
             << 1 << "unplugged" << "fr-CA"
-            << QStringLiteral("Roadster R500 <br><br>Erreur de restauration. Votre appareil a été débranché. "
+            << kRestorePrefix
+                   + QStringLiteral("Roadster R500 <br><br>Erreur de restauration. Votre appareil a été débranché. "
                               "Branchez-le et réessayez.<br><br>");
         QTest::newRow("restore, damaged backup")
             << 1 << "damaged" << "en-US"
