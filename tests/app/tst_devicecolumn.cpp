@@ -42,6 +42,20 @@ std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
     return window;
 }
 
+// The window over the active profile's units, shown with the first unit's
+// pages; null when it did not show.
+std::unique_ptr<ZW2MainDlg> shownWithFirstUnit()
+{
+    auto window = makeWindow();
+    window->resize(900, 600);
+    window->AddDev2List();
+    window->SetCurDev(0);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
 QVector<ZWUserProfile::DEVINFO> threeUnits()
 {
     return {apptest::device(QStringLiteral("0783AAA"), 783, QStringLiteral("Roadster R500"), true),
@@ -131,12 +145,8 @@ private slots:
         QVERIFY(installed);
         qApp->installTranslator(ZWCtrlMgr::appTranslator());
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
-        window->resize(900, 600);
-        window->AddDev2List();
-        window->SetCurDev(0);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const auto window = shownWithFirstUnit();
+        QVERIFY(window);
         QToolBoxEx *box = window->toolBox();
         if (page != box->currentIndex())
             box->page(page)->tabButton()->click();
@@ -166,18 +176,12 @@ private slots:
     // program runs a real one).
     void dragHeldOverAnotherDevice()
     {
-        QByteArray sql;
-        for (const char *sn : {"0783AAA", "0801BBB"})
-            sql += QByteArray("insert into addressbooks(id, name, SN, poicategory, sync) values(")
-                   + (sn[3] == '3' ? "1" : "2") + ", '" + (sn[3] == '3' ? "Home" : "Office") + "', '" + sn + "', 0, 0);\n";
-        QVERIFY(apptest::freshAddressBook(QStringLiteral("tester"), sql));
+        QVERIFY(apptest::freshAddressBook(QStringLiteral("tester"),
+                                          "insert into addressbooks(id, name, SN, poicategory, sync) "
+                                          "values(1, 'Home', '0783AAA', 0, 0), (2, 'Office', '0801BBB', 0, 0);\n"));
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
-        window->resize(900, 600);
-        window->AddDev2List();
-        window->SetCurDev(0);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const auto window = shownWithFirstUnit();
+        QVERIFY(window);
         auto *tree = window->toolBox()->findChild<ZWTreeWidget *>();
         tree->finishFill();
         const QList<QTreeWidgetItem *> homes = tree->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1);

@@ -192,8 +192,9 @@ bool zepCmdProcessor::createRestorePointFile()
         return failed(file.errorString(), file.errorNumber());
     const QByteArray bytes = QTextCodec::codecForName("Windows-1252")->fromUnicode(text);
     if (file.file().write(bytes) != bytes.size()) {
-        const int error = zepFailure::errorAt(errno, QFileInfo(path).absolutePath());
-        return failed(zepUtility::failureReason(file.file()), error);
+        const int error = errno;
+        const QString reason = zepUtility::failureReason(file.file());
+        return failed(reason, zepFailure::errorAt(error, QFileInfo(path).absolutePath()));
     }
     if (!file.commit(true))
         return failed(file.errorString(), file.errorNumber());
