@@ -211,7 +211,7 @@ private slots:
         QVERIFY(clock.elapsed() >= ZWListWidget::kDragHoldMs - 50);
         QCOMPARE(held.size(), 1);
         QCOMPARE(held.first().first().toInt(), 1);
-        QCOMPARE(window->nameBand()->text(), QStringLiteral("Unit 0801BBB "));
+        QCOMPARE(active.profile().sActSn, QStringLiteral("0801BBB"));
 
         auto *target = window->toolBox()->findChild<ZWTreeWidget *>();
         QVERIFY(target != tree);
