@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -92,6 +93,31 @@ public:
     };
     // The state of an update job whose download has finished.
     enum { UPDATE_DOWNLOADED = 3 };
+
+    // Library message codes that name why a backup, restore, install or
+    // download failed (the library's zepFailure codes), and the manager's
+    // own code for a restore without a backup.
+    enum FailureCode : quint32 {
+        FailNotConnected = 0x420,   // the unit is not, or no longer, attached
+        FailDeviceReadOnly = 0x4F0, // the unit refuses writes
+        FailDeviceFull = 0x4F1,     // no room on the unit or its card
+        FailComputerFull = 0x4F2,   // no room on this computer
+        FailDamaged = 0x4F3,        // a file the work reads is damaged
+        FailNoBackup = 0x10001,     // no backup of the unit on this computer
+    };
+    // The bytes needed and free that a library failure text tells (each -1
+    // when it tells none).
+    struct SpaceShortage
+    {
+        qint64 needed = -1;
+        qint64 free = -1;
+        bool known() const { return needed >= 0 || free >= 0; }
+    };
+    static SpaceShortage spaceShortage(const QString &libraryText);
+    // Whether the unit the manager's facade instance works on (the active
+    // one, onto which updates install) has its memory card: its card
+    // folder is there.
+    bool hasMemoryCard();
 
     // How the manager watches and re-reads devices. The defaults are the
     // program's; tests drive the watcher by hand and shorten the waits.
@@ -170,6 +196,9 @@ public:
     void SetUnits(int nOpt);
     void SetUpdateOption(int nOpt);
     int GetLanguageIndex();
+    // The locale of the language the program shows (GetLanguageIndex):
+    // what dates, calendars and sizes on the screen follow.
+    QLocale languageLocale();
     int GetLanguageID();
     QString GetVersion();
     QString GetSKU();
@@ -486,11 +515,14 @@ public:
 
     // Backs device up into backupPath(device), creating Backups when
     // missing. The archive is written under a temporary name and renamed
-    // over the old one only when complete; true on success.
-    bool BackupDevice(ZWUserProfile::DEVINFO device);
+    // over the old one only when complete; true on success. On failure
+    // `failure`, when given, gets the FailureCode of the cause (0 when none
+    // is known).
+    bool BackupDevice(ZWUserProfile::DEVINFO device, quint32 *failure = nullptr);
     // Unpacks the backup at path onto device; false when there is no such
-    // file, the unit does not answer or the unpacking fails.
-    bool RestoreDevice(ZWUserProfile::DEVINFO device, QString path);
+    // file (FailNoBackup), the unit does not answer or the unpacking fails
+    // (the cause in `failure` as for BackupDevice).
+    bool RestoreDevice(ZWUserProfile::DEVINFO device, QString path, quint32 *failure = nullptr);
     // "<program folder>/Backups/<product id>.mbk".
     QString backupPath(const ZWUserProfile::DEVINFO &device) const;
 

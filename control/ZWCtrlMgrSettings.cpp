@@ -166,6 +166,12 @@ bool ZWCtrlMgr::loadStoredLanguage()
     return index != 0 && appTranslator()->load(QLatin1String(language.file), dir + QLatin1String(language.folder));
 }
 
+QLocale ZWCtrlMgr::languageLocale()
+{
+    // The codes are BCP 47 names ("fr-CA"), which QLocale reads.
+    return QLocale(QLatin1String(kLanguages[GetLanguageIndex()].code));
+}
+
 int ZWCtrlMgr::GetLanguageID()
 {
     QSettings ini(m_appSettings, QSettings::IniFormat);

@@ -10,8 +10,21 @@
 
 void (*zwFolderHandle::beforeOpen)(const char *path) = nullptr;
 void (*zwFolderHandle::beforeChange)(const char *name) = nullptr;
+int (*zwFolderHandle::refuseChange)(int folder, const char *name) = nullptr;
 
 namespace {
+// Runs the test hooks before a change of `name` in the folder `fd`; false
+// with errno set when the refusal hook refuses it.
+bool changeAllowed(int fd, const char *name)
+{
+    if (zwFolderHandle::beforeChange)
+        zwFolderHandle::beforeChange(name);
+    const int refused = zwFolderHandle::refuseChange ? zwFolderHandle::refuseChange(fd, name) : 0;
+    if (refused != 0)
+        errno = refused;
+    return refused == 0;
+}
+
 // Opens one folder entry of `fd` without following a link; a link to a
 // folder answers ENOTDIR, told as ELOOP so the caller knows what it was.
 int openEntry(int fd, const std::string &part)
@@ -46,9 +59,8 @@ int walk(int fd, const char *at, bool create)
         }
         struct stat there {};
         const bool missing = create && ::fstatat(fd, part.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0;
-        if (missing && zwFolderHandle::beforeChange)
-            zwFolderHandle::beforeChange(part.c_str());
-        if (missing && ::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (missing
+            && (!changeAllowed(fd, part.c_str()) || (::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST))) {
             const int saved = errno;
             ::close(fd);
             errno = saved;
@@ -127,15 +139,15 @@ std::string zwFolderHandle::entryPath(const char *name) const
 
 int zwFolderHandle::createNew(const char *name, mode_t mode) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return -1;
     return ::openat(m_Fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 int zwFolderHandle::createLocked(const char *name, mode_t mode) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return -1;
     const int unnamed = ::openat(m_Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (unnamed >= 0) {
         char self[64];
@@ -179,15 +191,15 @@ int zwFolderHandle::openForReading(const char *name) const
 
 bool zwFolderHandle::rename(const char *from, const char *to) const
 {
-    if (beforeChange)
-        beforeChange(to);
+    if (!changeAllowed(m_Fd, to))
+        return false;
     return ::renameat(m_Fd, from, m_Fd, to) == 0;
 }
 
 bool zwFolderHandle::moveTo(const char *from, const zwFolderHandle &into, const char *to) const
 {
-    if (beforeChange)
-        beforeChange(to);
+    if (!changeAllowed(into.m_Fd, to))
+        return false;
     if (::renameat2(m_Fd, from, into.m_Fd, to, RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -204,15 +216,15 @@ bool zwFolderHandle::moveTo(const char *from, const zwFolderHandle &into, const 
 
 bool zwFolderHandle::remove(const char *name) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return false;
     return ::unlinkat(m_Fd, name, 0) == 0;
 }
 
 bool zwFolderHandle::makeFolder(const char *name, mode_t mode) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return false;
     if (::mkdirat(m_Fd, name, mode) == 0)
         return true;
     const int saved = errno;
@@ -225,8 +237,8 @@ bool zwFolderHandle::makeFolder(const char *name, mode_t mode) const
 
 bool zwFolderHandle::removeFolder(const char *name) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return false;
     struct stat status {};
     if (stat(name, status) && !S_ISDIR(status.st_mode)) {
         errno = ENOTDIR;

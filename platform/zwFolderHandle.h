@@ -85,6 +85,11 @@ public:
     // moveTo, remove, makeFolder, removeFolder) with the entry's name: a
     // test ends a process there to stop it at each commit point in turn.
     static void (*beforeChange)(const char *name);
+    // Test hook, run after beforeChange with the descriptor of the folder
+    // changed and the entry's name: a nonzero error number it answers fails
+    // the change with that errno, as a volume that refuses it would (EROFS
+    // for a read-only unit, say).
+    static int (*refuseChange)(int folder, const char *name);
 
 private:
     int m_Fd = -1;

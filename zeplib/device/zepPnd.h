@@ -151,13 +151,16 @@ public:
 
     // Backup of the unit's settings, databases, user data and identity .dat
     // files into the zip archive `path` (replaced only once complete); false
-    // with 1056 when the unit is gone.
+    // with 1056 when the unit is gone (before or during the backup), with
+    // zepFailure::kComputerFull when the archive found no room.
     bool saveBackup(QString path);
     // Writes such an archive back onto a unit of the same product id (first
     // four serial characters), except the identity file and the navigation
     // and favourites settings. Each file is replaced only once its entry was
     // read whole and its CRC matched; names that would leave the unit, and
-    // links on it, are skipped. False with the reason on any failure.
+    // links on it, are skipped. False with the reason on any failure, coded
+    // with its cause (zepFailure): the unit gone (1056), refusing writes or
+    // full, or the archive damaged.
     bool restoreBackup(QString path);
 
     // Helpers over command output (macOS tools; nothing calls them).
@@ -192,6 +195,8 @@ private:
     // Backup and restore need the unit: otherwise reported (1056), the
     // caller's trace closed, and false.
     bool connectedForBackup();
+    // Said after the failure text of a backup or restore whose unit went.
+    static QString notConnectedNote();
     // A damaged or unreadable identity file: reported with its path and
     // written to the program log, which is on without msg.ini traces too.
     void reportDamagedIdentity(const QString &path, const QString &reason);

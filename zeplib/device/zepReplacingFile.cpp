@@ -2,6 +2,7 @@
 #include "zepReplacingFile.h"
 
 #include "zepDevicePath.h"
+#include "zepFailure.h"
 #include "zepUtility.h"
 
 #include <QFileInfo>
@@ -99,10 +100,8 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         refused = ELOOP;
     else if (!m_Folder.open(QFile::encodeName(folder).constData()))
         refused = errno;
-    if (refused) {
-        m_Error = qt_error_string(refused);
-        return false;
-    }
+    if (refused)
+        return failed(refused);
     const QByteArray entry = QFile::encodeName(name);
     struct stat status {};
     const bool exists = m_Folder.stat(entry.constData(), status);
@@ -110,9 +109,8 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
     const bool byName = !m_Held;
     if (exists
         && (S_ISDIR(status.st_mode) || (byName && (target.isDir() || (target.exists() && !target.isWritable()))))) {
-        m_Error = qt_error_string((byName && target.isDir()) || S_ISDIR(status.st_mode) ? EISDIR : EACCES);
         m_Folder.close();
-        return false;
+        return failed((byName && target.isDir()) || S_ISDIR(status.st_mode) ? EISDIR : EACCES);
     }
     if (m_SweepFirst && !(m_Swept && m_Swept->contains(folder))) {
         sweep(m_Folder, folder);
@@ -142,6 +140,7 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         }
     }
     if (m_Fd < 0 || !m_File.open(m_Fd, QIODevice::WriteOnly | extra, QFileDevice::DontCloseHandle)) {
+        m_ErrorNumber = m_Fd < 0 ? createError : errno;
         m_Error = m_Fd < 0 ? qt_error_string(createError) : zepUtility::failureReason(m_File);
         if (m_Fd >= 0) {
             m_Folder.remove(QFile::encodeName(m_Temporary).constData());
@@ -163,27 +162,37 @@ bool zepReplacingFile::commit(bool sync)
         return false;
     bool written = m_File.flush();
     if (written && sync && !zwFolderHandle::syncFile(m_Fd)) {
-        m_Error = qt_error_string(errno);
+        const int error = errno;
         cancel();
-        return false;
+        return failed(error);
     }
     m_File.close();
     if (!written || m_File.error() != QFileDevice::NoError) {
+        const int error = errno;
         m_Error = zepUtility::failureReason(m_File);
+        // Told while the file still takes its room (a full volume).
+        m_ErrorNumber = zepFailure::errorAt(error, QFileInfo(m_Target).absolutePath());
         cancel();
         return false;
     }
     const QByteArray name = QFile::encodeName(QFileInfo(m_Target).fileName());
     if (!m_Folder.rename(QFile::encodeName(m_Temporary).constData(), name.constData())) {
-        m_Error = qt_error_string(errno);
+        const int error = errno;
         cancel();
-        return false;
+        return failed(error);
     }
     m_Temporary.clear();
     zwFolderHandle::closeFile(m_Fd);
     m_Fd = -1;
     m_Folder.close();
     return true;
+}
+
+bool zepReplacingFile::failed(int error)
+{
+    m_ErrorNumber = error;
+    m_Error = qt_error_string(error);
+    return false;
 }
 
 void zepReplacingFile::cancel()

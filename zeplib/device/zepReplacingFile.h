@@ -65,6 +65,8 @@ public:
     // Removes the temporary file; the target stays as it is.
     void cancel();
     QString errorString() const { return m_Error; }
+    // The system's error number behind errorString(); 0 when none was told.
+    int errorNumber() const { return m_ErrorNumber; }
 
     // Whether `name` (a file name, no folder) is a temporary name of this
     // class. The one rule for what counts as ours.
@@ -76,6 +78,9 @@ public:
     static QStringList removeLeftovers(const QString &drive, const QString &folder);
 
 private:
+    // Records the error and answers false.
+    bool failed(int error);
+
     QString m_Target;
     QString m_Drive;
     const zwFolderHandle *m_Held = nullptr;
@@ -84,6 +89,7 @@ private:
     int m_Fd = -1; // the temporary file, locked until renamed or removed
     QFile m_File;
     QString m_Error;
+    int m_ErrorNumber = 0;
     bool m_SweepFirst = false;
     QSet<QString> *m_Swept = nullptr;
 };

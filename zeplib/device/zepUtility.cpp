@@ -280,13 +280,15 @@ bool zepUtility::commitSaveFile(QSaveFile &file, QString *reason)
     return false;
 }
 
-bool zepUtility::syncVolume(const QString &path, QString *error)
+bool zepUtility::syncVolume(const QString &path, QString *error, int *errorNumber)
 {
     if (path.isEmpty())
         return true;
     const int failure = zwSyncVolume(QFile::encodeName(path).constData());
     if (failure != 0 && error)
         *error = qt_error_string(failure);
+    if (errorNumber)
+        *errorNumber = failure;
     return failure == 0;
 }
 

@@ -82,9 +82,10 @@ public:
     // download. Empty without a private temporary folder; not created here.
     static QString selfUpdateFolder();
     // Writes everything cached for the volume holding `path` to the device
-    // (syncfs). False with the reason in `error` when the volume reports a
-    // failed write; an empty path is nothing to sync.
-    static bool syncVolume(const QString &path, QString *error = nullptr);
+    // (syncfs). False with the reason in `error` (and the system's error
+    // number in `errorNumber`) when the volume reports a failed write; an
+    // empty path is nothing to sync.
+    static bool syncVolume(const QString &path, QString *error = nullptr, int *errorNumber = nullptr);
     // Flushes `file` and commits it; on any write error the temporary file
     // is dropped and the old file stays. Needed because QSaveFile::commit()
     // can report success when its last buffered block fails to reach the

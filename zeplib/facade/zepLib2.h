@@ -115,6 +115,9 @@ public:
     // getMapVersion and getPhantomVersion raise 1168 when there is none.
     QString getSoftwareVersion();
     QString getPndVolume();
+    // The memory card's folder as the device object found it; empty for a
+    // unit without one.
+    QString getSDVolume();
     QString getMapVersion();
     QString getPhantomVersion();
     QString getSerialNumber();

@@ -5,6 +5,7 @@
 #include "zepDevicePath.h"
 #include "zepMFCArchive.h"
 #include "zepDeviceFiles.h"
+#include "zepFailure.h"
 #include "zepReplacingFile.h"
 #include "zepSpaceCheck.h"
 #include "zepUtility.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <cerrno>
 #include <QSettings>
 #include <QTextCodec>
 
@@ -136,6 +139,7 @@ QString zepInstallAction::writeDrive() const
 bool zepInstallAction::refuse()
 {
     m_LastCopyError = m_RefusedText;
+    m_LastCopyErrno = 0;
     return false;
 }
 
@@ -165,9 +169,10 @@ void zepInstallAction::makeOwnerWritable(const QString &path)
                                     | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
-bool zepInstallAction::copyFailed(const QString &text)
+bool zepInstallAction::copyFailed(const QString &text, int destinationError, const QString &destination)
 {
     m_LastCopyError = text;
+    m_LastCopyErrno = destinationError != 0 ? zepFailure::errorAt(destinationError, destination) : 0;
     reportError(text, false, 1248);
     return false;
 }
@@ -210,7 +215,8 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         // What a killed run left in the folders this run writes goes first.
         out.sweepFirst(&m_Swept);
         if (!out.open(QIODevice::Unbuffered))
-            return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()));
+            return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()),
+                              out.errorNumber(), folder);
 
         // Moved in blocks of many chunks (no more system calls than cp
         // makes); progress is still told chunk by chunk.
@@ -234,8 +240,10 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
             for (qint64 done = 0; done < n;) {
                 const qint64 w = out.file().write(buffer.data() + done, n - done);
                 if (w <= 0) {
+                    const int error = errno;
                     return copyFailed(
-                        QStringLiteral("Action.FileCopy Write Error: %1").arg(zepUtility::failureReason(out.file())));
+                        QStringLiteral("Action.FileCopy Write Error: %1").arg(zepUtility::failureReason(out.file())),
+                        error, folder);
                 }
                 done += w;
                 written += w;
@@ -247,8 +255,10 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         if (!out.commit()) {
             if (QFileInfo::exists(destination))
                 return copyFailed(QStringLiteral("Can not delete %1 - Permission:%2")
-                                      .arg(destination, permissionText(destination)));
-            return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(out.errorString()));
+                                      .arg(destination, permissionText(destination)),
+                                  out.errorNumber(), folder);
+            return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(out.errorString()),
+                              out.errorNumber(), folder);
         }
         return true;
     } catch (...) {

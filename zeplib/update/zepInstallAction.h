@@ -114,6 +114,9 @@ public:
     void writeInstallLog(QString text);
     QStringList getLogLines() const { return m_LogLines; }
     QString getLastCopyError() const { return m_LastCopyError; }
+    // The system's error number of the copy's failed write on its
+    // destination; 0 when the copy failed otherwise.
+    int getLastCopyErrno() const { return m_LastCopyErrno; }
 
     // Runs `program` with `argument` as its only argument for at most 30 s
     // (then ends it) and returns its standard output up to the first zero
@@ -169,12 +172,15 @@ private:
     // Output of the program (ended after 30 s), also written to the log.
     QString runProgram(const QString &program, const QStringList &args);
     static QString permissionText(const QString &path);
-    bool copyFailed(const QString &text);
+    // Records the copy's failure (with the error number of a failed write
+    // in the destination's folder, zepFailure::errorAt) and answers false.
+    bool copyFailed(const QString &text, int destinationError = 0, const QString &destination = QString());
 
     int m_Kind = NOTHING;
     QString m_Source;
     QString m_Destination;
     QString m_LastCopyError;
+    int m_LastCopyErrno = 0;
     QString m_PackageFolder;
     QString m_UnitDrive;
     QString m_SDDrive;

@@ -108,6 +108,7 @@ bool zepInstallFileGroup::runAction(zepInstallAction *action)
     if (ok)
         return true;
     m_ErrorText = action->getLastCopyError();
+    m_ErrorNumber = action->getLastCopyErrno();
     reportError(m_ErrorText, false, 0);
     return false;
 }

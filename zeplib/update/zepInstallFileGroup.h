@@ -54,6 +54,9 @@ public:
 
     QStringList getLogLines() const { return m_LogLines; }
     QString getErrorText() const { return m_ErrorText; }
+    // The system's error number of the failed write on the device behind
+    // getErrorText(); 0 when none.
+    int getErrorNumber() const { return m_ErrorNumber; }
 
     qint32 recordVersion() const { return m_RecordVersion; }
     QString groupName() const { return m_GroupName; }
@@ -83,6 +86,7 @@ private:
     static void readActions(zepMFCArchive &archive, QList<zepInstallAction *> &list);
 
     QString m_ErrorText;
+    int m_ErrorNumber = 0;
     qint32 m_RecordVersion = 0;
     QString m_GroupName;
     bool m_CheckProductId = false;

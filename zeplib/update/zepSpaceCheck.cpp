@@ -3,6 +3,7 @@
 #include "zepSpaceCheck.h"
 
 #include "plugscout/PlugScanner.h"
+#include "zepFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,11 +31,6 @@ bool ask(const QString &path, zepSpaceCheck::Volume &volume)
     volume.available = space.availableBytes;
     volume.block = space.blockBytes;
     return true;
-}
-
-QString sizeText(quint64 bytes)
-{
-    return QStringLiteral("%1 bytes (%2 MiB)").arg(bytes).arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
 }
 
 constexpr qint64 kMost = std::numeric_limits<qint64>::max() / 4;
@@ -103,7 +99,7 @@ void zepSpaceCheck::remove(int volume, quint64 bytes)
     held.running = qMax(held.running - blocks(held, bytes), -kMost);
 }
 
-bool zepSpaceCheck::fits(QString *message) const
+bool zepSpaceCheck::fits(QString *message, QString *lacking) const
 {
     for (const Held &held : m_Volumes) {
         if (!held.used)
@@ -111,13 +107,15 @@ bool zepSpaceCheck::fits(QString *message) const
         const quint64 needed = quint64(qMax<qint64>(held.peak, 0)) + kMargin;
         if (needed <= held.volume.available)
             continue;
-        if (message) {
-            *message = QStringLiteral("Not enough space in %1: %2 needed, %3 free")
-                           .arg(held.path, sizeText(needed), sizeText(held.volume.available));
-        }
+        if (message)
+            *message = zepFailure::shortageText(held.path, qint64(needed), qint64(held.volume.available));
+        if (lacking)
+            *lacking = held.path;
         return false;
     }
     if (message)
         message->clear();
+    if (lacking)
+        lacking->clear();
     return true;
 }

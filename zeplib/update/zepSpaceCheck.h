@@ -25,9 +25,6 @@
 class zepSpaceCheck
 {
 public:
-    // The library message for lack of space (0x444), the code the update
-    // dialog takes for it.
-    static constexpr quint32 kErrorCode = 1092;
     // Beside the files: folders' and the file system's own records.
     static constexpr quint64 kMargin = 1024 * 1024;
 
@@ -51,10 +48,11 @@ public:
     void makeFolder(int volume);
     void remove(int volume, quint64 bytes);
 
-    // True when the work fits; otherwise false with `message`: "Not enough
-    // space in <path>: <n> bytes (<m> MiB) needed, <k> bytes (<l> MiB)
-    // free", <path> the first path asked of the volume that lacks it.
-    bool fits(QString *message) const;
+    // True when the work fits; otherwise false with `message` in
+    // zepFailure::shortageText's form ("Not enough space on <path>: <n>
+    // bytes needed, <k> bytes free") and `lacking` = <path>, the first path
+    // asked of the volume that lacks it.
+    bool fits(QString *message, QString *lacking = nullptr) const;
 
 private:
     struct Held

@@ -19,6 +19,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
+#include <cerrno>
 #include <climits>
 #include <zlib.h>
 
@@ -95,9 +96,11 @@ QString writeFailure(const QString &archivePath, const QFileDevice &file)
 }
 } // namespace
 
-void zepUnzip::setError(const QString &text)
+void zepUnzip::setError(const QString &text, int writeErrno, bool damaged)
 {
     m_Error = text;
+    m_WriteErrno = writeErrno;
+    m_Damaged = damaged;
     writeLog(text);
 }
 
@@ -285,6 +288,8 @@ void zepUnzip::report(int reg)
 
 bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination, quint64 declared)
 {
+    m_WriteErrno = 0;
+    m_Damaged = false;
     // Nothing below throws but allocation; it must not reach the caller.
     try {
         return extractCurrentEntry(entryName, destination, declared);
@@ -343,13 +348,14 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
     if (!out.open()) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open destination file: %1")
-                              .arg(out.errorString())));
+                              .arg(out.errorString())),
+                 out.errorNumber());
         entry.close();
         return false;
     }
 
-    auto fail = [&](const QString &message) {
-        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message));
+    auto fail = [&](const QString &message, int writeErrno, bool damaged) {
+        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message), writeErrno, damaged);
         entry.close();
         out.cancel();
         return false;
@@ -368,16 +374,21 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
         if (got <= 0) {
             return fail(QStringLiteral("Unzipping %1 error: %2")
                             .arg(entryName, got < 0 ? entry.errorString()
-                                                    : QStringLiteral("unexpected end of data")));
+                                                    : QStringLiteral("unexpected end of data")),
+                        0, true);
         }
         written += quint64(got);
         if (written > declared)
             return fail(QStringLiteral("Unzipping %1 error: the entry holds more than the %2 bytes it declares")
                             .arg(entryName)
-                            .arg(declared));
-        if (out.file().write(buffer, got) != got)
+                            .arg(declared),
+                        0, true);
+        if (out.file().write(buffer, got) != got) {
+            const int error = errno;
             return fail(QStringLiteral("Unzipping %1 error: %2")
-                            .arg(destination, zepUtility::failureReason(out.file())));
+                            .arg(destination, zepUtility::failureReason(out.file())),
+                        error, false);
+        }
         m_Written += quint64(got);
         if (m_ReportTimer.elapsed() > m_ProgressInterval) {
             m_ReportTimer.restart();
@@ -391,10 +402,11 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
         const QString reason = entry.getZipError() == UNZ_CRCERROR
                                    ? QStringLiteral("CRC mismatch")
                                    : QStringLiteral("zip error %1").arg(entry.getZipError());
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason));
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason), 0, true);
     }
     if (!out.commit())
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()), out.errorNumber(),
+                    false);
     return true;
 }
 
@@ -533,7 +545,8 @@ bool zepUnzip::spaceFits(const QString &destination, const QStringList &targets)
             return true;
     }
     m_LackedSpace = true;
-    setError(QStringLiteral("zepUnzip.unzip error: %1").arg(message));
+    // Told as a write the volume would refuse for want of room.
+    setError(QStringLiteral("zepUnzip.unzip error: %1").arg(message), ENOSPC);
     return false;
 }
 
@@ -554,6 +567,8 @@ void zepUnzip::unzipSlot()
 bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, QString ignored)
 {
     traceEnter(QStringLiteral("zipDirList"), QString());
+    m_WriteErrno = 0;
+    m_Damaged = false;
     writeLog(sets.join(QStringLiteral("\r\n")));
 
     // Listed before the archive's temporary file exists, so it is never
@@ -571,16 +586,23 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     zepReplacingFile out(archivePath);
     out.sweepFirst();
     if (!out.open()) {
-        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()));
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()), out.errorNumber());
         return traceFalse(*this);
     }
     QFile &file = out.file();
     QuaZip zip(&file);
     zip.setAutoClose(false);
     zip.setUtf8Enabled(true);
+    // A failed write of the archive: its reason and error number, taken
+    // before anything else can change errno.
+    const auto writeFailed = [&] {
+        const int error = errno;
+        setError(writeFailure(archivePath, file), error);
+    };
     if (!zip.open(QuaZip::mdCreate)) {
         qWarning("testCreate(): zip.open(): %d", zip.getZipError());
-        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)));
+        const int error = errno;
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)), error);
         return traceFalse(*this, QStringLiteral("false - ") + QString::number(zip.getZipError()));
     }
     zip.setComment(QStringLiteral("Test comment"));
@@ -614,7 +636,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         QuaZipFile out(&zip);
         if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
             qWarning("testCreate(): outFile.open(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         for (;;) {
@@ -627,7 +649,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
             }
             if (got > 0 && out.write(chunk.constData(), got) != got) {
                 qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
-                setError(writeFailure(archivePath, file));
+                writeFailed();
                 return traceFalse(*this);
             }
             if (got < kCopyChunk)
@@ -635,26 +657,30 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         }
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         out.close();
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.close(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         in.close();
     }
 
     zip.close();
+    int error = errno;
     QString reason;
-    if (zip.getZipError() == UNZ_OK && !out.commit())
+    if (zip.getZipError() == UNZ_OK && !out.commit()) {
         reason = out.errorString();
+        error = out.errorNumber();
+    }
     if (zip.getZipError() != UNZ_OK || !reason.isEmpty()) {
         qWarning("testCreate(): zip.close(): %d", zip.getZipError());
         setError(QStringLiteral("Couldn't write %1: %2")
-                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason));
+                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason),
+                 error);
         return traceFalse(*this);
     }
     traceReturn(QStringLiteral("true"));

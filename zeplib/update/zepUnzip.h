@@ -110,6 +110,12 @@ public:
                     QString ignored = QString());
 
     QString errorString() const { return m_Error; }
+    // What the last failure of an extraction or of zipDirList was: the
+    // system's error number of a failed write, create or rename of the file
+    // being written (0 when it was no such write), and whether the archive
+    // read was damaged (a read error, a CRC mismatch, a short entry).
+    int writeErrno() const { return m_WriteErrno; }
+    bool damaged() const { return m_Damaged; }
 
     // The relative path under which an entry named `name` may be written:
     // backslashes become "/", empty and "." parts are dropped. False for an
@@ -132,7 +138,8 @@ public slots:
     void unzipSlot();
 
 private:
-    void setError(const QString &text);
+    // The failure's text, and what it was (see writeErrno and damaged).
+    void setError(const QString &text, int writeErrno = 0, bool damaged = false);
     // Extracts the archive's current entry, which declares `declared`
     // bytes; `entryName` names it in texts.
     bool extractCurrent(const QString &entryName, const QString &destination, quint64 declared);
@@ -155,6 +162,8 @@ private:
     std::unique_ptr<zepArchiveFile> m_Device; // what m_Zip reads
     std::unique_ptr<QuaZip> m_Zip; // none for an archive without entries
     bool m_Open = false;
+    int m_WriteErrno = 0;
+    bool m_Damaged = false;
     QString m_Error;
     quint64 m_Written = 0;
     quint64 m_Total = 0;

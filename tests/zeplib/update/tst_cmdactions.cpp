@@ -119,7 +119,7 @@ private slots:
         QTest::newRow("install of a missing archive ends the run")
             << false << QStringLiteral("install|<unit>missing.bin\n#end\nformat")
             << QStringList() << QStringList{QStringLiteral("---[format]---")}
-            << QStringList{QStringLiteral("1056:  cmd_INSTALL Error: readMainAcrchive(%U/missing.bin)"), kDone};
+            << QStringList{QStringLiteral("1267:  cmd_INSTALL Error: readMainAcrchive(%U/missing.bin)"), kDone};
         QTest::newRow("unzip: wrong count, missing archive, off the device; the run goes on")
             << false
             << QStringLiteral("unzip|a\nstatus\n#end\nunzip|<wintemp>/none.zip|<wintemp>/out\nformat\n#end\n"

@@ -1,14 +1,15 @@
 // An install onto a real FAT volume, as a device is: a small image made
 // with mkfs.vfat and mounted with fusefat, where names are case-blind and
 // chmod is refused. A package file larger than the free space is refused
-// before anything is written (1092), the old file in place.
+// before anything is written, with the code of a full unit, the old file in
+// place.
 #include "zwtest.h"
 
 #include "installfixture.h"
 #include "installpackage.h"
+#include "zepFailure.h"
 #include "zepInstallWizard.h"
 #include "zepPnd.h"
-#include "zepSpaceCheck.h"
 #include "zwfatvolume.h"
 
 #include <QProcess>
@@ -91,7 +92,7 @@ private slots:
         // 9 MiB onto an 8 MiB volume: refused for lack of space before a
         // byte is written.
         QVERIFY(!install("BIG", &codes));
-        QCOMPARE(codes, QList<quint32>{zepSpaceCheck::kErrorCode});
+        QCOMPARE(codes, QList<quint32>{zepFailure::kDeviceFull});
         QCOMPARE(Fixture::read(m_Mount + QStringLiteral("/map/keep.img")), QByteArray("new keep"));
         QCOMPARE(QDir(m_Mount + QStringLiteral("/map")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  (QStringList{"KEEP.IMG", "Sub"}));

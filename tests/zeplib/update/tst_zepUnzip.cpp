@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 using namespace ziptest;
 
 namespace {
@@ -526,14 +528,12 @@ private slots:
             QCOMPARE(rec.regs().last(), QStringLiteral("T:3"));
             return;
         }
-        const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1); };
-        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: Not enough space in %1: %2 bytes (%3 MiB) "
-                                                     "needed, %4 bytes (%5 MiB) free")
+        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: Not enough space on %1: %2 bytes "
+                                                     "needed, %3 bytes free")
                                           .arg(dest)
                                           .arg(needed)
-                                          .arg(mib(needed))
-                                          .arg(available)
-                                          .arg(mib(available)));
+                                          .arg(available));
+        QCOMPARE(unzip.writeErrno(), ENOSPC);
         // Nothing was made, not even the destination, and nothing reported.
         QCOMPARE(tree(m_dir->path()), before);
         QVERIFY(rec.events.isEmpty());
@@ -561,7 +561,7 @@ private slots:
         QVERIFY(unzip.setZipFile(bomb));
         QVERIFY(!unzip.unzip(mount + "/MAP"));
         QVERIFY(unzip.lackedSpace());
-        QVERIFY2(unzip.errorString().startsWith("zepUnzip.unzip error: Not enough space in " + mount + "/MAP: 17"),
+        QVERIFY2(unzip.errorString().startsWith("zepUnzip.unzip error: Not enough space on " + mount + "/MAP: 17"),
                  qPrintable(unzip.errorString()));
         QCOMPARE(tree(mount), before);
         const QString small = m_dir->filePath(QStringLiteral("small.zip"));
