@@ -124,6 +124,26 @@ public:
                       const QStringList &keyColumns, const QList<QVariant> &keyValues);
     bool DeleteRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues);
 
+    // One write of a WriteAll: the statement InsertRecord (columns,
+    // values), UpdateRecord (columns, values, keys, keyValues) or
+    // DeleteRecord (keys, keyValues) runs.
+    struct Write
+    {
+        enum Kind { Insert, Update, Delete } kind = Update;
+        QString table;
+        QStringList columns;
+        QList<QVariant> values;
+        QStringList keys;
+        QList<QVariant> keyValues;
+    };
+    // Runs the writes in order in one transaction: true once it is
+    // committed; otherwise logged and rolled back, so none of them stays.
+    // An empty list does nothing and returns true.
+    bool WriteAll(const QList<Write> &writes);
+    // Why the proxy's last write failed (SQLite's number in
+    // nativeErrorCode()); no error after a write that succeeded.
+    QSqlError lastWriteError() const { return m_lastWriteError; }
+
     // Inserts one row into m_strTable, one value per column of the table in
     // table order (the first column skipped when skipFirstColumn). Afterwards
     // m_record holds the table's fields and m_query the insert.
@@ -188,4 +208,5 @@ private:
     bool endWrite(bool ran, QSqlError &error);
 
     std::shared_ptr<ZWDBStatements::Kept> m_lease;
+    QSqlError m_lastWriteError;
 };
