@@ -17,6 +17,7 @@
 
 #include "USBNotification.h"
 #include "ZWDeviceFault.h"
+#include "ZWSyncPush.h"
 #include "ZWUserProfile.h"
 #include "zwDeviceWatcher.h"
 
@@ -447,12 +448,8 @@ public:
     bool dropReplacedPOI(const QVariant &id, const QString &newUid, const QString &connection);
 
     // What the last Sync wrote or read on device sn for each POI (table
-    // "syncseen"): the entry's identity and its fingerprint (ZWSyncPlan).
-    struct SyncSeen
-    {
-        QString uid;
-        QString print;
-    };
+    // "syncseen"): the entry's identity, fingerprint and texts (ZWSyncPlan).
+    using SyncSeen = ZWSyncPlan::Seen;
     // All records of sn by POI id, and the fingerprints by the entry's
     // identity (also of POIs deleted since whose id a new POI took);
     // false when the store failed.
@@ -460,6 +457,45 @@ public:
                       const QString &connection);
     // Replaces the record of (sn, id); false when the store failed.
     bool noteSyncSeen(const QString &sn, const QVariant &id, const SyncSeen &seen, const QString &connection);
+    // An entry of device sn pulled into every row of POI id, in one
+    // transaction: its texts, types and position (the POI type only where
+    // the unit gives one; with withName its name and identity too, the
+    // other units then told to drop the identity the POI had), the POI's
+    // other ticked copies to be synchronised (passChangeOn), the record of
+    // what the unit holds (seen) and, with markSynced, the row of sn
+    // synchronised. False, and nothing written, when the store failed.
+    bool pullIntoPOI(const QVariant &id, const QString &sn, const zepAddressRecord &values, bool withName,
+                     const SyncSeen &seen, const QString &connection, bool markSynced = true);
+
+    // The two sides of a run's write-then-mark sequence (ZWSyncPush). The
+    // unit's: the changes go through the run's batch of the facade
+    // (PNDAddressBookBatch), waiting for a commit when deferred, and a
+    // commit is the batch's flush. The local store's: the marks of a group
+    // in one transaction on connection.
+    class SyncUnit : public ZWSyncPush::Device
+    {
+    public:
+        SyncUnit(ZWCtrlMgr *mgr, bool deferred);
+        bool write(Change change, zepAddressRecord &record, int id) override;
+        bool commit() override;
+        // Writes what waits, then has the changes wait or go as they come.
+        bool setDeferred(bool deferred);
+
+    private:
+        ZWCtrlMgr *m_mgr;
+        PNDAddressBookBatch m_batch;
+        bool m_deferred;
+    };
+    class SyncStore : public ZWSyncPush::Store
+    {
+    public:
+        SyncStore(ZWCtrlMgr *mgr, const QString &connection) : m_mgr(mgr), m_connection(connection) {}
+        bool apply(const QString &serial, const QList<ZWSyncPush::Mark> &marks) override;
+
+    private:
+        ZWCtrlMgr *m_mgr;
+        QString m_connection;
+    };
     // A change of POI id that came from device sn goes on to every other
     // device on which the POI is ticked: their synchronised copies (and the
     // master row) become "to be synchronised"; unticked copies stay as

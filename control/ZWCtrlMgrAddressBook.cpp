@@ -303,6 +303,36 @@ ZWCtrlMgr::PNDAddressBookBatch::~PNDAddressBookBatch()
     }
 }
 
+ZWCtrlMgr::SyncUnit::SyncUnit(ZWCtrlMgr *mgr, bool deferred)
+    : m_mgr(mgr), m_batch(mgr, deferred), m_deferred(deferred)
+{
+}
+
+bool ZWCtrlMgr::SyncUnit::write(Change change, zepAddressRecord &record, int id)
+{
+    // The row's stamp is the run's to record, once the unit holds it.
+    switch (change) {
+    case Change::Insert:
+        return m_mgr->insertPNDAddressBook(&record, id, QVariant(), QString(), nullptr, false);
+    case Change::Update:
+        return m_mgr->updatePNDAddressBook(&record, id, QVariant(), QString(), nullptr, false);
+    case Change::Delete:
+        return m_mgr->deletePNDAddressBook(&record);
+    }
+    return false;
+}
+
+bool ZWCtrlMgr::SyncUnit::commit()
+{
+    return m_batch.flush(m_deferred);
+}
+
+bool ZWCtrlMgr::SyncUnit::setDeferred(bool deferred)
+{
+    m_deferred = deferred;
+    return m_batch.flush(deferred);
+}
+
 bool ZWCtrlMgr::UpdateCurrentSNtimestampFormDB(const QVariant &id, const QVariant &timestamp, const QVariant &sn,
                                                const QString &connection)
 {

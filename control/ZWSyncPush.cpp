@@ -15,7 +15,7 @@ ZWSyncPush::Result ZWSyncPush::dropWaiting(Result result)
 
 ZWSyncPush::Result ZWSyncPush::change(Device::Change change, zepAddressRecord &record, Mark mark)
 {
-    if (!m_device.write(change, record))
+    if (!m_device.write(change, record, mark.id))
         // Whatever waited with it may be gone from the unit too.
         return dropWaiting(Result::DeviceFailed);
     ++m_waiting;

@@ -50,9 +50,10 @@ public:
     public:
         enum class Change { Insert, Update, Delete };
         virtual ~Device() = default;
-        // One change; it may wait for commit(). record comes back as the
-        // unit keeps it (its stamp on the library's scale).
-        virtual bool write(Change change, zepAddressRecord &record) = 0;
+        // One change of POI id's entry (0: none of the computer's); it may
+        // wait for commit(). record comes back as the unit keeps it (its
+        // stamp on the library's scale).
+        virtual bool write(Change change, zepAddressRecord &record, int id) = 0;
         // True once every change since the last commit is on the unit for
         // good; false when any of them may not be.
         virtual bool commit() = 0;

@@ -28,7 +28,7 @@ public:
     int writes = 0;
     int commits = 0;
 
-    bool write(Change change, zepAddressRecord &record) override
+    bool write(Change change, zepAddressRecord &record, int) override
     {
         if (++writes == failWrite) {
             waiting.clear();

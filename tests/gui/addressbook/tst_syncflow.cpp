@@ -42,7 +42,8 @@ private:
         QString status;
         for (int i = 0; i < runs; ++i) {
             Run run;
-            QVERIFY(run.go());
+            // A run answers false exactly when it stopped.
+            QCOMPARE(run.go(), !run.flow->isStopped());
             progress << progressText(*run.progress);
             status = statusText(run.status, run.flow->isStopped());
         }
@@ -218,13 +219,20 @@ private slots:
             << "nointernet" << 1 << QStringList{"2|@|Alpha|555-9999|1|1|33.1|-117.1"} << QStringList{alphaOnUnit}
             << none << none << "net-off" << "1/1";
 
-        // Second pass.
-        // Only the user changes a tick.
-        QTest::newRow("a row that was not ticked stays so")
-            << QStringList{alpha} << QStringList{alphaMaster, alphaRow("0", "dev-1", "555-9999")} << none << mine
+        // Second pass. A row the user did not tick whose entry the unit
+        // holds is ticked: the tick shows what the unit holds.
+        QTest::newRow("an unticked row the unit holds is marked")
+            << QStringList{alpha} << QStringList{alphaMaster, alphaRow("0", "dev-1", "555-0001")} << none << mine
             << match << 1
-            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-9999|0|0|33.1|-117.1"}
+            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-0001|2|0|33.1|-117.1"}
             << QStringList{alphaOnUnit} << none << none << "" << "";
+        // With other texts it is to be synchronised: the next Sync settles
+        // the two (here the row, newer, goes to the unit).
+        QTest::newRow("an unticked row the unit holds with other texts")
+            << QStringList{alpha} << QStringList{alphaMaster, alphaRow("0", "dev+1", "555-9999")} << none << mine
+            << match << 2
+            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-9999|2|0|33.1|-117.1"}
+            << QStringList{alphaRewritten} << none << QStringList{"2|@"} << "" << "1/1";
         QTest::newRow("pending deletion carried out on this unit only")
             << QStringList{alpha, QString::fromLatin1(kBeta)}
             << QStringList{"5;@;Beta;=;=;=;555-0002;2;0;dev;33.2;-117.2;dev"}

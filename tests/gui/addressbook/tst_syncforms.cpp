@@ -546,7 +546,7 @@ private slots:
                         run.flow->OnStopSync();
                 },
                 Qt::DirectConnection);
-            QVERIFY(run.go());
+            QVERIFY(run.stops());
             QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("stopped"));
         }
         bool read = false;
@@ -600,7 +600,7 @@ private slots:
         QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
 
         Run run;
-        QVERIFY(run.go());
+        QVERIFY(run.stops());
         QVERIFY(run.status.m_localStoreFailed);
         QVERIFY(run.flow->isStopped());
         QVERIFY(!run.status.m_pndDisconnected);
@@ -979,26 +979,28 @@ private slots:
              {},
              {},
              {}},
-            {"renamed here, edited on the unit later: the unit's edit wins",
+            // Both sides changed the POI, each a part of its own: both
+            // changes stay, whichever came later.
+            {"renamed here, phone edited on the unit later: both kept",
              {"local name=House -90", "U phone=555-8888 +1", "sync U", "sync P"},
-             {"Home|555-8888"},
-             {"Home|555-8888"},
-             {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
-            {"edited on the unit, renamed here later: the rename wins",
+             {"House|555-8888"},
+             {"House|555-8888"},
+             {"House|1|555-8888|1", "House|P|555-8888|2", "House|U|555-8888|2"}},
+            {"phone edited on the unit, renamed here later: both kept",
              {"U phone=555-8888 +1", "local name=House +90", "sync U", "sync P"},
-             {"House|555-0100"},
-             {"House|555-0100"},
-             {"House|1|555-0100|1", "House|P|555-0100|2", "House|U|555-0100|2"}},
-            {"moved here, edited on the unit later: the unit's edit wins",
+             {"House|555-8888"},
+             {"House|555-8888"},
+             {"House|1|555-8888|1", "House|P|555-8888|2", "House|U|555-8888|2"}},
+            {"moved here, phone edited on the unit later: both kept",
              {"local address1=9 Hill Rd -90", "U phone=555-8888 +1", "sync U", "sync P"},
              {"Home|555-8888"},
              {"Home|555-8888"},
              {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
-            {"edited on the unit, moved here later: the move wins",
+            {"phone edited on the unit, moved here later: both kept",
              {"U phone=555-8888 +1", "local address1=9 Hill Rd +90", "sync U", "sync P"},
-             {"Home|555-0100"},
-             {"Home|555-0100"},
-             {"Home|1|555-0100|1", "Home|P|555-0100|2", "Home|U|555-0100|2"}},
+             {"Home|555-8888"},
+             {"Home|555-8888"},
+             {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
         };
         for (int kind : {int(DatabaseBook), int(AbxBook)}) {
             for (const Row &row : rows)

@@ -13,6 +13,7 @@
 #include "DevMonitorThread.h"
 #include "ProgressThread.h"
 #include "SyncProgressbar.h"
+#include "zwFolderHandle.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +26,11 @@
 #include <QTimer>
 
 #include <atomic>
+
+// The storage engine's test hooks (edbVfs.h, whose SQLite header would
+// clash with the tests' sqlite3 shell helper).
+extern void (*edbVfsBeforeJournalDelete)(const char *journal);
+extern bool (*edbVfsWriteProtected)(const char *name);
 
 using namespace synctest;
 
@@ -99,6 +105,21 @@ public:
 private:
     qint64 m_start;
 };
+
+// The md5 of every file below root, by its path there.
+QMap<QString, QByteArray> digests(const QString &root)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(QDir(root).relativeFilePath(path),
+                       QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+    }
+    return out;
+}
 
 } // namespace
 
@@ -213,7 +234,7 @@ private slots:
                               "[SyncFlow][FindPOIbetweenZWandPND]the Beta need Validate first *****",
                               "[SyncFlow][FindPOIbetweenZWandPND]--****insert the Beta *****",
                               "[SyncFlow][FindPOIbetweenZWandPND]--****insertPNDAddressBook successfully*****",
-                              "[SyncFlow][UpdateSynToTwodotInSN]id = 5 finish***",
+                              "[ZWCtrlMgr][SyncStore]1 marks of " + serial() + " written",
                               "[SyncFlow][CheckExistInPNDandSync]",
                               "[SyncFlow][CheckExistInPNDandSync]the Alpha uid = " + scene.device.value("Alpha").uid
                                   + " just exist in PND ",
@@ -279,7 +300,7 @@ private slots:
             },
             Qt::QueuedConnection);
 
-        QVERIFY(run.go());
+        QVERIFY(run.stops());
         QVERIFY(shownAfterEscape);
         QVERIFY(shownAfterClose);
         QVERIFY(threadGone);
@@ -379,17 +400,30 @@ private slots:
         QVERIFY(!mgr()->GetSubWidgetStatus());
     }
 
-    // The unit goes away after the first row was written: the next write
-    // fails and stops the run; what was written stays on both sides.
+    // The unit goes away after the first row was sent: the run stops with
+    // the unit named gone. What a commit made durable before stays marked
+    // on the computer and on the unit: on an .abx book the first row went
+    // in a rewrite of its own; on the database book both rows wait in one
+    // transaction, which cannot complete, so neither is marked and the
+    // unit rolls both back.
     void failedWriteStops_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("database") << int(DatabaseBook);
-        QTest::newRow("abx") << int(AbxBook);
+        QTest::addColumn<QStringList>("local");
+        QTest::addColumn<QStringList>("unit");
+        const QString alpha = QStringLiteral("Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100");
+        QTest::newRow("database") << int(DatabaseBook)
+                                  << QStringList{"3|@|Beta|555-0002|1|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}
+                                  << QStringList{alpha};
+        QTest::newRow("abx") << int(AbxBook)
+                             << QStringList{"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}
+                             << QStringList{alpha, "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"};
     }
     void failedWriteStops()
     {
         QFETCH(int, kind);
+        QFETCH(QStringList, local);
+        QFETCH(QStringList, unit);
         Scene scene;
         QVERIFY2(scene.makeUnit(BookKind(kind), {QString::fromLatin1(kAlpha)}), scene.error.constData());
         QVERIFY2(scene.makeLocal({"3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;0;33.2;-117.2;own",
@@ -409,21 +443,132 @@ private slots:
                     QDir().rename(root, aside);
             },
             Qt::DirectConnection);
-        QVERIFY(run.go());
+        QVERIFY(run.stops());
         QVERIFY(QDir().rename(aside, root));
 
         QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
-        QCOMPARE(progressText(*run.progress), QStringLiteral("2/1"));
-        QCOMPARE(scene.localRows(),
-                 QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}));
+        QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::Disconnected);
+        QCOMPARE(scene.localRows(), local);
         bool read = false;
         const QList<zepAddressRecord> now = scene.unit.read(&read);
         QVERIFY(read);
-        QString mismatch = scene.stampMismatch(QStringLiteral("3|@"), now);
-        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        if (kind == AbxBook) {
+            const QString mismatch = scene.stampMismatch(QStringLiteral("3|@"), now);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
+        QCOMPARE(scene.unit.described(&read), unit);
+
+        // The next run sends what is not marked, once.
+        Run again;
+        QVERIFY(again.go());
+        QCOMPARE(scene.unit.described(&read).size(), 3);
+    }
+
+    // The unit taken away in the middle of the commit that carries the
+    // rows sent (the database book's journal about to be removed, the .abx
+    // book's new file about to be renamed into place): the run says the
+    // unit went away and marks none of those rows. Plugged in again, the
+    // unit holds each row's entry once or not at all, and the next Sync
+    // completes with every row on it.
+    void unplugDuringCommit_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("database") << int(DatabaseBook);
+        QTest::newRow("abx") << int(AbxBook);
+    }
+    void unplugDuringCommit()
+    {
+        QFETCH(int, kind);
+        Scene scene;
+        QVERIFY2(scene.makeUnit(BookKind(kind), {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;0;33.2;-117.2;own",
+                                  "4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own",
+                                  "5;@;Delta;4 Pine St;Irvine;CA;555-0004;1;0;0;33.4;-117.4;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        static QString root;
+        static std::atomic<bool> gone;
+        root = scene.unit.root();
+        gone = false;
+        const auto takeAway = [] {
+            if (!gone.exchange(true))
+                QDir().rename(root, root + QStringLiteral(".out"));
+        };
+        static void (*away)() = nullptr;
+        away = +takeAway;
+        edbVfsBeforeJournalDelete = [](const char *journal) {
+            if (QFile::decodeName(journal).startsWith(root))
+                away();
+        };
+        zwFolderHandle::beforeChange = [](const char *name) {
+            if (QByteArray(name).endsWith(".abx"))
+                away();
+        };
+        Run run;
+        const bool stopped = run.stops();
+        edbVfsBeforeJournalDelete = nullptr;
+        zwFolderHandle::beforeChange = nullptr;
+        QVERIFY(gone);
+        QVERIFY(QDir().rename(root + QStringLiteral(".out"), root));
+        QVERIFY(stopped);
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+        QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::Disconnected);
+        QCOMPARE(scene.localRows(),
+                 QStringList({"3|@|Beta|555-0002|1|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3",
+                              "5|@|Delta|555-0004|1|0|33.4|-117.4"}));
+        bool read = false;
+        QStringList held = scene.unit.described(&read);
+        QVERIFY(read);
+        held.removeDuplicates();
+        QCOMPARE(held.size(), scene.unit.described(&read).size());
+
+        Run again;
+        QVERIFY(again.go());
+        QCOMPARE(statusText(again.status, again.flow->isStopped()), QString());
         QCOMPARE(scene.unit.described(&read),
                  QStringList({"Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100",
-                              "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"}));
+                              "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200",
+                              "Delta;4 Pine St;Irvine;CA;555-0004;33.400;-117.400",
+                              "Gamma;3 Elm Rd;Orange;CA;555-0003;33.300;-117.300"}));
+        const QStringList rows = scene.localRows().filter(QStringLiteral("|@|"));
+        QCOMPARE(rows.size(), 4);
+        for (const QString &row : rows)
+            QVERIFY2(row.section(QLatin1Char('|'), 4, 4) == QLatin1String("2"), qPrintable(row));
+    }
+
+    // A unit that refuses writes (its volume write-protected) is read: an
+    // entry new on it and one changed on it come to the computer, the row
+    // to be sent waits, the unit stays as it was, and the run ends stopped
+    // with the unit named read-only.
+    void readOnlyUnitIsRead()
+    {
+        Scene scene;
+        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha), QString::fromLatin1(kBeta)}),
+                 scene.error.constData());
+        QVERIFY2(scene.makeLocal({"3;@;Beta;=;=;=;555-0009;2;0;dev-1;33.2;-117.2;dev",
+                                  "4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        const QMap<QString, QByteArray> before = digests(scene.unit.root());
+
+        static QByteArray prefix;
+        prefix = QFile::encodeName(scene.unit.root()) + '/';
+        edbVfsWriteProtected = [](const char *name) { return QByteArray(name).startsWith(prefix); };
+        Run run;
+        const bool stopped = run.stops();
+        edbVfsWriteProtected = nullptr;
+        QVERIFY(stopped);
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+        QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::ReadOnly);
+        QCOMPARE(scene.localRows(),
+                 QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3",
+                              "5|1|Alpha|555-0001|0|0|33.1|-117.1", "5|@|Alpha|555-0001|2|0|33.1|-117.1"}));
+        QCOMPARE(digests(scene.unit.root()), before);
     }
 
     // An .abx book takes the rows sent in writes of several rows. Two rows
@@ -467,7 +612,7 @@ private slots:
                 run.flow->OnStopSync();
             },
             Qt::DirectConnection);
-        QVERIFY(run.go());
+        QVERIFY(run.stops());
         QVERIFY(QDir().rename(aside, root));
 
         QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
@@ -561,15 +706,17 @@ private slots:
         QVERIFY(mgr()->pLib->pndConnect(mount));
         const LogTail log;
         {
+            // The read-only unit is read to the end, then named.
             Run run;
-            QVERIFY(run.go());
+            QVERIFY(run.stops());
             QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+            QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::ReadOnly);
         }
         QString missing;
         QVERIFY2(log.inOrder({"[SyncFlow][CheckExistInPNDandSync]the Alpha uid = " + scene.device.value("Alpha").uid,
                               "[deletePNDAddressBook]*******faile*********",
                               "[SyncFlow][CheckExistInPNDandSync]delete addressbook fail via PND",
-                              "[SyncFlow][StopSyncMsg]complete return true;"},
+                              "[SyncFlow]the unit refuses writes: it is read on, nothing more is sent to it"},
                              &missing),
                  qPrintable(missing));
         QCOMPARE(scene.deletionRows(), QStringList({"Alpha|@|0"}));
