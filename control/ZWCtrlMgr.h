@@ -427,6 +427,19 @@ public:
     // newId, when given, gets the id (0 on failure).
     bool insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection, int *newId = nullptr);
     bool UpdateSyncCloumnFormDB(int mode, int value, const QString &connection);
+    // The page's save of POI id: the columns set on every row of the POI,
+    // the new stamp and sync 1, in one transaction. With newIdentity its
+    // identity as it stands is recorded first for every registered device
+    // (addReplacedPOI), and pending records of newUid go (dropReplacedPOI).
+    // False, and nothing changed, when the store failed
+    // (ZWDBProxy::lastFailedWrite tells why).
+    bool changePOI(const QVariant &id, const QStringList &columns, const QList<QVariant> &values, bool newIdentity,
+                   const QString &newUid, const QString &stamp, const QString &connection);
+    // The page's new POI: row holds one value per addressbooks column in
+    // table order (id and SN are set here); its template row and a copy with
+    // the same sync for every registered device, in one transaction. The
+    // new id, or 0 when the store failed (nothing written).
+    int addPOI(const QList<QVariant> &row, const QString &connection);
     bool UpdateTimestampCloumnFormDBviaID(const QVariant &id, const QVariant &timestamp, const QString &connection);
     bool haveValidateItme(const QString &connection);
     bool CheckEmptyInDB(const QString &connection);

@@ -269,6 +269,42 @@ bool ZWCtrlMgr::UpdateSyncCloumnFormDB(int mode, int value, const QString &conne
     return true;
 }
 
+bool ZWCtrlMgr::changePOI(const QVariant &id, const QStringList &columns, const QList<QVariant> &values,
+                          bool newIdentity, const QString &newUid, const QString &stamp, const QString &connection)
+{
+    WriteLog(1, "[ZWCtrlMgr][changePOI]id %d: %s", id.toInt(), utf8(columns.join(QLatin1Char(','))).constData());
+    QList<Write> writes;
+    // The unit knows the POI by its identity (name and place): the entry of
+    // the old one is removed at the next Sync, or it would come back as a
+    // second POI.
+    if (newIdentity && !replacedWrites(id, registeredSerials(), connection, &writes))
+        return false;
+    writes << update(QStringLiteral("addressbooks"),
+                     QStringList(columns) << QStringLiteral("timestamp") << QStringLiteral("sync"),
+                     QList<QVariant>(values) << (stamp.isNull() ? QStringLiteral("") : stamp)
+                                             << ZWSyncPlan::columnOf(ZWSyncPlan::Tick::Changed),
+                     {QStringLiteral("id")}, {id});
+    if (!newUid.isEmpty())
+        writes << droppedReplaced(id, newUid);
+    ZWDBProxy proxy(connection);
+    return proxy.WriteAll(writes);
+}
+
+int ZWCtrlMgr::addPOI(const QList<QVariant> &row, const QString &connection)
+{
+    constexpr int kSync = 3;
+    ZWDBProxy proxy(connection);
+    const int id = proxy.AddPOIWithCopies(row, registeredSerials(), row.value(kSync));
+    if (id == 0)
+        return 0;
+    WriteLog(1, "[ZWCtrlMgr][addPOI]id %d", id);
+    // What a Sync saw of a deleted POI whose id this one took is not this
+    // one's; it stays known by the entry's identity.
+    ZWDBProxy seen(connection);
+    seen.UpdateRecord(kSyncSeen, {QStringLiteral("id")}, {QVariant()}, {QStringLiteral("id")}, {id});
+    return id;
+}
+
 bool ZWCtrlMgr::UpdateTimestampCloumnFormDBviaID(const QVariant &id, const QVariant &timestamp,
                                                  const QString &connection)
 {

@@ -449,11 +449,11 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, int values, con
             ran = m_query.exec();
         }
         if (endWrite(ran, error)) {
-            m_lastWriteError = QSqlError();
+            noteWrite(QSqlError());
             return true;
         }
     }
-    m_lastWriteError = error;
+    noteWrite(error);
 
     if (!logStatementFirst)
         WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(statement).constData());
@@ -567,6 +567,22 @@ bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns
     return write("DeleteRecord", deleteStatement(table, keyColumns), keyValues);
 }
 
+namespace {
+thread_local QSqlError t_lastFailedWrite;
+} // namespace
+
+QSqlError ZWDBProxy::lastFailedWrite()
+{
+    return t_lastFailedWrite;
+}
+
+void ZWDBProxy::noteWrite(const QSqlError &error)
+{
+    m_lastWriteError = error;
+    if (error.isValid())
+        t_lastFailedWrite = error;
+}
+
 bool ZWDBProxy::WriteAll(const QList<Write> &writes)
 {
     if (writes.isEmpty())
@@ -615,12 +631,12 @@ bool ZWDBProxy::WriteAll(const QList<Write> &writes)
                     break;
             }
             if (endWrite(ran, error)) {
-                m_lastWriteError = QSqlError();
+                noteWrite(QSqlError());
                 return true;
             }
         }
     }
-    m_lastWriteError = error;
+    noteWrite(error);
     WriteLog(1, "[ZWDBProxy][WriteAll]--%s", latin1(failed).constData());
     WriteLog(1, "[ZWDBProxy][WriteAll]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
     return false;
@@ -691,12 +707,12 @@ int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials,
                 }
             }
             if (endWrite(ran, error)) {
-                m_lastWriteError = QSqlError();
+                noteWrite(QSqlError());
                 return id;
             }
         }
     }
-    m_lastWriteError = error;
+    noteWrite(error);
     WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]--%s", failed);
     WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
     return 0;

@@ -143,6 +143,9 @@ public:
     // Why the proxy's last write failed (SQLite's number in
     // nativeErrorCode()); no error after a write that succeeded.
     QSqlError lastWriteError() const { return m_lastWriteError; }
+    // Why the last write of any proxy on this thread failed, for the
+    // caller of an operation that reports only its failure.
+    static QSqlError lastFailedWrite();
 
     // Inserts one row into m_strTable, one value per column of the table in
     // table order (the first column skipped when skipFirstColumn). Afterwards
@@ -206,6 +209,9 @@ private:
     // committed; a statement that did not run (its error taken from
     // m_query) or a failed commit rolls the transaction back.
     bool endWrite(bool ran, QSqlError &error);
+
+    // Records the outcome of a write: error invalid after a success.
+    void noteWrite(const QSqlError &error);
 
     std::shared_ptr<ZWDBStatements::Kept> m_lease;
     QSqlError m_lastWriteError;
