@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -73,7 +74,8 @@ private:
     qint64 m_start;
 };
 
-// Lines the program log gained since the object was made.
+// Lines the program log gained since the object was made, also across one
+// rotation of the log (the lines before it went to Stashwell01.log).
 class LogTail
 {
 public:
@@ -81,11 +83,16 @@ public:
     static QString path() { return programDir() + QStringLiteral("/Stashwell.log"); }
     QString text() const
     {
-        QFile f(path());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        f.seek(m_start);
-        return QString::fromUtf8(f.readAll());
+        const auto from = [](const QString &file, qint64 at) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                return QByteArray();
+            f.seek(at);
+            return f.readAll();
+        };
+        if (QFileInfo(path()).size() >= m_start)
+            return QString::fromUtf8(from(path(), m_start));
+        return QString::fromUtf8(from(programDir() + QStringLiteral("/Stashwell01.log"), m_start) + from(path(), 0));
     }
     bool inOrder(const QStringList &pieces, QString *missing) const
     {
@@ -537,6 +544,74 @@ private slots:
         QCOMPARE(rows.size(), 4);
         for (const QString &row : rows)
             QVERIFY2(row.section(QLatin1Char('|'), 4, 4) == QLatin1String("2"), qPrintable(row));
+    }
+
+    // The program killed in the middle of a local transaction that marks
+    // rows the unit holds (a process of its own writes the marks through
+    // the run's local store, one transaction per group, and is killed with
+    // a group's pages in the file and its journal beside it): at the next
+    // start the local databases are sound (the journal is rolled back, no
+    // box), the groups before are marked and the one killed is not, and the
+    // next Sync completes with each entry once on the unit.
+    void killedAtLocalCommit()
+    {
+        constexpr int kRows = 24;
+        constexpr int kGroup = 6;
+        Scene scene;
+        QStringList entries;
+        QStringList rows;
+        for (int i = 1; i <= kRows; ++i) {
+            const QString lat = QString::number(33.0 + i * 0.01, 'f', 2);
+            entries << QStringLiteral("Stop %1;%1 Main St;Irvine;CA;555-0000;%2;-117.1").arg(i).arg(lat);
+            rows << QStringLiteral("%1;@;Stop %1;=;=;=;555-0000;1;0;dev;%2;-117.1;dev").arg(i).arg(lat);
+        }
+        QVERIFY2(scene.makeUnit(DatabaseBook, entries), scene.error.constData());
+        for (const int stop : {1, 3}) {
+            QVERIFY2(scene.makeLocal(rows, {}), scene.error.constData());
+            // Nothing of the book is open here while the child writes it.
+            ZWDBProxy::removeDatabase(kConnection);
+            QProcess child;
+            // A program folder of its own: no log of its own in this one's.
+            QTemporaryDir folder;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZW_PROGRAM_DIR"), folder.path());
+            child.setProcessEnvironment(env);
+            child.start(zwtest::path("ZW_SYNC_MARKS_CHILD"), {localBook(), serial(), QString::number(kRows),
+                                                              QString::number(kGroup), QString::number(stop)});
+            QVERIFY(child.waitForStarted());
+            QByteArray out;
+            while (!out.contains("inside\n") && child.waitForReadyRead(30000))
+                out += child.readAllStandardOutput();
+            QVERIFY2(out.contains("inside\n"), child.readAllStandardError().constData());
+            child.kill();
+            QVERIFY(child.waitForFinished(30000));
+            QVERIFY(QFileInfo(localBook() + QStringLiteral("-journal")).size() > 0);
+
+            QVERIFY2(damagedLocalDatabases(programDir()).isEmpty(),
+                     qPrintable(damagedLocalDatabases(programDir()).join(QLatin1Char('\n'))));
+            QStringList want;
+            for (int i = 0; i < kRows; ++i)
+                want << QString::number(i < (stop - 1) * kGroup ? 2 : 1);
+            QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select sync from addressbooks order by id;"))
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                     want);
+
+            ZWDBProxy::initAddresDBEX(kConnection);
+            ActiveUser user({QStringLiteral("@")});
+            QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+            bool read = false;
+            QStringList held = scene.unit.described(&read);
+            QVERIFY(read);
+            QCOMPARE(held.size(), kRows);
+            held.removeDuplicates();
+            QCOMPARE(held.size(), kRows);
+            QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select count(*) from addressbooks where sync != 2;")),
+                     QStringLiteral("0"));
+            mgr()->pLib->pndDisconnect(QString());
+        }
     }
 
     // A unit that refuses writes (its volume write-protected) is read: an
