@@ -256,6 +256,70 @@ private slots:
     void scenarios() { scenario(DatabaseBook); }
     void scenariosAbx_data() { scenarios_data(); }
     void scenariosAbx() { scenario(AbxBook); }
+
+    // An edit pulled from the unit, which gives no POI type (0): the
+    // computer's type (a fuel station here) stays on every row.
+    void pullKeepsPoiType()
+    {
+        Scene scene;
+        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"2;1;Alpha;=;=;=;555-0009;0;0;dev-1;33.1;-117.1;dev",
+                                  "2;@;Alpha;=;=;=;555-0009;2;0;dev-1;33.1;-117.1;dev"},
+                                 {}),
+                 scene.error.constData());
+        QVERIFY(!sqlite3(localBook(), "update addressbooks set poitype = 9217;").startsWith("<error>"));
+        QVERIFY(m_geo.use(QStringLiteral("match")));
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        Run run;
+        QVERIFY(run.go());
+        QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select SN, phone, poitype from addressbooks order by SN;"))
+                     .replace(serial(), QStringLiteral("@")),
+                 QStringLiteral("@|555-0001|9217\n1|555-0001|9217"));
+    }
+
+    // Both sides changed the POI since the last Sync, each a part of its
+    // own: moved here (validated on the way), its phone edited on the unit
+    // later. Both changes stay on both sides.
+    void mergeKeepsBothSides()
+    {
+        Scene scene;
+        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"2;1;Alpha;=;=;=;555-0001;0;0;dev;33.1;-117.1;dev",
+                                  "2;@;Alpha;=;=;=;555-0001;2;0;dev;33.1;-117.1;dev"},
+                                 {}),
+                 scene.error.constData());
+        QVERIFY(m_geo.use(QStringLiteral("match")));
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        {
+            // What the unit holds is recorded.
+            Run run;
+            QVERIFY(run.go());
+        }
+        // The page's move: the old identity recorded, validated again.
+        QVERIFY(mgr()->addReplacedPOI(2, kConnection));
+        QVERIFY(!sqlite3(localBook(), QStringLiteral("update addressbooks set address1 = '9 Hill Rd', uid = '', "
+                                                     "needValidate = 1, sync = 1, timestamp = %1;")
+                                          .arg(qint64(libraryNow()) - 36000000000LL)
+                                          .toUtf8())
+                     .startsWith("<error>"));
+        {
+            zepLib2 lib(nullptr, QStringLiteral("zepLib2-Edit"));
+            QVERIFY(lib.pndConnect(scene.unit.root()));
+            zepAddressRecord r = scene.device.value(QStringLiteral("Alpha"));
+            r.phone = QStringLiteral("555-7777");
+            QVERIFY(lib.updateAddressBook(&r));
+        }
+        Run run;
+        QVERIFY(run.go());
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        bool read = false;
+        QCOMPARE(scene.unit.described(&read), QStringList{"Alpha;9 Hill Rd;Irvine;CA;555-7777;33.686;-117.826"});
+        QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select SN, address1, phone, sync from addressbooks order by SN;"))
+                     .replace(serial(), QStringLiteral("@")),
+                 QStringLiteral("@|9 Hill Rd|555-7777|2\n1|9 Hill Rd|555-7777|1"));
+    }
 };
 
 ZW_TEST(SyncFlowTest)

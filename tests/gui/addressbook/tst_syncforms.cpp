@@ -932,6 +932,15 @@ private slots:
              {"Gym|555-0300", "Home|555-1111"},
              {"Gym|1|555-0300|0", "Gym|P|555-0300|2", "Gym|U|555-0300|0", "Home|1|555-1111|0", "Home|P|555-1111|2",
               "Home|U|555-1111|2", "Shop|1|555-0300|0", "Shop|P|555-0300|0", "Shop|U|555-0300|2"}},
+            // Made on both devices as one POI: the second device's row is
+            // ticked too, so its later edit reaches the computer and the
+            // first device.
+            {"the same new POI on both devices, then edited on the second",
+             {"U twin", "P twin", "sync U", "sync P", "P phone=555-9999 +1 Twin", "sync P", "sync U"},
+             {"Home|555-0100", "Twin|555-9999"},
+             {"Home|555-0100", "Twin|555-9999"},
+             {"Home|1|555-0100|0", "Home|P|555-0100|2", "Home|U|555-0100|2", "Twin|1|555-9999|0", "Twin|P|555-9999|2",
+              "Twin|U|555-9999|2"}},
             {"edited on both devices, the phone later",
              {"U phone=555-1111 +1", "sync U", "P phone=555-2222 +2", "sync P", "sync U"},
              {"Home|555-2222"},
@@ -1072,9 +1081,13 @@ private slots:
                          qPrintable(step));
             } else if (f.value(1) == QLatin1String("add")) {
                 QVERIFY(addEntry(who == QLatin1String("U") ? unit : phone, f.value(2), 33.0 + 0.1 * ++shop));
+            } else if (f.value(1) == QLatin1String("twin")) {
+                // The same new entry on either device: name and place.
+                QVERIFY(addEntry(who == QLatin1String("U") ? unit : phone, QStringLiteral("Twin"), 33.77));
             } else {
-                QVERIFY2(editEntry(who == QLatin1String("U") ? unit : phone, BookKind(kind), QStringLiteral("Home"),
-                                   f.value(1), f.value(2).toLongLong()),
+                // "U phone=... minutes [entry]", the entry Home unless named.
+                QVERIFY2(editEntry(who == QLatin1String("U") ? unit : phone, BookKind(kind),
+                                   f.value(3, QStringLiteral("Home")), f.value(1), f.value(2).toLongLong()),
                          qPrintable(step));
             }
         }
