@@ -362,11 +362,14 @@ public:
     // scale of timestampViaDll) goes into the local row (id, sn) of
     // connection, and *stampStored tells whether that local write went in.
     // Without storeStamp the row's stamp is left to the caller (record's
-    // timestamp then holds it), and *stampStored is true.
+    // timestamp then holds it), and *stampStored is true. bookKind, when
+    // not 0, is the book's kind (addressBookKind) the caller knows.
     bool insertPNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true);
+                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true,
+                              int bookKind = 0);
     bool updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true);
+                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true,
+                              int bookKind = 0);
     // What kept the connected unit's address book from being read or
     // written, asked right after the failing call on the same thread
     // (duringRun: after a run's first read). Looks only; see ZWDeviceFault.
@@ -498,6 +501,7 @@ public:
         ZWCtrlMgr *m_mgr;
         PNDAddressBookBatch m_batch;
         bool m_deferred;
+        int m_kind = 0;
     };
     class SyncStore : public ZWSyncPush::Store
     {

@@ -108,6 +108,25 @@ bool replacedWrites(const QVariant &id, const QStringList &serials, const QStrin
     return true;
 }
 
+// A deletion record for every unit of serials from each master row whose
+// column holds value, each logged with logFormat; false when the rows
+// cannot be read (a failed select is no "no rows": the deletion would never
+// reach the units).
+bool masterDeletions(const QString &column, const QVariant &value, const QStringList &serials,
+                     const QString &connection, const char *logFormat, QList<Write> *writes)
+{
+    ZWDBProxy master(connection);
+    master.Select2filter(QStringLiteral("addressbooks"), column, value, QStringLiteral("SN"), kMasterSn);
+    if (selectFailed(master))
+        return false;
+    while (master.m_query.next()) {
+        WriteLog(1, logFormat, utf8(master.value(QStringLiteral("name")).toString()).constData());
+        for (const QString &sn : serials)
+            *writes << deletionRecord(master, sn);
+    }
+    return !selectFailed(master);
+}
+
 // Pending records of POI id that carry newUid go (a name given back).
 Write droppedReplaced(const QVariant &id, const QString &newUid)
 {
@@ -390,22 +409,10 @@ bool ZWCtrlMgr::adddeletePOI(const QVariant &id, const QString &connection)
     const QStringList serials = registeredSerials();
     if (serials.isEmpty())
         WriteLog(1, "[ZWCtrlMgr][adddeletePOI]****current no devcie history in ZW2.0**** ");
-    if (!serials.isEmpty()) {
-        ZWDBProxy master(connection);
-        master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), id, QStringLiteral("SN"), kMasterSn);
-        // A select that fails is no "no rows": the deletion would never
-        // reach the units.
-        if (selectFailed(master))
-            return false;
-        while (master.m_query.next()) {
-            WriteLog(1, "[ZepDLLInterface][adddeletePOI]delete Address Name %s",
-                     utf8(master.value(QStringLiteral("name")).toString()).constData());
-            for (const QString &sn : serials)
-                writes << deletionRecord(master, sn);
-        }
-        if (selectFailed(master))
-            return false;
-    }
+    if (!serials.isEmpty()
+        && !masterDeletions(QStringLiteral("id"), id, serials, connection,
+                            "[ZepDLLInterface][adddeletePOI]delete Address Name %s", &writes))
+        return false;
     ZWDBProxy proxy(connection);
     if (!proxy.WriteAll(writes))
         return false;
@@ -559,21 +566,9 @@ bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &conne
         return true;
     }
     QList<Write> writes;
-    {
-        ZWDBProxy master(connection);
-        master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("poicategory"), category,
-                             QStringLiteral("SN"), kMasterSn);
-        if (selectFailed(master))
-            return false;
-        while (master.m_query.next()) {
-            WriteLog(1, "[ZWCtrlMgr][deletePOICategory]Address Name-- %s",
-                     utf8(master.value(QStringLiteral("name")).toString()).constData());
-            for (const QString &sn : serials)
-                writes << deletionRecord(master, sn);
-        }
-        if (selectFailed(master))
-            return false;
-    }
+    if (!masterDeletions(QStringLiteral("poicategory"), category, serials, connection,
+                         "[ZWCtrlMgr][deletePOICategory]Address Name-- %s", &writes))
+        return false;
     // Every record of the category together, or none.
     ZWDBProxy proxy(connection);
     if (!proxy.WriteAll(writes))

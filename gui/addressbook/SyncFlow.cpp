@@ -498,14 +498,14 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
         return mergeEntry(row, entries, at, serial, base, total, n);
     case RowAction::Insert:
         WriteLog(1, "%sthe %s just exist on ZW only*****", kFirstPass, name.toUtf8().constData());
-        return sendMissing(row, entries, serial);
+        return sendMissing(row, entries);
     case RowAction::Update:
         WriteLog(1, "%sthe %s changed on the computer", kFirstPass, name.toUtf8().constData());
-        return sendNewer(row, serial, total, n);
+        return sendNewer(row, total, n);
     case RowAction::Replace:
         WriteLog(1, "%sthe %s replaces %s on the unit", kFirstPass, name.toUtf8().constData(),
                  match->name.toUtf8().constData());
-        return sendMissing(row, entries, serial, match, total, &n);
+        return sendMissing(row, entries, match, total, &n);
     case RowAction::Pull:
         WriteLog(1, "%sthe %s changed on the unit", kFirstPass, name.toUtf8().constData());
         return pullEntry(row, entries, at, serial);
@@ -614,7 +614,7 @@ bool SyncFlow::markRow(ZWDBProxy &row, const QString &serial)
 }
 
 // Branch A: the row changed on the computer and goes over its entry.
-SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n)
+SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, int total, int &n)
 {
     WriteLog(1, "%sthe sync is Checked icon ", kFirstPass);
 
@@ -629,7 +629,6 @@ SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int 
         break;
     }
 
-    Q_UNUSED(serial);
     const QVariant id = row.value(QStringLiteral("id"));
     zepAddressRecord record = recordOf(row, lat, lon);
     if (m_push->change(ZWSyncPush::Device::Change::Update, record, sentMark(row)) != ZWSyncPush::Result::Done) {
@@ -717,13 +716,16 @@ SyncFlow::RowEnd SyncFlow::mergeEntry(ZWDBProxy &row, const Entries &entries, in
         zepAddressRecord pulled = merged.values;
         pulled.timestamp = entry.timestamp;
         const bool renamed = (parts.fromDevice & (NamePart | PlacePart)) != 0;
-        if (storeFailed(m_ctrlMgr->pullIntoPOI(id, serial, pulled, renamed, seen, m_profile, !sends), kFirstPass))
+        // The row stays to be synchronised while the unit lacks its parts.
+        if (storeFailed(
+                m_ctrlMgr->pullIntoPOI(id, serial, pulled, renamed, seen, m_profile, parts.fromComputer == 0),
+                kFirstPass))
             return RowEnd::StopPass;
         m_seen.insert(id.toInt(), seen);
         m_seenByUid.insert(seen.uid, seen.print);
     }
     if (sends)
-        return sendMissing(row, entries, serial, &entry, total, &n, &merged);
+        return sendMissing(row, entries, &entry, total, &n, &merged);
     if (parts.fromDevice == 0) {
         if (!noteSeen(serial, id.toInt(), asRead))
             return RowEnd::StopPass;
@@ -737,10 +739,9 @@ SyncFlow::RowEnd SyncFlow::mergeEntry(ZWDBProxy &row, const Entries &entries, in
 // and 2 alike, so an entry removed on the device is written again). With
 // replacing, the entry the POI had on the device goes once the row is in;
 // a row that keeps that entry's identity is written over it instead.
-SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
-                                       const zepAddressRecord *replacing, int total, int *n, const Merged *merged)
+SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, const zepAddressRecord *replacing,
+                                       int total, int *n, const Merged *merged)
 {
-    Q_UNUSED(serial);
     using Change = ZWSyncPush::Device::Change;
     const QByteArray name = utf8(merged ? QVariant(merged->values.name) : row.value(QStringLiteral("name")));
     WriteLog(1, "%sthe %s can sync to PND*****", kFirstPass, name.constData());

@@ -32,8 +32,10 @@
 // happens to the row or the entry is decided by ZWSyncPlan from whether
 // each side changed since the last Sync (the row's tick; the entry's
 // fingerprint against the one recorded in the local store), not from the
-// clocks; the stamps (on one scale: the bridge converts the device's)
-// only settle a POI changed on both sides. The pauses between rows come
+// clocks. A POI changed on both sides is settled part by part against the
+// last Sync's texts (ZWSyncPlan::merge); the stamps (on one scale: the
+// bridge converts the device's) only settle a part both changed, or the
+// whole POI where those texts are not known. The pauses between rows come
 // out of a small budget per pass, so they do not grow with the book.
 //
 // Threads: the constructor, SyncProgress, CloseProgressBar and OnStopSync
@@ -51,8 +53,6 @@
 #include <QVariant>
 
 #include <atomic>
-#include <functional>
-#include <vector>
 
 #include "ZWCtrlMgr.h"
 #include "zepAddressRecord.h"
@@ -216,7 +216,7 @@ private:
         zepAddressRecord values;    // the POI as both sides are to hold it
         bool placeFromUnit = false; // its place is the entry's (no validation)
     };
-    RowEnd sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n);
+    RowEnd sendNewer(ZWDBProxy &row, int total, int &n);
     // Entry at of entries into the row's POI. withName: the entry's name
     // and identity come over too (a rename on the unit).
     RowEnd pullEntry(ZWDBProxy &row, const Entries &entries, int at, const QString &serial, bool withName = false);
@@ -239,9 +239,8 @@ private:
     // recorded as the POI's former one (a change of place that kept the
     // identity) is updated instead of given a twin. With merged, the
     // record sent is that.
-    RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
-                       const zepAddressRecord *replacing = nullptr, int total = 0, int *n = nullptr,
-                       const Merged *merged = nullptr);
+    RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const zepAddressRecord *replacing = nullptr,
+                       int total = 0, int *n = nullptr, const Merged *merged = nullptr);
     // Validates the row when it needs it; fills lat and lon with the row's
     // or the geocoder's position. withProgress: a skipped row counts.
     Validation validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat, double &lon);

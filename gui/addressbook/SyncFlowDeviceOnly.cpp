@@ -239,7 +239,6 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
         if (m_push->change(ZWSyncPush::Device::Change::Delete, record, done) != ZWSyncPush::Result::Done)
             return Refused;
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW]--****deletePNDAddressBook successfully*****");
-        Q_UNUSED(serial);
         return Deleted;
     } catch (...) {
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] catch *********");

@@ -329,6 +329,16 @@ private:
     void quietUnlessTraced(zepBase &book);
     // The book of the open batch; null outside one.
     zepAddressBook *m_BatchBook = nullptr;
+    // The kind and files of the unit's book for a read or change: found
+    // once for a batch (it holds the unit's book for its length), anew for
+    // every call outside one (determineAddressBookName always looks anew).
+    int bookFiles(QString &path, QString *layout);
+    struct BatchFiles
+    {
+        int kind = 0;
+        QString path;
+        QString layout;
+    } m_BatchFiles;
 
     // >>> web-service private helpers go here <<<
     // Required inputs of a SOAP operation, in the order tested, each with

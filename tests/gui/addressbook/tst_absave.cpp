@@ -8,7 +8,7 @@
 // posts.
 #include "commandtest.h"
 #include "edittest.h"
-#include "zwfulldisk.h"
+#include "zwsqlitelayer.h"
 
 #include <QSqlError>
 #include <QTextEdit>
@@ -70,7 +70,7 @@ class AddressBookSaveTest : public QObject
 
 private slots:
     // The full disk's stand-in lies under every local book opened from now.
-    void initTestCase() { QVERIFY(zwtest::FullDisk::install()); }
+    void initTestCase() { QVERIFY(zwtest::SqliteLayer::install()); }
 
     void init()
     {
@@ -204,7 +204,7 @@ private slots:
     // Every write the user asks for on a disk without room: the box names
     // the cause, the address book stays as it was, and the pane keeps
     // what was typed. SQLite's file layer stands in for the disk
-    // (zwfulldisk.h).
+    // (zwsqlitelayer.h).
     void fullDisk_data()
     {
         QTest::addColumn<QString>("what");

@@ -69,6 +69,19 @@ private:
         }
     }
 
+    // Alpha on a connected database unit, its master row and the unit's
+    // row (in step) here with the given phone and stamp.
+    void alphaOnUnit(Scene &scene, const char *phone, const char *stamp)
+    {
+        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({QStringLiteral("2;1;Alpha;=;=;=;%1;0;0;%2;33.1;-117.1;dev").arg(phone, stamp),
+                                  QStringLiteral("2;@;Alpha;=;=;=;%1;2;0;%2;33.1;-117.1;dev").arg(phone, stamp)},
+                                 {}),
+                 scene.error.constData());
+        QVERIFY(m_geo.use(QStringLiteral("match")));
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -262,15 +275,11 @@ private slots:
     void pullKeepsPoiType()
     {
         Scene scene;
-        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
-        QVERIFY2(scene.makeLocal({"2;1;Alpha;=;=;=;555-0009;0;0;dev-1;33.1;-117.1;dev",
-                                  "2;@;Alpha;=;=;=;555-0009;2;0;dev-1;33.1;-117.1;dev"},
-                                 {}),
-                 scene.error.constData());
-        QVERIFY(!sqlite3(localBook(), "update addressbooks set poitype = 9217;").startsWith("<error>"));
-        QVERIFY(m_geo.use(QStringLiteral("match")));
         ActiveUser user({QStringLiteral("@")});
-        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        alphaOnUnit(scene, "555-0009", "dev-1");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!sqlite3(localBook(), "update addressbooks set poitype = 9217;").startsWith("<error>"));
         Run run;
         QVERIFY(run.go());
         QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select SN, phone, poitype from addressbooks order by SN;"))
@@ -284,14 +293,10 @@ private slots:
     void mergeKeepsBothSides()
     {
         Scene scene;
-        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
-        QVERIFY2(scene.makeLocal({"2;1;Alpha;=;=;=;555-0001;0;0;dev;33.1;-117.1;dev",
-                                  "2;@;Alpha;=;=;=;555-0001;2;0;dev;33.1;-117.1;dev"},
-                                 {}),
-                 scene.error.constData());
-        QVERIFY(m_geo.use(QStringLiteral("match")));
         ActiveUser user({QStringLiteral("@")});
-        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        alphaOnUnit(scene, "555-0001", "dev");
+        if (QTest::currentTestFailed())
+            return;
         {
             // What the unit holds is recorded.
             Run run;
