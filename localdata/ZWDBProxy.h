@@ -6,8 +6,10 @@
 //
 // Table and column names are filled into fixed templates by the program's
 // own code; values are always bound. Every write runs in a transaction of its
-// own and returns true only when its statement ran and the commit succeeded;
-// otherwise it logs the statement and the error and rolls back.
+// own (WriteAll: a list of them in one) and returns true only when its
+// statements ran and the commit succeeded; otherwise it logs the statement
+// and the error and rolls back, and the error stays for the caller
+// (lastWriteError, lastFailedWrite).
 //
 // The statements are prepared once per thread and connection and kept
 // (ZWDBStatements); a proxy holds the one it ran until its next statement
