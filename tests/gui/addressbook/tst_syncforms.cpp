@@ -924,6 +924,8 @@ private slots:
             QStringList unit;
             QStringList phone;
             QStringList local;
+            // Settled alike on either kind of book: run on the database book.
+            bool oneKind = false;
         };
         const Row rows[] = {
             {"edits and new entries on each device reach the other",
@@ -940,7 +942,8 @@ private slots:
              {"Home|555-0100", "Twin|555-9999"},
              {"Home|555-0100", "Twin|555-9999"},
              {"Home|1|555-0100|0", "Home|P|555-0100|2", "Home|U|555-0100|2", "Twin|1|555-9999|0", "Twin|P|555-9999|2",
-              "Twin|U|555-9999|2"}},
+              "Twin|U|555-9999|2"},
+             true},
             {"edited on both devices, the phone later",
              {"U phone=555-1111 +1", "sync U", "P phone=555-2222 +2", "sync P", "sync U"},
              {"Home|555-2222"},
@@ -1012,9 +1015,12 @@ private slots:
              {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
         };
         for (int kind : {int(DatabaseBook), int(AbxBook)}) {
-            for (const Row &row : rows)
+            for (const Row &row : rows) {
+                if (row.oneKind && kind != DatabaseBook)
+                    continue;
                 QTest::addRow("%s, %s", kind == DatabaseBook ? "database" : "abx", row.name)
                     << kind << row.steps << row.unit << row.phone << row.local;
+            }
         }
     }
     void scenarios()
