@@ -620,14 +620,8 @@ SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, int total, int &n)
 
     double lat = 0;
     double lon = 0;
-    switch (validateRow(row, true, total, n, lat, lon)) {
-    case Validation::Stop:
-        return RowEnd::StopPass;
-    case Validation::Skip:
-        return RowEnd::Next;
-    case Validation::Valid:
-        break;
-    }
+    if (const std::optional<RowEnd> end = endAfter(validateRow(row, true, total, n, lat, lon)))
+        return *end;
 
     const QVariant id = row.value(QStringLiteral("id"));
     zepAddressRecord record = recordOf(row, lat, lon);
@@ -756,14 +750,8 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
         // A row that has an entry counts when it cannot be validated, as
         // an update does.
         int unused = 0;
-        switch (validateRow(row, replacing && n, total, n ? *n : unused, lat, lon)) {
-        case Validation::Stop:
-            return RowEnd::StopPass;
-        case Validation::Skip:
-            return RowEnd::Next;
-        case Validation::Valid:
-            break;
-        }
+        if (const std::optional<RowEnd> end = endAfter(validateRow(row, replacing && n, total, n ? *n : unused, lat, lon)))
+            return *end;
     }
 
     const QVariant id = row.value(QStringLiteral("id"));
@@ -813,6 +801,19 @@ ZWSyncPush::Mark SyncFlow::sentMark(ZWDBProxy &row)
         mark.tick = ZWSyncPlan::Tick::InStep;
     mark.takeStamp = true;
     return mark;
+}
+
+std::optional<SyncFlow::RowEnd> SyncFlow::endAfter(Validation validation)
+{
+    switch (validation) {
+    case Validation::Stop:
+        return RowEnd::StopPass;
+    case Validation::Skip:
+        return RowEnd::Next;
+    case Validation::Valid:
+        break;
+    }
+    return std::nullopt;
 }
 
 SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat,

@@ -53,6 +53,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <optional>
 
 #include "ZWCtrlMgr.h"
 #include "zepAddressRecord.h"
@@ -181,6 +182,9 @@ private:
     };
     // Validation outcome of a row about to be sent.
     enum class Validation { Valid, Skip, Stop };
+    // How a row ends when its validation does not let it be sent; none
+    // when it goes on.
+    static std::optional<RowEnd> endAfter(Validation validation);
 
     // The comparison text of a record: name, first address line, city and
     // state, exactly.
