@@ -291,6 +291,11 @@ bool zwFolderHandle::syncFile(int fd)
     return ::fsync(fd) == 0;
 }
 
+bool zwFolderHandle::sync() const
+{
+    return m_Fd >= 0 && ::fsync(m_Fd) == 0;
+}
+
 void zwFolderHandle::setMode(int fd, mode_t mode)
 {
     (void)::fchmod(fd, mode);

@@ -65,6 +65,8 @@ public:
     bool removeFolder(const char *name) const;
     // The entry names of the folder, without "." and "..".
     bool list(std::vector<std::string> &names) const;
+    // Makes the folder's entries (a rename into it, say) durable (fsync).
+    bool sync() const;
 
     // Whether `name` here is the file open as `fd` (not replaced meanwhile).
     bool holds(const char *name, int fd) const;

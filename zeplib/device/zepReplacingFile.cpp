@@ -184,8 +184,13 @@ bool zepReplacingFile::commit(bool sync)
     m_Temporary.clear();
     zwFolderHandle::closeFile(m_Fd);
     m_Fd = -1;
+    // Synced, the rename itself must reach the medium too: a unit pulled
+    // right after could otherwise show the old file again.
+    const bool renamed = !sync || m_Folder.sync();
+    if (!renamed)
+        m_Error = qt_error_string(errno);
     m_Folder.close();
-    return true;
+    return renamed;
 }
 
 bool zepReplacingFile::failed(int error)

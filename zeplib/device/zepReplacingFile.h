@@ -61,6 +61,8 @@ public:
     QFile &file() { return m_File; }
     // Closes the temporary file (synced to disk first when `sync`) and
     // renames it over the target; a link there is replaced, not followed.
+    // With `sync` the folder is synced after the rename as well; false when
+    // that fails (the target may already be the new file then).
     bool commit(bool sync = false);
     // Removes the temporary file; the target stays as it is.
     void cancel();

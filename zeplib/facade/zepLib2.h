@@ -179,15 +179,17 @@ public:
     // changes until commit share one book object, so the unit's database is
     // opened once, with one walk to find what updates and deletes match
     // (zepAddressBook::beginBatch). Without queued, every change is written
-    // before it returns. With it, .abx changes are queued and written at once
-    // by a flush (or the commit, or a read): the caller counts a change as on
-    // the unit only after the flush that carries it succeeded. Commit ends
-    // the batch: false (reported) when anything it held could not be written.
-    // A begin within a batch does nothing.
+    // before it returns. With it, changes wait and are written at once by a
+    // flush (or the commit, or a read): on the unit's database in one
+    // transaction of its store, on an .abx book in one rewrite. The caller
+    // counts a change as on the unit only after the flush that carries it
+    // succeeded, which it does only once they are there for good. Commit
+    // ends the batch: false (reported) when anything it held could not be
+    // written. A begin within a batch does nothing.
     void beginAddressBookBatch(bool queued = false);
-    // Writes what the batch queued; then queues from now on or not. False
-    // (reported) when the queued changes could not be written: they are
-    // dropped. True outside a batch.
+    // Writes what the batch holds; then queues from now on or not. False
+    // (reported) when the changes could not be written or did not stay on
+    // the unit: none of them counts. True outside a batch.
     bool flushAddressBookBatch(bool queued);
     bool commitAddressBookBatch();
 
@@ -331,6 +333,16 @@ private:
     void quietUnlessTraced(zepBase &book);
     // The book of the open batch; null outside one.
     zepAddressBook *m_BatchBook = nullptr;
+    // The kind and files of the unit's book for a read or change: found
+    // once for a batch (it holds the unit's book for its length), anew for
+    // every call outside one (determineAddressBookName always looks anew).
+    int bookFiles(QString &path, QString *layout);
+    struct BatchFiles
+    {
+        int kind = 0;
+        QString path;
+        QString layout;
+    } m_BatchFiles;
 
     // >>> web-service private helpers go here <<<
     // Required inputs of a SOAP operation, in the order tested, each with
