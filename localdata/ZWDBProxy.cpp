@@ -87,6 +87,25 @@ QByteArray latin1(const QString &text)
     return text.toLatin1();
 }
 
+// The statements of the list-driven writes.
+QString insertStatement(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("insert into %1(%2) values (%3)")
+        .arg(table, columns.join(QLatin1Char(',')), joined(columns, QStringLiteral(":%1"), QStringLiteral(",")));
+}
+
+QString updateStatement(const QString &table, const QStringList &setColumns, const QStringList &keyColumns)
+{
+    return QStringLiteral("update %1 set ").arg(table) + joined(setColumns, QStringLiteral("%1 = ? "), QStringLiteral(","))
+           + QStringLiteral(" where ") + joined(keyColumns, QStringLiteral("%1 = ? "), QStringLiteral(" and "));
+}
+
+QString deleteStatement(const QString &table, const QStringList &keyColumns)
+{
+    return QStringLiteral("delete from %1 where ").arg(table)
+           + joined(keyColumns, QStringLiteral("%1 = ? "), QStringLiteral("and "));
+}
+
 // The program's own threads take turns, first come first served, to write a
 // database file. SQLite's busy handler is not fair: a waiting writer sleeps
 // and retries, and a thread committing back to back (a sync run) can keep
@@ -143,7 +162,8 @@ bool transactionStep(QSqlDatabase &db, bool commit, QSqlError *error)
     if (!done)
         *error = QSqlError(commit ? QStringLiteral("Unable to commit transaction")
                                   : QStringLiteral("Unable to begin transaction"),
-                           kept->query.lastError().databaseText(), QSqlError::TransactionError);
+                           kept->query.lastError().databaseText(), QSqlError::TransactionError,
+                           kept->query.lastError().nativeErrorCode());
     ZWDBStatements::release(kept);
     return done;
 }
@@ -428,9 +448,12 @@ bool ZWDBProxy::write(const char *tag, const QString &statement, int values, con
             bind(m_query);
             ran = m_query.exec();
         }
-        if (endWrite(ran, error))
+        if (endWrite(ran, error)) {
+            noteWrite(QSqlError());
             return true;
+        }
     }
+    noteWrite(error);
 
     if (!logStatementFirst)
         WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(statement).constData());
@@ -513,9 +536,7 @@ bool ZWDBProxy::InsertRecord(const QString &table, const QStringList &columns, c
         WriteLog(1, "[ZWDBProxy][InsertRecord]%d columns, %d values", int(columns.size()), int(values.size()));
         return false;
     }
-    const QString statement = QStringLiteral("insert into %1(%2) values (%3)")
-                                  .arg(table, columns.join(QLatin1Char(',')),
-                                       joined(columns, QStringLiteral(":%1"), QStringLiteral(",")));
+    const QString statement = insertStatement(table, columns);
     return write("InsertRecord", statement, int(columns.size()), [&](QSqlQuery &q) {
         for (int i = 0; i < columns.size(); ++i)
             q.bindValue(QLatin1Char(':') + columns.at(i), values.at(i));
@@ -531,11 +552,7 @@ bool ZWDBProxy::UpdateRecord(const QString &table, const QStringList &setColumns
         WriteLog(1, "[ZWDBProxy][UpdateRecord]lists do not match");
         return false;
     }
-    const QString statement = QStringLiteral("update %1 set ").arg(table)
-                              + joined(setColumns, QStringLiteral("%1 = ? "), QStringLiteral(","))
-                              + QStringLiteral(" where ")
-                              + joined(keyColumns, QStringLiteral("%1 = ? "), QStringLiteral(" and "));
-    return write("UpdateRecord", statement, setValues + keyValues);
+    return write("UpdateRecord", updateStatement(table, setColumns, keyColumns), setValues + keyValues);
 }
 
 bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues)
@@ -547,9 +564,82 @@ bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns
                  int(keyValues.size()));
         return false;
     }
-    const QString statement = QStringLiteral("delete from %1 where ").arg(table)
-                              + joined(keyColumns, QStringLiteral("%1 = ? "), QStringLiteral("and "));
-    return write("DeleteRecord", statement, keyValues);
+    return write("DeleteRecord", deleteStatement(table, keyColumns), keyValues);
+}
+
+namespace {
+thread_local QSqlError t_lastFailedWrite;
+} // namespace
+
+QSqlError ZWDBProxy::lastFailedWrite()
+{
+    return t_lastFailedWrite;
+}
+
+void ZWDBProxy::noteWrite(const QSqlError &error)
+{
+    m_lastWriteError = error;
+    if (error.isValid())
+        t_lastFailedWrite = error;
+}
+
+bool ZWDBProxy::WriteAll(const QList<Write> &writes)
+{
+    if (writes.isEmpty())
+        return true;
+    QSqlError error;
+    bool ran = false;
+    QString failed = QStringLiteral("BEGIN");
+    if (readyToWrite(error)) {
+        const WriteTurn turn(m_db.databaseName());
+        if (transactionStep(m_db, false, &error)) {
+            ran = true;
+            for (const Write &w : writes) {
+                // Lists that do not pair up name no statement.
+                if (w.columns.size() != (w.kind == Write::Delete ? 0 : w.values.size())
+                    || w.keys.size() != (w.kind == Write::Insert ? 0 : w.keyValues.size())) {
+                    failed = QStringLiteral("a write of %1 whose lists do not match").arg(w.table);
+                    ran = false;
+                    break;
+                }
+                QString statement;
+                QList<QVariant> values;
+                switch (w.kind) {
+                case Write::Insert:
+                    statement = insertStatement(w.table, w.columns);
+                    values = w.values;
+                    break;
+                case Write::Update:
+                    statement = updateStatement(w.table, w.columns, w.keys);
+                    values = w.values + w.keyValues;
+                    break;
+                case Write::Delete:
+                    statement = deleteStatement(w.table, w.keys);
+                    values = w.keyValues;
+                    break;
+                }
+                failed = statement;
+                ran = prepare(statement, int(values.size()), true);
+                for (int i = 0; ran && i < values.size(); ++i) {
+                    if (w.kind == Write::Insert)
+                        m_query.bindValue(QLatin1Char(':') + w.columns.at(i), values.at(i));
+                    else
+                        m_query.bindValue(i, values.at(i));
+                }
+                ran = ran && m_query.exec();
+                if (!ran)
+                    break;
+            }
+            if (endWrite(ran, error)) {
+                noteWrite(QSqlError());
+                return true;
+            }
+        }
+    }
+    noteWrite(error);
+    WriteLog(1, "[ZWDBProxy][WriteAll]--%s", latin1(failed).constData());
+    WriteLog(1, "[ZWDBProxy][WriteAll]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
+    return false;
 }
 
 bool ZWDBProxy::Insert(const QList<QVariant> &values, bool skipFirstColumn)
@@ -616,10 +706,13 @@ int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials,
                     ran = m_query.exec();
                 }
             }
-            if (endWrite(ran, error))
+            if (endWrite(ran, error)) {
+                noteWrite(QSqlError());
                 return id;
+            }
         }
     }
+    noteWrite(error);
     WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]--%s", failed);
     WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
     return 0;

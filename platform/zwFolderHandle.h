@@ -49,6 +49,15 @@ public:
     // lstat of an entry: a link is reported as the link.
     bool stat(const char *name, struct stat &status) const;
     bool stat(const char *name, zwEntryStatus &status) const;
+    // fstat of the folder held itself.
+    bool status(struct stat &status) const;
+    // Sets the mode of the folder held itself.
+    bool setFolderMode(mode_t mode) const;
+    // A path to `name` in this folder through its descriptor
+    // ("/proc/self/fd/<n>/<name>"), for calls that take nothing but a path
+    // (a socket's bind and connect): short whatever the folder's own path,
+    // and valid while this folder is held.
+    std::string entryPath(const char *name) const;
     // A new file of that name (O_EXCL: never an existing entry or link).
     int createNew(const char *name, mode_t mode) const;
     // A new file of that name as createNew, locked (lockFile) before the
@@ -57,9 +66,10 @@ public:
     int createLocked(const char *name, mode_t mode) const;
     // Opens an entry with O_NOFOLLOW (ELOOP for a link); flags as open(2).
     int openFile(const char *name, int flags, mode_t mode = 0666) const;
-    // Opens an entry to read as openFile does, without waiting: a fifo of
-    // that name never holds the caller up (O_RDONLY|O_NONBLOCK).
-    int openToRead(const char *name) const;
+    // Opens the plain file `name` for reading, never waiting on a FIFO;
+    // -1 with errno (ENOENT: none there; ELOOP: a link; EINVAL: no plain
+    // file).
+    int openForReading(const char *name) const;
     // Renames within this folder; a link at `to` is replaced, not followed.
     bool rename(const char *from, const char *to) const;
     // Moves `from` here to `to` in `into`; an entry at `to` is never
@@ -67,12 +77,15 @@ public:
     bool moveTo(const char *from, const zwFolderHandle &into, const char *to) const;
     // Removes an entry; a link is removed itself, never what it points at.
     bool remove(const char *name) const;
-    // Makes a folder; true too when a folder (no link) is there already.
-    bool makeFolder(const char *name) const;
+    // Makes a folder (`mode` less the umask); true too when a folder (no
+    // link) is there already.
+    bool makeFolder(const char *name, mode_t mode = 0777) const;
     // Removes an empty folder (ENOTEMPTY otherwise; ENOTDIR for a link).
     bool removeFolder(const char *name) const;
     // The entry names of the folder, without "." and "..".
     bool list(std::vector<std::string> &names) const;
+    // Makes the folder's entries (a rename into it, say) durable (fsync).
+    bool sync() const;
 
     // Whether `name` here is the file open as `fd` (not replaced meanwhile).
     bool holds(const char *name, int fd) const;
@@ -93,6 +106,11 @@ public:
     // moveTo, remove, makeFolder, removeFolder) with the entry's name: a
     // test ends a process there to stop it at each commit point in turn.
     static void (*beforeChange)(const char *name);
+    // Test hook, run after beforeChange with the descriptor of the folder
+    // changed and the entry's name: a nonzero error number it answers fails
+    // the change with that errno, as a volume that refuses it would (EROFS
+    // for a read-only unit, say).
+    static int (*refuseChange)(int folder, const char *name);
 
 private:
     int m_Fd = -1;

@@ -154,7 +154,7 @@ bool zepDeviceFiles::makeOwnerWritable(const QString &drive, const QString &path
     zwEntryStatus status;
     if (!openParent(held, drive, path, false, name) || !held.stat(name.constData(), status) || !status.isFile())
         return false;
-    const int fd = held.openToRead(name.constData());
+    const int fd = held.openForReading(name.constData());
     if (fd < 0)
         return false;
     zwFolderHandle::setMode(fd, status.permissions() | zwEntryStatus::kOwnerReadWrite);

@@ -2,6 +2,7 @@
 #include "zepReplacingFile.h"
 
 #include "zepDevicePath.h"
+#include "zepFailure.h"
 #include "zepUtility.h"
 
 #include <QFileInfo>
@@ -26,7 +27,7 @@ QStringList sweep(const zwFolderHandle &held, const QString &folder)
         if (!zepReplacingFile::isTemporaryName(name))
             continue;
         // A fifo of that name must not hold the sweep up.
-        const int fd = held.openToRead(entry.c_str());
+        const int fd = held.openForReading(entry.c_str());
         if (fd < 0)
             continue;
         zwEntryStatus status;
@@ -71,6 +72,12 @@ zepReplacingFile::zepReplacingFile(const QString &target, const QString &drive)
 {
 }
 
+zepReplacingFile::zepReplacingFile(const QString &target, const zwFolderHandle &folder)
+    : m_Target(target)
+    , m_Held(&folder)
+{
+}
+
 zepReplacingFile::~zepReplacingFile()
 {
     cancel();
@@ -82,25 +89,27 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
     const QString name = target.fileName();
     // Links before the folder are followed once, here, and the real folder
     // must be on the drive; from then on none is followed.
-    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    const QString folder = m_Held ? target.absolutePath() : QFileInfo(target.absolutePath()).canonicalFilePath();
     int refused = 0;
     if (name.isEmpty() || folder.isEmpty())
         refused = ENOENT;
+    else if (m_Held)
+        refused = m_Folder.openBelow(*m_Held, "", false) ? 0 : errno;
     else if (folderOnDrive(m_Drive, folder).isEmpty())
         refused = ELOOP;
     else if (!m_Folder.open(QFile::encodeName(folder).constData()))
         refused = errno;
-    if (refused) {
-        m_Error = qt_error_string(refused);
-        return false;
-    }
+    if (refused)
+        return failed(refused);
     const QByteArray entry = QFile::encodeName(name);
     zwEntryStatus status;
     const bool exists = m_Folder.stat(entry.constData(), status);
-    if (exists && (status.isFolder() || target.isDir() || (target.exists() && !target.isWritable()))) {
-        m_Error = qt_error_string(target.isDir() || status.isFolder() ? EISDIR : EACCES);
+    // In a folder held, its name may lead elsewhere by now: only the entry counts.
+    const bool byName = !m_Held;
+    if (exists
+        && (status.isFolder() || (byName && (target.isDir() || (target.exists() && !target.isWritable()))))) {
         m_Folder.close();
-        return false;
+        return failed((byName && target.isDir()) || status.isFolder() ? EISDIR : EACCES);
     }
     if (m_SweepFirst && !(m_Swept && m_Swept->contains(folder))) {
         sweep(m_Folder, folder);
@@ -130,6 +139,7 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         }
     }
     if (m_Fd < 0 || !m_File.open(m_Fd, QIODevice::WriteOnly | extra, QFileDevice::DontCloseHandle)) {
+        m_ErrorNumber = m_Fd < 0 ? createError : errno;
         m_Error = m_Fd < 0 ? qt_error_string(createError) : zepUtility::failureReason(m_File);
         if (m_Fd >= 0) {
             m_Folder.remove(QFile::encodeName(m_Temporary).constData());
@@ -151,27 +161,42 @@ bool zepReplacingFile::commit(bool sync)
         return false;
     bool written = m_File.flush();
     if (written && sync && !zwFolderHandle::syncFile(m_Fd)) {
-        m_Error = qt_error_string(errno);
+        const int error = errno;
         cancel();
-        return false;
+        return failed(error);
     }
     m_File.close();
     if (!written || m_File.error() != QFileDevice::NoError) {
+        const int error = errno;
         m_Error = zepUtility::failureReason(m_File);
+        // Told while the file still takes its room (a full volume).
+        m_ErrorNumber = zepFailure::errorAt(error, QFileInfo(m_Target).absolutePath());
         cancel();
         return false;
     }
     const QByteArray name = QFile::encodeName(QFileInfo(m_Target).fileName());
     if (!m_Folder.rename(QFile::encodeName(m_Temporary).constData(), name.constData())) {
-        m_Error = qt_error_string(errno);
+        const int error = errno;
         cancel();
-        return false;
+        return failed(error);
     }
     m_Temporary.clear();
     zwFolderHandle::closeFile(m_Fd);
     m_Fd = -1;
+    // Synced, the rename itself must reach the medium too: a unit pulled
+    // right after could otherwise show the old file again.
+    const bool renamed = !sync || m_Folder.sync();
+    if (!renamed)
+        m_Error = qt_error_string(errno);
     m_Folder.close();
-    return true;
+    return renamed;
+}
+
+bool zepReplacingFile::failed(int error)
+{
+    m_ErrorNumber = error;
+    m_Error = qt_error_string(error);
+    return false;
 }
 
 void zepReplacingFile::cancel()

@@ -24,6 +24,8 @@
 // is off that drive, and reaches it without following links
 // (zwFolderHandle), so a link planted after the caller's check is refused
 // too; the temporary file is made, renamed and removed in that folder.
+// Given the folder held by the caller, it writes there, whatever its name
+// leads to by then.
 #pragma once
 
 #include "zwFolderHandle.h"
@@ -37,6 +39,9 @@ class zepReplacingFile
 public:
     // With a drive, the target must stay on it (see above).
     explicit zepReplacingFile(const QString &target, const QString &drive = QString());
+    // The target's folder is `folder`, held by the caller for the writer's
+    // life; `target` names the file (and the folder in messages).
+    zepReplacingFile(const QString &target, const zwFolderHandle &folder);
     ~zepReplacingFile();
     zepReplacingFile(const zepReplacingFile &) = delete;
     zepReplacingFile &operator=(const zepReplacingFile &) = delete;
@@ -56,10 +61,14 @@ public:
     QFile &file() { return m_File; }
     // Closes the temporary file (synced to disk first when `sync`) and
     // renames it over the target; a link there is replaced, not followed.
+    // With `sync` the folder is synced after the rename as well; false when
+    // that fails (the target may already be the new file then).
     bool commit(bool sync = false);
     // Removes the temporary file; the target stays as it is.
     void cancel();
     QString errorString() const { return m_Error; }
+    // The system's error number behind errorString(); 0 when none was told.
+    int errorNumber() const { return m_ErrorNumber; }
 
     // Whether `name` (a file name, no folder) is a temporary name of this
     // class. The one rule for what counts as ours.
@@ -71,13 +80,18 @@ public:
     static QStringList removeLeftovers(const QString &drive, const QString &folder);
 
 private:
+    // Records the error and answers false.
+    bool failed(int error);
+
     QString m_Target;
     QString m_Drive;
+    const zwFolderHandle *m_Held = nullptr;
     zwFolderHandle m_Folder;
     QString m_Temporary;
     int m_Fd = -1; // the temporary file, locked until renamed or removed
     QFile m_File;
     QString m_Error;
+    int m_ErrorNumber = 0;
     bool m_SweepFirst = false;
     QSet<QString> *m_Swept = nullptr;
 };

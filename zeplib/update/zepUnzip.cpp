@@ -5,6 +5,7 @@
 #include "zepArchiveFile.h"
 #include "zepDeviceFiles.h"
 #include "zepReplacingFile.h"
+#include "zepSpaceCheck.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
 
@@ -18,6 +19,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
+#include <cerrno>
 #include <climits>
 #include <zlib.h>
 
@@ -94,9 +96,11 @@ QString writeFailure(const QString &archivePath, const QFileDevice &file)
 }
 } // namespace
 
-void zepUnzip::setError(const QString &text)
+void zepUnzip::setError(const QString &text, int writeErrno, bool damaged)
 {
     m_Error = text;
+    m_WriteErrno = writeErrno;
+    m_Damaged = damaged;
     writeLog(text);
 }
 
@@ -282,11 +286,13 @@ void zepUnzip::report(int reg)
     emit TimeRemaining(kClassName, reg, seconds, percent);
 }
 
-bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination)
+bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination, quint64 declared)
 {
+    m_WriteErrno = 0;
+    m_Damaged = false;
     // Nothing below throws but allocation; it must not reach the caller.
     try {
-        return extractCurrentEntry(entryName, destination);
+        return extractCurrentEntry(entryName, destination, declared);
     } catch (...) {
         removeEntry(m_Drive, destination);
         setError(QStringLiteral("zepUnzip.unzipFile.error: unknown exception"));
@@ -294,26 +300,39 @@ bool zepUnzip::extractCurrent(const QString &entryName, const QString &destinati
     }
 }
 
-bool zepUnzip::prepareTarget(const QString &target, const QString &folder)
+bool zepUnzip::makeEntryFolder(const QString &folder, const QString &entryName)
+{
+    if (m_ReadyFolders.contains(folder))
+        return true;
+    if (!makeFolder(m_Drive, folder)) {
+        const QFileInfo there(folder);
+        setError(there.exists() && !there.isDir()
+                     ? QStringLiteral("zepUnzip.unzip error: %1 cannot be made: a file of the name %2 is in the way")
+                           .arg(entryName, folder)
+                     : QStringLiteral("zepUnzip.unzip error: the folder %1 of %2 cannot be made").arg(folder, entryName));
+        return false;
+    }
+    // Made by this extraction, or checked to lie inside: no link on the
+    // way, and no entry of the archive makes one.
+    m_ReadyFolders.insert(folder);
+    return true;
+}
+
+bool zepUnzip::prepareTarget(const QString &target, const QString &folder, const QString &entryName)
 {
     // Asked link first: for a path that is not a link, that one look also
     // tells whether anything is there.
     const QFileInfo info(target);
+    // A folder in the way is no file to remove: the removal fails.
     if ((info.isSymLink() || info.exists()) && !removeEntry(m_Drive, target)) {
         setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
                      .arg(QStringLiteral("Could not remove localfile %1").arg(target)));
         return false;
     }
-    if (!m_ReadyFolders.contains(folder)) {
-        makeFolder(m_Drive, folder);
-        // Made by this extraction, or checked to lie inside: no link on the
-        // way, and no entry of the archive makes one.
-        m_ReadyFolders.insert(folder);
-    }
-    return true;
+    return makeEntryFolder(folder, entryName);
 }
 
-bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &destination)
+bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &destination, quint64 declared)
 {
     QuaZipFile entry(m_Zip.get());
     if (!entry.open(QIODevice::ReadOnly)) {
@@ -329,13 +348,14 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
     if (!out.open()) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open destination file: %1")
-                              .arg(out.errorString())));
+                              .arg(out.errorString())),
+                 out.errorNumber());
         entry.close();
         return false;
     }
 
-    auto fail = [&](const QString &message) {
-        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message));
+    auto fail = [&](const QString &message, int writeErrno, bool damaged) {
+        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message), writeErrno, damaged);
         entry.close();
         out.cancel();
         return false;
@@ -345,17 +365,30 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
     if (m_Buffer.size() != kExtractBlock)
         m_Buffer.resize(kExtractBlock);
     char *buffer = m_Buffer.data();
+    // What the space check counted on: an entry never writes past its
+    // declared size, whatever its stream holds.
+    quint64 written = 0;
     while (!entry.atEnd()) {
         const qint64 got = entry.read(buffer, kExtractBlock);
         // No bytes before the entry's end is a damaged stream as well.
         if (got <= 0) {
             return fail(QStringLiteral("Unzipping %1 error: %2")
                             .arg(entryName, got < 0 ? entry.errorString()
-                                                    : QStringLiteral("unexpected end of data")));
+                                                    : QStringLiteral("unexpected end of data")),
+                        0, true);
         }
-        if (out.file().write(buffer, got) != got)
+        written += quint64(got);
+        if (written > declared)
+            return fail(QStringLiteral("Unzipping %1 error: the entry holds more than the %2 bytes it declares")
+                            .arg(entryName)
+                            .arg(declared),
+                        0, true);
+        if (out.file().write(buffer, got) != got) {
+            const int error = errno;
             return fail(QStringLiteral("Unzipping %1 error: %2")
-                            .arg(destination, zepUtility::failureReason(out.file())));
+                            .arg(destination, zepUtility::failureReason(out.file())),
+                        error, false);
+        }
         m_Written += quint64(got);
         if (m_ReportTimer.elapsed() > m_ProgressInterval) {
             m_ReportTimer.restart();
@@ -369,10 +402,11 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
         const QString reason = entry.getZipError() == UNZ_CRCERROR
                                    ? QStringLiteral("CRC mismatch")
                                    : QStringLiteral("zip error %1").arg(entry.getZipError());
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason));
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason), 0, true);
     }
     if (!out.commit())
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()), out.errorNumber(),
+                    false);
     return true;
 }
 
@@ -383,13 +417,14 @@ bool zepUnzip::unzipFile(QString entryName, QString destination)
         return false;
     }
     // Looked up in the open archive, so its name codec applies.
-    if (!m_Zip || !m_Zip->setCurrentFile(entryName)) {
+    QuaZipFileInfo64 info;
+    if (!m_Zip || !m_Zip->setCurrentFile(entryName) || !m_Zip->getCurrentFileInfo(&info)) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open zip file: %1")
                               .arg(QStringLiteral("no entry %1").arg(entryName))));
         return false;
     }
-    return extractCurrent(entryName, destination);
+    return extractCurrent(entryName, destination, info.uncompressedSize);
 }
 
 bool zepUnzip::unzipFileByPart(QString part, QString destination)
@@ -432,6 +467,8 @@ bool zepUnzip::unzip(QString destination)
         }
         targets.append(destination + QLatin1Char('/') + relative);
     }
+    if (!spaceFits(destination, targets))
+        return false;
 
     m_Written = 0;
     m_Total = 0;
@@ -466,19 +503,51 @@ bool zepUnzip::unzip(QString destination)
             return false;
         }
         if (folder) {
-            makeFolder(m_Drive, target);
-            m_ReadyFolders.insert(target);
+            if (!makeEntryFolder(target, info.name))
+                return false;
             continue;
         }
-        if (!prepareTarget(target, parent))
+        if (!prepareTarget(target, parent, info.name))
             return false;
-        if (!extractCurrent(info.name, target))
+        if (!extractCurrent(info.name, target, info.uncompressedSize))
             return false;
     }
 
     emit updateProgress(m_Total, m_Total);
     report(3);
     return true;
+}
+
+bool zepUnzip::spaceFits(const QString &destination, const QStringList &targets)
+{
+    m_LackedSpace = false;
+    // First every file as new, without a look at the disk; when that does
+    // not fit, with the files the archive replaces counted as going.
+    QString message;
+    for (const bool replacing : {false, true}) {
+        zepSpaceCheck space;
+        const int volume = space.volume(destination);
+        for (qsizetype i = 0; i < m_Entries.size(); ++i) {
+            const QuaZipFileInfo64 &info = m_Entries.at(i);
+            if (isFolderEntry(info)) {
+                space.makeFolder(volume);
+                continue;
+            }
+            quint64 replaced = 0;
+            if (replacing) {
+                const QFileInfo there(targets.at(i));
+                if (there.isFile() && !there.isSymLink())
+                    replaced = quint64(there.size());
+            }
+            space.write(volume, info.uncompressedSize, replaced);
+        }
+        if (space.fits(&message))
+            return true;
+    }
+    m_LackedSpace = true;
+    // Told as a write the volume would refuse for want of room.
+    setError(QStringLiteral("zepUnzip.unzip error: %1").arg(message), ENOSPC);
+    return false;
 }
 
 void zepUnzip::setZipProgress(int reg, qint64 bytes)
@@ -498,6 +567,8 @@ void zepUnzip::unzipSlot()
 bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, QString ignored)
 {
     traceEnter(QStringLiteral("zipDirList"), QString());
+    m_WriteErrno = 0;
+    m_Damaged = false;
     writeLog(sets.join(QStringLiteral("\r\n")));
 
     // Listed before the archive's temporary file exists, so it is never
@@ -515,16 +586,23 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     zepReplacingFile out(archivePath);
     out.sweepFirst();
     if (!out.open()) {
-        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()));
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()), out.errorNumber());
         return traceFalse(*this);
     }
     QFile &file = out.file();
     QuaZip zip(&file);
     zip.setAutoClose(false);
     zip.setUtf8Enabled(true);
+    // A failed write of the archive: its reason and error number, taken
+    // before anything else can change errno.
+    const auto writeFailed = [&] {
+        const int error = errno;
+        setError(writeFailure(archivePath, file), error);
+    };
     if (!zip.open(QuaZip::mdCreate)) {
         qWarning("testCreate(): zip.open(): %d", zip.getZipError());
-        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)));
+        const int error = errno;
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)), error);
         return traceFalse(*this, QStringLiteral("false - ") + QString::number(zip.getZipError()));
     }
     zip.setComment(QStringLiteral("Test comment"));
@@ -558,7 +636,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         QuaZipFile out(&zip);
         if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
             qWarning("testCreate(): outFile.open(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         for (;;) {
@@ -571,7 +649,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
             }
             if (got > 0 && out.write(chunk.constData(), got) != got) {
                 qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
-                setError(writeFailure(archivePath, file));
+                writeFailed();
                 return traceFalse(*this);
             }
             if (got < kCopyChunk)
@@ -579,26 +657,30 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         }
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         out.close();
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.close(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         in.close();
     }
 
     zip.close();
+    int error = errno;
     QString reason;
-    if (zip.getZipError() == UNZ_OK && !out.commit())
+    if (zip.getZipError() == UNZ_OK && !out.commit()) {
         reason = out.errorString();
+        error = out.errorNumber();
+    }
     if (zip.getZipError() != UNZ_OK || !reason.isEmpty()) {
         qWarning("testCreate(): zip.close(): %d", zip.getZipError());
         setError(QStringLiteral("Couldn't write %1: %2")
-                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason));
+                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason),
+                 error);
         return traceFalse(*this);
     }
     traceReturn(QStringLiteral("true"));
