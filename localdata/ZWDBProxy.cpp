@@ -203,12 +203,11 @@ bool transactionStep(QSqlDatabase &db, bool commit, QSqlError *error)
         *error = db.lastError();
         return done;
     }
-    QSqlError failed;
-    const bool done = ZWDBStep::run(kept->handle, {}, &failed);
+    const bool done = ZWDBStep::run(kept->handle, {}, error);
     if (!done)
         *error = QSqlError(commit ? QStringLiteral("Unable to commit transaction")
                                   : QStringLiteral("Unable to begin transaction"),
-                           failed.databaseText(), QSqlError::TransactionError);
+                           error->databaseText(), QSqlError::TransactionError);
     ZWDBStatements::release(kept);
     return done;
 }
@@ -507,8 +506,7 @@ bool ZWDBProxy::runStatement(const Shape &shape, const ZWDBValues &values, Run r
     return true;
 }
 
-bool ZWDBProxy::write(const char *tag, const Shape &shape, const ZWDBValues &values, const QByteArray &extraLine,
-                      Run run)
+bool ZWDBProxy::write(const char *tag, const Shape &shape, const ZWDBValues &values, ExtraLine extra, Run run)
 {
     const bool logFirst = run == Run::SchemaChange;
     if (logFirst)
@@ -525,8 +523,11 @@ bool ZWDBProxy::write(const char *tag, const Shape &shape, const ZWDBValues &val
 
     if (!logFirst)
         WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(shape.text()).constData());
-    if (!extraLine.isEmpty())
-        WriteLog(1, "[ZWDBProxy][%s]%s", tag, extraLine.constData());
+    if (extra.prefix) {
+        const QByteArray value = extra.asInteger ? QByteArray::number(extra.value->toInt())
+                                                 : extra.value->toString().toLatin1();
+        WriteLog(1, "[ZWDBProxy][%s]%s%s", tag, extra.prefix, value.constData());
+    }
     WriteLog(1, "[ZWDBProxy][%s]err code:%s (%d)", tag, latin1(error.text()).constData(), int(error.type()));
     return false;
 }
@@ -553,14 +554,13 @@ bool ZWDBProxy::UpdateSN(const QString &column, const QVariant &value, const QSt
                          const QVariant &keyValue1, const QString &keyColumn2, const QVariant &keyValue2)
 {
     return write("UpdateSN", Shape(kUpdateTwoKeys, {m_strTable, column, keyColumn1, keyColumn2}),
-                 {&value, &keyValue1, &keyValue2}, "--SN : " + keyValue2.toString().toLatin1());
+                 {&value, &keyValue1, &keyValue2}, {"--SN : ", &keyValue2, false});
 }
 
 bool ZWDBProxy::RefreshTypes(const QString &column, const QVariant &value)
 {
     static const char kForm[] = "update %1 set %2 = %2 - 1  where %2 > ?";
-    return write("RefreshTypes", Shape(kForm, {m_strTable, column}), {&value},
-                 "--" + QByteArray::number(value.toInt()));
+    return write("RefreshTypes", Shape(kForm, {m_strTable, column}), {&value}, {"--", &value, true});
 }
 
 bool ZWDBProxy::Delete(const QString &keyColumn, const QVariant &keyValue)

@@ -169,10 +169,18 @@ private:
                       // holds the executed statement (its insert id)
         SchemaChange, // prepared afresh in m_query, its text logged first
     };
+    // The middle line a failed write logs: `prefix` and the value, as text
+    // or as an integer.
+    struct ExtraLine
+    {
+        const char *prefix; // none: no line
+        const QVariant *value;
+        bool asInteger;
+    };
     // Runs the statement in a transaction of its own: true when it
     // prepared, ran and committed; otherwise logs the statement, the extra
-    // line (when not empty) and the error under tag, and rolls back.
-    bool write(const char *tag, const Shape &shape, const ZWDBValues &values, const QByteArray &extraLine = {},
+    // line (when given) and the error under tag, and rolls back.
+    bool write(const char *tag, const Shape &shape, const ZWDBValues &values, ExtraLine extra = {},
                Run run = Run::Kept);
     // Runs the statement in the transaction under way (or none); with
     // `first`, the first column of the first row it gives (nothing for no

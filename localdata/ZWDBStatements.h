@@ -59,6 +59,10 @@ public:
 
     struct Kept
     {
+        explicit Kept(const Shape &shape) : shape(shape) {}
+        const Shape shape;
+        int values = 0;
+        bool forwardOnly = false;
         QString statement;
         QSqlQuery query;
         QPointer<QSqlDriver> driver;

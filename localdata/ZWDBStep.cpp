@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // Null as the driver takes it: an invalid or null value, or a null text,
@@ -31,13 +34,34 @@ bool isNull(const QVariant &v)
     }
 }
 
-int bindText(sqlite3_stmt *st, int at, const QString &text, void (*lifetime)(void *))
+// The UTF-8 of the texts of one run, one buffer per placeholder, kept for
+// the thread so that a run allocates nothing once they have grown. Sized
+// before a run binds anything: a buffer must not move while bound.
+thread_local std::vector<std::string> asciiTexts;
+
+// A text as SQLite stores it (UTF-8). Plain ASCII, nearly every text of
+// the local books, is copied byte for byte into the placeholder's buffer,
+// which stays valid until the placeholder is bound again; any other text
+// goes as UTF-16 for SQLite to convert (and copy), as Qt's binding does.
+int bindText(sqlite3_stmt *st, int at, const QString &text)
 {
-    return sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(char16_t)), lifetime);
+    const qsizetype n = text.size();
+    const QChar *chars = text.unicode();
+    qsizetype ascii = 0;
+    while (ascii < n && chars[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii < n)
+        return sqlite3_bind_text16(st, at, chars, int(n * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+    std::string &bytes = asciiTexts[size_t(at) - 1];
+    bytes.resize(size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        bytes[size_t(i)] = char(chars[i].unicode());
+    return sqlite3_bind_text(st, at, bytes.data(), int(n), SQLITE_STATIC);
 }
 
 // One value, as Qt's SQLite driver binds it: integers as integers, doubles
-// as doubles, texts and byte arrays as they are, any other type as its text.
+// as doubles, texts and byte arrays as they are, any other type as its
+// text. Nothing bound points into the caller's values.
 int bind(sqlite3_stmt *st, int at, const QVariant &v)
 {
     if (isNull(v))
@@ -45,7 +69,7 @@ int bind(sqlite3_stmt *st, int at, const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::QByteArray: {
         const auto *bytes = static_cast<const QByteArray *>(v.constData());
-        return sqlite3_bind_blob(st, at, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+        return sqlite3_bind_blob(st, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
     }
     case QMetaType::Int:
     case QMetaType::Bool:
@@ -56,14 +80,13 @@ int bind(sqlite3_stmt *st, int at, const QVariant &v)
     case QMetaType::LongLong:
         return sqlite3_bind_int64(st, at, v.toLongLong());
     case QMetaType::QDateTime:
-        return bindText(st, at, v.toDateTime().toString(Qt::ISODateWithMs), SQLITE_TRANSIENT);
+        return bindText(st, at, v.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime:
-        return bindText(st, at, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")), SQLITE_TRANSIENT);
+        return bindText(st, at, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
     case QMetaType::QString:
-        // The value outlives the run, and the bindings are cleared after it.
-        return bindText(st, at, *static_cast<const QString *>(v.constData()), SQLITE_STATIC);
+        return bindText(st, at, *static_cast<const QString *>(v.constData()));
     default:
-        return bindText(st, at, v.toString(), SQLITE_TRANSIENT);
+        return bindText(st, at, v.toString());
     }
 }
 
@@ -84,11 +107,12 @@ bool ZWDBStep::run(sqlite3_stmt *st, const ZWDBValues &values, QSqlError *error,
                            QSqlError::StatementError);
         return false;
     }
+    if (asciiTexts.size() < size_t(values.size()))
+        asciiTexts.resize(size_t(values.size()));
     for (int i = 0; i < values.size(); ++i) {
         const int rc = bind(st, i + 1, values.at(i));
         if (rc != SQLITE_OK) {
             *error = failure(st, "Unable to bind parameters", QSqlError::StatementError, rc);
-            sqlite3_clear_bindings(st);
             return false;
         }
     }
@@ -102,7 +126,6 @@ bool ZWDBStep::run(sqlite3_stmt *st, const ZWDBValues &values, QSqlError *error,
     const int reset = sqlite3_reset(st);
     if (!ran)
         *error = failure(st, "Unable to fetch row", QSqlError::ConnectionError, rc == SQLITE_ERROR ? reset : rc);
-    sqlite3_clear_bindings(st);
     return ran;
 }
 

@@ -5,8 +5,9 @@
 // them again at every run; here each value goes straight to its
 // placeholder, bound as Qt's SQLite driver binds it, so every stored value
 // and its type are what Qt would store. The statement runs to its end and is
-// reset with its bindings cleared: it holds no lock and no value of the
-// caller afterwards. Failures are told as Qt tells them (same texts, types
+// reset: it holds no lock afterwards, and what stays bound to it is a copy,
+// never a pointer into the caller's values (each run binds every
+// placeholder anew). Failures are told as Qt tells them (same texts, types
 // and SQLite codes).
 #pragma once
 
