@@ -7,6 +7,7 @@
 #include "zepDeviceFiles.h"
 #include "zepReplacingFile.h"
 #include "zepUtility.h"
+#include "zwCopyRange.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QTextCodec>
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
@@ -211,9 +213,7 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         if (!out.open(QIODevice::Unbuffered))
             return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()));
 
-        // Moved in blocks of many chunks (no more system calls than cp
-        // makes); progress is still told chunk by chunk.
-        std::vector<char> buffer(static_cast<size_t>(CopyBlock));
+        // Progress is still told chunk by chunk.
         const qint64 total = in.size();
         qint64 written = 0;
         qint64 reported = 0;
@@ -224,7 +224,25 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
                 emit copyProgress(n, reported, total);
             }
         };
+        // Inside the kernel, as cp copies, where the two file systems allow
+        // it; otherwise in blocks of many chunks through a buffer (no more
+        // system calls than cp makes that way).
+        bool inKernel = true;
         for (;;) {
+            const qint64 n = zwCopyRange(in.handle(), out.file().handle(), KernelCopyBlock);
+            if (n < 0 && written == 0 && zwCopyRangeUnsupported(errno)) {
+                inKernel = false;
+                break;
+            }
+            if (n < 0)
+                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(qt_error_string(errno)));
+            if (n == 0)
+                break;
+            written += n;
+            report(false);
+        }
+        std::vector<char> buffer(inKernel ? 0 : static_cast<size_t>(CopyBlock));
+        while (!inKernel) {
             const qint64 n = in.read(buffer.data(), CopyBlock);
             if (n < 0)
                 return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(zepUtility::failureReason(in)));
