@@ -40,6 +40,8 @@
 
 class QuaZip;
 class zepArchiveFile;
+class zepReplacingFile;
+class zwFolderHandle;
 
 class zepUnzip : public zepBase
 {
@@ -124,14 +126,14 @@ public slots:
 
 private:
     void setError(const QString &text);
-    // Extracts the archive's current entry; `entryName` names it in texts.
-    bool extractCurrent(const QString &entryName, const QString &destination);
-    bool extractCurrentEntry(const QString &entryName, const QString &destination);
+    // Extracts the archive's current entry into `out`; `entryName` and the
+    // target's path `destination` name them in texts.
+    bool extractCurrent(const QString &entryName, zepReplacingFile &out, const QString &destination);
+    bool extractCurrentEntry(const QString &entryName, zepReplacingFile &out, const QString &destination);
     void report(int reg);
-    bool insideDestination(const QString &folder, const QString &destination);
-    // Readies the path of a file entry of unzip(): removes what is there
-    // (as directoryExist does) and makes its folder, once per folder.
-    bool prepareTarget(const QString &target, const QString &folder);
+    // Readies the place of a file entry of unzip(), `name` in `folder`:
+    // removes what is there (as directoryExist does); `target` names it.
+    bool prepareTarget(const zwFolderHandle &folder, const QByteArray &name, const QString &target);
 
     QString m_ZipPath;
     QList<QuaZipFileInfo64> m_Entries;
@@ -143,11 +145,6 @@ private:
     quint64 m_Total = 0;
     QElapsedTimer m_ReportTimer;
     QElapsedTimer m_RateTimer;
-    // Within one unzip(): the destination's real path and the folders
-    // already found inside it (or made there), so that entries of one
-    // folder do not each resolve and create it again.
-    QString m_RealDestination;
-    QSet<QString> m_ReadyFolders;
     QSet<QString> m_Swept; // folders swept of leftovers by this extraction
     QString m_Drive;
     QByteArray m_Buffer;
