@@ -433,6 +433,13 @@ int ZWDBProxy::getMaxID(const QString &table)
     return int(selectNumber(Shape(kForm, {table}), {}).value_or(0));
 }
 
+std::optional<qint64> ZWDBProxy::SelectNumber(const QString &table, const QString &column, const QString &keyColumn,
+                                              const QVariant &keyValue)
+{
+    static const char kForm[] = "SELECT %2 FROM %1 WHERE %3 = ? LIMIT 1";
+    return selectNumber(Shape(kForm, {table, column, keyColumn}), {&keyValue});
+}
+
 bool ZWDBProxy::getMaxIDFormSQL(int which)
 {
     static const char kBooks[] = "SELECT MAX(id) FROM addressbooks";

@@ -98,6 +98,11 @@ public:
 
     // Largest id of table; 0 for an empty table or a failed statement.
     int getMaxID(const QString &table);
+    // The column of the first row whose key column equals the key value, as
+    // an integer (0 for NULL); nothing when no row has it or the select
+    // fails. A kept statement, cheap enough to ask while painting.
+    std::optional<qint64> SelectNumber(const QString &table, const QString &column, const QString &keyColumn,
+                                       const QVariant &keyValue);
     // Runs "SELECT MAX(id)" on addressbooks (which != 0) or poicategories;
     // the caller reads the value from m_query, forward only (next()). False
     // (and logged) on failure.

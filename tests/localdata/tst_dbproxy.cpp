@@ -201,6 +201,15 @@ private slots:
         QCOMPARE(proxy.CountRecord(QStringLiteral("t"), {"SN", "type"}, {"1"}), -1);
         QCOMPARE(proxy.CountRecord(QStringLiteral("t"), {}, {}), -1);
         QCOMPARE(proxy.CountRecord(QStringLiteral("nosuch"), {"SN"}, {"1"}), -1);
+        // One number of the first row a key finds.
+        QCOMPARE(proxy.SelectNumber(QStringLiteral("t"), QStringLiteral("type"), QStringLiteral("id"), 3),
+                 std::optional<qint64>(4));
+        QCOMPARE(proxy.SelectNumber(QStringLiteral("t"), QStringLiteral("type"), QStringLiteral("SN"), "1"),
+                 std::optional<qint64>(3));
+        QCOMPARE(proxy.SelectNumber(QStringLiteral("t"), QStringLiteral("type"), QStringLiteral("id"), 99),
+                 std::optional<qint64>());
+        QCOMPARE(proxy.SelectNumber(QStringLiteral("nosuch"), QStringLiteral("type"), QStringLiteral("id"), 3),
+                 std::optional<qint64>());
     }
 
     void writesOnCurrentTable()
