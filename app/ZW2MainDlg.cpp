@@ -115,6 +115,7 @@ ZW2MainDlg::ZW2MainDlg(QWidget *parent, Qt::WindowFlags flags, ZWTrayIcon *tray)
     m_devList->setViewMode(QListView::IconMode);
     m_devList->setIconSize(QSize(65, 65));
     m_devList->setStyleSheet(QStringLiteral("QListWidget {background-color:transparent;border: 0;}"));
+    connect(m_devList, &ZWListWidget::dragHeld, this, &ZW2MainDlg::dragHeldOverDevice);
     m_sideStack = new QStackedWidget;
     m_sideStack->setObjectName(QStringLiteral("sideStack"));
     m_sideStack->setFixedWidth(49);

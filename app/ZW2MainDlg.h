@@ -29,6 +29,7 @@
 
 #include <QMetaObject>
 #include <QMetaType>
+#include <QPointer>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QVector>
@@ -91,7 +92,8 @@ public:
     // Device column (rebuilt from the active profile) and its items.
     void AddDev2List();
     void addDevice(const ZWUserProfile::DEVINFO &dev);
-    // Empties the page stack and deletes the current pages.
+    // Empties the page stack and deletes the current pages; pages that
+    // hold the source of a running drag go only once the drag has ended.
     void clearWidget();
 
     // ---- Start-up events and sign-in (ZW2MainDlgLogin.cpp) ----
@@ -201,6 +203,9 @@ public slots:
     // The help download page of the edition and language, in the browser.
     void aboutDesStashwell();
     void SetCurDev(int nIndex);
+    // A drag from a device's tree held over the picture in row: that
+    // device's pages, with the source's pages kept until the drag ends.
+    void dragHeldOverDevice(int row, QObject *source);
     void BroardcastDevChange(int nStyle, QString sSn);
     void trayMessageClicked();
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
@@ -295,6 +300,8 @@ private:
     QStackedWidget *m_pageStack = nullptr;
     ZWToolButton *m_nameBand = nullptr;
     QToolBoxEx *m_toolBox = nullptr;
+    // The source of the drag whose hold switches the pages, while it does.
+    QPointer<QObject> m_dragSource;
     QWidget *m_addressBookPage = nullptr;
     QWidget *m_addOnsPage = nullptr;
     QWidget *m_devicePage = nullptr;

@@ -14,6 +14,7 @@
 #include "ZWListWidget.h"
 #include "ZWMessageScrollBox.h"
 #include "ZWToolButton.h"
+#include "ZWTreeWidget.h"
 #include "ZWTrayIcon.h"
 #include "ZWWebAddr.h"
 
@@ -162,9 +163,21 @@ QString ZW2MainDlg::webLink(const QString &key)
     return GetWebAddr(key);
 }
 
+void ZW2MainDlg::dragHeldOverDevice(int row, QObject *source)
+{
+    WriteLog(1, "[ZW2MainDlg][dragHeldOverDevice]row %d", row);
+    m_dragSource = source;
+    SetCurDev(row);
+    m_dragSource = nullptr;
+}
+
 void ZW2MainDlg::clearWidget()
 {
     WriteLog(1, "[ZW2MainDlg][clearWidget]");
+    // A drag that started on these pages runs in Qt's drag loop with its
+    // source tree: the pages stay, out of sight, until the drag has ended.
+    auto *dragTree = qobject_cast<ZWTreeWidget *>(m_dragSource.data());
+    QPointer<QToolBoxEx> kept = dragTree && m_toolBox && m_toolBox->isAncestorOf(dragTree) ? m_toolBox : nullptr;
     const int count = m_pageStack->count();
     for (int i = 0; i < count; ++i) {
         m_pageStack->setCurrentIndex(0);
@@ -173,11 +186,17 @@ void ZW2MainDlg::clearWidget()
         taken->hide();
         // A page's own signal may have led here: the box goes once the
         // event loop is back.
-        taken->deleteLater();
+        if (taken != kept)
+            taken->deleteLater();
     }
-    delete m_addressBookPage;
-    delete m_addOnsPage;
-    delete m_devicePage;
+    if (kept) {
+        connect(
+            dragTree, &ZWTreeWidget::dragFinished, this, [kept] { delete kept.data(); }, Qt::QueuedConnection);
+    } else {
+        delete m_addressBookPage;
+        delete m_addOnsPage;
+        delete m_devicePage;
+    }
     m_addressBookPage = nullptr;
     m_addOnsPage = nullptr;
     m_devicePage = nullptr;

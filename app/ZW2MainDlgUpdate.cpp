@@ -154,7 +154,7 @@ void ZW2MainDlg::slotsSWUpdate(ZWUserProfile::DEVINFO dev)
                             QCoreApplication::translate("QObject", "Ver"), dev.sSwNewVersion);
     WriteLog(1, "[ZW2MainDlg][slotsSWUpdate]update.sDesc = %s", latin1(update.sDesc).constData());
     WriteLog(1, "[ZW2MainDlg][slotsSWUpdate]update.sSn = %s", latin1(update.sSn).constData());
-    WriteLog(1, "[ZW2MainDlg][slotsSWUpdate]update.sDLKey = %s", latin1(update.sDLKey).constData());
+    WriteLog(1, "[ZW2MainDlg][slotsSWUpdate]update.sDLKey = %s", logMasked(update.sDLKey));
     WriteLog(1, "[ZW2MainDlg][slotsSWUpdate]update.type =%d", update.type);
     runUpdateJob(update);
 }

@@ -3,13 +3,23 @@
 
 #include "ZWCtrlMgr.h"
 #include "ZWToolTip.h"
+#include "ZWTreeWidget.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 ZWListWidget::ZWListWidget(QWidget *parent) : QListWidget(parent), m_ctrl(ZWCtrlMgr::getInstance())
 {
     setAttribute(Qt::WA_MouseTracking);
+    setAcceptDrops(true);
+    m_dragHold.setSingleShot(true);
+    m_dragHold.setInterval(kDragHoldMs);
+    connect(&m_dragHold, &QTimer::timeout, this, [this] {
+        if (m_heldRow >= 0 && m_heldRow != currentRow())
+            emit dragHeld(m_heldRow, m_dragSource);
+    });
 }
 
 ZWListWidget::~ZWListWidget() = default;
@@ -35,4 +45,46 @@ void ZWListWidget::mouseMoveEvent(QMouseEvent *event)
 
 void ZWListWidget::contextMenuEvent(QContextMenuEvent *)
 {
+}
+
+void ZWListWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Only entries of a device's tree: the moves of such a drag come here.
+    if (!event->mimeData()->hasFormat(ZWTreeWidget::poiMimeType())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    holdOver(indexAt(event->position().toPoint()).row(), event->source());
+}
+
+void ZWListWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    holdOver(indexAt(event->position().toPoint()).row(), event->source());
+    // Nothing lands on the column.
+    event->ignore();
+}
+
+void ZWListWidget::dragLeaveEvent(QDragLeaveEvent *)
+{
+    holdOver(-1, nullptr);
+}
+
+void ZWListWidget::dropEvent(QDropEvent *event)
+{
+    holdOver(-1, nullptr);
+    event->ignore();
+}
+
+void ZWListWidget::holdOver(int row, QObject *source)
+{
+    // The hold starts anew on each other picture and ends off the pictures.
+    if (row == m_heldRow && (row < 0 || m_dragHold.isActive()))
+        return;
+    m_heldRow = row;
+    m_dragSource = source;
+    if (row < 0 || row == currentRow())
+        m_dragHold.stop();
+    else
+        m_dragHold.start();
 }

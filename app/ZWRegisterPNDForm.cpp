@@ -28,11 +28,7 @@ ZWRegisterPNDForm::ZWRegisterPNDForm(const QString &user, const ZWUserProfile::D
     m_titleBar->setFixedHeight(42);
     ui->titleLayout->insertWidget(0, m_titleBar);
 
-    // The hint wraps beside a longer question (the Spanish one): the dialog
-    // grows to hold the line it adds rather than draw the field over it.
-    layout()->activate();
-    if (ui->label->heightForWidth(ui->label->width()) > ui->label->height())
-        setFixedHeight(qMax(height(), layout()->totalHeightForWidth(width())));
+    placeHint();
 
     ui->btnRegister->setFocus(Qt::OtherFocusReason);
     ui->btnCancel->hide();
@@ -45,6 +41,23 @@ ZWRegisterPNDForm::ZWRegisterPNDForm(const QString &user, const ZWUserProfile::D
     // An empty name changes nothing in the empty field: OK must follow it too.
     if (ui->nameLineEdit->text() == before)
         setEnableButton();
+}
+
+void ZWRegisterPNDForm::placeHint()
+{
+    // The hint stands beside the question where both fit on one line, else
+    // on a line of its own under it (the Spanish question is longer): never
+    // wrapped in its small type. The dialog grows to hold that line.
+    ui->label->setWordWrap(false);
+    const QMargins margins = ui->verticalLayout_2->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    const int need = ui->label_3->sizeHint().width() + ui->horizontalLayout_2->spacing() + ui->label->sizeHint().width();
+    if (need <= room)
+        return;
+    ui->horizontalLayout_2->removeWidget(ui->label);
+    ui->verticalLayout_2->insertWidget(1, ui->label);
+    layout()->activate();
+    setFixedHeight(qMax(height(), layout()->totalMinimumSize().height()));
 }
 
 ZWRegisterPNDForm::~ZWRegisterPNDForm()

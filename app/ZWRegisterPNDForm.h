@@ -41,6 +41,9 @@ private:
     // The message box over the main window; the dialog stays invisible,
     // since it closes right after.
     void showMessage(const QString &text);
+    // The "(Can be changed later.)" hint beside the question, or under it
+    // when both do not fit on one line.
+    void placeHint();
 
     Ui::registerPndDialog *ui = nullptr;
     ZWTitleBar *m_titleBar = nullptr;

@@ -7,10 +7,9 @@
 #include "ZWAppResources.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
-#include "zwSingleInstance.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QMessageBox>
@@ -46,6 +45,64 @@ QString missingDesktop(const QProcessEnvironment &environment, const QStringList
         .arg(platform.isEmpty() || platform.contains(QLatin1String("wayland")) ? QStringLiteral(" or WAYLAND_DISPLAY")
                                                                               : QString());
 }
+
+QString startRefusal(const zwSingleInstance::Refusal &refusal)
+{
+    using Fault = zwSingleInstance::Fault;
+    // %1 is the file or folder, %2 the system's reason.
+    struct Text
+    {
+        Fault fault;
+        const char *text;
+    };
+    static const Text kTexts[] = {
+        {Fault::LockLink, QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its lock file %1 is a symbolic link.")},
+        {Fault::LockFolder, QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its lock file %1 is a folder.")},
+        {Fault::LockNotRegular,
+         QT_TRANSLATE_NOOP("ZwTrayMain",
+                           "ZwTray cannot start: its lock file %1 is not a plain file (a FIFO, a device or a socket).")},
+        {Fault::LockOtherOwner,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its lock file %1 belongs to another user.")},
+        {Fault::LockHardLinked,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its lock file %1 has more than one name (a hard link).")},
+        {Fault::LockNotWritable,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its lock file %1 cannot be opened for writing (%2).")},
+        {Fault::RuntimeFolder,
+         QT_TRANSLATE_NOOP("ZwTrayMain",
+                           "ZwTray cannot start: %1 is no runtime folder of this user's alone for its socket (%2).")},
+        {Fault::Socket, QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its socket %1 cannot be made (%2).")},
+    };
+    // A lock that cannot be had stands for anything unnamed.
+    const Fault fault = refusal.fault == Fault::None ? Fault::LockNotWritable : refusal.fault;
+    const char *source = nullptr;
+    for (const Text &entry : kTexts)
+        if (entry.fault == fault)
+            source = entry.text;
+    const QString text = QCoreApplication::translate("ZwTrayMain", source);
+    const QString path = QDir::toNativeSeparators(refusal.path);
+    return text.contains(QLatin1String("%2")) ? text.arg(path, refusal.reason) : text.arg(path);
+}
+
+namespace {
+// What a start that ends before the window shows is told in the language
+// the program folder's settings name.
+void useStoredLanguage(QApplication &app)
+{
+    if (ZWCtrlMgr::loadStoredLanguage())
+        app.installTranslator(ZWCtrlMgr::appTranslator());
+}
+
+int refuseStart(QApplication &app, const zwSingleInstance::Refusal &refusal)
+{
+    useStoredLanguage(app);
+    const QString text = startRefusal(refusal);
+    WriteLog(1, "[main]start refused: %s", text.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    // Titled as the main window is.
+    QMessageBox::critical(nullptr, QCoreApplication::translate("ZW2MainDlg", "Zephrane Stashwell"), text, QMessageBox::Ok);
+    return 1;
+}
+} // namespace
 
 void prepareApplication(QApplication &app)
 {
@@ -98,16 +155,25 @@ int ZwTrayMain(int argc, char **argv)
         WriteLog(1, "[main]execute ZW Lite");
 
     auto instance = std::make_unique<zwSingleInstance>();
-    if (!instance->acquire()) {
-        // Another instance runs (or the lock cannot be had): a normal start
-        // asks it to show its window, a tray-only start leaves it alone.
-        const bool handedOver = zwSingleInstance::notifyRunning(trayOnly ? 0 : zwSingleInstance::ShowMainWindowMsg);
-        // Nobody took the request (another user's instance on this program
-        // folder, or no private runtime folder): say why nothing shows.
+    const zwSingleInstance::Outcome outcome = instance->acquire();
+    if (outcome == zwSingleInstance::Outcome::Refused) {
+        const int code = refuseStart(*app, instance->refusal());
+        instance.reset();
+        app.reset();
+        return code;
+    }
+    if (outcome == zwSingleInstance::Outcome::Running) {
+        // A normal start asks the running one to show its window, a
+        // tray-only start leaves it alone.
+        const bool handedOver = instance->handOver(trayOnly ? 0 : zwSingleInstance::ShowMainWindowMsg);
+        // It holds the program folder but does not answer (still starting,
+        // or not a ZwTray): say why nothing shows.
         if (!handedOver) {
-            WriteLog(1, "[main]another ZwTray runs over this program folder, or the lock cannot be taken");
-            std::fprintf(stderr, "ZwTray already runs over %s, or its lock cannot be taken\n",
-                         QFile::encodeName(zwSingleInstance::programLockPath()).constData());
+            useStoredLanguage(*app);
+            const QString text = QCoreApplication::translate("ZwTrayMain", "ZwTray already runs over %1 but does not answer.")
+                                     .arg(QDir::toNativeSeparators(zwSingleInstance::programLockPath()));
+            WriteLog(1, "[main]%s", text.toUtf8().constData());
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         }
         instance.reset();
         app.reset();

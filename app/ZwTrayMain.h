@@ -5,10 +5,14 @@
 // show its window unless it is a tray-only start, and ends), the application
 // prepared (settings, translator, plug-in folder, style sheet, font, quit
 // policy, SQLite driver check), a splash while the main window is built, the
-// event loop, and the teardown. The exit code is 0 on every path but one:
+// event loop, and the teardown. The exit code is 0 on every path but two:
 // without a graphical desktop it says so in one line and returns 1 before
-// Qt is asked for a window system.
+// Qt is asked for a window system; a start the single-instance guard
+// refuses (its lock or socket is not the user's own or cannot be made)
+// says why in a box and on standard error, and returns 1.
 #pragma once
+
+#include "zwSingleInstance.h"
 
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -25,6 +29,11 @@ bool isTrayOnlyStart(const QStringList &arguments);
 // DISPLAY or WAYLAND_DISPLAY; other platforms (offscreen, vnc) need neither.
 QString missingDesktop(const QProcessEnvironment &environment, const QStringList &arguments);
 
+// The one text a refused start shows in its box and on standard error:
+// what stands in the way, naming the file or folder (and the system's
+// reason where it gave one). Translated by the installed translators.
+QString startRefusal(const zwSingleInstance::Refusal &refusal);
+
 // Start-up steps between the single-instance lock and the splash, on app:
 // settings manager, translator, plug-in folder, style sheet, font and the
 // quit policy. Shows the critical box when Qt's SQLite driver is missing.
@@ -35,5 +44,6 @@ void prepareApplication(QApplication &app);
 QLabel *makeSplash();
 
 // The program: argc and argv as main received them. Returns 0, or 1 when
-// missingDesktop names a fault (the line goes to standard error).
+// missingDesktop names a fault (the line goes to standard error) or the
+// start is refused.
 int ZwTrayMain(int argc, char **argv);

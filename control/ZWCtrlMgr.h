@@ -17,12 +17,14 @@
 
 #include "USBNotification.h"
 #include "ZWDeviceFault.h"
+#include "ZWSyncPush.h"
 #include "ZWUserProfile.h"
 #include "zwDeviceWatcher.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
@@ -92,6 +94,31 @@ public:
     };
     // The state of an update job whose download has finished.
     enum { UPDATE_DOWNLOADED = 3 };
+
+    // Library message codes that name why a backup, restore, install or
+    // download failed (the library's zepFailure codes), and the manager's
+    // own code for a restore without a backup.
+    enum FailureCode : quint32 {
+        FailNotConnected = 0x420,   // the unit is not, or no longer, attached
+        FailDeviceReadOnly = 0x4F0, // the unit refuses writes
+        FailDeviceFull = 0x4F1,     // no room on the unit or its card
+        FailComputerFull = 0x4F2,   // no room on this computer
+        FailDamaged = 0x4F3,        // a file the work reads is damaged
+        FailNoBackup = 0x10001,     // no backup of the unit on this computer
+    };
+    // The bytes needed and free that a library failure text tells (each -1
+    // when it tells none).
+    struct SpaceShortage
+    {
+        qint64 needed = -1;
+        qint64 free = -1;
+        bool known() const { return needed >= 0 || free >= 0; }
+    };
+    static SpaceShortage spaceShortage(const QString &libraryText);
+    // Whether the unit the manager's facade instance works on (the active
+    // one, onto which updates install) has its memory card: its card
+    // folder is there.
+    bool hasMemoryCard();
 
     // How the manager watches and re-reads devices. The defaults are the
     // program's; tests drive the watcher by hand and shorten the waits.
@@ -170,6 +197,9 @@ public:
     void SetUnits(int nOpt);
     void SetUpdateOption(int nOpt);
     int GetLanguageIndex();
+    // The locale of the language the program shows (GetLanguageIndex):
+    // what dates, calendars and sizes on the screen follow.
+    QLocale languageLocale();
     int GetLanguageID();
     QString GetVersion();
     QString GetSKU();
@@ -361,11 +391,14 @@ public:
     // scale of timestampViaDll) goes into the local row (id, sn) of
     // connection, and *stampStored tells whether that local write went in.
     // Without storeStamp the row's stamp is left to the caller (record's
-    // timestamp then holds it), and *stampStored is true.
+    // timestamp then holds it), and *stampStored is true. bookKind, when
+    // not 0, is the book's kind (addressBookKind) the caller knows.
     bool insertPNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true);
+                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true,
+                              int bookKind = 0);
     bool updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true);
+                              const QString &connection, bool *stampStored = nullptr, bool storeStamp = true,
+                              int bookKind = 0);
     // What kept the connected unit's address book from being read or
     // written, asked right after the failing call on the same thread
     // (duringRun: after a run's first read). Looks only; see ZWDeviceFault.
@@ -426,6 +459,19 @@ public:
     // newId, when given, gets the id (0 on failure).
     bool insertPOItoDBformPND(zepAddressRecord *record, int sync, const QString &connection, int *newId = nullptr);
     bool UpdateSyncCloumnFormDB(int mode, int value, const QString &connection);
+    // The page's save of POI id: the columns set on every row of the POI,
+    // the new stamp and sync 1, in one transaction. With newIdentity its
+    // identity as it stands is recorded first for every registered device
+    // (addReplacedPOI), and pending records of newUid go (dropReplacedPOI).
+    // False, and nothing changed, when the store failed
+    // (ZWDBProxy::lastFailedWrite tells why).
+    bool changePOI(const QVariant &id, const QStringList &columns, const QList<QVariant> &values, bool newIdentity,
+                   const QString &newUid, const QString &stamp, const QString &connection);
+    // The page's new POI: row holds one value per addressbooks column in
+    // table order (id and SN are set here); its template row and a copy with
+    // the same sync for every registered device, in one transaction. The
+    // new id, or 0 when the store failed (nothing written).
+    int addPOI(const QList<QVariant> &row, const QString &connection);
     bool UpdateTimestampCloumnFormDBviaID(const QVariant &id, const QVariant &timestamp, const QString &connection);
     bool haveValidateItme(const QString &connection);
     bool CheckEmptyInDB(const QString &connection);
@@ -447,12 +493,8 @@ public:
     bool dropReplacedPOI(const QVariant &id, const QString &newUid, const QString &connection);
 
     // What the last Sync wrote or read on device sn for each POI (table
-    // "syncseen"): the entry's identity and its fingerprint (ZWSyncPlan).
-    struct SyncSeen
-    {
-        QString uid;
-        QString print;
-    };
+    // "syncseen"): the entry's identity, fingerprint and texts (ZWSyncPlan).
+    using SyncSeen = ZWSyncPlan::Seen;
     // All records of sn by POI id, and the fingerprints by the entry's
     // identity (also of POIs deleted since whose id a new POI took);
     // false when the store failed.
@@ -460,6 +502,46 @@ public:
                       const QString &connection);
     // Replaces the record of (sn, id); false when the store failed.
     bool noteSyncSeen(const QString &sn, const QVariant &id, const SyncSeen &seen, const QString &connection);
+    // An entry of device sn pulled into every row of POI id, in one
+    // transaction: its texts, types and position (the POI type only where
+    // the unit gives one; with withName its name and identity too, the
+    // other units then told to drop the identity the POI had), the POI's
+    // other ticked copies to be synchronised (passChangeOn), the record of
+    // what the unit holds (seen) and, with markSynced, the row of sn
+    // synchronised. False, and nothing written, when the store failed.
+    bool pullIntoPOI(const QVariant &id, const QString &sn, const zepAddressRecord &values, bool withName,
+                     const SyncSeen &seen, const QString &connection, bool markSynced = true);
+
+    // The two sides of a run's write-then-mark sequence (ZWSyncPush). The
+    // unit's: the changes go through the run's batch of the facade
+    // (PNDAddressBookBatch), waiting for a commit when deferred, and a
+    // commit is the batch's flush. The local store's: the marks of a group
+    // in one transaction on connection.
+    class SyncUnit : public ZWSyncPush::Device
+    {
+    public:
+        SyncUnit(ZWCtrlMgr *mgr, bool deferred);
+        bool write(Change change, zepAddressRecord &record, int id) override;
+        bool commit() override;
+        // Writes what waits, then has the changes wait or go as they come.
+        bool setDeferred(bool deferred);
+
+    private:
+        ZWCtrlMgr *m_mgr;
+        PNDAddressBookBatch m_batch;
+        bool m_deferred;
+        int m_kind = 0;
+    };
+    class SyncStore : public ZWSyncPush::Store
+    {
+    public:
+        SyncStore(ZWCtrlMgr *mgr, const QString &connection) : m_mgr(mgr), m_connection(connection) {}
+        bool apply(const QString &serial, const QList<ZWSyncPush::Mark> &marks) override;
+
+    private:
+        ZWCtrlMgr *m_mgr;
+        QString m_connection;
+    };
     // A change of POI id that came from device sn goes on to every other
     // device on which the POI is ticked: their synchronised copies (and the
     // master row) become "to be synchronised"; unticked copies stay as
@@ -486,11 +568,14 @@ public:
 
     // Backs device up into backupPath(device), creating Backups when
     // missing. The archive is written under a temporary name and renamed
-    // over the old one only when complete; true on success.
-    bool BackupDevice(ZWUserProfile::DEVINFO device);
+    // over the old one only when complete; true on success. On failure
+    // `failure`, when given, gets the FailureCode of the cause (0 when none
+    // is known).
+    bool BackupDevice(ZWUserProfile::DEVINFO device, quint32 *failure = nullptr);
     // Unpacks the backup at path onto device; false when there is no such
-    // file, the unit does not answer or the unpacking fails.
-    bool RestoreDevice(ZWUserProfile::DEVINFO device, QString path);
+    // file (FailNoBackup), the unit does not answer or the unpacking fails
+    // (the cause in `failure` as for BackupDevice).
+    bool RestoreDevice(ZWUserProfile::DEVINFO device, QString path, quint32 *failure = nullptr);
     // "<program folder>/Backups/<product id>.mbk".
     QString backupPath(const ZWUserProfile::DEVINFO &device) const;
 
@@ -529,6 +614,10 @@ public:
     // The application-wide translator: main installs it once, the language
     // switch loads into it.
     static QTranslator *appTranslator();
+    // For a start that ends before the manager exists: loads the language
+    // the program folder's settings name into appTranslator(), reading
+    // them only. False for English, or when its file does not load.
+    static bool loadStoredLanguage();
 
     // The paths fixed at construction.
     QString appDir() const { return m_appDir; }

@@ -24,17 +24,118 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
+using Write = ZWDBProxy::Write;
+
 // One deletion record for device sn from the master row the select stands
 // on; deletemust's columns in table order.
-bool insertDeletionRecord(ZWDBProxy &master, const QString &sn, const QString &connection)
+Write deletionRecord(ZWDBProxy &master, const QString &sn)
 {
     const auto v = [&master](const char *column) { return master.value(QString::fromLatin1(column)); };
-    ZWDBProxy records(connection);
-    records.m_strTable = QStringLiteral("deletemust");
-    return records.Insert({v("id"), v("poitype"), v("name"), v("sync"), v("address1"), v("address2"), v("city"),
-                           v("state"), v("zipCode"), v("phone"), v("poicategory"), v("type"), v("lon"), v("lat"),
-                           v("timestamp"), sn, 0, v("uid")},
-                          false);
+    Write w;
+    w.kind = Write::Insert;
+    w.table = QStringLiteral("deletemust");
+    w.columns = QStringList{"id",   "poitype",     "name", "sync", "address1", "address2", "city",     "state", "zipCode",
+                            "phone", "poicategory", "type", "lon",  "lat",      "timestamp", "pnd", "deleted", "uid"};
+    w.values = {v("id"),    v("poitype"),     v("name"), v("sync"), v("address1"), v("address2"),
+                v("city"),  v("state"),       v("zipCode"), v("phone"), v("poicategory"), v("type"),
+                v("lon"),   v("lat"),         v("timestamp"), sn,   0,              v("uid")};
+    return w;
+}
+
+// A select that failed to run or to step through its rows.
+bool selectFailed(const ZWDBProxy &proxy)
+{
+    return !proxy.m_query.isActive() || proxy.m_query.lastError().isValid();
+}
+
+// The record of what device sn holds for POI id, in place of the one before.
+void addSeen(QList<Write> &writes, const QString &sn, const QVariant &id, const ZWCtrlMgr::SyncSeen &seen)
+{
+    Write drop;
+    drop.kind = Write::Delete;
+    drop.table = kSyncSeen;
+    drop.keys = QStringList{"pnd", "id"};
+    drop.keyValues = {sn, id};
+    writes << drop;
+    Write add;
+    add.kind = Write::Insert;
+    add.table = kSyncSeen;
+    add.columns = QStringList{"pnd", "id", "uid", "print", "texts"};
+    add.values = {sn, id, seen.uid, seen.print, seen.texts};
+    writes << add;
+}
+
+Write update(const QString &table, const QStringList &columns, const QList<QVariant> &values, const QStringList &keys,
+             const QList<QVariant> &keyValues)
+{
+    Write w;
+    w.kind = Write::Update;
+    w.table = table;
+    w.columns = columns;
+    w.values = values;
+    w.keys = keys;
+    w.keyValues = keyValues;
+    return w;
+}
+
+// The other ticked copies of POI id (and its master row) to be
+// synchronised: a change that came from one unit goes to the others.
+Write passOn(const QVariant &id)
+{
+    return update(QStringLiteral("addressbooks"), {QStringLiteral("sync")}, {1},
+                  {QStringLiteral("id"), QStringLiteral("sync")}, {id, 2});
+}
+
+// Before POI id takes another identity: its master row as it stands, when
+// it has an identity, recorded for every unit of serials, so that the next
+// Sync removes the old entry. False when the master row cannot be read.
+bool replacedWrites(const QVariant &id, const QStringList &serials, const QString &connection, QList<Write> *writes)
+{
+    ZWDBProxy master(connection);
+    master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), id, QStringLiteral("SN"), kMasterSn);
+    if (selectFailed(master))
+        return false;
+    if (!master.m_query.next())
+        return !selectFailed(master);
+    const QString uid = master.value(QStringLiteral("uid")).toString();
+    if (uid.isEmpty())
+        return true;
+    for (const QString &sn : serials) {
+        WriteLog(1, "[ZWCtrlMgr][addReplacedPOI]id %d leaves identity %s on %s", id.toInt(), uid.toUtf8().constData(),
+                 sn.toUtf8().constData());
+        *writes << deletionRecord(master, sn);
+    }
+    return true;
+}
+
+// A deletion record for every unit of serials from each master row whose
+// column holds value, each logged with logFormat; false when the rows
+// cannot be read (a failed select is no "no rows": the deletion would never
+// reach the units).
+bool masterDeletions(const QString &column, const QVariant &value, const QStringList &serials,
+                     const QString &connection, const char *logFormat, QList<Write> *writes)
+{
+    ZWDBProxy master(connection);
+    master.Select2filter(QStringLiteral("addressbooks"), column, value, QStringLiteral("SN"), kMasterSn);
+    if (selectFailed(master))
+        return false;
+    while (master.m_query.next()) {
+        WriteLog(1, logFormat, utf8(master.value(QStringLiteral("name")).toString()).constData());
+        for (const QString &sn : serials)
+            *writes << deletionRecord(master, sn);
+    }
+    return !selectFailed(master);
+}
+
+// Pending records of POI id that carry newUid go (a name given back).
+Write droppedReplaced(const QVariant &id, const QString &newUid)
+{
+    Write w;
+    w.kind = Write::Delete;
+    w.table = QStringLiteral("deletemust");
+    w.keys = QStringList{"id", "uid", "deleted"};
+    w.keyValues = {id, newUid, 0};
+    return w;
 }
 
 } // namespace
@@ -187,6 +288,42 @@ bool ZWCtrlMgr::UpdateSyncCloumnFormDB(int mode, int value, const QString &conne
     return true;
 }
 
+bool ZWCtrlMgr::changePOI(const QVariant &id, const QStringList &columns, const QList<QVariant> &values,
+                          bool newIdentity, const QString &newUid, const QString &stamp, const QString &connection)
+{
+    WriteLog(1, "[ZWCtrlMgr][changePOI]id %d: %s", id.toInt(), utf8(columns.join(QLatin1Char(','))).constData());
+    QList<Write> writes;
+    // The unit knows the POI by its identity (name and place): the entry of
+    // the old one is removed at the next Sync, or it would come back as a
+    // second POI.
+    if (newIdentity && !replacedWrites(id, registeredSerials(), connection, &writes))
+        return false;
+    writes << update(QStringLiteral("addressbooks"),
+                     QStringList(columns) << QStringLiteral("timestamp") << QStringLiteral("sync"),
+                     QList<QVariant>(values) << (stamp.isNull() ? QStringLiteral("") : stamp)
+                                             << ZWSyncPlan::columnOf(ZWSyncPlan::Tick::Changed),
+                     {QStringLiteral("id")}, {id});
+    if (!newUid.isEmpty())
+        writes << droppedReplaced(id, newUid);
+    ZWDBProxy proxy(connection);
+    return proxy.WriteAll(writes);
+}
+
+int ZWCtrlMgr::addPOI(const QList<QVariant> &row, const QString &connection)
+{
+    constexpr int kSync = 3;
+    ZWDBProxy proxy(connection);
+    const int id = proxy.AddPOIWithCopies(row, registeredSerials(), row.value(kSync));
+    if (id == 0)
+        return 0;
+    WriteLog(1, "[ZWCtrlMgr][addPOI]id %d", id);
+    // What a Sync saw of a deleted POI whose id this one took is not this
+    // one's; it stays known by the entry's identity.
+    ZWDBProxy seen(connection);
+    seen.UpdateRecord(kSyncSeen, {QStringLiteral("id")}, {QVariant()}, {QStringLiteral("id")}, {id});
+    return id;
+}
+
 bool ZWCtrlMgr::UpdateTimestampCloumnFormDBviaID(const QVariant &id, const QVariant &timestamp,
                                                  const QString &connection)
 {
@@ -265,50 +402,31 @@ QList<QPixmap> *ZWCtrlMgr::GetPOIiconPath(const QString &connection)
 bool ZWCtrlMgr::adddeletePOI(const QVariant &id, const QString &connection)
 {
     WriteLog(1, "[ZWCtrlMgr][adddeletePOI]indexPoi: %d", id.toInt());
-    {
-        ZWDBProxy proxy(connection);
-        proxy.m_strTable = QStringLiteral("addressbooks");
-        if (!proxy.Update(QStringLiteral("needDelete"), 1, QStringLiteral("id"), id))
-            return false;
-    }
-    WriteLog(1, "[ZWCtrlMgr][adddeletePOI][needDeleteset to 1]");
-
+    // The mark and every device's record together, or nothing: a deletion
+    // recorded for some units only would be replayed on those alone.
+    QList<Write> writes{update(QStringLiteral("addressbooks"), {QStringLiteral("needDelete")}, {1},
+                               {QStringLiteral("id")}, {id})};
     const QStringList serials = registeredSerials();
-    if (serials.isEmpty()) {
+    if (serials.isEmpty())
         WriteLog(1, "[ZWCtrlMgr][adddeletePOI]****current no devcie history in ZW2.0**** ");
-        return true;
-    }
-    for (const QString &sn : serials) {
-        ZWDBProxy master(connection);
-        master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), id, QStringLiteral("SN"), kMasterSn);
-        while (master.m_query.next()) {
-            WriteLog(1, "[ZepDLLInterface][adddeletePOI]delete Address Name %s",
-                     utf8(master.value(QStringLiteral("name")).toString()).constData());
-            if (!insertDeletionRecord(master, sn, connection))
-                return false;
-            WriteLog(1, "[ZWCtrlMgr][adddeletePOI][insert successful]");
-        }
-    }
+    if (!serials.isEmpty()
+        && !masterDeletions(QStringLiteral("id"), id, serials, connection,
+                            "[ZepDLLInterface][adddeletePOI]delete Address Name %s", &writes))
+        return false;
+    ZWDBProxy proxy(connection);
+    if (!proxy.WriteAll(writes))
+        return false;
+    WriteLog(1, "[ZWCtrlMgr][adddeletePOI][needDeleteset to 1]");
+    if (writes.size() > 1)
+        WriteLog(1, "[ZWCtrlMgr][adddeletePOI][insert successful]");
     return true;
 }
 
 bool ZWCtrlMgr::addReplacedPOI(const QVariant &id, const QString &connection)
 {
-    const QStringList serials = registeredSerials();
-    ZWDBProxy master(connection);
-    master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("id"), id, QStringLiteral("SN"), kMasterSn);
-    if (!master.m_query.next())
-        return !master.m_query.lastError().isValid();
-    const QString uid = master.value(QStringLiteral("uid")).toString();
-    if (uid.isEmpty())
-        return true;
-    for (const QString &sn : serials) {
-        WriteLog(1, "[ZWCtrlMgr][addReplacedPOI]id %d leaves identity %s on %s", id.toInt(), utf8(uid).constData(),
-                 utf8(sn).constData());
-        if (!insertDeletionRecord(master, sn, connection))
-            return false;
-    }
-    return true;
+    QList<Write> writes;
+    ZWDBProxy proxy(connection);
+    return replacedWrites(id, registeredSerials(), connection, &writes) && proxy.WriteAll(writes);
 }
 
 bool ZWCtrlMgr::dropReplacedPOI(const QVariant &id, const QString &newUid, const QString &connection)
@@ -316,8 +434,7 @@ bool ZWCtrlMgr::dropReplacedPOI(const QVariant &id, const QString &newUid, const
     if (newUid.isEmpty())
         return true;
     ZWDBProxy proxy(connection);
-    return proxy.DeleteRecord(QStringLiteral("deletemust"),
-                              {QStringLiteral("id"), QStringLiteral("uid"), QStringLiteral("deleted")}, {id, newUid, 0});
+    return proxy.WriteAll({droppedReplaced(id, newUid)});
 }
 
 bool ZWCtrlMgr::readSyncSeen(const QString &sn, QHash<int, SyncSeen> *byId, QHash<QString, QString> *printByUid,
@@ -333,7 +450,8 @@ bool ZWCtrlMgr::readSyncSeen(const QString &sn, QHash<int, SyncSeen> *byId, QHas
     while (proxy.m_query.next()) {
         const QVariant id = proxy.value(QStringLiteral("id"));
         const SyncSeen seen{proxy.value(QStringLiteral("uid")).toString(),
-                            proxy.value(QStringLiteral("print")).toString()};
+                            proxy.value(QStringLiteral("print")).toString(),
+                            proxy.value(QStringLiteral("texts")).toString()};
         if (id.isNull()) {
             detached.insert(seen.uid, seen.print);
         } else {
@@ -351,11 +469,10 @@ bool ZWCtrlMgr::readSyncSeen(const QString &sn, QHash<int, SyncSeen> *byId, QHas
 
 bool ZWCtrlMgr::noteSyncSeen(const QString &sn, const QVariant &id, const SyncSeen &seen, const QString &connection)
 {
+    QList<Write> writes;
+    addSeen(writes, sn, id, seen);
     ZWDBProxy proxy(connection);
-    return proxy.DeleteRecord(kSyncSeen, {QStringLiteral("pnd"), QStringLiteral("id")}, {sn, id})
-           && proxy.InsertRecord(kSyncSeen, {QStringLiteral("pnd"), QStringLiteral("id"), QStringLiteral("uid"),
-                                             QStringLiteral("print")},
-                                 {sn, id, seen.uid, seen.print});
+    return proxy.WriteAll(writes);
 }
 
 bool ZWCtrlMgr::passChangeOn(const QVariant &id, const QString &sn, const QString &connection)
@@ -363,8 +480,81 @@ bool ZWCtrlMgr::passChangeOn(const QVariant &id, const QString &sn, const QStrin
     WriteLog(1, "[ZWCtrlMgr][passChangeOn]id %d changed on %s", id.toInt(), utf8(sn).constData());
     ZWDBProxy proxy(connection);
     // The row of sn is among them; the run marks it synchronised after.
-    return proxy.UpdateRecord(QStringLiteral("addressbooks"), {QStringLiteral("sync")}, {1},
-                              {QStringLiteral("id"), QStringLiteral("sync")}, {id, 2});
+    return proxy.WriteAll({passOn(id)});
+}
+
+bool ZWCtrlMgr::pullIntoPOI(const QVariant &id, const QString &sn, const zepAddressRecord &values, bool withName,
+                            const SyncSeen &seen, const QString &connection, bool markSynced)
+{
+    WriteLog(1, "[ZWCtrlMgr][pullIntoPOI]id %d from %s", id.toInt(), utf8(sn).constData());
+    QStringList columns{"address1", "address2", "city", "state", "zipCode", "phone", "timestamp",
+                        "type",     "lat",      "lon",  "needValidate"};
+    QList<QVariant> set{values.address1, values.address2, values.city, values.state, values.zip, values.phone,
+                        qint64(values.timestamp), values.addressType, values.latitude, values.longitude, 0};
+    // A unit that gives no POI type (0) leaves the computer's.
+    if (values.iconId != 0) {
+        columns << QStringLiteral("poitype");
+        set << values.iconId;
+    }
+    QList<Write> writes;
+    if (withName) {
+        // The other units still hold the identity the POI had: they follow
+        // as after a rename on the page; a pending removal of the entry's
+        // own identity is void now.
+        if (!replacedWrites(id, registeredSerials(), connection, &writes))
+            return false;
+        columns << QStringLiteral("name") << QStringLiteral("uid");
+        set << values.name << values.uid;
+        writes << droppedReplaced(id, values.uid);
+    }
+    // Every row of the POI, its tick left as it is.
+    writes << update(QStringLiteral("addressbooks"), columns, set, {QStringLiteral("id")}, {id});
+    writes << passOn(id);
+    addSeen(writes, sn, id, seen);
+    if (markSynced)
+        writes << update(QStringLiteral("addressbooks"), {QStringLiteral("sync")},
+                         {ZWSyncPlan::columnOf(ZWSyncPlan::Tick::InStep)}, {QStringLiteral("id"), QStringLiteral("SN")},
+                         {id, sn});
+    ZWDBProxy proxy(connection);
+    return proxy.WriteAll(writes);
+}
+
+bool ZWCtrlMgr::SyncStore::apply(const QString &serial, const QList<ZWSyncPush::Mark> &marks)
+{
+    QList<Write> writes;
+    for (const ZWSyncPush::Mark &m : marks) {
+        QStringList columns;
+        QList<QVariant> values;
+        if (m.takeStamp) {
+            columns << QStringLiteral("timestamp");
+            values << qint64(m.stamp);
+        }
+        if (m.tick) {
+            columns << QStringLiteral("sync");
+            values << ZWSyncPlan::columnOf(*m.tick);
+        }
+        if (m.id != 0 && !columns.isEmpty())
+            writes << update(QStringLiteral("addressbooks"), columns, values,
+                             {QStringLiteral("id"), QStringLiteral("SN")}, {m.id, serial});
+        if (m.id != 0 && m.seen)
+            addSeen(writes, serial, m.id, *m.seen);
+        if (!m.deletionDone.isEmpty())
+            writes << update(QStringLiteral("deletemust"), {QStringLiteral("deleted")}, {1},
+                             {QStringLiteral("uid"), QStringLiteral("pnd")}, {m.deletionDone, serial});
+        if (!m.deletionsVoid.isEmpty()) {
+            Write purge;
+            purge.kind = Write::Delete;
+            purge.table = QStringLiteral("deletemust");
+            purge.keys = QStringList{QStringLiteral("uid")};
+            purge.keyValues = {m.deletionsVoid};
+            writes << purge;
+        }
+    }
+    ZWDBProxy proxy(m_connection);
+    if (!proxy.WriteAll(writes))
+        return false;
+    WriteLog(1, "[ZWCtrlMgr][SyncStore]%d marks of %s written", int(marks.size()), utf8(serial).constData());
+    return true;
 }
 
 bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &connection)
@@ -375,18 +565,16 @@ bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &conne
         WriteLog(1, "[ZWCtrlMgr][deletePOICategory]****current no devcie history in ZW2.0**** ");
         return true;
     }
-    for (const QString &sn : serials) {
-        ZWDBProxy master(connection);
-        master.Select2filter(QStringLiteral("addressbooks"), QStringLiteral("poicategory"), category,
-                             QStringLiteral("SN"), kMasterSn);
-        while (master.m_query.next()) {
-            WriteLog(1, "[ZWCtrlMgr][deletePOICategory]Address Name-- %s",
-                     utf8(master.value(QStringLiteral("name")).toString()).constData());
-            if (!insertDeletionRecord(master, sn, connection))
-                return false;
-            WriteLog(1, "[ZWCtrlMgr][deletePOICategory][insert successful]");
-        }
-    }
+    QList<Write> writes;
+    if (!masterDeletions(QStringLiteral("poicategory"), category, serials, connection,
+                         "[ZWCtrlMgr][deletePOICategory]Address Name-- %s", &writes))
+        return false;
+    // Every record of the category together, or none.
+    ZWDBProxy proxy(connection);
+    if (!proxy.WriteAll(writes))
+        return false;
+    if (!writes.isEmpty())
+        WriteLog(1, "[ZWCtrlMgr][deletePOICategory][insert successful]");
     return true;
 }
 

@@ -341,7 +341,7 @@ bool ZWCtrlMgr::RegDev(const QString &user, const ZWUserProfile::DEVINFO &dev)
     }
     if (!ok) {
         // The token itself never goes to the log.
-        WriteLog(1, "[ZWCtrlMgr][RegDev] pndtoken:%s", pndToken.isEmpty() ? "" : "********");
+        WriteLog(1, "[ZWCtrlMgr][RegDev] pndtoken:%s", logMasked(pndToken));
         SetWaitCursor(false);
         return false;
     }

@@ -177,7 +177,8 @@ const WriteLines kUpdateLines = {
 // Insert and update share everything but their lines, the fields they log
 // and the facade call.
 static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecord *record, const QVariant &id,
-                       const QVariant &sn, const QString &connection, bool *stampStored, bool storeStamp)
+                       const QVariant &sn, const QString &connection, bool *stampStored, bool storeStamp,
+                       int bookKind)
 {
     if (stampStored)
         *stampStored = false;
@@ -205,10 +206,10 @@ static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecor
     WriteLog(1, "%s--timestamp=%s", tag, QByteArray::number(record->timestamp).constData());
 
     bool written = false;
-    int bookKind = 0;
     try {
         if (lib) {
-            bookKind = mgr->addressBookKind();
+            if (bookKind == 0)
+                bookKind = mgr->addressBookKind();
             written = kind == Write::Insert ? lib->insertAddressBook(record) : lib->updateAddressBook(record);
         }
     } catch (...) {
@@ -233,15 +234,15 @@ static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecor
 }
 
 bool ZWCtrlMgr::insertPNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                                     const QString &connection, bool *stampStored, bool storeStamp)
+                                     const QString &connection, bool *stampStored, bool storeStamp, int bookKind)
 {
-    return writeEntry(this, pLib, Write::Insert, record, id, sn, connection, stampStored, storeStamp);
+    return writeEntry(this, pLib, Write::Insert, record, id, sn, connection, stampStored, storeStamp, bookKind);
 }
 
 bool ZWCtrlMgr::updatePNDAddressBook(zepAddressRecord *record, const QVariant &id, const QVariant &sn,
-                                     const QString &connection, bool *stampStored, bool storeStamp)
+                                     const QString &connection, bool *stampStored, bool storeStamp, int bookKind)
 {
-    return writeEntry(this, pLib, Write::Update, record, id, sn, connection, stampStored, storeStamp);
+    return writeEntry(this, pLib, Write::Update, record, id, sn, connection, stampStored, storeStamp, bookKind);
 }
 
 bool ZWCtrlMgr::deletePNDAddressBook(zepAddressRecord *record)
@@ -301,6 +302,39 @@ ZWCtrlMgr::PNDAddressBookBatch::~PNDAddressBookBatch()
     } catch (...) {
         WriteLog(1, "[PNDAddressBookBatch]*******ruk dll commit addressbook fail*********");
     }
+}
+
+ZWCtrlMgr::SyncUnit::SyncUnit(ZWCtrlMgr *mgr, bool deferred)
+    : m_mgr(mgr), m_batch(mgr, deferred), m_deferred(deferred)
+{
+}
+
+bool ZWCtrlMgr::SyncUnit::write(Change change, zepAddressRecord &record, int id)
+{
+    // The book's kind stays for the batch's length; the row's stamp is the
+    // run's to record, once the unit holds it.
+    if (m_kind == 0)
+        m_kind = m_mgr->addressBookKind();
+    switch (change) {
+    case Change::Insert:
+        return m_mgr->insertPNDAddressBook(&record, id, QVariant(), QString(), nullptr, false, m_kind);
+    case Change::Update:
+        return m_mgr->updatePNDAddressBook(&record, id, QVariant(), QString(), nullptr, false, m_kind);
+    case Change::Delete:
+        return m_mgr->deletePNDAddressBook(&record);
+    }
+    return false;
+}
+
+bool ZWCtrlMgr::SyncUnit::commit()
+{
+    return m_batch.flush(m_deferred);
+}
+
+bool ZWCtrlMgr::SyncUnit::setDeferred(bool deferred)
+{
+    m_deferred = deferred;
+    return m_batch.flush(deferred);
 }
 
 bool ZWCtrlMgr::UpdateCurrentSNtimestampFormDB(const QVariant &id, const QVariant &timestamp, const QVariant &sn,

@@ -140,13 +140,36 @@ bool ZWCtrlMgr::IsStartDownloadedSetup()
     return readFlag(m_appSettings, QStringLiteral("StartDownloadedSetup"));
 }
 
-int ZWCtrlMgr::GetLanguageIndex()
+namespace {
+// The index of the language stored in the settings file; 0 (English) for
+// none or an unknown code.
+int storedLanguage(const QString &settings)
 {
-    const QString code = readText(m_appSettings, QStringLiteral("Language"));
+    const QString code = readText(settings, QStringLiteral("Language"));
     for (int i = 0; i < kLanguageCount; ++i)
         if (code == QLatin1String(kLanguages[i].code))
             return i;
     return 0;
+}
+} // namespace
+
+int ZWCtrlMgr::GetLanguageIndex()
+{
+    return storedLanguage(m_appSettings);
+}
+
+bool ZWCtrlMgr::loadStoredLanguage()
+{
+    const QString dir = ZWConfigureMgr::programDir();
+    const int index = storedLanguage(dir + QStringLiteral("/data/zw2.conf"));
+    const Language &language = kLanguages[index];
+    return index != 0 && appTranslator()->load(QLatin1String(language.file), dir + QLatin1String(language.folder));
+}
+
+QLocale ZWCtrlMgr::languageLocale()
+{
+    // The codes are BCP 47 names ("fr-CA"), which QLocale reads.
+    return QLocale(QLatin1String(kLanguages[GetLanguageIndex()].code));
 }
 
 int ZWCtrlMgr::GetLanguageID()

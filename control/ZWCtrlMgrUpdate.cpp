@@ -7,17 +7,39 @@
 
 #include "UpdateMonitorThread.h"
 #include "WriteLog.h"
+#include "zepFailure.h"
 #include "zepLib2.h"
 #include "zepUtility.h"
 #include "zwProcessStarter.h"
 #include "zwUrlOpener.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <QMutexLocker>
 #include <QUrl>
+
+static_assert(quint32(ZWCtrlMgr::FailNotConnected) == quint32(zepFailure::kNotConnected)
+                  && quint32(ZWCtrlMgr::FailDeviceReadOnly) == quint32(zepFailure::kDeviceReadOnly)
+                  && quint32(ZWCtrlMgr::FailDeviceFull) == quint32(zepFailure::kDeviceFull)
+                  && quint32(ZWCtrlMgr::FailComputerFull) == quint32(zepFailure::kComputerFull)
+                  && quint32(ZWCtrlMgr::FailDamaged) == quint32(zepFailure::kDamaged),
+              "the manager's failure codes are the library's");
+
+ZWCtrlMgr::SpaceShortage ZWCtrlMgr::spaceShortage(const QString &libraryText)
+{
+    SpaceShortage shortage;
+    zepFailure::readShortage(libraryText, &shortage.needed, &shortage.free);
+    return shortage;
+}
+
+bool ZWCtrlMgr::hasMemoryCard()
+{
+    const QString card = pLib ? pLib->getSDVolume() : QString();
+    return !card.isEmpty() && QFileInfo(card).isDir();
+}
 
 void ZWCtrlMgr::setUpdateDelays(int startMs, int periodMs, int arrivalMs)
 {

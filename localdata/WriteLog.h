@@ -11,3 +11,12 @@
 // than 63 999 bytes are cut (never at the middle of a UTF-8 character). Safe
 // from any thread; pass user text as UTF-8 through "%s", never as the format.
 void WriteLog(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// What a log or trace line shows for a secret (a download key, a token, a
+// password): never the value. Empty for an empty one, so the line still
+// tells that none was there.
+constexpr const char *kLogMasked = "********";
+template <typename Text> const char *logMasked(const Text &secret)
+{
+    return secret.isEmpty() ? "" : kLogMasked;
+}

@@ -207,7 +207,7 @@ bool transactionStep(QSqlDatabase &db, bool commit, QSqlError *error)
     if (!done)
         *error = QSqlError(commit ? QStringLiteral("Unable to commit transaction")
                                   : QStringLiteral("Unable to begin transaction"),
-                           error->databaseText(), QSqlError::TransactionError);
+                           error->databaseText(), QSqlError::TransactionError, error->nativeErrorCode());
     ZWDBStatements::release(kept);
     return done;
 }
@@ -524,9 +524,12 @@ bool ZWDBProxy::write(const char *tag, const Shape &shape, const ZWDBValues &val
         const WriteTurn turn(m_db.databaseName());
         if (!transactionStep(m_db, false, &error) && qstrcmp(tag, "UpdateRecord") == 0)
             WriteLog(1, "Failed to transaction!");
-        if (endWrite(runStatement(shape, values, run, error), error))
+        if (endWrite(runStatement(shape, values, run, error), error)) {
+            noteWrite(QSqlError());
             return true;
+        }
     }
+    noteWrite(error);
 
     if (!logFirst)
         WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(shape.text()).constData());
@@ -629,6 +632,65 @@ bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns
     return write("DeleteRecord", listShape(deleteRecordText, table, keyColumns), keyValues);
 }
 
+namespace {
+thread_local QSqlError t_lastFailedWrite;
+} // namespace
+
+QSqlError ZWDBProxy::lastFailedWrite()
+{
+    return t_lastFailedWrite;
+}
+
+void ZWDBProxy::noteWrite(const QSqlError &error)
+{
+    m_lastWriteError = error;
+    if (error.isValid())
+        t_lastFailedWrite = error;
+}
+
+bool ZWDBProxy::WriteAll(const QList<Write> &writes)
+{
+    if (writes.isEmpty())
+        return true;
+    QSqlError error;
+    bool ran = false;
+    QString failed = QStringLiteral("BEGIN");
+    if (readyToWrite(error)) {
+        const WriteTurn turn(m_db.databaseName());
+        if (transactionStep(m_db, false, &error)) {
+            ran = true;
+            for (const Write &w : writes) {
+                // Lists that do not pair up name no statement.
+                if (w.columns.size() != (w.kind == Write::Delete ? 0 : w.values.size())
+                    || w.keys.size() != (w.kind == Write::Insert ? 0 : w.keyValues.size())) {
+                    failed = QStringLiteral("a write of %1 whose lists do not match").arg(w.table);
+                    ran = false;
+                    break;
+                }
+                const Shape shape = w.kind == Write::Insert   ? listShape(insertRecordText, w.table, w.columns)
+                                    : w.kind == Write::Update ? listShape(updateRecordText, w.table, w.columns, w.keys)
+                                                              : listShape(deleteRecordText, w.table, w.keys);
+                const ZWDBValues values = w.kind == Write::Insert   ? ZWDBValues(w.values)
+                                          : w.kind == Write::Update ? ZWDBValues(w.values, w.keyValues)
+                                                                    : ZWDBValues(w.keyValues);
+                ran = runStatement(shape, values, Run::Kept, error);
+                if (!ran) {
+                    failed = shape.text();
+                    break;
+                }
+            }
+            if (endWrite(ran, error)) {
+                noteWrite(QSqlError());
+                return true;
+            }
+        }
+    }
+    noteWrite(error);
+    WriteLog(1, "[ZWDBProxy][WriteAll]--%s", latin1(failed).constData());
+    WriteLog(1, "[ZWDBProxy][WriteAll]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
+    return false;
+}
+
 bool ZWDBProxy::Insert(const QList<QVariant> &values, bool skipFirstColumn)
 {
     m_record = ZWDBStatements::fields(m_db, m_strTable);
@@ -683,10 +745,13 @@ int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials,
                     ran = runStatement(insert, row, Run::Kept, error);
                 }
             }
-            if (endWrite(ran, error))
+            if (endWrite(ran, error)) {
+                noteWrite(QSqlError());
                 return id;
+            }
         }
     }
+    noteWrite(error);
     WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]--%s", failed);
     WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
     return 0;

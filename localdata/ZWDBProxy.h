@@ -6,8 +6,10 @@
 //
 // Table and column names are filled into fixed templates by the program's
 // own code; values are always bound. Every write runs in a transaction of its
-// own and returns true only when its statement ran and the commit succeeded;
-// otherwise it logs the statement and the error and rolls back.
+// own (WriteAll: a list of them in one) and returns true only when its
+// statements ran and the commit succeeded; otherwise it logs the statement
+// and the error and rolls back, and the error stays for the caller
+// (lastWriteError, lastFailedWrite).
 //
 // The statements are prepared once per thread and connection and kept
 // (ZWDBStatements); a proxy holds the select it ran until its next statement
@@ -131,6 +133,29 @@ public:
                       const QStringList &keyColumns, const QList<QVariant> &keyValues);
     bool DeleteRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues);
 
+    // One write of a WriteAll: the statement InsertRecord (columns,
+    // values), UpdateRecord (columns, values, keys, keyValues) or
+    // DeleteRecord (keys, keyValues) runs.
+    struct Write
+    {
+        enum Kind { Insert, Update, Delete } kind = Update;
+        QString table;
+        QStringList columns;
+        QList<QVariant> values;
+        QStringList keys;
+        QList<QVariant> keyValues;
+    };
+    // Runs the writes in order in one transaction: true once it is
+    // committed; otherwise logged and rolled back, so none of them stays.
+    // An empty list does nothing and returns true.
+    bool WriteAll(const QList<Write> &writes);
+    // Why the proxy's last write failed (SQLite's number in
+    // nativeErrorCode()); no error after a write that succeeded.
+    QSqlError lastWriteError() const { return m_lastWriteError; }
+    // Why the last write of any proxy on this thread failed, for the
+    // caller of an operation that reports only its failure.
+    static QSqlError lastFailedWrite();
+
     // Inserts one row into m_strTable, one value per column of the table in
     // table order (the first column skipped when skipFirstColumn). Afterwards
     // m_record holds the table's fields and m_query the insert.
@@ -213,5 +238,9 @@ private:
     // set) rolls the transaction back.
     bool endWrite(bool ran, QSqlError &error);
 
+    // Records the outcome of a write: error invalid after a success.
+    void noteWrite(const QSqlError &error);
+
     std::shared_ptr<ZWDBStatements::Kept> m_lease;
+    QSqlError m_lastWriteError;
 };

@@ -5,6 +5,7 @@
 #include "ZWConfigureMgr.h"
 #include "ZWDBConnection.h"
 #include "ZWDBProxy.h"
+#include "ZWDBStatements.h"
 #include "ZWLocalNames.h"
 #include "ZWPrivateFiles.h"
 
@@ -112,13 +113,28 @@ void addSyncSeen(QSqlDatabase db)
                                    "name = 'addressbooks'"))
         || !query.next() || query.value(0).toInt() != 1)
         return;
-    for (const QString &statement :
-         {QStringLiteral("create table if not exists syncseen(pnd varchar, id integer, uid varchar, print varchar)"),
-          QStringLiteral("create index if not exists syncseen_key on syncseen(pnd, id)")}) {
+    QStringList statements{
+        QStringLiteral("create table if not exists syncseen(pnd varchar, id integer, uid varchar, print varchar, "
+                       "texts varchar)"),
+        QStringLiteral("create index if not exists syncseen_key on syncseen(pnd, id)")};
+    // A book of the version before keeps its records and gains the texts
+    // of the entries its later Syncs see (a record without them is judged
+    // by its fingerprint, as before).
+    if (query.exec(QStringLiteral("select count(*) from pragma_table_info('syncseen') where name = 'texts'"))
+        && query.next() && query.value(0).toInt() == 0
+        && query.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = 'syncseen'"))
+        && query.next() && query.value(0).toInt() == 1)
+        statements << QStringLiteral("alter table syncseen add column texts varchar");
+    query.finish();
+    for (const QString &statement : std::as_const(statements)) {
         if (!query.exec(statement))
             WriteLog(1, "[addSyncSeen]%s: %s", statement.toUtf8().constData(),
                      query.lastError().text().toUtf8().constData());
     }
+    // The kept statements and fields of the connection knew the table
+    // without its new column.
+    if (statements.size() > 2)
+        ZWDBStatements::forget(db.connectionName());
 }
 
 void addIndexes(QSqlDatabase db, const QStringList &statements)
@@ -205,7 +221,12 @@ QString databaseDamage(const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // A journal left by a program stopped in the middle of a write (a
+        // crash, a kill) is rolled back by the first read, which needs a
+        // connection that may write: the book is sound once that is done.
+        const QFileInfo journal(path + QStringLiteral("-journal"));
+        if (!(journal.exists() && journal.size() > 0))
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             reason = db.lastError().text();
         } else {

@@ -30,7 +30,9 @@ QSqlError initAccountSNDB(const QString &folder, const QString &connectionName);
 // "<path>: <reason>" for every local database (data/*.db and
 // profiles/*/*.db under programDir) that SQLite cannot open and check
 // (PRAGMA quick_check); empty when all are sound. Each is opened read-only
-// under a connection of its own, closed again.
+// under a connection of its own, closed again; one with a journal beside it
+// is opened for writing, so that SQLite rolls the unfinished write back
+// (only a journal that cannot be rolled back names the book).
 QStringList damagedLocalDatabases(const QString &programDir);
 
 // Binds name, image, poiID, poiType and picPath to the prepared insert of a
@@ -50,8 +52,9 @@ QStringList addressDBIndexStatements();
 // unfinished file lacks, a file opened read-only) is logged and skipped.
 void addIndexes(QSqlDatabase db, const QStringList &statements);
 // Adds the table of what the last Sync saw on each device for each POI
-// (syncseen: pnd, id, uid, print) to a complete address book that lacks
-// it, a new one or one of an earlier version; failures are logged.
+// (syncseen: pnd, id, uid, print, texts) to a complete address book that
+// lacks it, a new one or one of an earlier version, and the texts column to
+// a table of the version before; failures are logged.
 void addSyncSeen(QSqlDatabase db);
 
 // Runs the create statements on db in one transaction, then fill (when

@@ -4,6 +4,8 @@
 // line does not depend on the size of the file.
 #include "ZWLogFile.h"
 
+#include "zwFolderHandle.h"
+#include "zwOwnFile.h"
 #include "zwProgramDir.h"
 
 #include <QDateTime>
@@ -151,7 +153,7 @@ void ZWLogFile::write(int level, const char *message)
     // must reach the file as exactly CR LF. Unbuffered: each line goes to
     // the kernel in one write before the call returns, so a process killed
     // right after it loses nothing of it.
-    if (!m_file->isOpen() && !m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!m_file->isOpen() && !openFile())
         return;
     appendLine(m_line, m_clock, message);
     writeWhole(m_file->handle(), m_line);
@@ -162,6 +164,20 @@ void ZWLogFile::write(int level, const char *message)
         const QByteArrayView text(m_line.constData(), m_line.size() - 2);
         qt_message_output(QtDebugMsg, where, isAscii(text) ? QString::fromLatin1(text) : QString::fromUtf8(text));
     }
+}
+
+bool ZWLogFile::openFile()
+{
+    // The user's alone (0600, one made readable by an earlier version
+    // tightened), and never opened through a link or as another user's file.
+    zwOwnFileFault fault = zwOwnFileFault::None;
+    const int fd = zwOpenOwnFile(QFile::encodeName(m_file->fileName()).constData(), true, fault);
+    if (fd < 0)
+        return false;
+    if (m_file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    zwFolderHandle::closeFile(fd);
+    return false;
 }
 
 QByteArray ZWLogFile::lineBytes(const char *message)

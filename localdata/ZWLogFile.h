@@ -29,8 +29,9 @@ public:
     // Appends one line "y/M/d hh:mm:ss:z \t<message>\r\n" when level is at
     // most the log's level, and copies it (without the line end) to the
     // debug output when the log's level is above 0. message is UTF-8 ending
-    // at its first zero byte. A file that cannot be opened drops the line
-    // silently.
+    // at its first zero byte. The file is the user's alone (0600); a file
+    // that cannot be opened, or that is not a plain file of the user's with
+    // one name (a link, a FIFO, another user's), drops the line silently.
     void write(int level, const char *message);
 
     // Shifts the generations from generation upwards (1 at the first call):
@@ -56,6 +57,8 @@ private:
     // Makes line the line for message now; clock keeps the second's text.
     static void appendLine(QByteArray &line, LineClock &clock, const char *message);
     QString generationPath(int generation) const;
+    // Opens the current file for appending; false when it cannot be had.
+    bool openFile();
 
     int m_level;
     int m_generations;

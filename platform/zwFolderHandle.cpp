@@ -10,8 +10,21 @@
 
 void (*zwFolderHandle::beforeOpen)(const char *path) = nullptr;
 void (*zwFolderHandle::beforeChange)(const char *name) = nullptr;
+int (*zwFolderHandle::refuseChange)(int folder, const char *name) = nullptr;
 
 namespace {
+// Runs the test hooks before a change of `name` in the folder `fd`; false
+// with errno set when the refusal hook refuses it.
+bool changeAllowed(int fd, const char *name)
+{
+    if (zwFolderHandle::beforeChange)
+        zwFolderHandle::beforeChange(name);
+    const int refused = zwFolderHandle::refuseChange ? zwFolderHandle::refuseChange(fd, name) : 0;
+    if (refused != 0)
+        errno = refused;
+    return refused == 0;
+}
+
 // Opens one folder entry of `fd` without following a link; a link to a
 // folder answers ENOTDIR, told as ELOOP so the caller knows what it was.
 int openEntry(int fd, const std::string &part)
@@ -46,9 +59,8 @@ int walk(int fd, const char *at, bool create)
         }
         struct stat there {};
         const bool missing = create && ::fstatat(fd, part.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0;
-        if (missing && zwFolderHandle::beforeChange)
-            zwFolderHandle::beforeChange(part.c_str());
-        if (missing && ::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (missing
+            && (!changeAllowed(fd, part.c_str()) || (::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST))) {
             const int saved = errno;
             ::close(fd);
             errno = saved;
@@ -122,17 +134,32 @@ zwFolderHandle::Entry zwFolderHandle::entry(const char *name) const
     return S_ISLNK(status.st_mode) ? Entry::Link : Entry::Other;
 }
 
+bool zwFolderHandle::status(struct stat &status) const
+{
+    return ::fstat(m_Fd, &status) == 0;
+}
+
+bool zwFolderHandle::setFolderMode(mode_t mode) const
+{
+    return ::fchmod(m_Fd, mode) == 0;
+}
+
+std::string zwFolderHandle::entryPath(const char *name) const
+{
+    return "/proc/self/fd/" + std::to_string(m_Fd) + "/" + name;
+}
+
 int zwFolderHandle::createNew(const char *name, mode_t mode) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return -1;
     return ::openat(m_Fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 int zwFolderHandle::createLocked(const char *name, mode_t mode, bool *lockedFirst) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return -1;
     if (lockedFirst)
         *lockedFirst = false;
     const int unnamed = ::openat(m_Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -173,17 +200,28 @@ int zwFolderHandle::openFile(const char *name, int flags, mode_t mode) const
     return ::openat(m_Fd, name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
+int zwFolderHandle::openForReading(const char *name) const
+{
+    const int fd = openFile(name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    struct stat status {};
+    if (fd < 0 || (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)))
+        return fd;
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
 bool zwFolderHandle::rename(const char *from, const char *to) const
 {
-    if (beforeChange)
-        beforeChange(to);
+    if (!changeAllowed(m_Fd, to))
+        return false;
     return ::renameat(m_Fd, from, m_Fd, to) == 0;
 }
 
 bool zwFolderHandle::moveTo(const char *from, const zwFolderHandle &into, const char *to) const
 {
-    if (beforeChange)
-        beforeChange(to);
+    if (!changeAllowed(into.m_Fd, to))
+        return false;
     if (::renameat2(m_Fd, from, into.m_Fd, to, RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -200,8 +238,8 @@ bool zwFolderHandle::moveTo(const char *from, const zwFolderHandle &into, const 
 
 bool zwFolderHandle::remove(const char *name) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return false;
     return ::unlinkat(m_Fd, name, 0) == 0;
 }
 
@@ -227,11 +265,11 @@ bool zwFolderHandle::removeFile(const char *name) const
     return regular && remove(name);
 }
 
-bool zwFolderHandle::makeFolder(const char *name) const
+bool zwFolderHandle::makeFolder(const char *name, mode_t mode) const
 {
-    if (beforeChange)
-        beforeChange(name);
-    if (::mkdirat(m_Fd, name, 0777) == 0)
+    if (!changeAllowed(m_Fd, name))
+        return false;
+    if (::mkdirat(m_Fd, name, mode) == 0)
         return true;
     const int saved = errno;
     struct stat status {};
@@ -243,8 +281,8 @@ bool zwFolderHandle::makeFolder(const char *name) const
 
 bool zwFolderHandle::removeFolder(const char *name) const
 {
-    if (beforeChange)
-        beforeChange(name);
+    if (!changeAllowed(m_Fd, name))
+        return false;
     struct stat status {};
     if (stat(name, status) && !S_ISDIR(status.st_mode)) {
         errno = ENOTDIR;
@@ -312,6 +350,11 @@ bool zwFolderHandle::writeFile(int fd, const char *data, long long size)
         size -= n;
     }
     return true;
+}
+
+bool zwFolderHandle::sync() const
+{
+    return m_Fd >= 0 && ::fsync(m_Fd) == 0;
 }
 
 void zwFolderHandle::setMode(int fd, mode_t mode)

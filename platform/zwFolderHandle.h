@@ -34,6 +34,15 @@ public:
     // cannot be looked at (errno set).
     enum class Entry { Missing, File, Folder, Link, Other };
     Entry entry(const char *name) const;
+    // fstat of the folder held itself.
+    bool status(struct stat &status) const;
+    // Sets the mode of the folder held itself.
+    bool setFolderMode(mode_t mode) const;
+    // A path to `name` in this folder through its descriptor
+    // ("/proc/self/fd/<n>/<name>"), for calls that take nothing but a path
+    // (a socket's bind and connect): short whatever the folder's own path,
+    // and valid while this folder is held.
+    std::string entryPath(const char *name) const;
     // A new file of that name (O_EXCL: never an existing entry or link).
     int createNew(const char *name, mode_t mode) const;
     // A new file of that name as createNew, locked (lockFile) before the
@@ -45,6 +54,10 @@ public:
     bool writable(const char *name) const;
     // Opens an entry with O_NOFOLLOW (ELOOP for a link); flags as open(2).
     int openFile(const char *name, int flags, mode_t mode = 0666) const;
+    // Opens the plain file `name` for reading, never waiting on a FIFO;
+    // -1 with errno (ENOENT: none there; ELOOP: a link; EINVAL: no plain
+    // file).
+    int openForReading(const char *name) const;
     // Renames within this folder; a link at `to` is replaced, not followed.
     bool rename(const char *from, const char *to) const;
     // Moves `from` here to `to` in `into`; an entry at `to` is never
@@ -56,12 +69,15 @@ public:
     // made writable by its owner first (FAT's read-only attribute refuses
     // the removal otherwise).
     bool removeFile(const char *name) const;
-    // Makes a folder; true too when a folder (no link) is there already.
-    bool makeFolder(const char *name) const;
+    // Makes a folder (`mode` less the umask); true too when a folder (no
+    // link) is there already.
+    bool makeFolder(const char *name, mode_t mode = 0777) const;
     // Removes an empty folder (ENOTEMPTY otherwise; ENOTDIR for a link).
     bool removeFolder(const char *name) const;
     // The entry names of the folder, without "." and "..".
     bool list(std::vector<std::string> &names) const;
+    // Makes the folder's entries (a rename into it, say) durable (fsync).
+    bool sync() const;
 
     // Whether `name` here is the file open as `fd` (not replaced meanwhile).
     bool holds(const char *name, int fd) const;
@@ -85,6 +101,11 @@ public:
     // moveTo, remove, makeFolder, removeFolder) with the entry's name: a
     // test ends a process there to stop it at each commit point in turn.
     static void (*beforeChange)(const char *name);
+    // Test hook, run after beforeChange with the descriptor of the folder
+    // changed and the entry's name: a nonzero error number it answers fails
+    // the change with that errno, as a volume that refuses it would (EROFS
+    // for a read-only unit, say).
+    static int (*refuseChange)(int folder, const char *name);
 
 private:
     int m_Fd = -1;

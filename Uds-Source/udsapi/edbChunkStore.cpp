@@ -2,6 +2,7 @@
 #include "edbChunkStore.h"
 
 #include "edbAlloc.h"
+#include "edbVfs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -346,19 +347,27 @@ int edbChunkStore::Save(sqlite3_file *)
     return writeBackAll();
 }
 
-void edbChunkStore::Destroy(bool deleteFile, bool syncDir)
+int edbChunkStore::Destroy(bool deleteFile, bool syncDir)
 {
     edbFree(m_chunks);
     m_chunks = nullptr;
     m_chunkCount = 0;
+    const bool onDisk = m_real != nullptr;
     if (m_real) {
         m_real->pMethods->xClose(m_real);
         edbFree(m_real);
         m_real = nullptr;
     }
-    if (deleteFile && m_platform) {
-        int exists = 0;
-        if (m_platform->xAccess(m_platform, m_name, SQLITE_ACCESS_EXISTS, &exists) == SQLITE_OK && exists)
-            m_platform->xDelete(m_platform, m_name, syncDir ? 1 : 0);
+    if (!deleteFile || !m_platform)
+        return SQLITE_OK;
+    if (onDisk) {
+        if (edbVfsBeforeJournalDelete)
+            edbVfsBeforeJournalDelete(m_name);
+        const int rc = m_platform->xDelete(m_platform, m_name, syncDir ? 1 : 0);
+        return rc == SQLITE_IOERR_DELETE_NOENT ? SQLITE_IOERR_DELETE : rc;
     }
+    int exists = 0;
+    if (m_platform->xAccess(m_platform, m_name, SQLITE_ACCESS_EXISTS, &exists) == SQLITE_OK && exists)
+        return m_platform->xDelete(m_platform, m_name, syncDir ? 1 : 0);
+    return SQLITE_OK;
 }

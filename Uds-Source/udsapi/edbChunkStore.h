@@ -24,7 +24,11 @@ public:
     // left by an earlier process must be readable). SQLite result.
     int openExisting();
 
-    void Destroy(bool deleteFile, bool syncDir) override;
+    // A real file that was open (the journal reached the disk) must go by
+    // its name: when the name no longer leads to it (the volume's folder
+    // went away), the result is SQLITE_IOERR_DELETE, so a commit that could
+    // not remove its journal is not taken for done.
+    int Destroy(bool deleteFile, bool syncDir) override;
     int Read(void *buf, sqlite3_int64 offset, int count, int *got) override;
     int Write(const void *buf, sqlite3_int64 offset, int count) override;
     int Sync(int flags) override;

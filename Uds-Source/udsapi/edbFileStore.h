@@ -13,8 +13,9 @@ public:
     virtual ~edbFileStore() = default;
     // Releases the content. With deleteFile set, a real file behind the
     // store is deleted as well (syncDir asks the platform layer to sync the
-    // folder after the delete).
-    virtual void Destroy(bool deleteFile, bool syncDir) = 0;
+    // folder after the delete). SQLITE_OK, or the failed delete's result:
+    // the content is released either way.
+    virtual int Destroy(bool deleteFile, bool syncDir) = 0;
     // Reads count bytes at offset into buf; *got receives the bytes copied.
     // SQLITE_IOERR_SHORT_READ when the content ends first (the caller fills
     // the rest with zeros).

@@ -149,10 +149,10 @@ int edbPagedStore::Save(sqlite3_file *target)
     return rc;
 }
 
-void edbPagedStore::Destroy(bool freeContent, bool)
+int edbPagedStore::Destroy(bool freeContent, bool)
 {
     if (!freeContent)
-        return;
+        return SQLITE_OK;
     for (size_t i = 0; i < m_capacity; ++i)
         edbFree(m_pages[i]);
     edbFree(m_pages);
@@ -160,4 +160,5 @@ void edbPagedStore::Destroy(bool freeContent, bool)
     m_pageCount = 0;
     m_capacity = 0;
     m_size = 0;
+    return SQLITE_OK;
 }

@@ -17,7 +17,7 @@ public:
     static edbPagedStore *create();
     ~edbPagedStore() override;
 
-    void Destroy(bool freeContent, bool syncDir) override;
+    int Destroy(bool freeContent, bool syncDir) override;
     int Read(void *buf, sqlite3_int64 offset, int count, int *got) override;
     int Write(const void *buf, sqlite3_int64 offset, int count) override;
     int Sync(int flags) override;

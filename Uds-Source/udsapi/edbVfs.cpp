@@ -68,13 +68,15 @@ bool slotFree(const Slot &s)
     return s.name[0] == 0;
 }
 
-void destroySlot(Slot &s, bool deleteFile, bool syncDir)
+int destroySlot(Slot &s, bool deleteFile, bool syncDir)
 {
+    int rc = SQLITE_OK;
     if (s.store) {
-        s.store->Destroy(deleteFile, syncDir);
+        rc = s.store->Destroy(deleteFile, syncDir);
         edbDelete(s.store);
     }
     std::memset(&s, 0, sizeof(s));
+    return rc;
 }
 
 void releaseHandle(Handle &h)
@@ -277,6 +279,26 @@ int openSlot(const char *name, sqlite3_file *file, int flags, int *outFlags, Slo
     return SQLITE_OK;
 }
 
+// Opens name through the layer, keeps a copy of its methods and closes it
+// again (removing it when made for the purpose).
+int captureMethods(sqlite3_vfs *vfs, const char *name, int flags, bool remove)
+{
+    auto *file = static_cast<sqlite3_file *>(edbCalloc(size_t(g_platform->szOsFile) * 2));
+    if (!file)
+        return SQLITE_NOMEM;
+    int outFlags = 0;
+    const int rc = edbVfsOpen(vfs, name, file, flags, &outFlags);
+    if (rc == SQLITE_OK && file->pMethods) {
+        g_probeMethods = *file->pMethods;
+        g_probed = true;
+        file->pMethods->xClose(file);
+        if (remove)
+            edbVfsDelete(vfs, name, 0);
+    }
+    edbFree(file);
+    return rc;
+}
+
 // Entries of the platform layer that this layer keeps as they are.
 int vfsFullPathname(sqlite3_vfs *, const char *name, int n, char *out)
 {
@@ -392,10 +414,18 @@ sqlite3_vfs *edbVfsRegister()
     return &g_vfs;
 }
 
+void (*edbVfsBeforeJournalDelete)(const char *) = nullptr;
+bool (*edbVfsWriteProtected)(const char *) = nullptr;
+
 int edbVfsOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
     if (!g_platform)
         return SQLITE_ERROR;
+    if (name && edbVfsWriteProtected && edbVfsWriteProtected(name)) {
+        if (!platformFileExists(name))
+            return SQLITE_CANTOPEN;
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     if (isJournalName(name))
         return openSlot(name, file, flags, outFlags, SlotKind::Journal, kEdbOwnerJournal, nullptr);
     if (name) {
@@ -417,8 +447,9 @@ int edbVfsDelete(sqlite3_vfs *, const char *name, int syncDir)
         if (idx >= 0) {
             if (g_slots[idx].openCount > 0)
                 return SQLITE_IOERR_DELETE;
-            destroySlot(g_slots[idx], true, syncDir != 0);
-            return SQLITE_OK;
+            // A journal that cannot be removed leaves the transaction
+            // undone at the next open: SQLite must not count it committed.
+            return destroySlot(g_slots[idx], true, syncDir != 0);
         }
         // No slot, but a journal on disk (an earlier process's) goes too.
         if (platformFileExists(name))
@@ -461,18 +492,11 @@ bool edbVfsProbe(sqlite3_vfs *vfs, const char *volumePath, sqlite3_io_methods *m
     std::memcpy(probe, volumePath, keep);
     probe[keep] = '0';
     probe[keep + 1] = 0;
-    auto *file = static_cast<sqlite3_file *>(edbCalloc(size_t(g_platform->szOsFile) * 2));
-    if (!file)
-        return false;
-    int outFlags = 0;
-    int rc = edbVfsOpen(vfs, probe, file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MAIN_DB, &outFlags);
-    if (rc == SQLITE_OK && file->pMethods) {
-        g_probeMethods = *file->pMethods;
-        g_probed = true;
-        file->pMethods->xClose(file);
-        edbVfsDelete(vfs, probe, 0);
-    }
-    edbFree(file);
+    int rc = captureMethods(vfs, probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MAIN_DB, true);
+    // A write-protected medium refuses the probe file; its volume is read
+    // all the same, and opening it read-only shows the same methods.
+    if (rc != SQLITE_OK && platformFileExists(volumePath))
+        rc = captureMethods(vfs, volumePath, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, false);
     if (g_probed && methodsCopy)
         *methodsCopy = g_probeMethods;
     return rc == SQLITE_OK;

@@ -41,7 +41,9 @@ int edbVfsDelete(sqlite3_vfs *vfs, const char *name, int syncDir);
 int edbVfsAccess(sqlite3_vfs *vfs, const char *name, int flags, int *result);
 
 // Captures the platform's file methods once per process by opening and
-// deleting the probe file "0" in the volume's folder. True when a copy is held.
+// deleting the probe file "0" in the volume's folder; on a medium that
+// refuses the probe file, by opening the volume itself read-only. True when
+// a copy is held.
 bool edbVfsProbe(sqlite3_vfs *vfs, const char *volumePath, sqlite3_io_methods *methodsCopy);
 
 // Moves a SQLite file object that works on a memory slot onto the real file
@@ -65,3 +67,12 @@ int edbVfsSlotLockLevel(int slot);
 int edbVfsFindSlot(const char *name);
 // Releases a slot and its content (deleting a journal's real file).
 void edbVfsDestroySlot(int slot);
+
+// Test hooks. beforeJournalDelete runs with the journal's name just before
+// a journal that reached the disk is removed at the end of a transaction
+// (a test takes the volume's folder away there). writeProtected, asked
+// for each file the layer opens, stands in for a write-protected medium
+// where it answers true: the file opens read-only, a missing one not at
+// all, as SQLite's platform layer opens it on such a medium.
+extern void (*edbVfsBeforeJournalDelete)(const char *journal);
+extern bool (*edbVfsWriteProtected)(const char *name);

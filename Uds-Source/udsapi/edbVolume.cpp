@@ -455,6 +455,10 @@ int openVolumeDb(const char16_t *name, bool isNew, EdbVolume **out)
                              kEdbVfsName);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(v->db, "PRAGMA encoding = \"UTF-16\"", nullptr, nullptr, nullptr);
+    // A unit is taken away without warning: a commit counts only once the
+    // removal of its journal is on the medium too (the folder is synced).
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(v->db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         // Records keep file format 1: integers always carry value bytes.
         int on = 0;

@@ -470,4 +470,43 @@ p, li { white-space: pre-wrap; }
         <translation>TextLabel</translation>
     </message>
 </context>
+<context>
+    <name>ZwTrayMain</name>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is a symbolic link.</source>
+        <translation>ZwTray no puede iniciarse: su archivo de bloqueo %1 es un enlace simbólico.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is a folder.</source>
+        <translation>ZwTray no puede iniciarse: su archivo de bloqueo %1 es una carpeta.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is not a plain file (a FIFO, a device or a socket).</source>
+        <translation>ZwTray no puede iniciarse: su archivo de bloqueo %1 no es un archivo normal (un FIFO, un dispositivo o un socket).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 belongs to another user.</source>
+        <translation>ZwTray no puede iniciarse: su archivo de bloqueo %1 pertenece a otro usuario.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 has more than one name (a hard link).</source>
+        <translation>ZwTray no puede iniciarse: su archivo de bloqueo %1 tiene más de un nombre (un enlace físico).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 cannot be opened for writing (%2).</source>
+        <translation>ZwTray no puede iniciarse: su archivo de bloqueo %1 no se puede abrir para escritura (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is no runtime folder of this user's alone for its socket (%2).</source>
+        <translation>ZwTray no puede iniciarse: %1 no es una carpeta de ejecución exclusiva de este usuario para su socket (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its socket %1 cannot be made (%2).</source>
+        <translation>ZwTray no puede iniciarse: su socket %1 no se puede crear (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray already runs over %1 but does not answer.</source>
+        <translation>ZwTray ya se está ejecutando sobre %1, pero no responde.</translation>
+    </message>
+</context>
 </TS>

@@ -470,4 +470,43 @@ p, li { white-space: pre-wrap; }
         <translation>TextLabel</translation>
     </message>
 </context>
+<context>
+    <name>ZwTrayMain</name>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is a symbolic link.</source>
+        <translation>ZwTray ne peut pas démarrer : son fichier de verrou %1 est un lien symbolique.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is a folder.</source>
+        <translation>ZwTray ne peut pas démarrer : son fichier de verrou %1 est un dossier.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is not a plain file (a FIFO, a device or a socket).</source>
+        <translation>ZwTray ne peut pas démarrer : son fichier de verrou %1 n'est pas un fichier ordinaire (un FIFO, un périphérique ou un socket).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 belongs to another user.</source>
+        <translation>ZwTray ne peut pas démarrer : son fichier de verrou %1 appartient à un autre utilisateur.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 has more than one name (a hard link).</source>
+        <translation>ZwTray ne peut pas démarrer : son fichier de verrou %1 porte plus d'un nom (un lien physique).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 cannot be opened for writing (%2).</source>
+        <translation>ZwTray ne peut pas démarrer : son fichier de verrou %1 ne peut pas être ouvert en écriture (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is no runtime folder of this user's alone for its socket (%2).</source>
+        <translation>ZwTray ne peut pas démarrer : %1 n'est pas un dossier d'exécution réservé à cet utilisateur pour son socket (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its socket %1 cannot be made (%2).</source>
+        <translation>ZwTray ne peut pas démarrer : son socket %1 ne peut pas être créé (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray already runs over %1 but does not answer.</source>
+        <translation>ZwTray s'exécute déjà sur %1 mais ne répond pas.</translation>
+    </message>
+</context>
 </TS>

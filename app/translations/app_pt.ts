@@ -470,4 +470,43 @@ p, li { white-space: pre-wrap; }
         <translation>TextLabel</translation>
     </message>
 </context>
+<context>
+    <name>ZwTrayMain</name>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is a symbolic link.</source>
+        <translation>O ZwTray não pode iniciar: seu arquivo de bloqueio %1 é um link simbólico.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is a folder.</source>
+        <translation>O ZwTray não pode iniciar: seu arquivo de bloqueio %1 é uma pasta.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 is not a plain file (a FIFO, a device or a socket).</source>
+        <translation>O ZwTray não pode iniciar: seu arquivo de bloqueio %1 não é um arquivo comum (um FIFO, um dispositivo ou um soquete).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 belongs to another user.</source>
+        <translation>O ZwTray não pode iniciar: seu arquivo de bloqueio %1 pertence a outro usuário.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 has more than one name (a hard link).</source>
+        <translation>O ZwTray não pode iniciar: seu arquivo de bloqueio %1 tem mais de um nome (um link físico).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its lock file %1 cannot be opened for writing (%2).</source>
+        <translation>O ZwTray não pode iniciar: seu arquivo de bloqueio %1 não pode ser aberto para gravação (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is no runtime folder of this user's alone for its socket (%2).</source>
+        <translation>O ZwTray não pode iniciar: %1 não é uma pasta de execução exclusiva deste usuário para seu soquete (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its socket %1 cannot be made (%2).</source>
+        <translation>O ZwTray não pode iniciar: seu soquete %1 não pode ser criado (%2).</translation>
+    </message>
+    <message>
+        <source>ZwTray already runs over %1 but does not answer.</source>
+        <translation>O ZwTray já está em execução sobre %1, mas não responde.</translation>
+    </message>
+</context>
 </TS>

@@ -42,12 +42,14 @@ inline FILE *figuresOnly()
 // The folders of a run, made before the QApplication (offscreen unless
 // told otherwise): the program folder (ZW_PROGRAM_DIR) and the units'
 // folder. Memory-backed where the machine has them, so that the disk's
-// flushes do not hide the run's own cost.
+// flushes do not hide the run's own cost; on the disk of the temporary
+// folder (TMPDIR) with onDisk, where the flushes are what is measured.
 class RunFolders
 {
 public:
     // name: the bench's, the start of the folders' names.
-    explicit RunFolders(const char *name) : m_program(base(name)), m_units(base(name))
+    explicit RunFolders(const char *name, bool onDisk = false)
+        : m_program(base(name, onDisk)), m_units(base(name, onDisk))
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -65,10 +67,10 @@ public:
     }
 
 private:
-    static QString base(const char *name)
+    static QString base(const char *name, bool onDisk)
     {
         const QString folder =
-            QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+            !onDisk && QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
         return folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("-XXXXXX");
     }
 

@@ -17,8 +17,21 @@
 // on the database book, 1.5x on the .abx book; best of three).
 //
 //   bench_syncRun push [sizes...]
+//
+// With "durable": the same push of N rows (2,000 by default) to the unit's
+// database book, unit and program folder on the disk of TMPDIR (give one
+// on a real disk, not tmpfs), against raw SQLite writing the same N rows
+// into a table of a file beside the unit's database, 200 to a transaction
+// with SQLite's default synchronous FULL. Prints the push's time less its
+// pauses against the raw time (goal: within 10x) and the syncs per entry
+// through SQLite's file layer (fdatasync or fsync of a file; a folder's
+// sync after a journal's removal comes on top) of the unit, of the local
+// book and of the raw file (goal: at most 0.1 on the unit).
+//
+//   TMPDIR=/var/tmp bench_syncRun durable [entries]
 #include "BenchUnit.h"
 #include "SyncFlow.h"
+#include "zwsqlitelayer.h"
 #include "ZWCtrlMgr.h"
 #include "ZWSyncStatus.h"
 #include "ZWUserProfile.h"
@@ -36,6 +49,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -140,16 +154,95 @@ bool localRows(int n, const QString &serial)
 int entriesOnUnit(ZWCtrlMgr *mgr);
 
 // Per entry, less pauses, of a Sync pushing n new rows; negative on failure.
-double pushRun(ZWCtrlMgr *mgr, const QString &root, bool abx, int n, const QString &serial)
+// ready runs once the unit and the local rows are made.
+double pushRun(ZWCtrlMgr *mgr, const QString &root, bool abx, int n, const QString &serial,
+               const std::function<void()> &ready = {})
 {
     mgr->pLib->pndDisconnect(QString());
-    if (!bench::makeUnit(root, abx, 0) || !bench::freshLocalBook(mgr) || !localRows(n, serial)
-        || !mgr->pLib->pndConnect(root))
+    if (!bench::makeUnit(root, abx, 0) || !bench::freshLocalBook(mgr) || !localRows(n, serial))
+        return -1;
+    if (ready)
+        ready();
+    if (!mgr->pLib->pndConnect(root))
         return -1;
     const Run run = timedRun();
     if (run.seconds < 0 || entriesOnUnit(mgr) != n)
         return -1;
     return (run.seconds - run.paused) / n;
+}
+
+// The rows of every table of the unit's database, read with SQLite alone;
+// -1 when it cannot be read.
+qint64 unitRows(const QString &volume)
+{
+    sqlite3 *db = nullptr;
+    qint64 rows = -1;
+    if (sqlite3_open_v2(QFile::encodeName(volume).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *tables = nullptr;
+        if (sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &tables, nullptr)
+            == SQLITE_OK) {
+            rows = 0;
+            while (rows >= 0 && sqlite3_step(tables) == SQLITE_ROW) {
+                const QByteArray count = "select count(*) from \""
+                                         + QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(tables, 0)))
+                                         + '"';
+                sqlite3_stmt *st = nullptr;
+                if (sqlite3_prepare_v2(db, count.constData(), -1, &st, nullptr) == SQLITE_OK
+                    && sqlite3_step(st) == SQLITE_ROW)
+                    rows += sqlite3_column_int64(st, 0);
+                else
+                    rows = -1;
+                sqlite3_finalize(st);
+            }
+        }
+        sqlite3_finalize(tables);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Raw SQLite writing the rows of n entries, rowsPerEntry each, into a table
+// of a new file at path, the rows of 200 entries to a transaction; seconds,
+// negative on failure.
+double rawRows(const QString &path, int n, int rowsPerEntry)
+{
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt *insert = nullptr;
+    bool ok = sqlite3_exec(db, "create table raw(name, address1, city, state, zip, phone, lat, lon, stamp)", nullptr,
+                           nullptr, nullptr)
+                  == SQLITE_OK
+              && sqlite3_prepare_v2(db, "insert into raw values(?, ?, 'Irvine', 'CA', '92618', ?, ?, ?, ?)", -1,
+                                    &insert, nullptr)
+                     == SQLITE_OK;
+    QElapsedTimer clock;
+    clock.start();
+    for (int r = 1; ok && r <= n * rowsPerEntry; ++r) {
+        const int i = (r - 1) / rowsPerEntry + 1;
+        if ((r - 1) % (200 * rowsPerEntry) == 0)
+            ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const QByteArray name = QStringLiteral("Push %1").arg(i).toUtf8();
+        const QByteArray street = QStringLiteral("%1 Main St").arg(i).toUtf8();
+        const QByteArray phone = QStringLiteral("555-%1").arg(i % 10000, 4, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_text(insert, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, street.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, phone.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 4, 33.0 + i / 100000.0);
+        sqlite3_bind_double(insert, 5, -117.0 - i / 100000.0);
+        sqlite3_bind_int64(insert, 6, r);
+        ok = ok && sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+        if (ok && (r % (200 * rowsPerEntry) == 0 || r == n * rowsPerEntry))
+            ok = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return ok ? seconds : -1;
 }
 
 int entriesOnUnit(ZWCtrlMgr *mgr)
@@ -168,7 +261,12 @@ int main(int argc, char **argv)
     FILE *out = bench::figuresOnly();
     if (!out)
         return 1;
-    const bench::RunFolders folders("bench_syncRun");
+    const bool durable = argc > 1 && QByteArray(argv[1]) == "durable";
+    // Under every database this program opens, the unit's included: its
+    // syncs are counted.
+    if (durable && !zwtest::SqliteLayer::install("unix"))
+        return 1;
+    const bench::RunFolders folders("bench_syncRun", durable);
     QApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 500;
     const int large = argc > 2 ? atoi(argv[2]) : 50000;
@@ -178,6 +276,43 @@ int main(int argc, char **argv)
     ZWCtrlMgr *mgr = ZWCtrlMgr::getInstance();
     ZWUserProfile profile;
     bench::signIn(mgr, profile, false);
+
+    if (durable) {
+        const int n = argc > 2 ? qMax(1, atoi(argv[2])) : 2000;
+        const std::string unitFiles = QFile::encodeName(root).toStdString();
+        const std::string programFiles = QFile::encodeName(mgr->appDir()).toStdString();
+        const QString volume = root + QStringLiteral("/uds/UDS-Test32.edb");
+        zwtest::SqliteLayer::resetSyncs();
+        qint64 before = -1;
+        const double push = pushRun(mgr, root, false, n, profile.sActSn, [&] { before = unitRows(volume); });
+        const long unitSyncs = zwtest::SqliteLayer::syncs(unitFiles);
+        const long localSyncs = zwtest::SqliteLayer::syncs(programFiles + "/data/");
+        mgr->pLib->pndDisconnect(QString());
+        const qint64 after = unitRows(volume);
+        if (push < 0 || before < 0 || after <= before) {
+            std::fprintf(out, "the push did not end cleanly\n");
+            return 1;
+        }
+        // The same rows as the unit took: each entry is several records.
+        const int rowsPerEntry = int((after - before + n - 1) / n);
+        const QString rawPath = root + QStringLiteral("/uds/raw.db");
+        zwtest::SqliteLayer::resetSyncs();
+        const double raw = rawRows(rawPath, n, rowsPerEntry);
+        const long rawSyncs = zwtest::SqliteLayer::syncs(QFile::encodeName(rawPath).toStdString());
+        if (raw < 0) {
+            std::fprintf(out, "raw SQLite did not write its rows\n");
+            return 1;
+        }
+        std::fprintf(out, "durable push of %d entries to the database book in %s (%d rows each on the unit)\n", n,
+                     qPrintable(QDir::tempPath()), rowsPerEntry);
+        std::fprintf(out, "  push less pauses %8.1f us per entry, raw SQLite (the same rows, 200 entries to a "
+                          "transaction) %8.1f us: ratio %.1f (goal <= 10)\n",
+                     push * 1e6, raw / n * 1e6, push * n / raw);
+        std::fprintf(out, "  syncs per entry: unit %.3f (goal <= 0.1), local book %.3f, raw SQLite %.3f\n",
+                     double(unitSyncs) / n, double(localSyncs) / n, double(rawSyncs) / n);
+        bench::signOut(mgr, profile);
+        return push * n / raw <= 10 && double(unitSyncs) / n <= 0.1 ? 0 : 1;
+    }
 
     if (argc > 1 && QByteArray(argv[1]) == "push") {
         QList<int> sizes;

@@ -104,6 +104,7 @@ bool SyncFlow::SyncProgress()
         WriteLog(1, "[SyncFlow][SyncProgress]StopSyncMsg(Read addressbook failed;***");
         return false;
     }
+    m_started = true;
 
     m_progressBar = new SyncProgressbar(entryCount, tr("Syncing."), m_parent);
     m_thread = new ProgressThread(this);
@@ -126,7 +127,8 @@ bool SyncFlow::SyncProgress()
         CloseProgressBar();
     }
     WriteLog(1, "[SyncFlow][SyncProgress]end");
-    return true;
+    // A run that stopped did not bring the two sides together.
+    return !m_bStop;
 }
 
 bool SyncFlow::countDeviceEntries(int *count)
@@ -181,17 +183,52 @@ bool SyncFlow::StopSyncMsg(const QString &reason)
 {
     Q_UNUSED(reason);
     WriteLog(1, "[SyncFlow][StopSyncMsg]");
-    m_bStop = true;
-    m_status->m_pndDisconnected = true;
     // Named on the failing call's thread; the worker exists once the
     // run's first read is done.
-    m_status->m_deviceFault = m_ctrlMgr->deviceFault(m_thread != nullptr);
-    // A change that failed may have dropped the queue before it: no row
-    // sent since the last write that reached the unit is marked.
-    m_afterWrite.clear();
-    m_queuedWrites = 0;
+    stopWithFault(m_ctrlMgr->deviceFault(m_thread != nullptr));
     WriteLog(1, "[SyncFlow][StopSyncMsg]complete return true;");
     return true;
+}
+
+void SyncFlow::stopWithFault(ZWDeviceFault::Kind fault)
+{
+    m_bStop = true;
+    m_status->m_pndDisconnected = true;
+    m_status->m_deviceFault = fault;
+}
+
+bool SyncFlow::deviceRefused(const QString &reason)
+{
+    Q_UNUSED(reason);
+    const ZWDeviceFault::Kind fault = m_ctrlMgr->deviceFault(true);
+    if (fault != ZWDeviceFault::ReadOnly) {
+        WriteLog(1, "[SyncFlow][StopSyncMsg]");
+        stopWithFault(fault);
+        WriteLog(1, "[SyncFlow][StopSyncMsg]complete return true;");
+        return true;
+    }
+    // Read, then told: what changed on the unit still comes over; the run
+    // ends stopped with the unit named read-only.
+    if (!m_readOnly)
+        WriteLog(1, "[SyncFlow]the unit refuses writes: it is read on, nothing more is sent to it");
+    m_readOnly = true;
+    m_status->m_pndDisconnected = true;
+    m_status->m_deviceFault = fault;
+    return false;
+}
+
+bool SyncFlow::pushed(ZWSyncPush::Result result, const QString &reason, const char *tag)
+{
+    switch (result) {
+    case ZWSyncPush::Result::Done:
+        return true;
+    case ZWSyncPush::Result::DeviceFailed:
+        WriteLog(1, "%sthe unit did not take the changes: their rows stay to be synchronised", tag);
+        return !deviceRefused(reason);
+    case ZWSyncPush::Result::StoreFailed:
+        break;
+    }
+    return !storeFailed(false, tag);
 }
 
 bool SyncFlow::stopSeen(const char *tag)
@@ -254,6 +291,16 @@ QString SyncFlow::matchKey(const zepAddressRecord &record)
            + record.state;
 }
 
+zepAddressRecord SyncFlow::rowRecord(ZWDBProxy &row)
+{
+    zepAddressRecord r = rowTexts(row);
+    r.iconId = row.value(QStringLiteral("poitype")).toInt();
+    r.addressType = row.value(QStringLiteral("type")).toInt();
+    r.latitude = row.value(QStringLiteral("lat")).toDouble();
+    r.longitude = row.value(QStringLiteral("lon")).toDouble();
+    return r;
+}
+
 zepAddressRecord SyncFlow::rowTexts(ZWDBProxy &row)
 {
     zepAddressRecord r;
@@ -293,63 +340,27 @@ QHash<QString, int> SyncFlow::matchIndex(const Entries &entries) const
 void SyncFlow::FindPOIbetweenZWandPND()
 {
     WriteLog(1, "%s", kFirstPass);
-    // Both passes' reads and writes of the device's book as one batch.
-    ZWCtrlMgr::PNDAddressBookBatch batch(m_ctrlMgr, true);
-    m_batch = &batch;
-    m_queueing = false;
-    m_queuedWrites = 0;
-    m_flushedWrites = 0;
-    m_afterWrite.clear();
+    // Both passes' reads and writes of the device's book as one batch; the
+    // first pass's changes wait for the commits of the write-then-mark
+    // sequence.
+    ZWCtrlMgr::SyncUnit unit(m_ctrlMgr, true);
+    ZWCtrlMgr::SyncStore store(m_ctrlMgr, m_profile);
+    ZWSyncPush push(unit, store, m_ctrlMgr->GetCurSN());
+    m_unit = &unit;
+    m_push = &push;
     const bool settled = settleRows();
-    // What the pass queued reaches the unit, also when it stopped.
-    if (flushWrites(kFirstPass, m_queueing) && settled)
-        CheckExistInPNDandSync();
-    m_batch = nullptr;
-}
-
-void SyncFlow::wrote()
-{
-    if (m_queueing)
-        ++m_queuedWrites;
-}
-
-bool SyncFlow::afterWrite(std::function<bool()> step)
-{
-    if (m_queuedWrites == 0)
-        return step();
-    m_afterWrite.push_back(std::move(step));
-    return true;
-}
-
-bool SyncFlow::flushDue() const
-{
-    // Each write carries as many changes as all before it, so the book is
-    // rewritten a few times per run (the first change at once), not once
-    // per row. A crash loses only marks: those rows are sent again.
-    return m_queuedWrites > 0 && m_queuedWrites >= m_flushedWrites;
-}
-
-bool SyncFlow::flushWrites(const char *tag, bool queueOn)
-{
-    if (!m_batch || (m_queuedWrites == 0 && m_afterWrite.empty() && queueOn == m_queueing))
-        return true;
-    const bool written = m_batch->flush(queueOn);
-    m_queueing = queueOn;
-    const int carried = m_queuedWrites;
-    m_queuedWrites = 0;
-    std::vector<std::function<bool()>> steps;
-    steps.swap(m_afterWrite);
-    if (!written) {
-        WriteLog(1, "%sthe queued changes could not be written to the unit", tag);
-        StopSyncMsg(tr("Insert AddressBook failed"));
-        return false;
+    // What the pass left waiting reaches the unit, also when it stopped;
+    // the second pass's few deletes go one at a time.
+    if (pushed(push.commit(), tr("Insert AddressBook failed"), kFirstPass) && settled) {
+        if (pushed(unit.setDeferred(false) ? ZWSyncPush::Result::Done : ZWSyncPush::Result::DeviceFailed,
+                   tr("Insert AddressBook failed"), kFirstPass))
+            CheckExistInPNDandSync();
     }
-    m_flushedWrites += carried;
-    for (const std::function<bool()> &step : steps) {
-        if (!step())
-            return false;
-    }
-    return true;
+    // A unit that refused writes was read, not brought in step.
+    if (m_readOnly)
+        m_bStop = true;
+    m_push = nullptr;
+    m_unit = nullptr;
 }
 
 bool SyncFlow::settleRows()
@@ -357,8 +368,8 @@ bool SyncFlow::settleRows()
     Entries entries;
     if (!readDevice(entries, kFirstPass))
         return false;
-    // An .abx book is rewritten whole by a change: its changes are queued.
-    m_queueing = entries.kind == 2;
+    // The groups the unit's changes are committed in depend on its book.
+    m_push->setBookKind(entries.kind);
 
     const QString serial = m_ctrlMgr->GetCurSN();
     m_pendingUids.clear();
@@ -401,9 +412,9 @@ bool SyncFlow::settleRows()
                 return false;
             if (end == RowEnd::Next)
                 continue;
-            // The row counts once its write is due to reach the unit, or
-            // has; a stop writes what is queued.
-            if (flushDue() && !flushWrites(kFirstPass, true))
+            // The row counts once its change waits for the unit, or is on
+            // it; a stop commits what waits.
+            if (!pushed(m_push->commitIfDue(), tr("Insert AddressBook failed"), kFirstPass))
                 return false;
             emit Processing(total, n);
             ++n;
@@ -450,6 +461,8 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
     RowFacts facts;
     facts.tick = tick;
     facts.localStamp = stampOf(row.value(QStringLiteral("timestamp")));
+    zepAddressRecord base;
+    facts.baseKnown = known && !guessed && entryOfTexts(seen->texts, &base);
     const zepAddressRecord *match = at < 0 ? nullptr : entries.list.at(at);
     if (!match) {
         facts.entry = Entry::Missing;
@@ -471,19 +484,28 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
         WriteLog(1, "%sthe %s exist both on ZW and PND****", kFirstPass, name.toUtf8().constData());
     }
 
-    switch (decideRow(facts)) {
+    RowAction action = decideRow(facts);
+    // A unit that refuses writes is only read: what goes to it waits.
+    if (m_readOnly && (action == RowAction::Insert || action == RowAction::Update || action == RowAction::Replace)) {
+        WriteLog(1, "%sthe %s waits: the unit refuses writes", kFirstPass, name.toUtf8().constData());
+        action = RowAction::Leave;
+    }
+    switch (action) {
     case RowAction::Leave:
         return RowEnd::Done;
+    case RowAction::Merge:
+        WriteLog(1, "%sthe %s changed on both sides", kFirstPass, name.toUtf8().constData());
+        return mergeEntry(row, entries, at, serial, base, total, n);
     case RowAction::Insert:
         WriteLog(1, "%sthe %s just exist on ZW only*****", kFirstPass, name.toUtf8().constData());
-        return sendMissing(row, entries, serial);
+        return sendMissing(row, entries);
     case RowAction::Update:
         WriteLog(1, "%sthe %s changed on the computer", kFirstPass, name.toUtf8().constData());
-        return sendNewer(row, serial, total, n);
+        return sendNewer(row, total, n);
     case RowAction::Replace:
         WriteLog(1, "%sthe %s replaces %s on the unit", kFirstPass, name.toUtf8().constData(),
                  match->name.toUtf8().constData());
-        return sendMissing(row, entries, serial, match, total, &n);
+        return sendMissing(row, entries, match, total, &n);
     case RowAction::Pull:
         WriteLog(1, "%sthe %s changed on the unit", kFirstPass, name.toUtf8().constData());
         return pullEntry(row, entries, at, serial);
@@ -503,7 +525,7 @@ SyncFlow::RowEnd SyncFlow::settleRow(ZWDBProxy &row, const Entries &entries, con
 
 bool SyncFlow::noteSeen(const QString &serial, int id, const zepAddressRecord &asRead)
 {
-    const ZWCtrlMgr::SyncSeen seen{asRead.uid, ZWSyncPlan::fingerprintOf(asRead)};
+    const ZWCtrlMgr::SyncSeen seen = ZWSyncPlan::seenOf(asRead);
     if (storeFailed(m_ctrlMgr->noteSyncSeen(serial, id, seen, m_profile), kFirstPass))
         return false;
     m_seen.insert(id, seen);
@@ -592,36 +614,27 @@ bool SyncFlow::markRow(ZWDBProxy &row, const QString &serial)
 }
 
 // Branch A: the row changed on the computer and goes over its entry.
-SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n)
+SyncFlow::RowEnd SyncFlow::sendNewer(ZWDBProxy &row, int total, int &n)
 {
     WriteLog(1, "%sthe sync is Checked icon ", kFirstPass);
 
     double lat = 0;
     double lon = 0;
-    switch (validateRow(row, true, total, n, lat, lon)) {
-    case Validation::Stop:
-        return RowEnd::StopPass;
-    case Validation::Skip:
-        return RowEnd::Next;
-    case Validation::Valid:
-        break;
-    }
+    if (const std::optional<RowEnd> end = endAfter(validateRow(row, true, total, n, lat, lon)))
+        return *end;
 
     const QVariant id = row.value(QStringLiteral("id"));
     zepAddressRecord record = recordOf(row, lat, lon);
-    bool stampStored = false;
-    if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored, !m_queueing)) {
+    if (m_push->change(ZWSyncPush::Device::Change::Update, record, sentMark(row)) != ZWSyncPush::Result::Done) {
         WriteLog(1, "%supdatePNDAddressBook fail via PND", kFirstPass);
-        StopSyncMsg(tr("Update AddressBook failed"));
+        if (!deviceRefused(tr("Update AddressBook failed")))
+            return RowEnd::Done;
         WriteLog(1, "%sUpdate AddressBook stop accept", kFirstPass);
         return RowEnd::StopPass;
     }
-    wrote();
     WriteLog(1, "%s--****updatePNDAddressBook successfully*****", kFirstPass);
-    if (storeFailed(stampStored, kFirstPass))
-        return RowEnd::StopPass;
     m_written.insert(m_ctrlMgr->getMD5(record.name, lat, lon), id.toInt());
-    return markSent(row, serial, record) ? RowEnd::Done : RowEnd::StopPass;
+    return RowEnd::Done;
 }
 
 // Branch C: the entry changed on the device; its values go into every row
@@ -657,54 +670,142 @@ SyncFlow::RowEnd SyncFlow::pullEntry(ZWDBProxy &row, const Entries &entries, int
         if (text->isNull())
             *text = QStringLiteral("");
     }
-    // Every row of the POI, its tick left as it is.
-    ZWDBProxy update(m_profile);
-    const bool updated = update.UpdateRecord(
-        QStringLiteral("addressbooks"),
-        {QStringLiteral("poitype"), QStringLiteral("address1"), QStringLiteral("address2"), QStringLiteral("city"),
-         QStringLiteral("state"), QStringLiteral("zipCode"), QStringLiteral("phone"), QStringLiteral("timestamp"),
-         QStringLiteral("type"), QStringLiteral("lat"), QStringLiteral("lon"), QStringLiteral("needValidate")},
-        {pulled.iconId, pulled.address1, pulled.address2, pulled.city, pulled.state, pulled.zip, pulled.phone,
-         qint64(pulled.timestamp), pulled.addressType, pulled.latitude, pulled.longitude, 0},
-        {QStringLiteral("id")}, {id});
-    if (storeFailed(updated, kFirstPass))
+    // Every row of the POI and the record of what the unit holds, this
+    // device's row synchronised, in one local transaction.
+    const ZWCtrlMgr::SyncSeen seen = ZWSyncPlan::seenOf(entries.asRead.at(at));
+    if (storeFailed(m_ctrlMgr->pullIntoPOI(id, serial, pulled, withName, seen, m_profile), kFirstPass))
         return RowEnd::StopPass;
-    if (withName) {
-        // The other units still hold the identity the row had: they follow
-        // as after a rename on the page; a pending removal of the entry's
-        // own identity is void now.
-        update.m_strTable = QStringLiteral("addressbooks");
-        if (storeFailed(m_ctrlMgr->addReplacedPOI(id, m_profile)
-                            && update.Update(QStringLiteral("name"), textOf(entry.name), QStringLiteral("id"), id)
-                            && update.Update(QStringLiteral("uid"), textOf(entry.uid), QStringLiteral("id"), id)
-                            && m_ctrlMgr->dropReplacedPOI(id, entry.uid, m_profile),
-                        kFirstPass))
-            return RowEnd::StopPass;
+    if (withName)
         m_pendingUids.remove(entry.uid);
+    m_seen.insert(id.toInt(), seen);
+    m_seenByUid.insert(seen.uid, seen.print);
+    return RowEnd::Done;
+}
+
+// Both sides changed the POI since the last Sync: each part changed on one
+// side only goes to the other, a part both changed goes from the later side.
+// The row takes the entry's parts first (its tick stays while the unit
+// still has to take the row's); then the unit takes the row's, as a
+// change of the entry or, when its identity changes, in the entry's place.
+SyncFlow::RowEnd SyncFlow::mergeEntry(ZWDBProxy &row, const Entries &entries, int at, const QString &serial,
+                                      const zepAddressRecord &base, int total, int &n)
+{
+    using namespace ZWSyncPlan;
+    const zepAddressRecord &asRead = entries.asRead.at(at);
+    const zepAddressRecord &entry = *entries.list.at(at);
+    const QVariant id = row.value(QStringLiteral("id"));
+    const zepAddressRecord mine = rowRecord(row);
+    const bool computerLater = stampOf(row.value(QStringLiteral("timestamp"))) >= entry.timestamp;
+    const ZWSyncPlan::Merge parts = merge(base, m_ctrlMgr->storedForm(mine, entries.kind), asRead, computerLater);
+    WriteLog(1, "%sthe %s takes parts %u of the unit, the unit parts %u of it", kFirstPass,
+             mine.name.toUtf8().constData(), parts.fromDevice, parts.fromComputer);
+    Merged merged;
+    merged.values = mine;
+    takeParts(merged.values, entry, parts.fromDevice);
+    merged.values.uid = m_ctrlMgr->getMD5(merged.values.name, merged.values.latitude, merged.values.longitude);
+    merged.placeFromUnit = (parts.fromDevice & PlacePart) != 0;
+    const bool sends = parts.fromComputer != 0 && !m_readOnly;
+    const ZWCtrlMgr::SyncSeen seen = seenOf(asRead);
+    if (parts.fromDevice != 0) {
+        zepAddressRecord pulled = merged.values;
+        pulled.timestamp = entry.timestamp;
+        const bool renamed = (parts.fromDevice & (NamePart | PlacePart)) != 0;
+        // The row stays to be synchronised while the unit lacks its parts.
+        if (storeFailed(
+                m_ctrlMgr->pullIntoPOI(id, serial, pulled, renamed, seen, m_profile, parts.fromComputer == 0),
+                kFirstPass))
+            return RowEnd::StopPass;
+        m_seen.insert(id.toInt(), seen);
+        m_seenByUid.insert(seen.uid, seen.print);
     }
-    if (storeFailed(m_ctrlMgr->passChangeOn(id, serial, m_profile), kFirstPass))
-        return RowEnd::StopPass;
-    if (!noteSeen(serial, id.toInt(), entries.asRead.at(at)))
-        return RowEnd::StopPass;
-    return storeFailed(UpdateSynToTwodotInSN(id, serial), kFirstPass) ? RowEnd::StopPass : RowEnd::Done;
+    if (sends)
+        return sendMissing(row, entries, &entry, total, &n, &merged);
+    if (parts.fromDevice == 0) {
+        if (!noteSeen(serial, id.toInt(), asRead))
+            return RowEnd::StopPass;
+        if (!m_readOnly)
+            return markRow(row, serial) ? RowEnd::Done : RowEnd::StopPass;
+    }
+    return RowEnd::Done;
 }
 
 // Branch D: the row goes to the device as a new entry (rows with sync 1
 // and 2 alike, so an entry removed on the device is written again). With
 // replacing, the entry the POI had on the device goes once the row is in;
 // a row that keeps that entry's identity is written over it instead.
-SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
-                                       const zepAddressRecord *replacing, int total, int *n)
+SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, const zepAddressRecord *replacing,
+                                       int total, int *n, const Merged *merged)
 {
-    const QByteArray name = utf8(row.value(QStringLiteral("name")));
+    using Change = ZWSyncPush::Device::Change;
+    const QByteArray name = utf8(merged ? QVariant(merged->values.name) : row.value(QStringLiteral("name")));
     WriteLog(1, "%sthe %s can sync to PND*****", kFirstPass, name.constData());
 
     double lat = 0;
     double lon = 0;
-    // A row that has an entry counts when it cannot be validated, as an
-    // update does.
-    int unused = 0;
-    switch (validateRow(row, replacing && n, total, n ? *n : unused, lat, lon)) {
+    if (merged && merged->placeFromUnit) {
+        // The unit's place: nothing to validate.
+        lat = merged->values.latitude;
+        lon = merged->values.longitude;
+    } else {
+        // A row that has an entry counts when it cannot be validated, as
+        // an update does.
+        int unused = 0;
+        if (const std::optional<RowEnd> end = endAfter(validateRow(row, replacing && n, total, n ? *n : unused, lat, lon)))
+            return *end;
+    }
+
+    const QVariant id = row.value(QStringLiteral("id"));
+    zepAddressRecord record = recordOf(row, lat, lon, merged);
+    const QString uid = m_ctrlMgr->getMD5(record.name, lat, lon);
+    ZWSyncPush::Mark mark = sentMark(row);
+    // The change, then (in its place) the removal of the entry it replaces.
+    Change change = Change::Insert;
+    const zepAddressRecord *gone = nullptr;
+    if (replacing && replacing->uid == uid) {
+        WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
+        change = Change::Update;
+    } else if (m_pendingUids.contains(uid) && entryOfUid(entries, uid) >= 0) {
+        WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
+        change = Change::Update;
+        // The entry of the former place is this one now: nothing to delete.
+        m_pendingUids.remove(uid);
+        mark.deletionDone = uid;
+    } else {
+        WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
+        gone = replacing;
+    }
+    if (m_push->change(change, record, mark) != ZWSyncPush::Result::Done) {
+        const QString reason = change == Change::Update ? tr("Update AddressBook failed") : tr("Insert AddressBook failed");
+        return deviceRefused(reason) ? RowEnd::StopPass : RowEnd::Done;
+    }
+    if (change == Change::Insert)
+        WriteLog(1, "%s--****insertPNDAddressBook successfully*****", kFirstPass);
+    if (gone) {
+        zepAddressRecord old = *gone;
+        ZWSyncPush::Mark done;
+        done.deletionDone = gone->uid;
+        m_pendingUids.remove(gone->uid);
+        if (m_push->change(Change::Delete, old, done) != ZWSyncPush::Result::Done)
+            return deviceRefused(tr("Delete addressbook failed")) ? RowEnd::StopPass : RowEnd::Done;
+    }
+    m_written.insert(uid, id.toInt());
+    return RowEnd::Done;
+}
+
+ZWSyncPush::Mark SyncFlow::sentMark(ZWDBProxy &row)
+{
+    ZWSyncPush::Mark mark;
+    mark.id = row.value(QStringLiteral("id")).toInt();
+    // A row that is synchronised already needs no tick.
+    if (row.value(QStringLiteral("sync")).toInt() != ZWSyncPlan::columnOf(ZWSyncPlan::Tick::InStep))
+        mark.tick = ZWSyncPlan::Tick::InStep;
+    mark.takeStamp = true;
+    return mark;
+}
+
+std::optional<SyncFlow::RowEnd> SyncFlow::endAfter(Validation validation)
+{
+    switch (validation) {
     case Validation::Stop:
         return RowEnd::StopPass;
     case Validation::Skip:
@@ -712,81 +813,7 @@ SyncFlow::RowEnd SyncFlow::sendMissing(ZWDBProxy &row, const Entries &entries, c
     case Validation::Valid:
         break;
     }
-
-    const QVariant id = row.value(QStringLiteral("id"));
-    zepAddressRecord record = recordOf(row, lat, lon);
-    bool stampStored = false;
-    const QString uid = m_ctrlMgr->getMD5(record.name, lat, lon);
-    if (replacing && replacing->uid == uid) {
-        WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
-        if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored, !m_queueing)) {
-            StopSyncMsg(tr("Update AddressBook failed"));
-            return RowEnd::StopPass;
-        }
-        wrote();
-    } else if (m_pendingUids.contains(uid) && entryOfUid(entries, uid) >= 0) {
-        WriteLog(1, "%s--****the %s keeps its identity: update *****", kFirstPass, name.constData());
-        if (!m_ctrlMgr->updatePNDAddressBook(&record, id, serial, m_profile, &stampStored, !m_queueing)) {
-            StopSyncMsg(tr("Update AddressBook failed"));
-            return RowEnd::StopPass;
-        }
-        wrote();
-        // The entry of the former place is this one now: nothing to delete.
-        if (!deletionDone(uid, serial))
-            return RowEnd::StopPass;
-    } else {
-        WriteLog(1, "%s--****insert the %s *****", kFirstPass, name.constData());
-        if (!m_ctrlMgr->insertPNDAddressBook(&record, id, serial, m_profile, &stampStored, !m_queueing)) {
-            StopSyncMsg(tr("Insert AddressBook failed"));
-            return RowEnd::StopPass;
-        }
-        wrote();
-        WriteLog(1, "%s--****insertPNDAddressBook successfully*****", kFirstPass);
-        if (replacing) {
-            zepAddressRecord gone = *replacing;
-            if (!m_ctrlMgr->deletePNDAddressBook(&gone)) {
-                StopSyncMsg(tr("Delete addressbook failed"));
-                return RowEnd::StopPass;
-            }
-            wrote();
-            if (!deletionDone(replacing->uid, serial))
-                return RowEnd::StopPass;
-        }
-    }
-    if (storeFailed(stampStored, kFirstPass))
-        return RowEnd::StopPass;
-    m_written.insert(uid, id.toInt());
-    return markSent(row, serial, record) ? RowEnd::Done : RowEnd::StopPass;
-}
-
-bool SyncFlow::markSent(ZWDBProxy &row, const QString &serial, const zepAddressRecord &record)
-{
-    const QVariant id = row.value(QStringLiteral("id"));
-    const bool marked = row.value(QStringLiteral("sync")).toInt() == 2;
-    const bool withStamp = m_queueing;
-    const quint64 stamp = record.timestamp;
-    return afterWrite([this, id, marked, withStamp, stamp, serial] {
-        if (withStamp
-            && storeFailed(m_ctrlMgr->UpdateCurrentSNtimestampFormDB(id, QVariant::fromValue<quint64>(stamp), serial,
-                                                                     m_profile),
-                           kFirstPass))
-            return false;
-        // A row that is synchronised already needs no statement.
-        return marked || !storeFailed(UpdateSynToTwodotInSN(id, serial), kFirstPass);
-    });
-}
-
-bool SyncFlow::deletionDone(const QString &uid, const QString &serial)
-{
-    // The rest of the pass decides as if done; the store follows the write.
-    m_pendingUids.remove(uid);
-    return afterWrite([this, uid, serial] {
-        ZWDBProxy done(m_profile);
-        done.m_strTable = QStringLiteral("deletemust");
-        const bool updated =
-            done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), uid, QStringLiteral("pnd"), serial);
-        return !storeFailed(updated, kFirstPass);
-    });
+    return std::nullopt;
 }
 
 SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat,
@@ -840,11 +867,10 @@ SyncFlow::Validation SyncFlow::validateRow(ZWDBProxy &row, bool withProgress, in
     }
 }
 
-zepAddressRecord SyncFlow::recordOf(ZWDBProxy &row, double lat, double lon)
+zepAddressRecord SyncFlow::recordOf(ZWDBProxy &row, double lat, double lon, const Merged *merged)
 {
-    zepAddressRecord record = rowTexts(row);
-    record.iconId = row.value(QStringLiteral("poitype")).toInt();
-    record.addressType = row.value(QStringLiteral("type")).toInt();
+    zepAddressRecord record = merged ? merged->values : rowRecord(row);
+    record.uid.clear();
     record.latitude = lat;
     record.longitude = lon;
     bool ok = false;
@@ -857,9 +883,11 @@ zepAddressRecord SyncFlow::recordOf(ZWDBProxy &row, double lat, double lon)
 bool SyncFlow::UpdateSynToTwodotInSN(const QVariant &id, const QString &serial)
 {
     try {
-        ZWDBProxy proxy(m_profile);
-        proxy.m_strTable = QStringLiteral("addressbooks");
-        if (!proxy.UpdateSN(QStringLiteral("sync"), 2, QStringLiteral("id"), id, QStringLiteral("SN"), serial))
+        ZWSyncPush::Mark mark;
+        mark.id = id.toInt();
+        mark.tick = ZWSyncPlan::Tick::InStep;
+        ZWCtrlMgr::SyncStore store(m_ctrlMgr, m_profile);
+        if (!store.apply(serial, {mark}))
             return false;
         WriteLog(1, "[SyncFlow][UpdateSynToTwodotInSN]id = %d finish***", id.toInt());
         return true;

@@ -13,15 +13,18 @@
 //
 // The device and the geocoder are reached only through the control
 // manager's address-book operations, the local database only through
-// ZWDBProxy on the page's connection (each thread gets its own clone of it).
-// Every write is a step of its own: a stopped run keeps what it wrote. A
+// the control manager's store operations on the page's connection (each
+// thread gets its own clone of it); the run reads the rows itself. A
 // local statement that fails ends the run (the page says so); it never
-// goes on as if the rows had been stored. An .abx book is not rewritten for
-// every row: the first pass's changes are queued and written together, at
-// ever longer intervals (a queue as long as all written before it), at the
-// pass's end and at a stop; the marks of a row sent wait
-// for the write that carries it, and are dropped when it fails, so the
-// rows stay to be synchronised.
+// goes on as if the rows had been stored. The unit's changes and the
+// local marks that follow them go through ZWSyncPush: the first pass's
+// changes are committed to the unit in groups (ZWSyncPlan::commitDue), and
+// a group's marks (sync 2, the stamp the unit kept, the record of what it
+// holds) are written in one local transaction only once the unit holds the
+// group for good; a change or commit that fails drops them, so the rows
+// stay to be synchronised. A stopped run keeps what reached both sides.
+// A unit that refuses writes is still read: what changed on it comes over,
+// nothing is sent, and the run ends stopped with the fault named.
 //
 // A local row is matched with a device entry in the form the device keeps
 // its texts (ZWCtrlMgr::storedForm), through a hash of those forms, or
@@ -29,8 +32,10 @@
 // happens to the row or the entry is decided by ZWSyncPlan from whether
 // each side changed since the last Sync (the row's tick; the entry's
 // fingerprint against the one recorded in the local store), not from the
-// clocks; the stamps (on one scale: the bridge converts the device's)
-// only settle a POI changed on both sides. The pauses between rows come
+// clocks. A POI changed on both sides is settled part by part against the
+// last Sync's texts (ZWSyncPlan::merge); the stamps (on one scale: the
+// bridge converts the device's) only settle a part both changed, or the
+// whole POI where those texts are not known. The pauses between rows come
 // out of a small budget per pass, so they do not grow with the book.
 //
 // Threads: the constructor, SyncProgress, CloseProgressBar and OnStopSync
@@ -48,8 +53,7 @@
 #include <QVariant>
 
 #include <atomic>
-#include <functional>
-#include <vector>
+#include <optional>
 
 #include "ZWCtrlMgr.h"
 #include "zepAddressRecord.h"
@@ -73,17 +77,22 @@ public:
     ~SyncFlow() override;
 
     // The whole run; GUI thread. Returns after the worker has ended and its
-    // thread object is gone. False only when the first device read failed
-    // (no dialog was shown then).
+    // thread object is gone. True when the run went to its end; false when
+    // it stopped (Cancel, a fault, a busy server) or the first device read
+    // failed (started() tells which).
     bool SyncProgress();
+    // The first device read succeeded and the passes ran (the dialog was
+    // shown).
+    bool started() const { return m_started; }
 
     // Stop flag: set by Cancel, by StopSyncMsg and by a busy server; read
     // by the page after the run.
     bool isStopped() const { return m_bStop; }
 
     // Records a stop caused by a failed device read or write: sets the stop
-    // flag and the page's m_pndDisconnected. The reason (a translated text
-    // naming the step) is neither shown nor logged. Returns true.
+    // flag and the page's m_pndDisconnected with the fault. The reason (a
+    // translated text naming the step) is neither shown nor logged.
+    // Returns true.
     bool StopSyncMsg(const QString &reason);
 
     // First pass, on the worker; runs the second pass unless it stopped.
@@ -103,9 +112,8 @@ public:
     };
     int thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QString &serial);
 
-    // Marks the local row (id, serial) synchronised (sync 2). False when
-    // the statement failed (the proxy logs it). No row is marked by uid: a
-    // row's tick is the user's.
+    // Marks the local row (id, serial) synchronised (sync 2), at once.
+    // False when the statement failed (the store logs it).
     bool UpdateSynToTwodotInSN(const QVariant &id, const QString &serial);
 
     // What the passes of this run have paused in all, in ms.
@@ -153,6 +161,14 @@ private:
     // Whether query failed; a failure ends the run as a local store error.
     bool storeFailed(const QSqlQuery &query, const char *tag);
     bool storeFailed(bool ok, const char *tag);
+    // A device change or commit failed (reason names the step): a unit
+    // that refuses writes is read on (false); any other fault stops the
+    // run (true).
+    bool deviceRefused(const QString &reason);
+    void stopWithFault(ZWDeviceFault::Kind fault);
+    // What a step of the write-then-mark sequence answered: true when the
+    // run goes on (also on a unit that refuses writes).
+    bool pushed(ZWSyncPush::Result result, const QString &reason, const char *tag);
     // Sleeps ms out of the pass's budget of pauses (nothing once it is
     // spent), so that the pauses of a pass stay short on a large book.
     void pause(int ms);
@@ -166,12 +182,17 @@ private:
     };
     // Validation outcome of a row about to be sent.
     enum class Validation { Valid, Skip, Stop };
+    // How a row ends when its validation does not let it be sent; none
+    // when it goes on.
+    static std::optional<RowEnd> endAfter(Validation validation);
 
     // The comparison text of a record: name, first address line, city and
     // state, exactly.
     static QString matchKey(const zepAddressRecord &record);
     // The row's texts as a record (no text null).
     static zepAddressRecord rowTexts(ZWDBProxy &row);
+    // The row as a record: its texts, POI type, type and position.
+    static zepAddressRecord rowRecord(ZWDBProxy &row);
     // For every comparison text of a device entry (as stored and, where it
     // was reverse geocoded, as completed) the first entry holding it.
     QHash<QString, int> matchIndex(const Entries &entries) const;
@@ -192,46 +213,52 @@ private:
 
     RowEnd settleRow(ZWDBProxy &row, const Entries &entries, const QHash<QString, int> &index,
                      const QString &serial, int total, int &n);
-    RowEnd sendNewer(ZWDBProxy &row, const QString &serial, int total, int &n);
+    // A row merged with its entry: what the row takes of the entry, what
+    // the entry takes of the row (see ZWSyncPlan::merge).
+    struct Merged
+    {
+        zepAddressRecord values;    // the POI as both sides are to hold it
+        bool placeFromUnit = false; // its place is the entry's (no validation)
+    };
+    RowEnd sendNewer(ZWDBProxy &row, int total, int &n);
     // Entry at of entries into the row's POI. withName: the entry's name
     // and identity come over too (a rename on the unit).
     RowEnd pullEntry(ZWDBProxy &row, const Entries &entries, int at, const QString &serial, bool withName = false);
-    // Records what the device holds for POI id as the entry read; false
-    // (and the run stopped) when the store failed.
+    // Both sides changed the POI: part by part, against the last Sync's
+    // texts (base).
+    RowEnd mergeEntry(ZWDBProxy &row, const Entries &entries, int at, const QString &serial,
+                      const zepAddressRecord &base, int total, int &n);
+    // Records what the device holds for POI id as the entry read, at once;
+    // false (and the run stopped) when the store failed.
     bool noteSeen(const QString &serial, int id, const zepAddressRecord &asRead);
     // Marks the row (id, serial) unless its selected sync was already 2;
     // false (and the run stopped) when the statement failed.
     bool markRow(ZWDBProxy &row, const QString &serial);
-    // The marks of a row just sent as record: its stamp when the write left
-    // it to the run, then sync 2; they follow the write (afterWrite).
-    bool markSent(ZWDBProxy &row, const QString &serial, const zepAddressRecord &record);
+    // The mark of a row sent: sync 2 unless it is so already, and the
+    // stamp the unit keeps; it follows the commit that carries the change.
+    static ZWSyncPush::Mark sentMark(ZWDBProxy &row);
     // The first pass's rows; false when the run stopped.
     bool settleRows();
-    // A device change was made (queued, while the book queues).
-    void wrote();
-    // Runs step at once, or, while changes wait to be written, once they
-    // are; false (the run stopped) when step failed.
-    bool afterWrite(std::function<bool()> step);
-    // The queue is long or old enough to be written now.
-    bool flushDue() const;
-    // Writes what is queued, then the steps that waited for it; queueing
-    // goes on or not. False when the run stopped: a failed write drops the
-    // steps and stops the run as a failed change does.
-    bool flushWrites(const char *tag, bool queueOn);
     // Branch D. An entry of the identity the row now has that the page
     // recorded as the POI's former one (a change of place that kept the
-    // identity) is updated instead of given a twin.
-    RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const QString &serial,
-                       const zepAddressRecord *replacing = nullptr, int total = 0, int *n = nullptr);
-    // A pending deletion of uid on this device is void or carried out
-    // (deleted 1); false (and the run stopped) when the store failed.
-    bool deletionDone(const QString &uid, const QString &serial);
+    // identity) is updated instead of given a twin. With merged, the
+    // record sent is that.
+    RowEnd sendMissing(ZWDBProxy &row, const Entries &entries, const zepAddressRecord *replacing = nullptr,
+                       int total = 0, int *n = nullptr, const Merged *merged = nullptr);
     // Validates the row when it needs it; fills lat and lon with the row's
     // or the geocoder's position. withProgress: a skipped row counts.
     Validation validateRow(ZWDBProxy &row, bool withProgress, int total, int &n, double &lat, double &lon);
-    // The record sent to the device for the row at lat, lon.
-    zepAddressRecord recordOf(ZWDBProxy &row, double lat, double lon);
+    // The record sent to the device for the row at lat, lon (merged: the
+    // merge's values).
+    zepAddressRecord recordOf(ZWDBProxy &row, double lat, double lon, const Merged *merged = nullptr);
     bool stopSeen(const char *tag);
+    // The second pass's marks of an entry a row of the serial knows.
+    struct Known
+    {
+        int id = 0;
+        ZWSyncPlan::Tick tick = ZWSyncPlan::Tick::Off;
+        zepAddressRecord texts; // kept for unticked rows only
+    };
 
     QWidget *m_parent = nullptr;
     ZWSyncStatus *m_status = nullptr;
@@ -250,12 +277,13 @@ private:
     // second pass records what the device made of them.
     QHash<QString, int> m_written;
     std::atomic<bool> m_bStop{false};
-    // The batch of the run's device changes, on the worker while it runs.
-    ZWCtrlMgr::PNDAddressBookBatch *m_batch = nullptr;
-    bool m_queueing = false;
-    int m_queuedWrites = 0;
-    int m_flushedWrites = 0;
-    std::vector<std::function<bool()>> m_afterWrite;
+    bool m_started = false;
+    // The unit refuses writes: it is read, nothing is sent.
+    bool m_readOnly = false;
+    // The run's unit and store sides and its write-then-mark sequence, on
+    // the worker while the passes run.
+    ZWCtrlMgr::SyncUnit *m_unit = nullptr;
+    ZWSyncPush *m_push = nullptr;
     int m_pauseLeftMs = 0;
     std::atomic<int> m_pausedMs{0};
 };

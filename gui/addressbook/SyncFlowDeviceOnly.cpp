@@ -28,16 +28,26 @@ void SyncFlow::CheckExistInPNDandSync()
     WriteLog(1, "%s", kSecondPass);
     const QString serial = m_ctrlMgr->GetCurSN();
 
-    // The uids of the serial's rows and of the master list.
-    QSet<QString> uids;
+    // The rows of the serial by uid (an unticked one with its texts), and
+    // the uids of the master list.
+    QHash<QString, Known> known;
     QSet<QString> masters;
     {
         ZWDBProxy rows(m_profile);
         rows.Select(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial);
         if (storeFailed(rows.m_query, kSecondPass))
             return;
-        while (rows.m_query.next())
-            uids.insert(rows.value(QStringLiteral("uid")).toString());
+        while (rows.m_query.next()) {
+            const QString uid = rows.value(QStringLiteral("uid")).toString();
+            if (known.contains(uid))
+                continue;
+            Known k;
+            k.id = rows.value(QStringLiteral("id")).toInt();
+            k.tick = ZWSyncPlan::tickOf(rows.value(QStringLiteral("sync")).toInt());
+            if (k.tick == ZWSyncPlan::Tick::Off)
+                k.texts = rowRecord(rows);
+            known.insert(uid, k);
+        }
         if (storeFailed(rows.m_query, kSecondPass))
             return;
         rows.Select(QStringLiteral("addressbooks"), QStringLiteral("SN"), QStringLiteral("1"));
@@ -49,10 +59,7 @@ void SyncFlow::CheckExistInPNDandSync()
             return;
     }
 
-    // The read sees every change of the first pass; this pass's few deletes
-    // are written one by one (a refused one stops the run at once).
-    if (!flushWrites(kSecondPass, false))
-        return;
+    // The read sees every change of the first pass.
     Entries entries;
     if (!readDevice(entries, kSecondPass))
         return;
@@ -61,32 +68,64 @@ void SyncFlow::CheckExistInPNDandSync()
     const int count = int(entries.list.size());
     for (int i = 0; i < count; ++i) {
         const zepAddressRecord *entry = entries.list.at(i);
+        const zepAddressRecord &asRead = entries.asRead.at(i);
         pause(50);
         if (stopSeen(kSecondPass))
-            return;
+            break;
 
         const auto written = m_written.constFind(entry->uid);
-        if (uids.contains(entry->uid) || written != m_written.constEnd()) {
+        const auto row = known.constFind(entry->uid);
+        if (row != known.constEnd() || written != m_written.constEnd()) {
             ZWSyncPlan::EntryFacts facts;
             facts.hasRow = true;
             facts.writtenThisRun = written != m_written.constEnd();
-            if (ZWSyncPlan::decideEntry(facts) == ZWSyncPlan::EntryAction::Record
-                && !noteSeen(serial, written.value(), entries.asRead.at(i)))
-                return;
+            if (row != known.constEnd()) {
+                facts.rowTick = row->tick;
+                // The row's texts as the unit keeps them, against the entry.
+                facts.rowAgrees =
+                    row->tick != ZWSyncPlan::Tick::Off
+                    || ZWSyncPlan::merge(asRead, m_ctrlMgr->storedForm(row->texts, entries.kind), asRead, false)
+                               .fromComputer
+                           == 0;
+            }
+            ZWSyncPush::Mark mark;
+            switch (ZWSyncPlan::decideEntry(facts)) {
+            case ZWSyncPlan::EntryAction::Record:
+                mark.id = written.value();
+                mark.seen = ZWSyncPlan::seenOf(asRead);
+                break;
+            case ZWSyncPlan::EntryAction::Mark:
+                WriteLog(1, "%sthe %s is on the unit: its row is marked synchronised", kSecondPass,
+                         entry->name.toUtf8().constData());
+                mark.id = row->id;
+                mark.tick = ZWSyncPlan::Tick::InStep;
+                mark.seen = ZWSyncPlan::seenOf(asRead);
+                break;
+            case ZWSyncPlan::EntryAction::Resend:
+                WriteLog(1, "%sthe %s is on the unit with other texts: the next Sync settles it", kSecondPass,
+                         entry->name.toUtf8().constData());
+                mark.id = row->id;
+                mark.tick = ZWSyncPlan::Tick::Changed;
+                break;
+            default:
+                break;
+            }
+            if (mark.id != 0)
+                m_push->mark(mark);
         } else {
             const QByteArray name = entry->name.toUtf8();
             WriteLog(1, "%sthe %s uid = %s just exist in PND ", kSecondPass, name.constData(),
                      entry->uid.toUtf8().constData());
             // As read: its own texts name it on the device, and tell whether
             // it changed there since the last Sync.
-            const int deleted = thePOIhaveEverDeleteformZW(&entries.asRead.at(i), serial);
+            const int deleted = thePOIhaveEverDeleteformZW(&asRead, serial);
             if (deleted == Refused) {
                 WriteLog(1, "%sdelete addressbook fail via PND", kSecondPass);
-                StopSyncMsg(tr("Delete addressbook failed"));
-                return;
+                if (deviceRefused(tr("Delete addressbook failed")))
+                    break;
             }
             if (storeFailed(deleted != StoreFailed, kSecondPass))
-                return;
+                break;
             if (deleted == Waiting)
                 WriteLog(1, "%sthe %s stays until its replacement is validated", kSecondPass, name.constData());
             if (deleted == NonePending) {
@@ -99,31 +138,35 @@ void SyncFlow::CheckExistInPNDandSync()
                            m_ctrlMgr->insertPOItoDBformPND(const_cast<zepAddressRecord *>(entry), 0, m_profile, &id)) {
                     WriteLog(1, "%sthe %s insert to ZW successfully ", kSecondPass, name.constData());
                     masters.insert(entry->uid);
-                    if (storeFailed(UpdateSynToTwodotInSN(id, serial), kSecondPass))
-                        return;
-                    if (!noteSeen(serial, id, entries.asRead.at(i)))
-                        return;
+                    // Its row of this device synchronised, what the unit
+                    // holds recorded, and the deletion records of its
+                    // identity void: the POI came back.
+                    ZWSyncPush::Mark mark;
+                    mark.id = id;
+                    mark.tick = ZWSyncPlan::Tick::InStep;
+                    mark.seen = ZWSyncPlan::seenOf(asRead);
+                    mark.deletionsVoid = entry->uid;
+                    m_push->mark(mark);
                     WriteLog(1, "%s******************** ", kSecondPass);
-                    ZWDBProxy records(m_profile);
-                    records.m_strTable = QStringLiteral("deletemust");
-                    if (storeFailed(records.Delete(QStringLiteral("uid"), entry->uid), kSecondPass))
-                        return;
                     WriteLog(1, "%sdelete the %s form deletemust table because the POI revocer ", kSecondPass,
                              name.constData());
                 } else {
                     // Nothing of the device may be dropped quietly.
                     WriteLog(1, "%sthe %s insert to ZW fail******** ", kSecondPass, name.constData());
                     storeFailed(false, kSecondPass);
-                    return;
+                    break;
                 }
             }
-            uids.insert(entry->uid);
+            known.insert(entry->uid, Known());
             emit Processing(count, i + 1);
         }
-
-        if (stopSeen(kSecondPass))
+        if (!pushed(m_push->commitIfDue(), tr("Delete addressbook failed"), kSecondPass))
             return;
+        if (stopSeen(kSecondPass))
+            break;
     }
+    // What waits is written, also at a stop.
+    pushed(m_push->commit(), tr("Delete addressbook failed"), kSecondPass);
 }
 
 int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QString &serial)
@@ -179,6 +222,9 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
                 break;
             }
         }
+        // A unit that refuses writes keeps the entry; the deletion waits.
+        if (m_readOnly || !m_push)
+            return Waiting;
 
         zepAddressRecord record;
         record.name = entry->name;
@@ -187,15 +233,12 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
         record.longitude = entry->longitude;
         record.phone = entry->phone;
         record.addressType = entry->addressType;
-        if (!m_ctrlMgr->deletePNDAddressBook(&record))
+        // The record is carried out once the unit holds the deletion.
+        ZWSyncPush::Mark done;
+        done.deletionDone = entry->uid;
+        if (m_push->change(ZWSyncPush::Device::Change::Delete, record, done) != ZWSyncPush::Result::Done)
             return Refused;
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW]--****deletePNDAddressBook successfully*****");
-
-        ZWDBProxy done(m_profile);
-        done.m_strTable = QStringLiteral("deletemust");
-        if (!done.UpdateSN(QStringLiteral("deleted"), 1, QStringLiteral("uid"), entry->uid, QStringLiteral("pnd"),
-                           serial))
-            return StoreFailed;
         return Deleted;
     } catch (...) {
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] catch *********");

@@ -62,6 +62,8 @@ class addPOIForm;
 class addressBookForm;
 } // namespace Ui
 
+class QSqlError;
+
 class ZWAddressBookWidget : public QWidget
 {
     Q_OBJECT
@@ -74,6 +76,10 @@ public:
     // device's address book; empty for None. "Please connect your device."
     // and the disconnection are told only when the device is gone.
     static QString deviceFaultText(ZWDeviceFault::Kind fault);
+    // The box text that tells the user why a change could not be stored in
+    // the address book on this computer: a full disk by name (SQLite's
+    // SQLITE_FULL), any other failure with the store's own words.
+    static QString localStoreFaultText(const QSqlError &error);
 
     // Runs one modal message box over parent and returns its exec() result
     // (1 accepted). The default builds a ZWMessageBox of the given type.
@@ -230,13 +236,13 @@ private:
     // The steps of save().
     void savePOI();
     void saveCategory();
-    void modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item);
-    void insertPOI(ZWDBProxy &proxy);
-    // Moves the POI item to the top level as a new item; false when the
-    // category update failed (the item stays).
-    bool movePOIToTop(ZWDBProxy &proxy, QTreeWidgetItem *&item, int category);
-    // A new stamp and sync 1 on every row of the POI.
-    void stampAndMark(const QVariant &id);
+    void modifyPOI(QTreeWidgetItem *item);
+    void insertPOI();
+    // Moves the stored POI item to the top level as a new item.
+    void movePOIToTop(QTreeWidgetItem *&item, int category);
+    // The box of a change the address book on this computer did not take
+    // (ZWDBProxy::lastFailedWrite); the pane keeps what the user typed.
+    void showStoreFailure();
     // Takes a POI item out of its category (unchecked when left empty) or
     // the top level; logFormat names the caller's log line.
     void takePOIItem(QTreeWidgetItem *item, const char *logFormat);

@@ -105,6 +105,9 @@ void ZWAddressBookWidget::deletePOI()
         // a category that went whole may still follow in the selection.
         std::vector<std::unique_ptr<QTreeWidgetItem>> taken;
         bool renumbered = false;
+        // A write the address book did not take ends the deletion there:
+        // the entries left stay, and the box says why.
+        bool refused = false;
         for (QTreeWidgetItem *item : selected) {
             WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete selected %s", name(item).constData());
             if (isCategory(item)) {
@@ -117,14 +120,20 @@ void ZWAddressBookWidget::deletePOI()
                 const QString categoryName = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_NameRole).toString();
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete THE %s CATEGORY", name(item).constData());
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete id = %d", id.toInt());
-                m_ctrl->deletePOICategory(id, m_connectionName);
+                // Its POIs' deletions are recorded for the units first, or
+                // they would stay on them.
                 proxy.m_strTable = kCategories;
-                if (!proxy.Delete(QStringLiteral("name"), categoryName))
-                    continue;
+                if (!m_ctrl->deletePOICategory(id, m_connectionName)
+                    || !proxy.Delete(QStringLiteral("name"), categoryName)) {
+                    refused = true;
+                    break;
+                }
                 proxy.RefreshTypes(QStringLiteral("id"), id);
                 proxy.m_strTable = kAddressBooks;
-                if (!proxy.Delete(QStringLiteral("poicategory"), id))
-                    continue;
+                if (!proxy.Delete(QStringLiteral("poicategory"), id)) {
+                    refused = true;
+                    break;
+                }
                 proxy.RefreshTypes(QStringLiteral("poicategory"), id);
                 renumbered = true;
                 taken.emplace_back(m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item)));
@@ -139,10 +148,11 @@ void ZWAddressBookWidget::deletePOI()
             QTreeWidgetItem *category = item->parent();
             if (!category)
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI] remove %s in top layer ", name(item).constData());
-            m_ctrl->adddeletePOI(id, m_connectionName);
             proxy.m_strTable = kAddressBooks;
-            if (!proxy.Delete(QStringLiteral("id"), id))
-                continue;
+            if (!m_ctrl->adddeletePOI(id, m_connectionName) || !proxy.Delete(QStringLiteral("id"), id)) {
+                refused = true;
+                break;
+            }
             if (!category) {
                 taken.emplace_back(m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item)));
                 continue;
@@ -158,9 +168,11 @@ void ZWAddressBookWidget::deletePOI()
         taken.clear();
         // The remaining items still carry the ids from before the
         // renumbering: the tree is filled again from the database.
-        if (renumbered)
+        if (renumbered || refused)
             m_tree->setupModel();
         m_ctrl->SetWaitCursor(false);
+        if (refused)
+            showStoreFailure();
     }
     if (QAbstractItemModel *model = m_tree->model())
         m_tree->setCurrentIndex(model->index(0, 0));

@@ -5,8 +5,10 @@
 // new category as a row of poicategories, an existing category's memo.
 // Every stored POI gets sync 1 and a new time stamp; the tree follows.
 //
-// Each write is one statement in a transaction of its own: a failed one is
-// logged by the proxy, leaves its tree value as it was, and the save goes on.
+// A POI's save is one transaction of the control manager's (changePOI,
+// addPOI): the tree follows only once it is stored. One that fails shows a
+// box naming the cause (a full disk by name) and leaves the pane editing
+// what the user typed, so nothing is lost; a category's save likewise.
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
@@ -21,6 +23,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QEvent>
 #include <QStandardItemModel>
 #include <QTreeWidgetItemIterator>
@@ -60,6 +63,28 @@ void showSync(QTreeWidgetItem *item, int sync)
     item->setTextAlignment(kSyncColumn, Qt::AlignHCenter);
 }
 } // namespace
+
+QString ZWAddressBookWidget::localStoreFaultText(const QSqlError &error)
+{
+    // SQLite's own number for a full disk (a write that found no room).
+    constexpr int kSqliteFull = 13;
+    if ((error.nativeErrorCode().toInt() & 0xff) == kSqliteFull)
+        return tr("<p align=center><font size=4><br><br>There is not enough space on this computer to save your "
+                  "changes. Free some space on its disk and try again.");
+    // SQLite's own words where there are any, not the driver's.
+    const QString words = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
+    const QString cause = words.trimmed().toHtmlEscaped();
+    return tr("<p align=center><font size=4><br><br>Your changes could not be saved on this computer: %1")
+        .arg(cause.isEmpty() ? tr("the address book did not take them.") : cause);
+}
+
+void ZWAddressBookWidget::showStoreFailure()
+{
+    const QSqlError error = ZWDBProxy::lastFailedWrite();
+    WriteLog(1, "[ZWAddressBookWidget][save]--the address book did not take the change: %s",
+             error.text().toUtf8().constData());
+    runBox(localStoreFaultText(error), ZWMessageBox::INFO_TYPE);
+}
 
 QString ZWAddressBookWidget::storedValue(const QLineEdit *edit, const char *caption) const
 {
@@ -137,7 +162,7 @@ void ZWAddressBookWidget::savePOI()
         return;
 
     if (!m_modifyMode) {
-        insertPOI(proxy);
+        insertPOI();
         QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
         return;
     }
@@ -148,10 +173,10 @@ void ZWAddressBookWidget::savePOI()
         QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
         return;
     }
-    modifyPOI(proxy, item);
+    modifyPOI(item);
 }
 
-void ZWAddressBookWidget::modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item)
+void ZWAddressBookWidget::modifyPOI(QTreeWidgetItem *item)
 {
     WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POI-modify poi");
     QWidget *pane = editionPOIPane();
@@ -168,12 +193,16 @@ void ZWAddressBookWidget::modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item)
     const QVariant id = m_tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
     const auto role = [&](int r) { return m_tree->getPOIItemData(item, r); };
     const auto differs = [&](const QVariant &value, int r) { return value != role(r); };
-    // One column of every row of the POI; on success the item follows.
-    const auto update = [&](const char *column, const QVariant &value, int r) {
-        const bool done = proxy.Update(QLatin1String(column), value, kId, id);
-        if (done && r)
-            m_tree->setPOIItemData(item, value, r);
-        return done;
+    // What the save stores (every row of the POI) and the item's values
+    // that follow once it is stored.
+    QStringList columns;
+    QList<QVariant> values;
+    QList<QPair<int, QVariant>> roles;
+    const auto change = [&](const char *column, const QVariant &value, int r) {
+        columns << QLatin1String(column);
+        values << value;
+        if (r)
+            roles << qMakePair(r, value);
     };
 
     // The address as stored: a caption put back into an empty street 2 is
@@ -184,47 +213,32 @@ void ZWAddressBookWidget::modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item)
                                 || differs(states->currentText(), ZWTreeWidget::EP_StatePoiRole);
     const QString name = nameField->text();
     const bool nameChanged = differs(name, ZWTreeWidget::EP_NamePoiRole);
-    // The unit knows the POI by its identity (name and place): the entry of
-    // the old one is removed at the next Sync, or it would come back as a
-    // second POI.
-    if (addressChanged || nameChanged)
-        m_ctrl->addReplacedPOI(id, m_connectionName);
     if (addressChanged) {
-        proxy.Update(QStringLiteral("needValidate"), QStringLiteral("1"), kId, id);
-        proxy.Update(QStringLiteral("uid"), QStringLiteral(""), kId, id);
+        change("needValidate", QStringLiteral("1"), 0);
+        change("uid", QStringLiteral(""), 0);
         WriteLog(1, "[ZWAddressBookWidget][save]--id %d--addressbook  %s be modify, set needValidate to 1", id.toInt(),
                  street1->text().toLatin1().constData());
-        m_tree->viewport()->update();
-        onEnableValidateIcon(true);
     }
 
+    QString newUid;
     if (nameChanged) {
         WriteLog(1, "[ZWAddressBookWidget][save]--modify poi name to %s form %s ", name.toLatin1().constData(),
                  latin1(role(ZWTreeWidget::EP_NamePoiRole)).constData());
-        update("name", textValue(name), ZWTreeWidget::EP_NamePoiRole);
+        change("name", textValue(name), ZWTreeWidget::EP_NamePoiRole);
         if (!addressChanged) {
             // Same place, new name: the identity follows the name at the
             // stored position.
             WriteLog(1, "[ZWAddressBookWidget][save]--modify name only****");
-            bool found = false;
-            double lat = 0;
-            double lon = 0;
-            {
-                ZWDBProxy row(m_connectionName);
-                row.Select(kAddressBooks, kId, id);
-                found = row.m_query.next();
-                if (found) {
-                    lat = row.value(QStringLiteral("lat")).toDouble();
-                    lon = row.value(QStringLiteral("lon")).toDouble();
-                }
-            }
-            if (found) {
+            ZWDBProxy row(m_connectionName);
+            row.Select(kAddressBooks, kId, id);
+            if (row.m_query.next()) {
+                const double lat = row.value(QStringLiteral("lat")).toDouble();
+                const double lon = row.value(QStringLiteral("lon")).toDouble();
                 WriteLog(1, "[ZWAddressBookWidget][save]--latitude=%f and longitude=%f", lat, lon);
-                const QString uid = m_ctrl->getMD5(name, lat, lon);
-                proxy.Update(QStringLiteral("uid"), uid, kId, id);
-                m_ctrl->dropReplacedPOI(id, uid, m_connectionName);
+                newUid = m_ctrl->getMD5(name, lat, lon);
+                change("uid", newUid, 0);
                 WriteLog(1, "[ZWAddressBookWidget][save]--the %s change UID to %s", name.toLatin1().constData(),
-                         uid.toLatin1().constData());
+                         newUid.toLatin1().constData());
             }
         }
     }
@@ -245,63 +259,80 @@ void ZWAddressBookWidget::modifyPOI(ZWDBProxy &proxy, QTreeWidgetItem *item)
         {"zipCode", zip->text(), storedValue(zip, "Zip Code"), ZWTreeWidget::EP_ZipCodePoiRole},
         {"phone", phone->text(), storedValue(phone, "Phone"), ZWTreeWidget::EP_PhonePoiRole},
     };
+    bool zipChanged = false;
     for (const Field &field : fields) {
         if (!differs(field.shown, field.role))
             continue;
-        // A caption left in the zip field goes with its update.
-        if (update(field.column, textValue(field.stored), field.role) && field.role == ZWTreeWidget::EP_ZipCodePoiRole)
-            zip->setText(field.stored);
+        change(field.column, textValue(field.stored), field.role);
+        zipChanged = zipChanged || field.role == ZWTreeWidget::EP_ZipCodePoiRole;
     }
 
     const int t = types->currentIndex();
     if (t >= 0 && t <= 2)
-        update("type", t == 0 ? 0 : t - 1, ZWTreeWidget::EP_TypePoiRole);
+        change("type", t == 0 ? 0 : t - 1, ZWTreeWidget::EP_TypePoiRole);
     if (differs(t, ZWTreeWidget::EP_PoiTypePoiRole)) {
-        if (proxy.Update(QStringLiteral("poitype"), m_ctrl->transferPOIidformPOItype(t, m_connectionName), kId, id))
-            m_tree->setPOIItemData(item, t, ZWTreeWidget::EP_PoiTypePoiRole);
-        if (t == 0)
-            types->setCurrentIndex(1);
+        change("poitype", m_ctrl->transferPOIidformPOItype(t, m_connectionName), 0);
+        roles << qMakePair(int(ZWTreeWidget::EP_PoiTypePoiRole), QVariant(t));
     }
-
     const int c = categories->currentIndex();
-    if (c != role(ZWTreeWidget::EP_CategoryPoiRole).toInt()) {
+    const bool categoryChanged = c != role(ZWTreeWidget::EP_CategoryPoiRole).toInt();
+    QTreeWidgetItem *target = nullptr;
+    if (categoryChanged) {
         WriteLog(1, "[ZWAddressBookWidget][save] iCurrentCategopty = %d ", c);
-        QTreeWidgetItem *target = nullptr;
-        const QList<QTreeWidgetItem *> found = m_tree->findItems(categories->currentText(), Qt::MatchFixedString, 1);
-        for (QTreeWidgetItem *candidate : found) {
+        for (QTreeWidgetItem *candidate : m_tree->findItems(categories->currentText(), Qt::MatchFixedString, 1)) {
             if (candidate->type() == ZWTreeWidget::ET_CategoryItem) {
                 target = candidate;
                 break;
             }
         }
+        change("poicategory", c, 0);
+    }
+
+    // All of it, with the new stamp and sync 1, or nothing.
+    if (!m_ctrl->changePOI(id, columns, values, addressChanged || nameChanged, newUid, m_ctrl->timestampViaDll(),
+                           m_connectionName)) {
+        showStoreFailure();
+        return;
+    }
+    for (const auto &[r, value] : std::as_const(roles))
+        m_tree->setPOIItemData(item, value, r);
+    // A caption left in the zip field goes with its update.
+    if (zipChanged)
+        zip->setText(storedValue(zip, "Zip Code"));
+    if (t == 0)
+        types->setCurrentIndex(1);
+    if (addressChanged) {
+        m_tree->viewport()->update();
+        onEnableValidateIcon(true);
+    }
+
+    if (categoryChanged) {
         const QByteArray poiName = latin1(role(ZWTreeWidget::EP_NamePoiRole));
         if (!target || c < 1) {
             if (!target)
                 WriteLog(1, "[ZWAddressBookWidget][save] move the %s to root category** ", poiName.constData());
             else
                 WriteLog(1, "[ZWAddressBookWidget][save] move the child  %s POI to root category ", poiName.constData());
-            if (movePOIToTop(proxy, item, c))
-                return;
-        } else {
-            WriteLog(1, "[ZWAddressBookWidget][save] iCurrentCategopty = %d**after ", c);
-            if (proxy.Update(QStringLiteral("poicategory"), c, kId, id)) {
-                WriteLog(1, "[ZWAddressBookWidget][save] move to others category ");
-                WriteLog(1, "[ZWAddressBookWidget][save] move to **%s** category ",
-                         categories->currentText().toLatin1().constData());
-                takePOIItem(item, "[ZWAddressBookWidget][save] the category: %s no child must set uncheck");
-                m_tree->setPOIItemData(item, c, ZWTreeWidget::EP_CategoryPoiRole);
-                target->addChild(item);
-                target->setExpanded(true);
-                m_tree->setCurrentItem(item);
-            }
+            movePOIToTop(item, c);
+            return;
         }
+        WriteLog(1, "[ZWAddressBookWidget][save] iCurrentCategopty = %d**after ", c);
+        WriteLog(1, "[ZWAddressBookWidget][save] move to others category ");
+        WriteLog(1, "[ZWAddressBookWidget][save] move to **%s** category ",
+                 categories->currentText().toLatin1().constData());
+        takePOIItem(item, "[ZWAddressBookWidget][save] the category: %s no child must set uncheck");
+        m_tree->setPOIItemData(item, c, ZWTreeWidget::EP_CategoryPoiRole);
+        target->addChild(item);
+        target->setExpanded(true);
+        m_tree->setCurrentItem(item);
     }
 
     m_tree->setPOIItemData(item, 1, ZWTreeWidget::EP_SyncPoiRole);
     const int sync = role(ZWTreeWidget::EP_SyncPoiRole).toInt();
     WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--sync ==%d", sync);
     showSync(item, sync);
-    stampAndMark(id);
+    WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--set sync to 1(Qt::Checked)");
+    m_tree->viewport()->update();
     refreshPOIbtn(0);
     QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
 }
@@ -320,11 +351,8 @@ void ZWAddressBookWidget::takePOIItem(QTreeWidgetItem *item, const char *logForm
     }
 }
 
-bool ZWAddressBookWidget::movePOIToTop(ZWDBProxy &proxy, QTreeWidgetItem *&item, int category)
+void ZWAddressBookWidget::movePOIToTop(QTreeWidgetItem *&item, int category)
 {
-    const QVariant id = m_tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
-    if (!proxy.Update(QStringLiteral("poicategory"), category, kId, id))
-        return false;
     m_tree->setPOIItemData(item, category, ZWTreeWidget::EP_CategoryPoiRole);
     takePOIItem(item, "[ZWAddressBookWidget][save] the category: %s no child must set uncheck");
 
@@ -343,22 +371,11 @@ bool ZWAddressBookWidget::movePOIToTop(ZWDBProxy &proxy, QTreeWidgetItem *&item,
     WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--sync ==%d", sync);
     showSync(moved, sync);
     m_tree->setCurrentItem(moved);
-    stampAndMark(id);
-    return true;
-}
-
-void ZWAddressBookWidget::stampAndMark(const QVariant &id)
-{
-    const QString stamp = m_ctrl->timestampViaDll();
-    m_ctrl->UpdateTimestampCloumnFormDBviaID(id.toString(), textValue(stamp), m_connectionName);
-    ZWDBProxy marks(m_connectionName);
-    marks.m_strTable = kAddressBooks;
     WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--set sync to 1(Qt::Checked)");
-    marks.Update(QStringLiteral("sync"), 1, kId, id);
     m_tree->viewport()->update();
 }
 
-void ZWAddressBookWidget::insertPOI(ZWDBProxy &proxy)
+void ZWAddressBookWidget::insertPOI()
 {
     WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POI-new poi");
     QWidget *pane = editionPOIPane();
@@ -367,8 +384,6 @@ void ZWAddressBookWidget::insertPOI(ZWDBProxy &proxy)
     const int t = pane->findChild<QComboBox *>(QStringLiteral("cbPOIType"))->currentIndex();
     if (c >= 0) {
         const QString stamp = m_ctrl->timestampViaDll();
-        const int id = m_ctrl->getMaxid(m_connectionName, 1);
-        WriteLog(1, "[ZWAddressBookWidget][save]--getMaxid= %d", id);
         const QString name = editionField("edtName")->text();
         const QString street1 = editionField("edtAddress1")->text();
         const QString street2 = storedValue(editionField("edtAddress2"), "Street 2");
@@ -379,14 +394,17 @@ void ZWAddressBookWidget::insertPOI(ZWDBProxy &proxy)
         const QString phone = storedValue(editionField("edtPhone"), "Phone");
         const int type = t == 0 || t == 1 ? 0 : 1;
         const QVariant empty = textValue(QString());
-        const bool inserted =
-            proxy.Insert({id, m_ctrl->transferPOIidformPOItype(t, m_connectionName), textValue(name), 1,
-                          textValue(street1), textValue(street2), textValue(city), textValue(state),
-                          textValue(country), textValue(zip), textValue(phone), c, type, empty, empty,
-                          textValue(stamp), 0, 1, QStringLiteral("1"), empty},
-                         false);
-        if (!inserted) {
+        // The template row and every device's copy together; the id is
+        // taken in the same transaction.
+        const int id = m_ctrl->addPOI({0, m_ctrl->transferPOIidformPOItype(t, m_connectionName), textValue(name), 1,
+                                       textValue(street1), textValue(street2), textValue(city), textValue(state),
+                                       textValue(country), textValue(zip), textValue(phone), c, type, empty, empty,
+                                       textValue(stamp), 0, 1, QStringLiteral("1"), empty},
+                                      m_connectionName);
+        WriteLog(1, "[ZWAddressBookWidget][save]--getMaxid= %d", id);
+        if (id == 0) {
             WriteLog(1, "[ZWAddressBookWidget][save]--insert to POI faile");
+            showStoreFailure();
         } else {
             QTreeWidgetItem *category = nullptr;
             if (c >= 1) {
@@ -431,7 +449,6 @@ void ZWAddressBookWidget::insertPOI(ZWDBProxy &proxy)
                 item = poiItemOf(m_tree, id);
             }
             m_tree->setCurrentItem(item);
-            m_ctrl->createNewABIncludeSN(id, m_connectionName, 1);
         }
     }
     WriteLog(1, "[ZWAddressBookWidget][addPOICategory]enable category btn");
@@ -486,8 +503,13 @@ void ZWAddressBookWidget::saveCategory()
             QTreeWidgetItem *item = m_tree->currentItem();
             if (item) {
                 const QVariant id = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole);
-                if (proxy.Update(QStringLiteral("memo"), textValue(memoText), kId, id))
+                if (proxy.Update(QStringLiteral("memo"), textValue(memoText), kId, id)) {
                     m_tree->setCategoryItemData(item, textValue(memoText), ZWTreeWidget::EPC_MemoRole);
+                } else {
+                    // The pane keeps the memo typed.
+                    showStoreFailure();
+                    return;
+                }
                 m_modifyMode = true;
                 refreshPOICategoryForm(item);
             }
@@ -507,15 +529,17 @@ void ZWAddressBookWidget::saveCategory()
             if (categories->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
                 const int id = m_ctrl->getMaxid(m_connectionName, 0);
                 const QString memo = memoText == tr("Note:") ? QString() : memoText;
-                if (proxy.Insert({id, name, textValue(memo), 0}, false)) {
-                    auto *item = new QTreeWidgetItem(m_tree, ZWTreeWidget::ET_CategoryItem);
-                    m_tree->setCategoryItemData(item, id, ZWTreeWidget::EPC_IndexRole);
-                    m_tree->setCategoryItemData(item, name, ZWTreeWidget::EPC_NameRole);
-                    m_tree->setCategoryItemData(item, textValue(memo), ZWTreeWidget::EPC_MemoRole);
-                    m_categoryModel->appendRow(new QStandardItem(name));
-                    m_modifyMode = true;
-                    m_tree->setCurrentItem(item);
+                if (!proxy.Insert({id, name, textValue(memo), 0}, false)) {
+                    showStoreFailure();
+                    return;
                 }
+                auto *item = new QTreeWidgetItem(m_tree, ZWTreeWidget::ET_CategoryItem);
+                m_tree->setCategoryItemData(item, id, ZWTreeWidget::EPC_IndexRole);
+                m_tree->setCategoryItemData(item, name, ZWTreeWidget::EPC_NameRole);
+                m_tree->setCategoryItemData(item, textValue(memo), ZWTreeWidget::EPC_MemoRole);
+                m_categoryModel->appendRow(new QStandardItem(name));
+                m_modifyMode = true;
+                m_tree->setCurrentItem(item);
             }
         }
     }

@@ -68,7 +68,9 @@ void ZWAddressBookWidget::syncWithDevice()
 
     m_syncStatus.m_syncFailedNames.clear();
     SyncFlow flow(this, &m_syncStatus, m_connectionName);
-    if (!flow.SyncProgress()) {
+    // A run that stopped answers false too; only one that never started
+    // (the first read failed) ends here.
+    if (!flow.SyncProgress() && !flow.started()) {
         // The device's address book could not be read: a confirmed Sync
         // must not end without a word, and the word names the fault.
         WriteLog(1, "[ZWAddressBookWidget][syncWithDevice]the device's address book could not be read");

@@ -2,6 +2,8 @@
 // fields, the checks before Save and the save itself.
 #include "ZWNewPoiForm.h"
 
+#include "ZWAddressBookWidget.h"
+
 #include "WriteLog.h"
 #include "ZWAddressLists.h"
 #include "ZWConfigureMgr.h"
@@ -306,8 +308,6 @@ void ZWNewPoiForm::onAdd()
 
     const QString stamp = valueOf(m_ctrl->timestampViaDll(), QString());
     const QVariant country = ui->CountryCombobox->itemData(ui->CountryCombobox->currentIndex(), Qt::UserRole);
-    const int id = m_ctrl->getMaxid(m_connectionName, 1);
-    WriteLog(1, "[ZWNewPoiForm][onAdd]--getMaxid= %d", id);
 
     const int typeIndex = ui->poiCombox->currentIndex();
     const int categoryIndex = ui->categoryCombo->currentIndex();
@@ -319,8 +319,8 @@ void ZWNewPoiForm::onAdd()
     const QString state = valueOf(ui->Statecombo->currentText(), QString());
     const QString zipCode = valueOf(ui->zipCode->text(), tr("Zip Code"));
     const QString phone = valueOf(ui->Phone->text(), tr("Phone"));
-    // The twenty columns in table order.
-    const QList<QVariant> row = {id,
+    // The twenty columns in table order (the id is taken when stored).
+    const QList<QVariant> row = {0,
                                  m_ctrl->transferPOIidformPOItype(typeIndex, m_connectionName),
                                  name,
                                  1,
@@ -340,8 +340,13 @@ void ZWNewPoiForm::onAdd()
                                  1,
                                  QStringLiteral("1"),
                                  QStringLiteral("")};
-    if (!sql.Insert(row, false)) {
+    // The template row and every device's copy in one transaction.
+    const int id = m_ctrl->addPOI(row, m_connectionName);
+    WriteLog(1, "[ZWNewPoiForm][onAdd]--getMaxid= %d", id);
+    if (id == 0) {
+        // The form stays open with what the user typed.
         WriteLog(1, "[ZWNewPoiForm][onAdd]--insert to POI faile");
+        runBox(this, ZWAddressBookWidget::localStoreFaultText(ZWDBProxy::lastFailedWrite()), ZWMessageBox::INFO_TYPE);
         return;
     }
 
@@ -379,7 +384,5 @@ void ZWNewPoiForm::onAdd()
         m_tree->setCurrentItem(item);
     }
 
-    // Its result is not looked at: without a device the row stands alone.
-    m_ctrl->createNewABIncludeSN(id, m_connectionName, 1);
     accept();
 }

@@ -20,8 +20,9 @@ struct ZWSyncStatus
     bool m_geoServiceAvailable = true;
     // Cleared when validation found no internet (4).
     bool m_internetAvailable = true;
-    // Set when the run stopped because a device read or write failed, with
-    // what the failure was.
+    // Set when a device read or write failed, with what the failure was:
+    // the run stopped there, or (a unit that refuses writes) read on and
+    // stopped at its end.
     bool m_pndDisconnected = false;
     ZWDeviceFault::Kind m_deviceFault = ZWDeviceFault::None;
     // Set when the run stopped because the local address book could not be

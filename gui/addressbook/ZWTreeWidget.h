@@ -167,6 +167,8 @@ signals:
     // A fill is complete: every item made, the tree sorted, a filter's
     // expansion done.
     void filled();
+    // A drag started here has ended (emitted as startDrag returns).
+    void dragFinished();
 
 public slots:
     // Rebuilds the whole tree from the database before it returns; a filter

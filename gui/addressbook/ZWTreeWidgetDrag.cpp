@@ -127,6 +127,7 @@ void ZWTreeWidget::startDrag(Qt::DropActions)
         drag->setPixmap(picture);
     // The source keeps its entries whatever the target did.
     drag->exec(Qt::MoveAction);
+    emit dragFinished();
 }
 
 void ZWTreeWidget::dragEnterEvent(QDragEnterEvent *event)

@@ -3,6 +3,7 @@
 
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
+#include "ZWDateEdit.h"
 #include "ZWDialogBoxRunner.h"
 #include "ZWMessageBox.h"
 #include "ui_MileageExportDialog.h"
@@ -18,10 +19,20 @@ MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *p
     m_pUi->setupUi(this);
     WriteLog(1, "[MileageExportDialog][MileageExportDialog]LogBookPath = %s", sLogBookPath.toUtf8().constData());
 
+    // Calendars and date fields in the program's language: its month and
+    // day names, and the date order its display format gives.
+    const QLocale language = m_pCtrlMgr->languageLocale();
     for (QCalendarWidget *calendar : {m_pUi->calendarWidget, m_pUi->calendarWidget_2}) {
         calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-        calendar->setLocale(QLocale(QLocale::English, QLocale::AnyTerritory));
+        calendar->setLocale(language);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    }
+    for (ZWDateEdit *edit : {m_pUi->dateEdit, m_pUi->dateEdit_2}) {
+        edit->setLocale(language);
+        // An unreadable date is never exported as the one the field held.
+        connect(edit, &ZWDateEdit::invalidChanged, this, [this] {
+            m_pUi->btnExport->setEnabled(!m_pUi->dateEdit->isInvalid() && !m_pUi->dateEdit_2->isInvalid());
+        });
     }
     const auto follow = [](QDateEdit *edit, QCalendarWidget *calendar) {
         edit->setDate(calendar->selectedDate());

@@ -4,6 +4,7 @@
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDialogBoxRunner.h"
+#include "ZWFailureText.h"
 #include "ZWMessageBox.h"
 #include "ZWThread.h"
 #include "ui_backingupPNDDialog.h"
@@ -89,15 +90,26 @@ void BackupProgressbar::setPauseMs(int firstMs, int afterUnitMs)
     g_afterUnitPauseMs.store(afterUnitMs);
 }
 
-QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok)
+QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok, quint32 cause)
 {
     QString result;
     if (mode == RestoreMode)
         result = ok ? tr("Restore has been completed.") : tr("Restore error.");
     else
         result = ok ? tr("backup has been completed.") : tr("backup error.");
+    const QString why =
+        ok ? QString() : ZWFailureText::text(cause, mode == RestoreMode ? ZWFailureText::Restore : ZWFailureText::Backup);
+    if (!why.isEmpty())
+        result += QLatin1Char(' ') + why;
     // The model comes from the unit: shown as text, never as markup.
     return QStringLiteral("%1 %2").arg(model.toHtmlEscaped(), wrapped(result));
+}
+
+QString BackupProgressbar::restoreReport(const QString &lines)
+{
+    // The box has no margin at its top: a blank line keeps the first unit's
+    // line clear of the frame, as the backup report's lines are.
+    return QStringLiteral("<p align=center><font size=4><br>") + lines;
 }
 
 void BackupProgressbar::worker(void *self)
@@ -125,17 +137,18 @@ void BackupProgressbar::work()
         if (i == count || m_bCancel.load()) {
             m_pThread->stop();
             // The report stands over the dialog, which stays in sight.
-            emit ShowMsg(text);
+            emit ShowMsg(m_nMode == RestoreMode ? restoreReport(text) : text);
             return;
         }
         const ZWUserProfile::DEVINFO &device = m_devices.at(i);
+        quint32 cause = 0;
         if (m_nMode == RestoreMode) {
-            const bool ok = m_pCtrlMgr->RestoreDevice(device, m_pCtrlMgr->backupPath(device));
-            text += resultLine(m_nMode, device.sModel, ok);
+            const bool ok = m_pCtrlMgr->RestoreDevice(device, m_pCtrlMgr->backupPath(device), &cause);
+            text += resultLine(m_nMode, device.sModel, ok, cause);
         } else {
-            const bool ok = m_pCtrlMgr->BackupDevice(device);
+            const bool ok = m_pCtrlMgr->BackupDevice(device, &cause);
             text = QStringLiteral("<p align=center><font size=4><br><br><br>") + text
-                   + resultLine(m_nMode, device.sModel, ok);
+                   + resultLine(m_nMode, device.sModel, ok, cause);
         }
         const int value = int(i + 1);
         QMetaObject::invokeMethod(this, [this, value] { ui->progressBar->setValue(value); }, Qt::QueuedConnection);
@@ -150,8 +163,10 @@ void BackupProgressbar::onCancel()
         QMutexLocker lock(&m_pauseLock);
         m_wake.wakeAll();
     }
-    if (m_devices.size() == 1)
-        emit ShowMsg(resultLine(m_nMode, m_devices.at(0).sModel, false));
+    if (m_devices.size() == 1) {
+        const QString line = resultLine(m_nMode, m_devices.at(0).sModel, false);
+        emit ShowMsg(m_nMode == RestoreMode ? restoreReport(line) : line);
+    }
 }
 
 void BackupProgressbar::slotShowMsg(QString sMsg)

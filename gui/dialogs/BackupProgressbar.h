@@ -52,8 +52,11 @@ public:
     static void setPauseMs(int ms) { setPauseMs(ms, ms); }
     static void setPauseMs(int firstMs, int afterUnitMs);
 
-    // The text of one unit's result line.
-    static QString resultLine(int mode, const QString &model, bool ok);
+    // The text of one unit's result line; a failure names its cause
+    // (ZWCtrlMgr::FailureCode) when one is known.
+    static QString resultLine(int mode, const QString &model, bool ok, quint32 cause = 0);
+    // A restore's report of the lines of its units.
+    static QString restoreReport(const QString &lines);
 
 signals:
     void ShowMsg(QString sMsg);

@@ -120,6 +120,7 @@ void ZWUpdateDlg::ShowUpdate(const QString &sUser, const QVector<ZWUserProfile::
     tree->clear();
     const QIcon arrow(QPixmap(QStringLiteral(":/Resources/arrow_down.png")));
     const QBrush headerBrush(QPixmap(QStringLiteral(":/Resources/header.png")));
+    const QLocale language = m_pCtrlMgr->languageLocale();
 
     int flags = nFlags;
     if (flags == ZWCtrlMgr::PHANTOM_ALERT_CONTENT) {
@@ -170,7 +171,7 @@ void ZWUpdateDlg::ShowUpdate(const QString &sUser, const QVector<ZWUserProfile::
                 row->setText(2, tr("Free"));
                 row->setText(3, version);
                 row->setText(4, self.sNewVersion);
-                row->setText(5, formatFileSize(self.nSize));
+                row->setText(5, formatFileSize(self.nSize, language));
                 row->setText(SerialColumn, QString());
                 row->setData(KindColumn, Qt::UserRole, int(ZWCtrlMgr::ZW_UPDATE));
                 row->setText(KeyColumn, self.sKey);
@@ -195,7 +196,7 @@ void ZWUpdateDlg::ShowUpdate(const QString &sUser, const QVector<ZWUserProfile::
                     row->setText(2, tr("Free"));
                     row->setText(3, dev.sSwVersion);
                     row->setText(4, dev.sSwNewVersion);
-                    row->setText(5, formatFileSize(dev.nSwSize));
+                    row->setText(5, formatFileSize(dev.nSwSize, language));
                     row->setText(SerialColumn, dev.sSn);
                     row->setData(KindColumn, Qt::UserRole, int(ZWCtrlMgr::SW_UPDATE));
                     row->setText(KeyColumn, dev.sSwKey);
@@ -226,7 +227,7 @@ void ZWUpdateDlg::ShowUpdate(const QString &sUser, const QVector<ZWUserProfile::
                     row->setText(2, cost);
                     row->setText(3, dev.sMapVersion);
                     row->setText(4, dev.sMapNewVersion);
-                    row->setText(5, formatFileSize(dev.nMapSize));
+                    row->setText(5, formatFileSize(dev.nMapSize, language));
                     row->setText(SerialColumn, dev.sSn);
                     row->setData(KindColumn, Qt::UserRole, int(ZWCtrlMgr::CONTENT_UPDATE));
                     row->setText(KeyColumn, dev.bMapFree ? dev.sMapKey : dev.sMapRedirect);
@@ -253,7 +254,7 @@ void ZWUpdateDlg::ShowUpdate(const QString &sUser, const QVector<ZWUserProfile::
                     row->setText(2, tr("Buy"));
                     row->setText(3, dev.sPhantomVersion);
                     row->setText(4, dev.sPhantomNewVersion);
-                    row->setText(5, formatFileSize(dev.nPhantomSize));
+                    row->setText(5, formatFileSize(dev.nPhantomSize, language));
                     row->setText(SerialColumn, dev.sSn);
                     row->setData(KindColumn, Qt::UserRole, int(ZWCtrlMgr::PHANTOM_ALERT_CONTENT));
                     row->setText(KeyColumn, dev.sPhantomRedirect);
@@ -288,16 +289,18 @@ QString ZWUpdateDlg::removeBrandName(const QString &sModel)
     return name;
 }
 
-QString ZWUpdateDlg::formatFileSize(int nBytes)
+QString ZWUpdateDlg::formatFileSize(qint64 nBytes)
 {
-    constexpr int kGiB = 1073741824;
-    constexpr int kMiB = 1048576;
-    // QString::asprintf formats in the C locale.
-    if (nBytes > kGiB)
-        return QString::asprintf("%.2f", double(nBytes) / kGiB) + QStringLiteral(" GB");
-    if (nBytes > kMiB)
-        return QString::asprintf("%.2f", double(nBytes) / kMiB) + QStringLiteral(" MB");
-    return QString();
+    return formatFileSize(nBytes, ZWCtrlMgr::getInstance()->languageLocale());
+}
+
+QString ZWUpdateDlg::formatFileSize(qint64 nBytes, const QLocale &locale)
+{
+    // Every size a reply carries is shown, small ones too (a software
+    // package of a few hundred kB).
+    if (nBytes <= 0)
+        return QString();
+    return locale.formattedDataSize(nBytes, 2, QLocale::DataSizeTraditionalFormat);
 }
 
 void ZWUpdateDlg::setRowBackground(int nCount, QTreeWidgetItem *item)
@@ -373,7 +376,7 @@ void ZWUpdateDlg::onUpdate()
             jobs.insert(at, job);
             WriteLog(1, "[ZWUpdateDlg][onUpdate]SW_UPDATE Sn %s", job.sSn.toLatin1().constData());
             WriteLog(1, "[ZWUpdateDlg][onUpdate]SW_UPDATE Des %s", logText(job.sDesc).constData());
-            WriteLog(1, "[ZWUpdateDlg][onUpdate]SW_UPDATE key %s", job.sDLKey.toLatin1().constData());
+            WriteLog(1, "[ZWUpdateDlg][onUpdate]SW_UPDATE key %s", logMasked(job.sDLKey));
             break;
         }
         case ZWCtrlMgr::CONTENT_UPDATE:
@@ -388,7 +391,7 @@ void ZWUpdateDlg::onUpdate()
             jobs.append(job);
             WriteLog(1, "[ZWUpdateDlg][onUpdate]CONTENT_UPDATE Sn %s", job.sSn.toLatin1().constData());
             WriteLog(1, "[ZWUpdateDlg][onUpdate]CONTENT_UPDATE Des %s", logText(job.sDesc).constData());
-            WriteLog(1, "[ZWUpdateDlg][onUpdate]CONTENT_UPDATE key %s", job.sDLKey.toLatin1().constData());
+            WriteLog(1, "[ZWUpdateDlg][onUpdate]CONTENT_UPDATE key %s", logMasked(job.sDLKey));
             break;
         case ZWCtrlMgr::PHANTOM_ALERT_CONTENT:
             WriteLog(1, "[ZWUpdateDlg][onUpdate]PHANTOM_ALERT_CONTENT http: %s", logText(job.sDLKey).constData());

@@ -14,6 +14,7 @@
 #include "ZWDialogBase.h"
 #include "ZWUserProfile.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -45,9 +46,11 @@ public:
     // The model without the maker's name in front ("Zephrane® " or
     // "Zephrane ", in any letter case); otherwise unchanged.
     static QString removeBrandName(const QString &sModel);
-    // The size text of a row: "%.2f GB" above 1 GiB, "%.2f MB" above 1 MiB
-    // (C locale), else empty.
-    static QString formatFileSize(int nBytes);
+    // The size text of a row in the program's language (its decimal
+    // separator and units, two decimals: "1.14 MB", "1,14 Mo"); bytes, kB,
+    // MB or GB by the size; empty for no size (0 or less).
+    static QString formatFileSize(qint64 nBytes);
+    static QString formatFileSize(qint64 nBytes, const QLocale &locale);
     // The row picture in the first nCount columns of item.
     static void setRowBackground(int nCount, QTreeWidgetItem *item);
 

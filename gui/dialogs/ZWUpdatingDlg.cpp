@@ -7,6 +7,7 @@
 #include "ZWCheckDlg.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDialogBoxRunner.h"
+#include "ZWFailureText.h"
 #include "ZWMessageBox.h"
 #include "ZWPicDialog.h"
 #include "ui_updatingDialog.h"
@@ -116,7 +117,7 @@ ZWUpdatingDlg::ZWUpdatingDlg(QVector<UPDATEINFO> vUpdates, QWidget *parent)
             }
         }
     }
-    WriteLog(1, "[ZWUpdatingDlg][ZWUpdatingDlg]dlwnloadKey: %s", first.sDLKey.toLatin1().constData());
+    WriteLog(1, "[ZWUpdatingDlg][ZWUpdatingDlg]dlwnloadKey: %s", logMasked(first.sDLKey));
 }
 
 ZWUpdatingDlg::~ZWUpdatingDlg()
@@ -179,6 +180,17 @@ int ZWUpdatingDlg::runBox(int type, const QString &text)
     if (kept)
         m_pMsgBox = outer;
     return result;
+}
+
+QString ZWUpdatingDlg::causeBox(quint32 code, const QString &libraryText) const
+{
+    const ZWCtrlMgr::SpaceShortage shortage = ZWCtrlMgr::spaceShortage(libraryText);
+    ZWFailureText::Room room;
+    room.needed = shortage.needed;
+    room.free = shortage.free;
+    room.locale = m_pCtrlMgr->languageLocale();
+    return tr("<p align=center><font size=4>") + QStringLiteral("<br><br>")
+           + ZWFailureText::text(code, ZWFailureText::Update, room);
 }
 
 bool ZWUpdatingDlg::reconnectRequest()
@@ -331,7 +343,6 @@ void ZWUpdatingDlg::OnInstallTimeRemain(int reg, int seconds, int percent)
 
 void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
 {
-    Q_UNUSED(CodeDescription)
     WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  ErrCode:%d", int(LibCode));
     const QString prefix = tr("<p align=center><font size=4>");
     const UPDATEINFO *current = job();
@@ -361,8 +372,17 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
         runBox(ZWMessageBox::NOTICE_TYPE, QStringLiteral("Initialized pndLIB.Dll failed."));
         reject();
         break;
-    case 0x420:
     case 0x4E1:
+        // The unit's product id is not among the package's: a unit that is
+        // gone is told as 0x420, so this one is there and the wrong one.
+        m_bStop = true;
+        m_bDeviceFault = true;
+        runBox(ZWMessageBox::NOTICE_TYPE, prefix + tr("This update is not meant for your device."));
+        m_pCtrlMgr->abortInstall();
+        m_pCtrlMgr->abortDownload();
+        reject();
+        break;
+    case 0x420:
         m_bDeviceFault = true;
         if (runBox(ZWMessageBox::RETRY_CONNECT_TYPE,
                    prefix
@@ -386,20 +406,38 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
         reject();
         break;
     case 0x443:
-    case 0x444:
+    case 0x444: {
         m_bStop = true;
         m_bDeviceFault = true;
+        // 0x443 is the library's missing card, and what update scripts send
+        // when the maps find no room: the unit tells which.
+        const bool cardMissing = LibCode == 0x443 && !ZWCtrlMgr::spaceShortage(CodeDescription).known()
+                                 && !m_pCtrlMgr->hasMemoryCard();
         runBox(ZWMessageBox::NOTICE_TYPE,
-               LibCode == 0x443
+               cardMissing
                    ? tr("<p align=center><font size=4><br><br>Please insert your SD card into your<br><br>GPS device.")
-                   : tr("<p align=center><font size=4><br><br><br>SD card not enough space for map."));
+                   : causeBox(ZWCtrlMgr::FailDeviceFull, CodeDescription));
         m_pCtrlMgr->abortInstall();
         reject();
         break;
+    }
+    case ZWCtrlMgr::FailDeviceReadOnly:
+    case ZWCtrlMgr::FailDeviceFull:
+    case ZWCtrlMgr::FailComputerFull:
+        // Nothing a retry would change: the user acts first.
+        m_bStop = true;
+        m_bDeviceFault = true;
+        runBox(ZWMessageBox::NOTICE_TYPE, causeBox(LibCode, CodeDescription));
+        m_pCtrlMgr->abortInstall();
+        m_pCtrlMgr->abortDownload();
+        reject();
+        break;
     case 0x4C0:
+    case ZWCtrlMgr::FailDamaged:
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  4C0 ");
         if (runBox(ZWMessageBox::RETRY_TYPE,
-                   prefix + tr("Downloaded data was corrupted while downloading, please try again."))
+                   LibCode == 0x4C0 ? prefix + tr("Downloaded data was corrupted while downloading, please try again.")
+                                    : causeBox(LibCode, CodeDescription))
             == 1) {
             m_pCtrlMgr->abortDownload();
             m_pCtrlMgr->abortInstall();
@@ -407,7 +445,7 @@ void ZWUpdatingDlg::LibraryMessages(QString CodeDescription, quint32 LibCode)
             WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]0x4C0 re-download!!!");
             reDownload("[ZWUpdatingDlg][LibraryMessages]0x4C0 m_vUpdates.size() <= m_nUpdateIdx!!!");
             if (const UPDATEINFO *j = job())
-                WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]0x4C0 dlwnloadKey: %s", j->sDLKey.toLatin1().constData());
+                WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]0x4C0 dlwnloadKey: %s", logMasked(j->sDLKey));
         } else {
             m_pCtrlMgr->abortDownload();
             m_pCtrlMgr->abortInstall();

@@ -95,6 +95,9 @@ private:
     // Runs a box of type with text over the dialog; its result. A
     // reconnect box stands in m_pMsgBox while it runs.
     int runBox(int type, const QString &text);
+    // The box text naming the cause `code` (ZWCtrlMgr::FailureCode), with
+    // the amounts of room the library's text tells.
+    QString causeBox(quint32 code, const QString &libraryText) const;
     // The request of a job whose installation could not start; true when
     // the user reconnected.
     bool reconnectRequest();

@@ -1,6 +1,7 @@
 // Scanning the mount table, sysfs and the device-roots folders for units.
 #include "PlugScanner.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -207,13 +208,25 @@ bool PlugScanner::hasIdentityFiles(const std::string &root)
 
 bool PlugScanner::volumeSize(const char *path, uint64_t &freeBytes, uint64_t &totalBytes)
 {
-    freeBytes = 0;
-    totalBytes = 0;
+    Space space;
+    const bool ok = volumeSpace(path, space);
+    freeBytes = space.freeBytes;
+    totalBytes = space.totalBytes;
+    return ok;
+}
+
+bool PlugScanner::volumeSpace(const char *path, Space &space)
+{
+    space = Space();
     struct statvfs info;
-    if (!path || !*path || ::statvfs(path, &info) != 0)
+    struct stat node;
+    if (!path || !*path || ::statvfs(path, &info) != 0 || ::stat(path, &node) != 0)
         return false;
-    freeBytes = uint64_t(info.f_bfree) * uint64_t(info.f_frsize);
-    totalBytes = uint64_t(info.f_blocks) * uint64_t(info.f_frsize);
+    space.freeBytes = uint64_t(info.f_bfree) * uint64_t(info.f_frsize);
+    space.availableBytes = uint64_t(info.f_bavail) * uint64_t(info.f_frsize);
+    space.totalBytes = uint64_t(info.f_blocks) * uint64_t(info.f_frsize);
+    space.blockBytes = uint64_t(info.f_frsize);
+    space.volume = uint64_t(node.st_dev);
     return true;
 }
 

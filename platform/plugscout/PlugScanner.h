@@ -50,6 +50,18 @@ public:
     // Sizes of the file system holding `path`; false when it cannot be asked.
     static bool volumeSize(const char *path, uint64_t &freeBytes, uint64_t &totalBytes);
 
+    // What a writer needs to know of the file system holding `path`.
+    struct Space
+    {
+        uint64_t freeBytes = 0;      // free blocks, those kept for root too
+        uint64_t availableBytes = 0; // free blocks this user may take
+        uint64_t totalBytes = 0;
+        uint64_t blockBytes = 0;     // the unit a file's size is taken in
+        uint64_t volume = 0;         // the device number: equal for one file system
+    };
+    // False when it cannot be asked (`path` must exist).
+    static bool volumeSpace(const char *path, Space &space);
+
 private:
     struct Volume
     {

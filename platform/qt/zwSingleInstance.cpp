@@ -1,7 +1,7 @@
-// Single-instance lock over a local server in the private runtime folder.
+// Single-instance lock over a local server in the private runtime folder
+// and a lock file in the program folder.
 #include "zwSingleInstance.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,18 +9,21 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include "zwFolderHandle.h"
+#include "zwLocalSocket.h"
+#include "zwOwnFile.h"
+#include "zwPrivateFolder.h"
 #include "zwProgramDir.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kProbeTimeoutMs = 1000;
 constexpr int kLockTimeoutMs = 10000;
+constexpr int kBacklog = 50;
+constexpr int kRecordLimit = 4096;
 
 // A message is one line of text: the number in decimal.
 QByteArray encode(int message)
@@ -28,22 +31,47 @@ QByteArray encode(int message)
     return QByteArray::number(message) + '\n';
 }
 
-bool isPrivateFolder(const QString &dir)
+zwSingleInstance::Fault lockFault(zwOwnFileFault fault)
 {
-    struct stat st;
-    const QByteArray native = QFile::encodeName(dir);
-    if (lstat(native.constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+    using Fault = zwSingleInstance::Fault;
+    switch (fault) {
+    case zwOwnFileFault::Link:
+        return Fault::LockLink;
+    case zwOwnFileFault::Folder:
+        return Fault::LockFolder;
+    case zwOwnFileFault::NotRegular:
+        return Fault::LockNotRegular;
+    case zwOwnFileFault::OtherOwner:
+        return Fault::LockOtherOwner;
+    case zwOwnFileFault::HardLinked:
+        return Fault::LockHardLinked;
+    case zwOwnFileFault::NotWritable:
+    case zwOwnFileFault::None:
+        break;
+    }
+    return Fault::LockNotWritable;
 }
 
-// True when a live instance accepts a connection on `path`.
-bool answers(const QString &path, int message, int timeoutMs)
+// The runtime folder Qt names for this user, without links; empty when
+// there is none.
+QString runtimeFolder()
 {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs))
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QString() : QFileInfo(runtime).canonicalFilePath();
+}
+
+// True when a live instance of this user accepts a connection on `name` in
+// the held `folder` (and takes `message` unless it is 0).
+bool answers(const zwFolderHandle &folder, const QString &name, int message, int timeoutMs)
+{
+    const int fd = zwConnectLocal(folder, QFile::encodeName(name).constData(), timeoutMs);
+    if (fd < 0)
         return false;
+    QLocalSocket socket;
+    if (!socket.setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+        zwFolderHandle::closeFile(fd);
+        return false;
+    }
     if (message != 0) {
         socket.write(encode(message));
         if (!socket.waitForBytesWritten(timeoutMs))
@@ -55,43 +83,21 @@ bool answers(const QString &path, int message, int timeoutMs)
     return true;
 }
 
-// The server path the program folder's owner wrote into its lock file.
-QString recordedServer()
+// The server path the lock's owner wrote into it, read from the lock held
+// open: never by name, which could lead to something else by now.
+QString recordedServer(int fd)
 {
-    QFile file(zwSingleInstance::programLockPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QFile::decodeName(file.read(4096).trimmed());
-}
-
-// Takes the program folder's lock: its descriptor, or -1 with errno
-// EWOULDBLOCK when another process holds it, or -1 with another errno when
-// there is no lock file to be had (a missing or read-only program folder:
-// then only the runtime folder's guard applies).
-int takeProgramLock()
-{
-    const QByteArray path = QFile::encodeName(zwSingleInstance::programLockPath());
-    // Readable by all: another login of a shared program folder must be
-    // able to take the lock to learn that it is held.
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int saved = errno == EINTR ? EWOULDBLOCK : errno;
-        ::close(fd);
-        errno = saved;
-        return -1;
-    }
-    return fd;
+    QByteArray text(kRecordLimit, Qt::Uninitialized);
+    const long read = zwReadStart(fd, text.data(), size_t(text.size()));
+    text.truncate(read > 0 ? qsizetype(read) : 0);
+    const QString path = QFile::decodeName(text.trimmed());
+    return path.startsWith(QLatin1Char('/')) ? path : QString();
 }
 
 void recordServer(int fd, const QString &server)
 {
-    const QByteArray text = QFile::encodeName(server) + '\n';
-    if (::ftruncate(fd, 0) == 0)
-        (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
+    const QByteArray text = server.isEmpty() ? QByteArray() : QFile::encodeName(server) + '\n';
+    (void)zwRewriteFile(fd, text.constData(), size_t(text.size()));
 }
 
 } // namespace
@@ -110,10 +116,8 @@ QString zwSingleInstance::lockName()
 
 QString zwSingleInstance::serverPath()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty() || !isPrivateFolder(runtime))
-        return QString();
-    return runtime + QLatin1Char('/') + lockName();
+    const QString runtime = runtimeFolder();
+    return runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + lockName();
 }
 
 QString zwSingleInstance::programLockPath()
@@ -126,76 +130,117 @@ bool zwSingleInstance::isOwner() const
     return m_server && m_server->isListening();
 }
 
-bool zwSingleInstance::acquire()
+zwSingleInstance::Outcome zwSingleInstance::refuse(Fault fault, const QString &path, int error)
+{
+    m_refusal = Refusal{fault, path, error ? qt_error_string(error) : QString()};
+    m_runtime.reset();
+    return Outcome::Refused;
+}
+
+zwSingleInstance::Outcome zwSingleInstance::acquire()
 {
     if (isOwner())
-        return true;
-    const QString path = serverPath();
-    if (path.isEmpty())
-        return false;
-    // Only one start at a time looks at the name and takes it.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(kLockTimeoutMs))
-        return false;
+        return Outcome::Owner;
+    m_refusal = Refusal();
+    m_recorded.clear();
+    const QString runtime = runtimeFolder();
+    if (runtime.isEmpty())
+        return refuse(Fault::RuntimeFolder, qEnvironmentVariable("XDG_RUNTIME_DIR", QStringLiteral("$XDG_RUNTIME_DIR")),
+                      ENOENT);
+    m_runtime = std::make_unique<zwFolderHandle>();
+    if (!zwHoldPrivateFolder(*m_runtime, QFile::encodeName(runtime).constData()))
+        return refuse(Fault::RuntimeFolder, runtime, errno);
+    const QString name = lockName();
+    const QString socketPath = runtime + QLatin1Char('/') + name;
 
-    if (answers(path, 0, kProbeTimeoutMs))
-        return false;
+    // Only one start of this login at a time looks at the name and takes it.
+    QLockFile lock(socketPath + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kLockTimeoutMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            return Outcome::Running;
+        return refuse(Fault::RuntimeFolder, socketPath + QStringLiteral(".lock"), EACCES);
+    }
+    if (answers(*m_runtime, name, 0, kProbeTimeoutMs))
+        return Outcome::Running;
+
     // One program folder, one instance, whichever login started it. Taken
     // under this login's lock, and the server recorded before that lock
     // goes, so a start beside it here finds the server answering.
-    const int programLock = takeProgramLock();
-    if (programLock < 0 && errno == EWOULDBLOCK)
-        return false;
-    auto unlock = qScopeGuard([programLock] {
-        if (programLock >= 0)
-            ::close(programLock);
-    });
-    // Nobody answers: whatever is left under the name belongs to a dead owner.
-    QLocalServer::removeServer(path);
+    const QString lockPath = programLockPath();
+    zwLockState state = zwLockState::Refused;
+    zwOwnFileFault fault = zwOwnFileFault::None;
+    const int programLock = zwLockOwnFile(QFile::encodeName(lockPath).constData(), state, fault);
+    const int lockError = errno;
+    if (state == zwLockState::Refused)
+        return refuse(lockFault(fault), lockPath, fault == zwOwnFileFault::NotWritable ? lockError : 0);
+    if (state == zwLockState::Held) {
+        m_recorded = recordedServer(programLock);
+        zwFolderHandle::closeFile(programLock);
+        return Outcome::Running;
+    }
+    auto unlock = qScopeGuard([programLock] { zwFolderHandle::closeFile(programLock); });
 
+    // Nobody answers: a socket left under the name belongs to a dead owner.
+    const QByteArray entry = QFile::encodeName(name);
+    zwRemoveLocal(*m_runtime, entry.constData());
+    const int listening = zwListenLocal(*m_runtime, entry.constData(), kBacklog);
+    if (listening < 0)
+        return refuse(Fault::Socket, socketPath, errno);
     auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
+    if (!server->listen(qintptr(listening))) {
         delete server;
-        return false;
+        zwFolderHandle::closeFile(listening);
+        return refuse(Fault::Socket, socketPath, EINVAL);
     }
     connect(server, &QLocalServer::newConnection, this, &zwSingleInstance::onNewConnection);
     m_server = server;
-    if (programLock >= 0)
-        recordServer(programLock, server->fullServerName());
+    recordServer(programLock, socketPath);
     unlock.dismiss();
     m_programLock = programLock;
-    return true;
+    return Outcome::Owner;
 }
 
 void zwSingleInstance::release()
 {
-    if (!m_server)
-        return;
-    m_server->close();
-    delete m_server;
-    m_server = nullptr;
-    if (m_programLock >= 0) {
-        recordServer(m_programLock, QString());
-        ::close(m_programLock);
+    if (m_server) {
+        // Closed while the runtime folder is held: the server removes its
+        // socket through the folder's descriptor.
+        m_server->close();
+        delete m_server;
+        m_server = nullptr;
+        if (m_programLock >= 0) {
+            recordServer(m_programLock, QString());
+            zwFolderHandle::closeFile(m_programLock);
+        }
+        m_programLock = -1;
     }
-    m_programLock = -1;
+    m_runtime.reset();
 }
 
-bool zwSingleInstance::notifyRunning(int message, int timeoutMs)
+bool zwSingleInstance::handOver(int message, int timeoutMs)
 {
-    const QString path = serverPath();
-    if (!path.isEmpty() && answers(path, message, timeoutMs))
+    if (m_runtime && m_runtime->isOpen() && answers(*m_runtime, lockName(), message, timeoutMs))
         return true;
-    const QString recorded = recordedServer();
-    return !recorded.isEmpty() && recorded != path && answers(recorded, message, timeoutMs);
+    if (m_recorded.isEmpty())
+        return false;
+    // Another login's server: in a folder of this user's alone as well.
+    const QFileInfo recorded(m_recorded);
+    zwFolderHandle folder;
+    return zwHoldPrivateFolder(folder, QFile::encodeName(recorded.path()).constData())
+           && answers(folder, recorded.fileName(), message, timeoutMs);
 }
 
 void zwSingleInstance::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Only this user's own processes are heard.
+        if (!zwPeerIsOwnUser(int(socket->socketDescriptor()))) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
             while (socket->canReadLine()) {
                 bool ok = false;

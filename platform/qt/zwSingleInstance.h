@@ -2,26 +2,34 @@
 // segment "SingleInstanceIdentify" and the window message a second start
 // posts to the running instance.
 //
-// The lock is a local server named "SingleInstanceIdentify" plus the user id,
-// in the user's private runtime folder with user-only access. Taking it is
-// serialised by a lock file beside it, so two starts at once leave one owner;
-// a name left by an owner that died (SIGKILL) answers no connection and is
-// removed and taken over. A second start connects and, unless it is a
-// tray-only start, sends the show-window message (0x409).
+// Two guards. "ZwTray.lock" in the program folder (flock, released by the
+// system however the process ends) makes one program folder one running
+// instance, whichever login started it; its owner writes its server's path
+// there. The local server "SingleInstanceIdentify" plus the user id, in the
+// user's private runtime folder, is what a second start asks to show the
+// window: its own login's, else the one the lock names. Taking the lock is
+// serialised within a login by a lock file beside the socket; a name left
+// by an owner that died answers no connection and is removed and taken over.
 //
-// The runtime folder is per login, so the owner also holds a lock on
-// "ZwTray.lock" in the program folder (flock, released by the system when
-// the process ends, however it ends) and writes its server's path there: a
-// start from another login over the same program folder finds the lock
-// taken, is a second start, and hands over through that path. A program
-// folder without a lock file to be had (missing, read-only) leaves only the
-// runtime folder's guard.
+// Nothing another user can plant or hold changes what a start does. The
+// lock is trusted only as a plain file of the user's with one name, made
+// 0600 (zwOwnFile); anything else at its name refuses the start, which then
+// neither runs unguarded nor hands over. A lock left readable to others by
+// an earlier version is replaced first, so a lock someone took on it counts
+// for nothing. A server is reached only in a folder of the user's that no
+// one else may enter, when its socket is the user's and the process behind
+// it runs as the user (zwLocalSocket), and the server hears only such
+// processes. Sockets are made and reached through the held runtime folder,
+// so a runtime folder path longer than a socket address holds works too.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QLocalServer;
+class zwFolderHandle;
 
 class zwSingleInstance : public QObject
 {
@@ -31,39 +39,71 @@ public:
     // The message a second normal start sends: WM_USER + 9.
     static constexpr int ShowMainWindowMsg = 0x409;
 
+    enum class Outcome
+    {
+        Owner,   // this start is the running instance
+        Running, // another one of this user runs: handOver() reaches it
+        Refused, // refusal() says what stands in the way
+    };
+
+    // What stands in the way of a start.
+    enum class Fault
+    {
+        None,
+        LockLink,        // the lock file is a symbolic link
+        LockFolder,      // ... a folder
+        LockNotRegular,  // ... a FIFO, a device or a socket
+        LockOtherOwner,  // ... another user's
+        LockHardLinked,  // ... a file with more names than one
+        LockNotWritable, // ... nothing that can be opened or made for writing
+        RuntimeFolder,   // no runtime folder of the user's alone for the socket
+        Socket,          // the server's socket cannot be made
+    };
+    struct Refusal
+    {
+        Fault fault = Fault::None;
+        QString path;   // the file or folder at fault
+        QString reason; // the system's words, when it gave any
+    };
+
     explicit zwSingleInstance(QObject *parent = nullptr);
     ~zwSingleInstance() override;
 
     // "SingleInstanceIdentify" followed by the numeric user id.
     static QString lockName();
-    // Full path of the server socket; empty when the runtime folder is missing
-    // or not private to this user (owned by us, no group or other access).
+    // Full path of the server socket in the runtime folder Qt names for
+    // this user (without links; it may be longer than a socket address
+    // holds); empty when there is no runtime folder.
     static QString serverPath();
     // "<program folder>/ZwTray.lock".
     static QString programLockPath();
 
-    // Becomes the running instance. True: this object now holds the lock and
-    // listens until it is destroyed or release() is called. False: another
-    // instance runs, or the lock cannot be taken at all (no private runtime
-    // folder, server cannot listen); the caller then behaves as a second
-    // start. GUI thread; blocks only for local socket calls (a few ms).
-    bool acquire();
+    // Becomes the running instance (listening until destroyed or release()),
+    // finds the one that runs, or says what stands in the way. GUI thread;
+    // blocks only for local socket calls (a few ms).
+    Outcome acquire();
     bool isOwner() const;
+    // After Refused: the fault, with the file or folder it concerns.
+    const Refusal &refusal() const { return m_refusal; }
     // Stops listening and removes the name; nothing when not the owner.
     void release();
 
-    // Second start: connects to the running instance (this login's, else
-    // the one the program folder's lock names) and, when `message` is not 0,
-    // sends it. True when an instance answered (and got the message).
-    static bool notifyRunning(int message, int timeoutMs = 2000);
+    // After Running: connects to the running instance (this login's, else
+    // the one the program folder's lock names) and, when `message` is not
+    // 0, sends it. True when an instance answered (and got the message).
+    bool handOver(int message, int timeoutMs = 2000);
 
 signals:
     // A later start asked this instance to show its window (0x409).
     void messageReceived(int message);
 
 private:
+    Outcome refuse(Fault fault, const QString &path, int error);
     void onNewConnection();
 
     QLocalServer *m_server = nullptr;
-    int m_programLock = -1; // held while this object owns the program folder
+    std::unique_ptr<zwFolderHandle> m_runtime; // held while listening, and for a hand-over
+    int m_programLock = -1;                    // held while this object owns the program folder
+    QString m_recorded;                        // the server the held lock names
+    Refusal m_refusal;
 };

@@ -15,6 +15,7 @@
 #include "ZWUserProfile.h"
 #include "zwprofilelender.h"
 #include "zwctrlmgraccess.h"
+#include "zwsqliteshell.h"
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
@@ -157,6 +158,18 @@ inline ZWUserProfile::DEVINFO device(const QString &sn, int pid, const QString &
 }
 
 // The balloons a recording tray showed, as "title|text|icon|msecs".
+// The user's local address book afresh, holding what `sql` inserts (run
+// by the sqlite3 shell); false when that failed.
+inline bool freshAddressBook(const QString &user, const QByteArray &sql)
+{
+    const QString connection = user + QStringLiteral("_AB");
+    ZWDBProxy::removeDatabase(connection);
+    const QString file = programDir() + QStringLiteral("/data/") + connection + QStringLiteral(".db");
+    QFile::remove(file);
+    ZWDBProxy::initAddresDBEX(connection);
+    return !zwSqlite3(file, sql).startsWith("<error>");
+}
+
 inline QStringList balloonsShown(const ZWRecordingTrayIcon &tray)
 {
     QStringList out;

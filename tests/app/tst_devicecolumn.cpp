@@ -1,6 +1,6 @@
 // The device column and pages: the picture rule, selection (SetCurDev) with
-// its name band and pages, and how the window follows device arrivals and
-// removals.
+// its name band and pages, a drag held over another device, and how the
+// window follows device arrivals and removals.
 #include "apptest.h"
 
 #include "CTipLabel.h"
@@ -11,11 +11,16 @@
 #include "ZWDialogBase.h"
 #include "ZWListWidget.h"
 #include "ZWToolButton.h"
+#include "ZWTreeWidget.h"
 #include "ZWWidget.h"
 #include "ZWTrayIcon.h"
 #include "ZWDemoDevice.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMimeData>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -34,6 +39,20 @@ std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
     // the window's work (a reachability probe) would deliver it midway.
     QCoreApplication::removePostedEvents(window.get(), FIRST_RUN_EVENT);
     QCoreApplication::removePostedEvents(window.get(), AUTO_LOGIN_EVENT);
+    return window;
+}
+
+// The window over the active profile's units, shown with the first unit's
+// pages; null when it did not show.
+std::unique_ptr<ZW2MainDlg> shownWithFirstUnit()
+{
+    auto window = makeWindow();
+    window->resize(900, 600);
+    window->AddDev2List();
+    window->SetCurDev(0);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
     return window;
 }
 
@@ -126,12 +145,8 @@ private slots:
         QVERIFY(installed);
         qApp->installTranslator(ZWCtrlMgr::appTranslator());
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
-        window->resize(900, 600);
-        window->AddDev2List();
-        window->SetCurDev(0);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const auto window = shownWithFirstUnit();
+        QVERIFY(window);
         QToolBoxEx *box = window->toolBox();
         if (page != box->currentIndex())
             box->page(page)->tabButton()->click();
@@ -151,6 +166,65 @@ private slots:
         QCOMPARE(box->currentIndex(), page);
         QCOMPARE(apptest::pagePlaces(box), places);
         apptest::mgr()->ChangeLanguage(0);
+    }
+
+    // A drag of the first unit's entry held over the second unit's picture
+    // for half a second switches to the second unit's pages, and the drop
+    // lands in its tree: a copy in the book, sync 0. A picture passed over on
+    // the way switches nothing. A synthetic drag: the events Qt's drag
+    // loop would send, by hand (offscreen runs no drag loop; the screenshot
+    // program runs a real one).
+    void dragHeldOverAnotherDevice()
+    {
+        QVERIFY(apptest::freshAddressBook(QStringLiteral("tester"),
+                                          "insert into addressbooks(id, name, SN, poicategory, sync) "
+                                          "values(1, 'Home', '0783AAA', 0, 0), (2, 'Office', '0801BBB', 0, 0);\n"));
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
+        const auto window = shownWithFirstUnit();
+        QVERIFY(window);
+        auto *tree = window->toolBox()->findChild<ZWTreeWidget *>();
+        tree->finishFill();
+        const QList<QTreeWidgetItem *> homes = tree->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1);
+        QCOMPARE(homes.size(), 1);
+        const std::unique_ptr<QMimeData> data(tree->mimeData(homes));
+        ZWListWidget *column = window->deviceColumn();
+        const auto over = [&](int row) {
+            const QPoint at = column->visualItemRect(column->item(row)).center();
+            const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+            QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(column->viewport(), &move);
+            // Nothing lands on the column.
+            QVERIFY(!move.isAccepted());
+        };
+        QDragEnterEvent enter(column->visualItemRect(column->item(2)).center(), Qt::CopyAction | Qt::MoveAction, data.get(),
+                              Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(column->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        // Over the third unit for less than the hold, then on to the second:
+        // only the second is asked for, a hold's time after the move.
+        QSignalSpy held(column, &ZWListWidget::dragHeld);
+        over(2);
+        QElapsedTimer clock;
+        clock.start();
+        over(1);
+        QTRY_COMPARE_WITH_TIMEOUT(window->currentDeviceIndex(), 1, 5000);
+        QVERIFY(clock.elapsed() >= ZWListWidget::kDragHoldMs - 50);
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.first().first().toInt(), 1);
+        QCOMPARE(active.profile().sActSn, QStringLiteral("0801BBB"));
+
+        auto *target = window->toolBox()->findChild<ZWTreeWidget *>();
+        QVERIFY(target != tree);
+        const QPoint at = target->viewport()->rect().center();
+        QDragEnterEvent into(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target->viewport(), &into);
+        QVERIFY(into.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target->viewport(), &drop);
+        QVERIFY(!target->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty());
+        QCOMPARE(zwSqlite3(apptest::programDir() + QStringLiteral("/data/tester_AB.db"),
+                           "select name || ':' || sync from addressbooks where name = 'Home' order by id;"),
+                 QByteArray("Home:0\nHome:0"));
     }
 
     void columnItems()

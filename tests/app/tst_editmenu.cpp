@@ -20,7 +20,6 @@
 #include <memory>
 
 namespace {
-const QString kConnection = QStringLiteral("tester_AB");
 
 std::unique_ptr<ZW2MainDlg> makeWindow()
 {
@@ -39,16 +38,12 @@ QAction *action(ZW2MainDlg *window, const char *name)
 // template row and the copies of the two devices.
 bool freshBook()
 {
-    ZWDBProxy::removeDatabase(kConnection);
-    const QString file = apptest::programDir() + QStringLiteral("/data/") + kConnection + QStringLiteral(".db");
-    QFile::remove(file);
-    ZWDBProxy::initAddresDBEX(kConnection);
     QByteArray sql;
     for (const char *sn : {"1", "0783AAA", "0801BBB"})
         sql += QByteArray("insert into addressbooks values(1,0,'Home',1,'1 Ocean Dr','Apt 2','Miami','FL',"
                           "'United States','33139','555-0100',0,0,NULL,NULL,0,0,0,'")
                + sn + "','');\n";
-    return !zwSqlite3(file, sql).startsWith("<error>");
+    return apptest::freshAddressBook(QStringLiteral("tester"), sql);
 }
 
 ZWAddressBookWidget *currentPage(ZW2MainDlg *window)

@@ -1,14 +1,22 @@
 // One instance per user, with the real ZwTray binary in processes: a second
 // normal start shows the running window, a tray-only second start sends
 // nothing, both end with 0; a name left by a killed instance is taken over;
-// two starts at once leave one instance.
+// two starts at once leave one instance; a long runtime folder path works.
+// What another user could plant at the lock's name refuses the start with
+// a box (answered by the zwboxwatch plug-in) and a line on standard error.
+// The lock and the logs are the user's alone.
 #include "apptest.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <memory>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const char *const kShown = "[ZW2MainDlg][winEvent]show desktop UI";
@@ -40,6 +48,22 @@ int runToEnd(const apptest::ProgramFolders &folders, const QStringList &argument
 bool waitForLog(const apptest::ProgramFolders &folders, const char *line, int count, int timeoutMs = 60000)
 {
     return QTest::qWaitFor([&] { return apptest::logCount(QLatin1String(line), folders.program) >= count; }, timeoutMs);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// The environment of a start whose message boxes zwboxwatch answers,
+// writing what they said to `result`.
+QProcessEnvironment boxWatched(QProcessEnvironment env, const QString &result)
+{
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), zwtest::path("ZW_BOXWATCH_PLUGINS"));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zwboxwatch"));
+    env.insert(QStringLiteral("ZW_BOX_RESULT"), result);
+    return env;
 }
 
 void stop(QProcess *process)
@@ -132,6 +156,131 @@ private slots:
         QCOMPARE(running->state(), QProcess::Running);
         QCOMPARE(apptest::logCount(QLatin1String(kReady), folders.program), 1);
         stop(running);
+    }
+
+    // Planted at the lock's name (by another user in a shared program
+    // folder, or left unwritable): the start ends with 1, says what is wrong
+    // with which file in a box and on standard error, and builds nothing.
+    void plantedLockRefusesTheStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("link") << "link" << "is a symbolic link" << "";
+        QTest::newRow("folder") << "folder" << "is a folder" << "";
+        QTest::newRow("FIFO") << "fifo" << "is not a plain file" << "";
+        QTest::newRow("read-only, a read lock held") << "readonly" << "cannot be opened for writing" << "";
+        QTest::newRow("another user's") << "foreign" << "belongs to another user" << "";
+        QTest::newRow("in French") << "folder" << "est un dossier" << "fr-CA";
+    }
+    void plantedLockRefusesTheStart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
+        QFETCH(QString, language);
+        if (kind == QLatin1String("foreign") && geteuid() != 0)
+            QSKIP("only root can give a file to another user; tst_platform_qt plays it through the owner seam");
+        apptest::ProgramFolders folders;
+        const QString lock = folders.program + QStringLiteral("/ZwTray.lock");
+        const QByteArray path = QFile::encodeName(lock);
+        const QString victim = folders.program + QStringLiteral("/victim.txt");
+        QVERIFY(zwWriteFile(victim, "victim's"));
+        int held = -1;
+        const auto closeHeld = qScopeGuard([&held] {
+            if (held >= 0)
+                ::close(held);
+        });
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(victim, lock));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(lock));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(path.constData(), 0666), 0);
+        } else {
+            QVERIFY(zwWriteFile(lock, QFile::encodeName(folders.runtime) + "/elsewhere\n"));
+            QVERIFY(QFile::setPermissions(lock, kind == QLatin1String("readonly") ? QFileDevice::ReadOwner
+                                                                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            if (kind == QLatin1String("foreign"))
+                QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+            held = ::open(path.constData(), O_RDONLY);
+            QVERIFY(held >= 0);
+            QCOMPARE(::flock(held, LOCK_SH), 0);
+        }
+        if (!language.isEmpty()) {
+            QVERIFY(apptest::installTranslations(folders.program));
+            QVERIFY(zwWriteFile(folders.program + QStringLiteral("/data/zw2.conf"),
+                                "[General]\nLanguage=" + language.toLatin1() + "\n"));
+        }
+        const QString result = folders.program + QStringLiteral("/../box.txt");
+
+        QProcess tray;
+        tray.setProcessEnvironment(boxWatched(folders.environment(), result));
+        tray.start(zwtest::path("ZW_TRAY_BINARY"), QStringList{});
+        QVERIFY(tray.waitForFinished(60000));
+        QCOMPARE(tray.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tray.exitCode(), 1);
+        QStringList told;
+        for (const QString &line : QString::fromLocal8Bit(tray.readAllStandardError()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("ZwTray")))
+                told << line;
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(lock) && told.first().contains(says), qPrintable(told.first()));
+        const QString title = language.isEmpty() ? QStringLiteral("Zephrane Stashwell") : QStringLiteral("Stashwell Zephrane");
+        QCOMPARE(QString::fromUtf8(zwReadFile(result)), title + QLatin1Char('\t') + told.first() + QLatin1Char('\n'));
+        QCOMPARE(apptest::logCount(QLatin1String(kReady), folders.program), 0);
+        QVERIFY(!QFileInfo::exists(folders.runtime + QStringLiteral("/SingleInstanceIdentify%1").arg(getuid())));
+        QCOMPARE(zwReadFile(victim), QByteArray("victim's"));
+        if (kind == QLatin1String("fifo")) {
+            struct stat status {};
+            QVERIFY(::lstat(path.constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+        }
+    }
+
+    // A runtime folder path longer than a socket address holds: the
+    // instance listens there all the same and a second start reaches it.
+    void longRuntimeFolder()
+    {
+        apptest::ProgramFolders folders;
+        const QString runtime = folders.runtime + QLatin1Char('/') + QString(110, QLatin1Char('r'));
+        QVERIFY(runtime.size() > 110);
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QProcessEnvironment env = folders.environment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
+        QVERIFY(waitForLog(folders, kReady, 1));
+        QVERIFY(QFileInfo::exists(runtime + QStringLiteral("/SingleInstanceIdentify%1").arg(getuid())));
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(zwtest::path("ZW_TRAY_BINARY"), QStringList{});
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(waitForLog(folders, kShown, 1));
+        stop(&first);
+    }
+
+    // The lock and the logs in the program folder are the user's alone,
+    // logs an earlier version left readable included; the data folder is
+    // 0700.
+    void filesAreTheUsersAlone()
+    {
+        apptest::ProgramFolders folders;
+        for (const char *log : {"/Stashwell.log", "/zepPND.log"}) {
+            QVERIFY(zwWriteFile(folders.program + QLatin1String(log), "earlier\r\n"));
+            QVERIFY(QFile::setPermissions(folders.program + QLatin1String(log),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther));
+        }
+        auto first = start(folders, {QStringLiteral("-Lite")});
+        QVERIFY(waitForLog(folders, kReady, 1));
+        for (const char *file : {"/ZwTray.lock", "/Stashwell.log", "/zepPND.log"})
+            QCOMPARE(modeOf(folders.program + QLatin1String(file)), 0600);
+        QVERIFY(zwReadFile(folders.program + QStringLiteral("/zepPND.log")).size() > 9);
+        QCOMPARE(modeOf(folders.program + QStringLiteral("/data")), 0700);
+        stop(first.get());
     }
 
     void socketIsPrivate()

@@ -118,6 +118,39 @@ private slots:
         QVERIFY2(lines.first().contains(QLatin1String("needs a graphical desktop")), qPrintable(lines.first()));
     }
 
+    // Each refusal names what is wrong and the file or folder, with the
+    // system's reason where it gave one.
+    void refusalTexts_data()
+    {
+        using Fault = zwSingleInstance::Fault;
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("withReason");
+        QTest::newRow("link") << int(Fault::LockLink) << "is a symbolic link" << false;
+        QTest::newRow("folder") << int(Fault::LockFolder) << "is a folder" << false;
+        QTest::newRow("not regular") << int(Fault::LockNotRegular) << "is not a plain file" << false;
+        QTest::newRow("other owner") << int(Fault::LockOtherOwner) << "belongs to another user" << false;
+        QTest::newRow("hard link") << int(Fault::LockHardLinked) << "more than one name" << false;
+        QTest::newRow("not writable") << int(Fault::LockNotWritable) << "cannot be opened for writing" << true;
+        QTest::newRow("runtime folder") << int(Fault::RuntimeFolder) << "no runtime folder" << true;
+        QTest::newRow("socket") << int(Fault::Socket) << "its socket" << true;
+        QTest::newRow("none named") << int(Fault::None) << "cannot be opened for writing" << true;
+    }
+    void refusalTexts()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, says);
+        QFETCH(bool, withReason);
+        const zwSingleInstance::Refusal refusal{zwSingleInstance::Fault(fault), QStringLiteral("/p/ZwTray.lock"),
+                                                QStringLiteral("Permission denied")};
+        const QString text = startRefusal(refusal);
+        QVERIFY2(text.startsWith(QLatin1String("ZwTray cannot start: ")) && text.contains(says)
+                     && text.contains(refusal.path),
+                 qPrintable(text));
+        QCOMPARE(text.contains(refusal.reason), withReason);
+        QVERIFY(!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('\n')));
+    }
+
     void preparation()
     {
         const QString dir = apptest::programDir();

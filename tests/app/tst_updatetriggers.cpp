@@ -593,7 +593,7 @@ private slots:
             const QStringList expected{QStringLiteral("[ZW2MainDlg][slotsSWUpdate]"),
                                        QStringLiteral("[ZW2MainDlg][slotsSWUpdate]update.sDesc = %1").arg(desc),
                                        QStringLiteral("[ZW2MainDlg][slotsSWUpdate]update.sSn = %1").arg(kUnit),
-                                       QStringLiteral("[ZW2MainDlg][slotsSWUpdate]update.sDLKey = SW-KEY"),
+                                       QStringLiteral("[ZW2MainDlg][slotsSWUpdate]update.sDLKey = ********"),
                                        QStringLiteral("[ZW2MainDlg][slotsSWUpdate]update.type =2")};
             QCOMPARE(lines, expected);
         }

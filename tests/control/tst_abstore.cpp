@@ -464,6 +464,32 @@ private slots:
         QVERIFY(!ab.mgr->adddeletePOI(1, QStringLiteral("nobody_AB")));
     }
 
+    // A read of the master rows that fails part-way is no "nothing to
+    // record": the deletion answers false and records nothing, so it is
+    // not taken for replayed. (A view over the rows whose every row fails
+    // to be read.)
+    void deletionsWhoseReadFails_data()
+    {
+        QTest::addColumn<bool>("category");
+        QTest::newRow("a POI") << false;
+        QTest::newRow("a category") << true;
+    }
+    void deletionsWhoseReadFails()
+    {
+        QFETCH(bool, category);
+        ABRig ab;
+        ab.setDevices({QStringLiteral("SNA")});
+        Row master;
+        master.category = 6;
+        QVERIFY(ab.add({master}));
+        QCOMPARE(ab.run("alter table addressbooks rename to stored;\n"
+                        "create view addressbooks as select *, abs(-9223372036854775808) as boom from stored;\n"
+                        "select 1;"),
+                 QByteArray("1"));
+        QVERIFY(category ? !ab.mgr->deletePOICategory(6, kConnection) : !ab.mgr->adddeletePOI(1, kConnection));
+        QCOMPARE(ab.run("select count(*) from deletemust; select needDelete from stored;"), QByteArray("0\n0"));
+    }
+
     void deleteCategory_data()
     {
         QTest::addColumn<int>("category");

@@ -75,8 +75,10 @@ private slots:
                                                << QStringList{"B", "A", "ann", "Ann"} << QString();
         QTest::newRow("entity bomb refused") << "bomb.xml" << may1 << may31 << false << false << QStringList()
                                              << QString();
-        QTest::newRow("external document type refused")
-            << "external.xml" << may1 << may31 << false << false << QStringList() << QString();
+        // A device's file may name a document type that declares nothing;
+        // nothing is loaded.
+        QTest::newRow("external document type, not loaded")
+            << "external.xml" << may1 << may31 << true << true << QStringList() << QString();
         QTest::newRow("too deep") << "deep.xml" << may1 << may31 << false << false << QStringList() << QString();
         QTest::newRow("truncated") << "truncated.xml" << may1 << may31 << false << false << QStringList() << QString();
         QTest::newRow("garbage") << "garbage.xml" << may1 << may31 << false << false << QStringList() << QString();

@@ -42,7 +42,9 @@ private slots:
         QVERIFY(QDir().mkpath(runtime));
         QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        m_env.insert(QStringLiteral("ZW_PROGRAM_DIR"), m_dir.filePath(QStringLiteral("elsewhere"))); // not used
+        // Only the stand-in instances' lock lives there.
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("elsewhere"))));
+        m_env.insert(QStringLiteral("ZW_PROGRAM_DIR"), m_dir.filePath(QStringLiteral("elsewhere")));
     }
 
     void startsItsOwnZwTray_data()

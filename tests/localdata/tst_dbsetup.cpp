@@ -9,6 +9,8 @@
 #include "ZWDBSetup.h"
 #include "ZWPrivateFiles.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 
 using namespace localdatatest;
@@ -129,6 +131,57 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), garbage);
         QCOMPARE(sqlite3(data("device.db"), "pragma integrity_check;"), QByteArray("ok\n"));
+    }
+
+    // A book whose writer was killed in the middle of a write (a journal
+    // beside it, the file changed already) is not damaged: the check rolls
+    // the write back, names nothing, and the book holds what it held.
+    void interruptedWriteIsRolledBack()
+    {
+        QVERIFY(!ZWDBProxy::initAddresDBEX(QStringLiteral("erin_AB")).isValid());
+        ZWDBProxy::removeDatabase(QStringLiteral("erin_AB"));
+        const QString file = data("erin_AB.db");
+        QCOMPARE(sqlite3(file, "insert into poicategories(id, name) values(5, 'Kept');"), QByteArray());
+        const QByteArray before = sqlite3(file, ".dump");
+        const qint64 size = QFileInfo(file).size();
+        QProcess writer;
+        writer.start(QStringLiteral("sqlite3"), {file});
+        QVERIFY(writer.waitForStarted());
+        // A page cache of one page: the pages go into the file, after the
+        // journal was synced, long before the commit that never comes.
+        writer.write("PRAGMA cache_size = 1;\nBEGIN;\nWITH RECURSIVE s(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM s "
+                     "WHERE v < 4000) INSERT INTO poicategories(name, memo) SELECT 'n' || v, hex(randomblob(150)) "
+                     "FROM s;\n");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file + "-journal").size() > 0 && QFileInfo(file).size() > size, 30000);
+        writer.kill();
+        QVERIFY(writer.waitForFinished(30000));
+        QVERIFY(QFileInfo(file + "-journal").size() > 0);
+
+        QVERIFY2(damagedLocalDatabases(programDir()).isEmpty(), qPrintable(damagedLocalDatabases(programDir()).join('\n')));
+        QCOMPARE(sqlite3(file, ".dump"), before);
+        QCOMPARE(sqlite3(file, "pragma integrity_check;"), QByteArray("ok\n"));
+    }
+
+    // The record of what the last Sync saw, in a book of the version
+    // before: its rows stay, and it gains the texts of the entries.
+    void syncSeenGainsTexts()
+    {
+        const QString file = data("fred_AB.db");
+        QDir().mkpath(programDir() + QStringLiteral("/data"));
+        QCOMPARE(sqlite3(file, addressDBStatements().join(QStringLiteral(";\n")).toUtf8()
+                                   + ";\ncreate table syncseen(pnd varchar, id integer, uid varchar, print varchar);\n"
+                                     "insert into syncseen values('SN', 3, 'u3', 'p3');\n"),
+                 QByteArray());
+        QVERIFY(ZWDBProxy::initAddresDBEX(QStringLiteral("fred_AB")).text().contains(QLatin1String("already exists")));
+        QCOMPARE(sqlite3(file, "select pnd, id, uid, print, quote(texts) from syncseen;"),
+                 QByteArray("SN|3|u3|p3|NULL\n"));
+        ZWDBProxy proxy(QStringLiteral("fred_AB"));
+        QVERIFY(proxy.InsertRecord(QStringLiteral("syncseen"), {"pnd", "id", "uid", "print", "texts"},
+                                   {"SN", 4, "u4", "p4", "t4"}));
+        // Again: nothing changes.
+        QVERIFY(ZWDBProxy::initAddresDBEX(QStringLiteral("fred_AB")).text().contains(QLatin1String("already exists")));
+        QCOMPARE(sqlite3(file, "select id, quote(texts) from syncseen order by id;"), QByteArray("3|NULL\n4|'t4'\n"));
+        ZWDBProxy::removeDatabase(QStringLiteral("fred_AB"));
     }
 
     void accountDatabase()

@@ -4,6 +4,7 @@
 #include "zwtest.h"
 
 #include "ZWLogFile.h"
+#include "zwtestfiles.h"
 
 #include <QDeadlineTimer>
 
@@ -215,6 +216,48 @@ private slots:
         QVERIFY(lines.at(0).endsWith(" \tcaf\xC3\xA9 \xE2\x9C\x93\r"));
         QVERIFY(lines.at(1).endsWith(" \tsecond\r"));
         QCOMPARE(bytes.count('\r'), 2);
+    }
+
+    // The log is the user's alone: made 0600, an earlier one open to all
+    // tightened; nothing planted at its name (a link, a FIFO) is written
+    // through or waited on.
+    void fileIsTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("new file") << "" << true;
+        QTest::newRow("earlier file open to all") << "shared" << true;
+        QTest::newRow("link to another file") << "link" << false;
+        QTest::newRow("FIFO") << "fifo" << false;
+    }
+    void fileIsTheUsersAlone()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Stashwell.log"));
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        writeFile(victim, 3, 'v');
+        if (planted == QLatin1String("shared")) {
+            writeFile(path, 3, 'e');
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        } else if (planted == QLatin1String("link")) {
+            QVERIFY(QFile::link(victim, path));
+        } else if (planted == QLatin1String("fifo")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+        }
+        ZWLogFile log(path, 3, 1);
+        log.write(1, "a line");
+        QCOMPARE(QFile(victim).size(), 3);
+        const QFileInfo file(path);
+        if (written) {
+            QCOMPARE(file.permissions(),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+            QVERIFY(zwReadFile(path).endsWith(" \ta line\r\n"));
+        } else {
+            QVERIFY(file.isSymLink() || !file.isFile());
+        }
     }
 
     // Each written line reaches Qt's message handler once, as a debug

@@ -11,6 +11,7 @@
 #include <QIODevice>
 
 #include <libxml/parser.h>
+#include <libxml/encoding.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
@@ -170,6 +171,10 @@ struct zepAbxParserState
     QIODevice *device = nullptr;
     xmlParserCtxtPtr context = nullptr;
     QByteArray block;
+    // The book's start while its encoding is not chosen; a block without
+    // its carriage returns.
+    QByteArray head;
+    QByteArray plain;
     bool finished = false;
     // libxml2 compares each attribute with all earlier ones of its element:
     // a block is checked before it reaches the parser. Its entities are
@@ -270,6 +275,9 @@ struct zepAbxParserState
     void start(const xmlChar *localName, const xmlChar **attributes, int count);
     void end(const xmlChar *localName);
     void feed();
+    // Makes the parser, reading `choice`; false (the error set) when it
+    // cannot.
+    bool start(const zepXmlEncoding::Choice &choice);
     void fill(ParsedItem &from, zepAbItem &to);
 };
 
@@ -482,63 +490,96 @@ void zepAbxParserState::feed()
         finished = true;
         return;
     }
-    // The file's text mode dropped every carriage return before the XML
-    // reader saw the bytes; books have always been read so.
-    char *bytes = block.data();
-    qint64 size = got;
-    if (memchr(bytes, '\r', size_t(size))) {
-        char *to = bytes;
-        for (qint64 i = 0; i < got; ++i) {
-            if (bytes[i] != '\r')
-                *to++ = bytes[i];
-        }
-        size = to - bytes;
+    const bool last = got == 0;
+    QByteArrayView bytes(block.data(), got);
+    if (!context) {
+        // The encoding is chosen from the book's raw start, held back until
+        // it can be; the parser is then told to read that one.
+        head.append(bytes);
+        const std::optional<zepXmlEncoding::Choice> choice = zepXmlEncoding::choose(head, last);
+        if (!choice)
+            return;
+        guard.useEncoding(*choice);
+        if (!start(*choice))
+            return;
+        bytes = QByteArrayView(head).sliced(choice->byteOrderMark);
     }
-    if (guard.feed(QByteArrayView(bytes, size)) != zepXmlGuard::Refusal::None) {
-        fail(QStringLiteral("The book cannot be read: %1.").arg(zepXmlGuard::describe(guard.refusal())));
+    // The file's text mode dropped every carriage return before the XML
+    // reader saw the bytes; books have always been read so. In UTF-16 and
+    // UTF-32 a byte is no character: there the parser's own line-end rule
+    // applies.
+    const char *data = bytes.data();
+    qsizetype size = bytes.size();
+    if (size > 0 && guard.encoding()->width == zepXmlEncoding::Width::Byte && memchr(data, '\r', size_t(size))) {
+        plain.resize(size);
+        char *to = plain.data();
+        for (qsizetype i = 0; i < size; ++i) {
+            if (data[i] != '\r')
+                *to++ = data[i];
+        }
+        data = plain.constData();
+        size = to - plain.constData();
+    }
+    if (guard.feed(QByteArrayView(data, size)) != zepXmlGuard::Refusal::None
+        || (last && guard.finish() != zepXmlGuard::Refusal::None)) {
+        fail(QStringLiteral("The book cannot be read: %1.").arg(guard.reason()));
         finished = true;
         return;
     }
-    int offset = 0;
-    if (!context) {
-        // The first bytes tell the encoding.
-        offset = int(qMin<qint64>(size, 4));
-        context = xmlCreatePushParserCtxt(const_cast<xmlSAXHandler *>(&handler()), this, bytes, offset, nullptr);
-        if (!context) {
-            fail(QStringLiteral("Out of memory"));
-            finished = true;
-            return;
-        }
-        xmlCtxtUseOptions(context, XML_PARSE_NONET);
-        // Whatever a process-wide default says: no entity replaced, no DTD
-        // loaded, nothing validated.
-        context->replaceEntities = 0;
-        context->loadsubset = 0;
-        context->validate = 0;
-        context->keepBlanks = 1;
-    }
-    const bool last = got == 0;
     const bool hadNoError = error.isEmpty();
-    // Bytes the declared encoding cannot convert stay behind unread, and
-    // libxml2 merely finds the document cut (a few bytes are a cut indeed).
+    // Bytes the encoding cannot convert stay behind unread, and libxml2
+    // merely finds the document cut (a few bytes are a cut indeed).
     const xmlParserInputBufferPtr input = context->input ? context->input->buf : nullptr;
-    const QString undecoded = last && input && input->encoder && input->raw && xmlBufUse(input->raw) > 3
-                                  ? QString::fromUtf8(input->encoder->name)
-                                  : QString();
+    const bool undecoded = last && input && input->encoder && input->raw && xmlBufUse(input->raw) > 3;
     // The result also counts warnings; damage comes through onError, or
     // (input that cannot be decoded) as a parser stopped without a word.
-    const int result = xmlParseChunk(context, bytes + offset, int(size - offset), last ? 1 : 0);
+    const int result = xmlParseChunk(context, data, int(size), last ? 1 : 0);
+    head.clear();
     if (error.isEmpty() && (!context->wellFormed || (!last && context->instate == XML_PARSER_EOF)))
         fail(QStringLiteral("The book cannot be read as XML (error %1).").arg(result), result);
     // The last call only says the input ended: what it finds wrong is a
     // cut, whatever libxml2 calls it ("extra content", "couldn't find end").
     if (last && !rootEnded && (error.isEmpty() || hadNoError)) {
-        error = undecoded.isEmpty()
-                    ? QStringLiteral("Premature end of document.")
-                    : QStringLiteral("The book holds bytes that its encoding (%1) cannot carry.").arg(undecoded);
+        error = !undecoded ? QStringLiteral("Premature end of document.")
+                           : QStringLiteral("The book holds bytes that its encoding (%1) cannot carry.")
+                                 .arg(QString::fromLatin1(guard.encoding()->name));
     }
     if (last || !error.isEmpty())
         finished = true;
+}
+
+bool zepAbxParserState::start(const zepXmlEncoding::Choice &choice)
+{
+    if (choice.verdict != zepXmlEncoding::Verdict::Taken) {
+        fail(QStringLiteral("The book cannot be read: %1.").arg(guard.reason()));
+        finished = true;
+        return false;
+    }
+    context = xmlCreatePushParserCtxt(const_cast<xmlSAXHandler *>(&handler()), this, nullptr, 0, nullptr);
+    if (!context) {
+        fail(QStringLiteral("Out of memory"));
+        finished = true;
+        return false;
+    }
+    // The encoding the guard checked, whatever the declaration says.
+    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    // Whatever a process-wide default says: no entity replaced, no DTD
+    // loaded, nothing validated.
+    context->replaceEntities = 0;
+    context->loadsubset = 0;
+    context->validate = 0;
+    context->keepBlanks = 1;
+    if (choice.name == "UTF-8") {
+        xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
+        return true;
+    }
+    const xmlCharEncodingHandlerPtr encoding = xmlFindCharEncodingHandler(choice.name.constData());
+    if (!encoding || xmlSwitchToEncoding(context, encoding) < 0) {
+        fail(QStringLiteral("The book's encoding (%1) cannot be read here.").arg(QString::fromLatin1(choice.name)));
+        finished = true;
+        return false;
+    }
+    return true;
 }
 
 void zepAbxParserState::fill(ParsedItem &from, zepAbItem &to)

@@ -167,28 +167,45 @@ public:
 
     // --- A batch of changes (a Sync's pushes) ---
     // Between beginBatch and commitBatch the changes share their work. On
-    // the device database: one open for the batch, each change still its own
-    // transaction of the store (a process killed mid-batch leaves every
-    // entry old or new), and one walk, at the first update or delete, that
-    // finds the entries later ones match. With deferAbx, changes of an .abx
-    // book are queued, each answered as if written (an insert stamped at
-    // once), and the book is written once, as a change writes it (beside
-    // the book, then renamed), by flushBatch or commitBatch; a change of
-    // another book, a read or a count flushes first. A failed flush writes
-    // nothing and drops the queue. Without it an .abx change is written
-    // before it returns, batch or not. Outside a batch every call stands
-    // alone.
-    void beginBatch(bool deferAbx = false);
-    // Writes the queued .abx changes: true when there were none or they
-    // were written.
+    // the device database: one open for the batch and one walk, at the
+    // first update or delete, that finds the entries later ones match.
+    // Without deferred, each change is its own transaction of the store (a
+    // process killed mid-batch leaves every entry old or new) and an .abx
+    // change is written before it returns. With deferred, the changes wait
+    // for flushBatch (or commitBatch), each answered as if written (an
+    // insert stamped, and on the database filled from the entry, at once):
+    // on the database they run in one transaction of the store that the
+    // flush commits; on an .abx book they are queued and the book is written
+    // once, as a change writes it (beside the book, then renamed). A change
+    // of another book, a read or a count flushes first. A failed change or
+    // flush leaves none of the changes waiting with it on the unit.
+    // Outside a batch every call stands alone.
+    void beginBatch(bool deferred = false);
+    // Writes the changes that wait. True only when there were none, or when
+    // all of them are on the unit for good: the store's commit (or the
+    // book's rename) returned, the book is still there by its path and no
+    // journal of the commit stayed beside it (see stillOnUnit).
     bool flushBatch();
     // flushBatch, then the database is closed and the batch ends; false when
     // the flush failed.
     bool commitBatch();
     bool inBatch() const { return m_Batching; }
 
+    // Whether what a commit or rename wrote to the book at path can be
+    // counted on: the path still leads to the book (the unit did not go
+    // away meanwhile) and no journal stays beside it (a commit that did not
+    // finish is undone at the next open).
+    static bool stillOnUnit(const QString &path);
+
 private:
     bool changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove);
+    // Begins the store transaction a deferred batch holds its database
+    // changes in, unless one is held already.
+    void holdChanges();
+    // Commits the held transaction of a deferred batch; false (and the
+    // batch's database closed) when it failed or did not reach the unit,
+    // or when held changes were rolled back since the last flush.
+    bool commitHeldChanges();
     // The open database of the batch for these paths (opened, or reopened
     // for other paths, as a change opens it); null when it does not open.
     zepCUdsContext *batchContext(QString &volumePath, QString &layoutPath);
@@ -208,6 +225,9 @@ private:
     std::unique_ptr<UdsBatch, void (*)(UdsBatch *)> m_UdsBatch{nullptr, &dropUdsBatch};
     std::unique_ptr<AbxBatch, void (*)(AbxBatch *)> m_AbxBatch{nullptr, &dropAbxBatch};
     bool m_Batching = false;
-    bool m_DeferAbx = false;
+    bool m_Deferred = false;
+    // Held database changes were rolled back (a change failed, the batch's
+    // database closed) since the last flush.
+    bool m_HeldLost = false;
     QString m_Drive;
 };

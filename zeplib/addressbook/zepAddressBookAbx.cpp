@@ -190,12 +190,12 @@ void zepAddressBook::dropAbxBatch(AbxBatch *batch)
     delete batch;
 }
 
-void zepAddressBook::beginBatch(bool deferAbx)
+void zepAddressBook::beginBatch(bool deferred)
 {
-    if (m_Batching && m_DeferAbx && !deferAbx)
+    if (m_Batching && m_Deferred && !deferred)
         flushBatch();
     m_Batching = true;
-    m_DeferAbx = deferAbx;
+    m_Deferred = deferred;
 }
 
 bool zepAddressBook::commitBatch()
@@ -203,12 +203,24 @@ bool zepAddressBook::commitBatch()
     const bool flushed = flushBatch();
     endUdsBatch();
     m_Batching = false;
-    m_DeferAbx = false;
+    m_Deferred = false;
+    m_HeldLost = false;
     return flushed;
+}
+
+bool zepAddressBook::stillOnUnit(const QString &path)
+{
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    return QFileInfo::exists(path) && !(journal.exists() && journal.size() > 0);
 }
 
 bool zepAddressBook::flushBatch()
 {
+    if (!commitHeldChanges()) {
+        // What waited in the .abx queue meanwhile goes with them.
+        m_AbxBatch.reset();
+        return false;
+    }
     if (!m_AbxBatch)
         return true;
     std::unique_ptr<AbxBatch, void (*)(AbxBatch *)> batch(std::move(m_AbxBatch));
@@ -291,7 +303,11 @@ bool zepAddressBook::flushBatch()
         reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
         return traceFalse(*this);
     }
-    const bool copied = copyAddressBookFile(newBook, path);
+    bool copied = copyAddressBookFile(newBook, path);
+    if (copied && !stillOnUnit(path)) {
+        reportError(QStringLiteral("%1 is no longer on the unit after it was written").arg(path), false, kErrorCode);
+        copied = false;
+    }
     traceReturn(copied ? QStringLiteral("true") : QStringLiteral("false"));
     return copied;
 }
@@ -441,7 +457,7 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
     zepAddress entry;
     entry.fromRecord(*record);
     traceEnter(QStringLiteral("insertXMLAddress"), changeArgs(entry));
-    if (m_Batching && m_DeferAbx) {
+    if (m_Batching && m_Deferred) {
         const QString ok = batchHasBook(path) ? QStringLiteral("1") : QStringLiteral("true");
         if (!queueXMLChange(path, AbxBatch::Change::Insert, *record))
             return traceFalse(*this);
@@ -504,7 +520,7 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
     zepAddress entry;
     entry.fromRecord(record);
     traceEnter(remove ? QStringLiteral("deleteXMLAddress") : QStringLiteral("updateXMLAddress"), changeArgs(entry));
-    if (m_Batching && m_DeferAbx) {
+    if (m_Batching && m_Deferred) {
         if (!batchHasBook(path)) {
             reportError(QStringLiteral("%1 does not exist").arg(path), false, 0);
             return traceFalse(*this);

@@ -246,12 +246,20 @@ struct zepAddressBook::UdsBatch
     };
     std::vector<Entry> entries;
     QHash<QString, QList<int>> byIdentity;
+    // A deferred batch's changes run in this open transaction of the store.
+    bool holding = false;
 
-    // A change went through: the open's copy is no longer needed.
+    // A change is on the unit: the open's copy is no longer needed.
     void keep()
     {
         if (snapshot)
             snapshot->keep();
+    }
+    // A change went through; held, it counts once its transaction commits.
+    void changed()
+    {
+        if (!holding)
+            keep();
     }
 
     void add(const zepCUdsAddressBook &row, const QStringList &keys)
@@ -329,7 +337,46 @@ zepCUdsContext *zepAddressBook::batchContext(QString &volumePath, QString &layou
 
 void zepAddressBook::endUdsBatch()
 {
+    // Closing rolls a held transaction back, and its changes with it.
+    if (m_UdsBatch && m_UdsBatch->holding)
+        m_HeldLost = true;
     m_UdsBatch.reset();
+}
+
+void zepAddressBook::holdChanges()
+{
+    if (!m_Deferred || !m_UdsBatch || m_UdsBatch->holding)
+        return;
+    m_UdsBatch->context.BeginTransaction();
+    m_UdsBatch->holding = true;
+}
+
+bool zepAddressBook::commitHeldChanges()
+{
+    const bool lost = m_HeldLost;
+    m_HeldLost = false;
+    if (!m_UdsBatch || !m_UdsBatch->holding)
+        return !lost;
+    UdsBatch &batch = *m_UdsBatch;
+    QString failure;
+    try {
+        batch.context.CommitTransaction();
+        batch.holding = false;
+        if (!stillOnUnit(batch.volume))
+            failure = QStringLiteral("%1 is no longer on the unit after its commit").arg(batch.volume);
+    } catch (const zepCUDSException &e) {
+        failure = exceptionLine(e);
+    } catch (const std::exception &e) {
+        failure = exceptionLine(e);
+    }
+    if (!failure.isEmpty()) {
+        reportError(failure, false, kErrorCode);
+        endUdsBatch();
+        m_HeldLost = false;
+        return false;
+    }
+    batch.keep();
+    return !lost;
 }
 
 bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QString &target, const EntryChange &change,
@@ -350,7 +397,11 @@ bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QStrin
     const QList<int> matches = batch.byIdentity.value(target);
     if (matches.isEmpty())
         return true;
-    context.BeginTransaction();
+    // Held by a deferred batch, or a transaction of its own.
+    holdChanges();
+    const bool own = !batch.holding;
+    if (own)
+        context.BeginTransaction();
     for (int at : matches) {
         UdsBatch::Entry &entry = batch.entries[size_t(at)];
         zepCUdsContact contact = entry.row.Contact();
@@ -366,7 +417,10 @@ bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QStrin
             batch.rekey(at, identityKeys(now, qtext(now.Name())));
         }
     }
-    context.CommitTransaction();
+    if (own) {
+        context.CommitTransaction();
+        return stillOnUnit(batch.volume);
+    }
     return true;
 }
 
@@ -489,6 +543,11 @@ bool zepAddressBook::openUDSDatabase(QString &volumePath, QString &layoutPath, z
 int zepAddressBook::getUDSAddressCount(QString volumePath, QString layoutPath)
 {
     traceEnter(QStringLiteral("getUDSAddressCount"), QStringLiteral("%1,%2").arg(volumePath, layoutPath));
+    // A count sees every change before it.
+    if (m_Batching && !flushBatch()) {
+        traceReturn(QStringLiteral("false"));
+        return 0;
+    }
     QString volume = volumePath;
     QString layout = layoutPath;
     zepCUdsContext context;
@@ -518,6 +577,10 @@ bool zepAddressBook::readUDSAddressBook(QString volumePath, QString layoutPath, 
 {
     records.clear();
     traceEnter(QStringLiteral("readUDSAddressBook"), QStringLiteral("%1,%2").arg(volumePath, layoutPath));
+    // A read sees every change before it; one that could not be written
+    // fails the read.
+    if (m_Batching && !flushBatch())
+        return traceFalse(*this);
     QString volume = volumePath;
     QString layout = layoutPath;
     zepCUdsContext context;
@@ -615,14 +678,21 @@ bool zepAddressBook::changeMatching(QString &volumePath, QString &layoutPath, co
         zepCUdsContext *context = batchContext(volumePath, layoutPath);
         if (!context)
             return false;
+        bool onUnit = false;
         try {
-            changeMatchingInBatch(*context, target, change, removes);
+            onUnit = changeMatchingInBatch(*context, target, change, removes);
         } catch (...) {
             // Rolled back as the database closes; the next change opens anew.
             endUdsBatch();
             throw;
         }
-        m_UdsBatch->keep();
+        if (!onUnit) {
+            reportError(QStringLiteral("%1 is no longer on the unit after its commit").arg(volumePath), false,
+                        kErrorCode);
+            endUdsBatch();
+            return false;
+        }
+        m_UdsBatch->changed();
         return true;
     }
     std::optional<VolumeSnapshot> snapshot;
@@ -655,6 +725,10 @@ bool zepAddressBook::changeMatching(QString &volumePath, QString &layoutPath, co
     }
     context.CommitTransaction();
     context.Close();
+    if (!stillOnUnit(volumePath)) {
+        reportError(QStringLiteral("%1 is no longer on the unit after its commit").arg(volumePath), false, kErrorCode);
+        return false;
+    }
     if (snapshot)
         snapshot->keep();
     return true;
@@ -693,6 +767,8 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
     }
     zepCUdsContext &context = *opened;
     ContextCloser closer{own};
+    if (m_Batching)
+        holdChanges();
     // In a batch a change that leaves with the store's exception closes the
     // batch's database (rolled back); the next change opens anew.
     struct BatchGuard
@@ -811,6 +887,10 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
     } catch (const std::exception &e) {
         writeLog(exceptionLine(e));
     }
+    if (written && !(m_Batching && m_UdsBatch->holding) && !stillOnUnit(volumePath)) {
+        writeLog(QStringLiteral("%1 is no longer on the unit after its commit").arg(volumePath));
+        written = false;
+    }
     if (!written) {
         own.Close();
         return traceFalse(*this);
@@ -819,7 +899,7 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
     if (snapshot)
         snapshot->keep();
     if (m_Batching) {
-        m_UdsBatch->keep();
+        m_UdsBatch->changed();
         if (m_UdsBatch->indexed)
             m_UdsBatch->add(book, identityKeys(contact, qtext(contact.Name())));
     }

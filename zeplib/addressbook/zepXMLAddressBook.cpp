@@ -1,6 +1,7 @@
 // The AbItem stream reader and its text-file helpers.
 #include "zepXMLAddressBook.h"
 #include "zepXmlGuard.h"
+#include "zepXmlTextDevice.h"
 
 #include "zepAddress.h"
 #include "zepAddressBook.h"
@@ -111,22 +112,29 @@ bool zepXMLAddressBook::open(const QString &path)
     if (!m_File.open(QIODevice::ReadOnly))
         return false;
     // Checked whole, block by block, before the stream reader sees any of
-    // it: a document type's entities would be expanded into memory.
-    zepXmlGuard guard(zepXmlGuard::DocumentTypes::Refused, zepXmlGuard::Nesting::Bounded);
-    while (guard.refusal() == zepXmlGuard::Refusal::None) {
-        const QByteArray block = m_File.read(256 * 1024);
-        if (block.isEmpty())
-            break;
-        guard.feed(block);
+    // it, in the characters it will read: a document type's entities would
+    // be expanded into memory.
+    QString reason;
+    {
+        zepXmlGuard guard(zepXmlGuard::DocumentTypes::Bare, zepXmlGuard::Nesting::Bounded);
+        zepXmlTextDevice text(&m_File);
+        while (guard.refusal() == zepXmlGuard::Refusal::None) {
+            const QByteArray block = text.read(256 * 1024);
+            if (block.isEmpty())
+                break;
+            guard.feed(block);
+        }
+        guard.finish();
+        reason = text.errorText().isEmpty() ? guard.reason() : text.errorText();
     }
-    if (guard.refusal() != zepXmlGuard::Refusal::None || !m_File.seek(0)) {
+    if (!reason.isEmpty() || !m_File.seek(0)) {
         m_File.close();
-        reportError(QStringLiteral("XML Error: %1").arg(zepXmlGuard::describe(guard.refusal())), false,
-                    zepAddressBook::kErrorCode);
+        reportError(QStringLiteral("XML Error: %1").arg(reason), false, zepAddressBook::kErrorCode);
         return false;
     }
     m_Reader.clear();
-    m_Reader.setDevice(&m_File);
+    m_Text = std::make_unique<zepXmlTextDevice>(&m_File);
+    m_Reader.setDevice(m_Text.get());
     return true;
 }
 
@@ -134,6 +142,7 @@ bool zepXMLAddressBook::close()
 {
     if (m_File.isOpen()) {
         m_Reader.setDevice(nullptr);
+        m_Text.reset();
         m_File.close();
     }
     return true;
@@ -233,7 +242,9 @@ bool zepXMLAddressBook::readItem(zepAddress *single, QList<zepAddress *> *entrie
             }
         }
     }
-    if (m_Reader.hasError())
+    if (m_Text && !m_Text->errorText().isEmpty())
+        reportError(QStringLiteral("XML Error: %1").arg(m_Text->errorText()), false, zepAddressBook::kErrorCode);
+    else if (m_Reader.hasError())
         reportError(QStringLiteral("XML Error: %1").arg(m_Reader.errorString()), false, zepAddressBook::kErrorCode);
     else if (m_File.error() != QFileDevice::NoError)
         reportError(QStringLiteral("Cannot read file %1 Error:%2").arg(m_FileName, m_File.errorString()), false,

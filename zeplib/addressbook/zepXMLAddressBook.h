@@ -15,7 +15,10 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <memory>
+
 class zepAddress;
+class zepXmlTextDevice;
 
 class zepXMLAddressBook : public zepBase
 {
@@ -30,7 +33,10 @@ public:
     // Opens `path` for reading (closing a file still open). False with
     // "%1 does NOT exist!!" when there is no file; false without a report
     // when it cannot be opened; false with "XML Error: <reason>" when
-    // zepXmlGuard refuses it (a document type, too many attributes).
+    // zepXmlGuard refuses it (an encoding that is not read, a document type
+    // that declares something, too many attributes, too deep) or its bytes
+    // are not in its encoding. A document type that declares nothing is
+    // read as if absent.
     bool open(const QString &path);
     // Closes the file when open. Always true.
     bool close();
@@ -59,5 +65,7 @@ private:
 
     QString m_FileName;
     QFile m_File;
+    // What the reader reads: the file as the UTF-8 the guard checked.
+    std::unique_ptr<zepXmlTextDevice> m_Text;
     QXmlStreamReader m_Reader;
 };

@@ -2,6 +2,7 @@
 #include "zepBase.h"
 
 #include "zepUtility.h"
+#include "WriteLog.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -62,6 +63,11 @@ QString zepBase::redactSecrets(const QString &text)
     out.replace(escapedElement, QStringLiteral("\\1********\\3"));
     out.replace(keyValue, QStringLiteral("\\1********"));
     return out;
+}
+
+QString zepBase::maskedSecret(const QString &secret)
+{
+    return QLatin1String(logMasked(secret));
 }
 
 QString zepBase::prefix() const

@@ -65,6 +65,9 @@ public:
     // `text` with the values of password, token and secret fields masked
     // ("password=x", "Password: x", "<Password>x</Password>").
     static QString redactSecrets(const QString &text);
+    // What a trace shows for a secret passed whole (a download key): the
+    // program log's mask, empty for an empty one.
+    static QString maskedSecret(const QString &secret);
 
     // Serialised error record read by onError: code, text, a second text and
     // a list of texts (the last two are read and not used).

@@ -6,6 +6,7 @@
 zepDeviceFile::Read zepDeviceFile::read(QFile &file, qint64 limit, QByteArray &bytes, QString *reason)
 {
     bytes.clear();
+    const qint64 claimed = file.size() - file.pos();
     // One byte past the bound tells a file that is too long; the size the
     // file system claims is not trusted (a special file claims none).
     QByteArray taken = file.read(limit + 1);
@@ -16,7 +17,7 @@ zepDeviceFile::Read zepDeviceFile::read(QFile &file, qint64 limit, QByteArray &b
     }
     if (taken.size() > limit) {
         if (reason)
-            *reason = tooLargeText(limit);
+            *reason = tooLargeText(claimed, limit);
         return Read::TooLarge;
     }
     bytes = std::move(taken);
@@ -25,7 +26,9 @@ zepDeviceFile::Read zepDeviceFile::read(QFile &file, qint64 limit, QByteArray &b
     return Read::Ok;
 }
 
-QString zepDeviceFile::tooLargeText(qint64 limit)
+QString zepDeviceFile::tooLargeText(qint64 size, qint64 limit)
 {
-    return QStringLiteral("the file is larger than %1 bytes").arg(limit);
+    if (size > limit)
+        return QStringLiteral("the file is %1 bytes, more than its limit of %2 bytes").arg(size).arg(limit);
+    return QStringLiteral("the file is larger than its limit of %1 bytes").arg(limit);
 }

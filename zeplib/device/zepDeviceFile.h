@@ -37,8 +37,11 @@ public:
     // Reads the open `file` from where it stands to its end, at most
     // `limit` bytes: never more than limit + 1 bytes are taken into memory,
     // whatever size the file claims. `reason` gets the file's error text or
-    // tooLargeText(limit).
+    // tooLargeText() with the size the file claims (every caller's message
+    // names the file).
     static Read read(QFile &file, qint64 limit, QByteArray &bytes, QString *reason = nullptr);
-    // "the file is larger than <limit> bytes"
-    static QString tooLargeText(qint64 limit);
+    // "the file is <size> bytes, more than its limit of <limit> bytes";
+    // without a size past the limit (a file that claims less than it
+    // holds) "the file is larger than its limit of <limit> bytes".
+    static QString tooLargeText(qint64 size, qint64 limit);
 };

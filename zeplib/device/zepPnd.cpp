@@ -342,7 +342,8 @@ bool zepPnd::readUnitXml()
     QString reason;
     const QString text = readText(path, zepDeviceFile::kUnitXmlLimit, &reason);
     if (reason.isEmpty())
-        reason = zepXmlGuard::describe(zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded));
+        reason = zepXmlGuard::describe(
+            zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare));
     if (!reason.isEmpty()) {
         reportDamagedIdentity(path, reason);
         return traceFalse(*this);
@@ -608,7 +609,7 @@ bool zepPnd::readVantrixInfo()
     profile.clear();
     if (!profile.readDeviceProfile(zepDevicePath::resolve(path), m_UnitDrive)) {
         writeLog(QStringLiteral("ERROR parsing %1!").arg(path));
-        reportDamagedIdentity(path, QStringLiteral("it does not parse"));
+        reportDamagedIdentity(path, profile.errorText());
         return traceFalse(*this);
     }
     if (!profile.serialNumber().isEmpty())

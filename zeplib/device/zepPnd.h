@@ -10,9 +10,10 @@
 // device files must lie on the device's drives. Every file is read only up
 // to its kind's bound (zepDeviceFile) and every XML file checked by
 // zepXmlGuard first: a file refused there is treated as one that cannot be
-// read, with the reader's own error (Unit_ID.dat and Unit.xml: "Damaged
-// identity file"; the restore point: "Error Opening %1: Error:%2"; the
-// navigation settings: no folders; the phone profile: not read).
+// read, with the reader's own error (Unit_ID.dat, Unit.xml and the phone
+// profile: "Damaged identity file"; the restore point: "Error Opening %1:
+// Error:%2"; the navigation settings: no folders). A document type that
+// declares nothing is read as if it were absent.
 //
 // A device object is used by one thread at a time; another thread gets its
 // own copy through getObject/readObject (a QDataStream pinned to Qt 4.8).
@@ -25,6 +26,8 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+
+class zwFolderHandle;
 
 class QXmlStreamWriter;
 
@@ -92,7 +95,9 @@ public:
     bool pndConnect(QString drive);
 
     // Restore-point document (plain, or enveloped when `encode`) and its
-    // reader; computer-side profiles in <private temp>/pnd.
+    // reader; computer-side profiles in <private temp>/pnd, written and
+    // read in that folder held once (refused when it is not the user's
+    // alone, whatever is swapped in at its name meanwhile).
     QString createRestorePoint(bool encode);
     bool readRestorePoint(QString path);
     bool saveProfile();
@@ -146,13 +151,16 @@ public:
 
     // Backup of the unit's settings, databases, user data and identity .dat
     // files into the zip archive `path` (replaced only once complete); false
-    // with 1056 when the unit is gone.
+    // with 1056 when the unit is gone (before or during the backup), with
+    // zepFailure::kComputerFull when the archive found no room.
     bool saveBackup(QString path);
     // Writes such an archive back onto a unit of the same product id (first
     // four serial characters), except the identity file and the navigation
     // and favourites settings. Each file is replaced only once its entry was
     // read whole and its CRC matched; names that would leave the unit, and
-    // links on it, are skipped. False with the reason on any failure.
+    // links on it, are skipped. False with the reason on any failure, coded
+    // with its cause (zepFailure): the unit gone (1056), refusing writes or
+    // full, or the archive damaged.
     bool restoreBackup(QString path);
 
     // Helpers over command output (macOS tools; nothing calls them).
@@ -187,6 +195,8 @@ private:
     // Backup and restore need the unit: otherwise reported (1056), the
     // caller's trace closed, and false.
     bool connectedForBackup();
+    // Said after the failure text of a backup or restore whose unit went.
+    static QString notConnectedNote();
     // A damaged or unreadable identity file: reported with its path and
     // written to the program log, which is on without msg.ini traces too.
     void reportDamagedIdentity(const QString &path, const QString &reason);
@@ -196,6 +206,10 @@ private:
     static QString sizeText(double bytes);
     void writeDocument(QXmlStreamWriter &xml, bool restorePoint);
     void readDocument(const QString &text);
+    // readRestorePoint of `path`, or of its file name in the folder `held`.
+    bool readRestorePointFile(QString path, const zwFolderHandle *held);
+    // <private temp>/pnd held in `folder` (made first when `create`).
+    static bool holdProfileFolder(zwFolderHandle &folder, bool create);
     void traceCopy();
     void copyKeysToFields(bool withDeviceId);
     QString identityLogText() const;

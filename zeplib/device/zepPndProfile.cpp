@@ -5,10 +5,13 @@
 // Profiles: <private temp>/pnd/zw2_<id>.bin, the plain document, named once
 // after the USB instance and once after the serial number. The id comes from
 // device text, so it is reduced to letters, digits, ".", "-" and "_" before it
-// becomes a file name. The private temporary folder is made owner-only and refused when it
-// is a link or cannot be made owner-only (someone else's): profiles are then
-// neither written nor read. A re-created Unit_ID.dat is written in
-// Windows-1252, the encoding the unit and its reader use.
+// becomes a file name. The private temporary folder and pnd in it are made
+// owner-only and refused when either is a link or cannot be made owner-only
+// (someone else's): profiles are then neither written nor read. Both are
+// held and checked once, and the profiles written and read in the folder
+// held, so a folder swapped in at the name afterwards is never written or
+// read. A re-created Unit_ID.dat is written in Windows-1252, the encoding
+// the unit and its reader use.
 #include "zepPnd.h"
 
 #include "zepDeviceFile.h"
@@ -16,6 +19,7 @@
 #include "zepDevicePath.h"
 #include "zepKeyContainer.h"
 #include "zepReplacingFile.h"
+#include "zwFolderHandle.h"
 #include "zwPrivateFolder.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
@@ -29,6 +33,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
 
 namespace {
 
@@ -125,11 +131,21 @@ QString zepPnd::createRestorePoint(bool encode)
 
 bool zepPnd::readRestorePoint(QString path)
 {
+    return readRestorePointFile(path, nullptr);
+}
+
+bool zepPnd::readRestorePointFile(QString path, const zwFolderHandle *held)
+{
     path = zepUtility::normalizePath(path);
     traceEnter(QStringLiteral("readRestorePoint"), path);
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     try {
         QFile file(path);
-        if (!file.exists()) {
+        // In a folder held: that file, never waited on (a FIFO), never
+        // reached through a link.
+        const int fd = held ? held->openForReading(name.constData()) : -1;
+        const int openError = errno;
+        if (held ? fd < 0 && openError == ENOENT : !file.exists()) {
             reportError(QStringLiteral("Could not load RestorePoint %1").arg(path), false, 0);
             return traceFalse(*this);
         }
@@ -137,8 +153,12 @@ bool zepPnd::readRestorePoint(QString path)
             reportError(QStringLiteral("Error Opening %1: Error:%2").arg(path, reason), false, 0);
             return traceFalse(*this);
         };
-        if (!file.open(QIODevice::ReadOnly))
+        if (held && fd < 0)
+            return refuse(qt_error_string(openError));
+        if (held ? !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) : !file.open(QIODevice::ReadOnly)) {
+            zwFolderHandle::closeFile(fd);
             return refuse(file.errorString());
+        }
         QByteArray bytes;
         QString reason;
         if (zepDeviceFile::read(file, zepDeviceFile::kRestorePointLimit, bytes, &reason) != zepDeviceFile::Read::Ok)
@@ -165,7 +185,8 @@ bool zepPnd::readRestorePoint(QString path)
             return traceFalse(*this);
         }
         // Refused before the reader or the trace layout sees it.
-        const zepXmlGuard::Refusal refusal = zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded);
+        const zepXmlGuard::Refusal refusal =
+            zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare);
         if (refusal != zepXmlGuard::Refusal::None)
             return refuse(zepXmlGuard::describe(refusal));
         if (traceListened()) {
@@ -187,10 +208,13 @@ bool zepPnd::readRestorePoint(QString path)
     } catch (...) {
         writeLog(QStringLiteral("Exception Thrown reading Restore File..."));
         writeLog(QStringLiteral("deleting RestorePoing file: %1").arg(path));
-        // The unit's file is reached from its drive, a profile from its own
-        // private folder: never through a link.
+        // The unit's file is reached from its drive, a profile in its folder
+        // held: never through a link.
         const bool onUnit = !m_UnitDrive.isEmpty() && path.startsWith(m_UnitDrive + QLatin1Char('/'));
-        zepDeviceFiles::remove(onUnit ? m_UnitDrive : QFileInfo(path).path(), path);
+        if (held)
+            held->remove(name.constData());
+        else
+            zepDeviceFiles::remove(onUnit ? m_UnitDrive : QFileInfo(path).path(), path);
         return traceFalse(*this);
     }
 }
@@ -252,6 +276,12 @@ void zepPnd::readDocument(const QString &text)
     }
 }
 
+bool zepPnd::holdProfileFolder(zwFolderHandle &folder, bool create)
+{
+    zwFolderHandle temp;
+    return zepUtility::holdPrivateTempFolder(temp, create) && zwPrivateFolderBelow(folder, temp, "pnd", create);
+}
+
 bool zepPnd::saveProfile()
 {
     traceEnter(QStringLiteral("saveProfile"));
@@ -261,9 +291,8 @@ bool zepPnd::saveProfile()
 
     // The profile folder is the user's own (0700, no link): a folder or a
     // link another user planted there is refused, not written through.
-    const QString temp = zepUtility::privateTempFolder();
-    const QString folder = temp + QStringLiteral("/pnd");
-    if (temp.isEmpty() || !zwPrivateFolder(QFile::encodeName(folder).constData(), true)) {
+    zwFolderHandle folder;
+    if (!holdProfileFolder(folder, true)) {
         reportError(QStringLiteral("Usb Profile: %1").arg(QStringLiteral("no private temporary folder")), false, 0);
         return traceFalse(*this);
     }
@@ -301,7 +330,8 @@ bool zepPnd::readProfile()
     const QString path = profilePath(usbInstance);
     writeLog(QStringLiteral("ProfileName=%1").arg(path));
     // A profile in a folder that is not ours could rewrite the unit's files.
-    if (zepUtility::privateTempFolder().isEmpty() || !readRestorePoint(path)) {
+    zwFolderHandle profiles;
+    if (!holdProfileFolder(profiles, false) || !readRestorePointFile(path, &profiles)) {
         reportError(QStringLiteral("Couldn't read restore point file %1").arg(path), false, 0);
         return traceFalse(*this);
     }
@@ -347,7 +377,8 @@ bool zepPnd::readProfile(QString id)
     traceEnter(QStringLiteral("readProfile"), id);
     const QString path = profilePath(id);
     writeLog(QStringLiteral("dbfilename=%1").arg(path));
-    const bool read = !zepUtility::privateTempFolder().isEmpty() && readRestorePoint(path);
+    zwFolderHandle folder;
+    const bool read = holdProfileFolder(folder, false) && readRestorePointFile(path, &folder);
     traceReturn(read ? QStringLiteral("1") : QStringLiteral("0"));
     return read;
 }

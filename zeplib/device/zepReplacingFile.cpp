@@ -2,6 +2,7 @@
 #include "zepReplacingFile.h"
 
 #include "zepDevicePath.h"
+#include "zepFailure.h"
 #include "zepUtility.h"
 
 #include <QFileInfo>
@@ -94,9 +95,18 @@ bool zepReplacingFile::write(const char *data, qint64 size)
     if (m_Fd < 0 || !zwFolderHandle::writeFile(m_Fd, data, size)) {
         m_WriteError = m_Fd < 0 ? EBADF : errno;
         m_Error = qt_error_string(m_WriteError);
+        m_ErrorNumber = zepFailure::errorAt(m_WriteError, m_FolderKey);
         return false;
     }
     return true;
+}
+
+zepReplacingFile::zepReplacingFile(const QString &target, const zwFolderHandle &folder)
+    : m_Target(target)
+    , m_Given(&folder)
+    , m_Name(QFileInfo(target).fileName())
+    , m_FolderKey(QFileInfo(target).absolutePath())
+{
 }
 
 zepReplacingFile::~zepReplacingFile()
@@ -142,9 +152,8 @@ bool zepReplacingFile::reachFolder(const QByteArray &entry, int &keepMode)
         keepMode = exists && S_ISREG(status.st_mode) ? int(status.st_mode & 07777) : -1;
         return true;
     }
-    m_Error = qt_error_string(refused);
     closeFolder();
-    return false;
+    return failed(refused);
 }
 
 bool zepReplacingFile::open(QIODevice::OpenMode extra)
@@ -182,6 +191,7 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         }
     }
     if (m_Fd < 0) {
+        m_ErrorNumber = createError;
         m_Error = qt_error_string(createError);
         m_Temporary.clear();
         closeFolder();
@@ -201,27 +211,44 @@ bool zepReplacingFile::commit(bool sync)
     const bool viaFile = m_File.isOpen();
     bool written = m_WriteError == 0 && (!viaFile || m_File.flush());
     if (written && sync && !zwFolderHandle::syncFile(m_Fd)) {
-        m_Error = qt_error_string(errno);
+        const int error = errno;
         cancel();
-        return false;
+        return failed(error);
     }
     m_File.close();
     if (!written || m_File.error() != QFileDevice::NoError) {
+        const int error = m_WriteError ? m_WriteError : errno;
         if (m_WriteError == 0)
             m_Error = zepUtility::failureReason(m_File);
+        // Told while the file still takes its room (a full volume).
+        m_ErrorNumber = zepFailure::errorAt(error, m_FolderKey);
         cancel();
         return false;
     }
     if (!folder().rename(QFile::encodeName(m_Temporary).constData(), QFile::encodeName(m_Name).constData())) {
-        m_Error = qt_error_string(errno);
+        const int error = errno;
         cancel();
-        return false;
+        return failed(error);
     }
     m_Temporary.clear();
     zwFolderHandle::closeFile(m_Fd);
     m_Fd = -1;
+    // Synced, the rename itself must reach the medium too: a unit pulled
+    // right after could otherwise show the old file again.
+    const bool renamed = !sync || folder().sync();
+    if (!renamed) {
+        m_ErrorNumber = errno;
+        m_Error = qt_error_string(m_ErrorNumber);
+    }
     closeFolder();
-    return true;
+    return renamed;
+}
+
+bool zepReplacingFile::failed(int error)
+{
+    m_ErrorNumber = error;
+    m_Error = qt_error_string(error);
+    return false;
 }
 
 void zepReplacingFile::cancel()

@@ -25,7 +25,8 @@
 // (zwFolderHandle), so a link planted after the caller's check is refused
 // too; the temporary file is made, renamed and removed in that folder. A
 // caller that writes many files into folders it holds already
-// (zepFolderChain) hands the folder over instead.
+// (zepFolderChain) hands the folder over instead; given the folder held,
+// it writes there, whatever its name leads to by then.
 #pragma once
 
 #include "zwFolderHandle.h"
@@ -49,6 +50,9 @@ public:
     // for sweepFirst's set.
     zepReplacingFile(const zwFolderHandle &folder, const QString &name, const QString &folderKey,
                      Target target = Target::Unknown);
+    // The target's folder is `folder`, held by the caller for the writer's
+    // life; `target` names the file (and the folder in messages).
+    zepReplacingFile(const QString &target, const zwFolderHandle &folder);
     ~zepReplacingFile();
     zepReplacingFile(const zepReplacingFile &) = delete;
     zepReplacingFile &operator=(const zepReplacingFile &) = delete;
@@ -73,10 +77,14 @@ public:
     bool write(const char *data, qint64 size);
     // Closes the temporary file (synced to disk first when `sync`) and
     // renames it over the target; a link there is replaced, not followed.
+    // With `sync` the folder is synced after the rename as well; false when
+    // that fails (the target may already be the new file then).
     bool commit(bool sync = false);
     // Removes the temporary file; the target stays as it is.
     void cancel();
     QString errorString() const { return m_Error; }
+    // The system's error number behind errorString(); 0 when none was told.
+    int errorNumber() const { return m_ErrorNumber; }
 
     // Whether `name` (a file name, no folder) is a temporary name of this
     // class. The one rule for what counts as ours.
@@ -94,6 +102,8 @@ private:
     bool reachFolder(const QByteArray &entry, int &keepMode);
     const zwFolderHandle &folder() const { return m_Given ? *m_Given : m_Folder; }
     void closeFolder();
+    // Records the error and answers false.
+    bool failed(int error);
 
     QString m_Target;
     QString m_Drive;
@@ -108,6 +118,7 @@ private:
     QIODevice::OpenMode m_Mode = QIODevice::NotOpen;
     int m_WriteError = 0; // of write()
     QString m_Error;
+    int m_ErrorNumber = 0;
     bool m_SweepFirst = false;
     QSet<QString> *m_Swept = nullptr;
 };

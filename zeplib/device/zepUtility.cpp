@@ -3,6 +3,7 @@
 #include "zepXmlGuard.h"
 #include "zwIniSnapshot.h"
 #include "zwProgramDir.h"
+#include "zwFolderHandle.h"
 #include "zwPrivateFolder.h"
 #include "zwSyncVolume.h"
 
@@ -79,7 +80,8 @@ QString zepUtility::prettyPrintXml(QString xml)
     QString result;
     // Its entities are never expanded into the log, nor its attributes
     // compared with each other.
-    if (zepXmlGuard::check(xml) != zepXmlGuard::Refusal::None)
+    if (zepXmlGuard::check(xml, zepXmlGuard::Nesting::Any, zepXmlGuard::DocumentTypes::Bare)
+        != zepXmlGuard::Refusal::None)
         return result;
     QString pending;
     bool hasPending = false;
@@ -278,13 +280,15 @@ bool zepUtility::commitSaveFile(QSaveFile &file, QString *reason)
     return false;
 }
 
-bool zepUtility::syncVolume(const QString &path, QString *error)
+bool zepUtility::syncVolume(const QString &path, QString *error, int *errorNumber)
 {
     if (path.isEmpty())
         return true;
     const int failure = zwSyncVolume(QFile::encodeName(path).constData());
     if (failure != 0 && error)
         *error = qt_error_string(failure);
+    if (errorNumber)
+        *errorNumber = failure;
     return failure == 0;
 }
 
@@ -319,6 +323,19 @@ QString zepUtility::privateTempFolder()
     if (create)
         QDir().mkpath(QFileInfo(folder).path());
     return zwPrivateFolder(QFile::encodeName(folder).constData(), create) ? folder : QString();
+}
+
+bool zepUtility::holdPrivateTempFolder(zwFolderHandle &held, bool create)
+{
+    const QFileInfo folder(privateTempFolderPath());
+    // The folders above it are the user's choice (TMPDIR and the like):
+    // their links are followed once, here; the folder itself never.
+    if (create)
+        QDir().mkpath(folder.path());
+    const QString above = QFileInfo(folder.path()).canonicalFilePath();
+    zwFolderHandle parent;
+    return !above.isEmpty() && parent.open(QFile::encodeName(above).constData())
+           && zwPrivateFolderBelow(held, parent, QFile::encodeName(folder.fileName()).constData(), create);
 }
 
 QString zepUtility::selfUpdateFolder()

@@ -18,6 +18,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+class zwFolderHandle;
+
 class zepUtility : public zepBase
 {
     Q_OBJECT
@@ -69,15 +71,21 @@ public:
     // 0700; empty when it is a link, no folder, owned by another user or
     // cannot be made.
     static QString privateTempFolder();
+    // The same folder held in `held` (made first when `create`), checked on
+    // the folder held: what is written there later stays in the folder
+    // that was checked, whatever is swapped in at its name meanwhile. False
+    // (`held` closed) when it is a link, no folder or another user's.
+    static bool holdPrivateTempFolder(zwFolderHandle &held, bool create);
     // <private temporary folder>/Download: where the update script of this
     // program's own update downloads Zw_Setup.zip, where its setup program
     // is unpacked, and where old installer files are removed before a new
     // download. Empty without a private temporary folder; not created here.
     static QString selfUpdateFolder();
     // Writes everything cached for the volume holding `path` to the device
-    // (syncfs). False with the reason in `error` when the volume reports a
-    // failed write; an empty path is nothing to sync.
-    static bool syncVolume(const QString &path, QString *error = nullptr);
+    // (syncfs). False with the reason in `error` (and the system's error
+    // number in `errorNumber`) when the volume reports a failed write; an
+    // empty path is nothing to sync.
+    static bool syncVolume(const QString &path, QString *error = nullptr, int *errorNumber = nullptr);
     // Flushes `file` and commits it; on any write error the temporary file
     // is dropped and the old file stays. Needed because QSaveFile::commit()
     // can report success when its last buffered block fails to reach the

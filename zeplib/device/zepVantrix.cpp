@@ -28,19 +28,25 @@ void zepVantrix::clear()
 bool zepVantrix::readUntil(const QString &path, const QString &endElement, bool profile,
                            const QString &driveRoot)
 {
+    m_Error.clear();
     QFile file(path);
-    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_Error = file.errorString();
         return false;
-    // Bounded and checked before the parser sees it: a document type's
-    // entities would be expanded into memory.
+    }
+    // Bounded, checked and decoded before the parser sees it: a document
+    // type's entities would be expanded into memory.
     QByteArray bytes;
-    if (zepDeviceFile::read(file, zepDeviceFile::kPhoneProfileLimit, bytes) != zepDeviceFile::Read::Ok
-        || zepXmlGuard::check(bytes, zepXmlGuard::Nesting::Bounded) != zepXmlGuard::Refusal::None)
+    QString text;
+    if (zepDeviceFile::read(file, zepDeviceFile::kPhoneProfileLimit, bytes, &m_Error) != zepDeviceFile::Read::Ok
+        || !zepXmlGuard::decode(bytes, text, m_Error, zepXmlGuard::Nesting::Bounded,
+                                zepXmlGuard::DocumentTypes::Bare))
         return false;
     file.close();
+    bytes.clear();
     if (profile)
         clear();
-    QXmlStreamReader reader(bytes);
+    QXmlStreamReader reader(text);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement && reader.name().toString().toLower() == endElement)
@@ -69,6 +75,8 @@ bool zepVantrix::readUntil(const QString &path, const QString &endElement, bool 
         if (target)
             *target = reader.readElementText(QXmlStreamReader::SkipChildElements);
     }
+    if (reader.hasError())
+        m_Error = reader.errorString();
     return !reader.hasError();
 }
 

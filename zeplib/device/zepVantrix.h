@@ -5,7 +5,8 @@
 // The map folder is kept as an absolute path under the drive root; a map
 // element that leads outside the drive is ignored. A file that is not well
 // formed before its closing element counts as not read, and so does one
-// longer than its bound or refused by zepXmlGuard.
+// longer than its bound or refused by zepXmlGuard (which reads a document
+// type that declares nothing as if it were absent).
 #pragma once
 
 #include <QObject>
@@ -25,6 +26,9 @@ public:
     bool readDeviceProfile(const QString &path, const QString &driveRoot);
     // Reads only the device id; other texts stay as they are.
     bool readBrindleInfo(const QString &path);
+    // Why the last read answered false: the file's error, its size past
+    // its bound, the guard's refusal, the parser's error.
+    QString errorText() const { return m_Error; }
 
     QString modelName() const { return m_ModelName; }
     QString modelNumber() const { return m_ModelNumber; }
@@ -44,4 +48,5 @@ private:
     QString m_VersionName;
     QString m_MapFolder;
     QString m_DeviceId;
+    QString m_Error;
 };

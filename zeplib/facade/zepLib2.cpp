@@ -7,6 +7,8 @@
 #include "zepCmdProcessor.h"
 #include "zepPnd.h"
 #include "zepUtility.h"
+#include "zwFolderHandle.h"
+#include "zwOwnFile.h"
 
 #include <QDate>
 #include <QDebug>
@@ -172,10 +174,18 @@ void zepLib2::writeLogFile(QString text)
     const QString dir = zepUtility::getAppDir();
     if (!QFileInfo::exists(dir + QStringLiteral("/msg.ini")))
         return;
-    QFile file(dir + QStringLiteral("/zepPND.log"));
-    // Line ends are written as given (CR LF), so no text-mode translation.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The user's alone, as the program log: never through a link, never
+    // another user's file.
+    zwOwnFileFault fault = zwOwnFileFault::None;
+    const int fd = zwOpenOwnFile(QFile::encodeName(dir + QStringLiteral("/zepPND.log")).constData(), true, fault);
+    if (fd < 0)
         return;
+    QFile file;
+    // Line ends are written as given (CR LF), so no text-mode translation.
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        zwFolderHandle::closeFile(fd);
+        return;
+    }
     static QTextCodec *const codec = QTextCodec::codecForName("Windows-1252");
     const QString entry = text + QStringLiteral("\r\n");
     file.write(codec ? codec->fromUnicode(entry) : entry.toLatin1());

@@ -15,7 +15,8 @@
 // catches every failure of the library below it and answers false, an empty
 // text or 0; nothing is thrown to the caller.
 //
-// The library trace file is <program folder>/zepPND.log, written (append,
+// The library trace file is <program folder>/zepPND.log, the user's alone
+// (0600; never a link or another user's file), written (append,
 // Windows-1252, one open per entry) only while <program folder>/msg.ini
 // exists; the switch is tested at every entry, so creating or removing
 // msg.ini takes effect at once. Signals are emitted either way.
@@ -114,6 +115,9 @@ public:
     // getMapVersion and getPhantomVersion raise 1168 when there is none.
     QString getSoftwareVersion();
     QString getPndVolume();
+    // The memory card's folder as the device object found it; empty for a
+    // unit without one.
+    QString getSDVolume();
     QString getMapVersion();
     QString getPhantomVersion();
     QString getSerialNumber();
@@ -175,15 +179,17 @@ public:
     // changes until commit share one book object, so the unit's database is
     // opened once, with one walk to find what updates and deletes match
     // (zepAddressBook::beginBatch). Without queued, every change is written
-    // before it returns. With it, .abx changes are queued and written at once
-    // by a flush (or the commit, or a read): the caller counts a change as on
-    // the unit only after the flush that carries it succeeded. Commit ends
-    // the batch: false (reported) when anything it held could not be written.
-    // A begin within a batch does nothing.
+    // before it returns. With it, changes wait and are written at once by a
+    // flush (or the commit, or a read): on the unit's database in one
+    // transaction of its store, on an .abx book in one rewrite. The caller
+    // counts a change as on the unit only after the flush that carries it
+    // succeeded, which it does only once they are there for good. Commit
+    // ends the batch: false (reported) when anything it held could not be
+    // written. A begin within a batch does nothing.
     void beginAddressBookBatch(bool queued = false);
-    // Writes what the batch queued; then queues from now on or not. False
-    // (reported) when the queued changes could not be written: they are
-    // dropped. True outside a batch.
+    // Writes what the batch holds; then queues from now on or not. False
+    // (reported) when the changes could not be written or did not stay on
+    // the unit: none of them counts. True outside a batch.
     bool flushAddressBookBatch(bool queued);
     bool commitAddressBookBatch();
 
@@ -327,6 +333,16 @@ private:
     void quietUnlessTraced(zepBase &book);
     // The book of the open batch; null outside one.
     zepAddressBook *m_BatchBook = nullptr;
+    // The kind and files of the unit's book for a read or change: found
+    // once for a batch (it holds the unit's book for its length), anew for
+    // every call outside one (determineAddressBookName always looks anew).
+    int bookFiles(QString &path, QString *layout);
+    struct BatchFiles
+    {
+        int kind = 0;
+        QString path;
+        QString layout;
+    } m_BatchFiles;
 
     // >>> web-service private helpers go here <<<
     // Required inputs of a SOAP operation, in the order tested, each with

@@ -49,6 +49,27 @@ void zepLib2::quietUnlessTraced(zepBase &book)
     book.setTraceGate([wanted]() { return wanted; });
 }
 
+int zepLib2::bookFiles(QString &path, QString *layout)
+{
+    // Each lookup resolves the names on the unit without regard to case, a
+    // walk of its folders: a batch of thousands of changes does it once.
+    if (m_BatchBook && m_BatchFiles.kind != 0) {
+        path = m_BatchFiles.path;
+        if (layout)
+            *layout = m_BatchFiles.layout;
+        return m_BatchFiles.kind;
+    }
+    const int kind = determineAddressBookName(path);
+    QString ownLayout;
+    if (kind == 1)
+        zepPnd::addressBookFiles(m_Pnd->getUnitDrive(), nullptr, &ownLayout);
+    if (layout)
+        *layout = ownLayout;
+    if (m_BatchBook && kind != 0)
+        m_BatchFiles = BatchFiles{kind, path, ownLayout};
+    return kind;
+}
+
 int zepLib2::determineAddressBookName(QString &path)
 {
     traceEnter(QStringLiteral("determineAddressBookName"), QString());
@@ -97,7 +118,8 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
         zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
         book.setDrive(m_Pnd->getUnitDrive());
         QString path;
-        const int kind = determineAddressBookName(path);
+        QString layout;
+        const int kind = bookFiles(path, &layout);
         if (kind == 0) {
             return traceFalse(*this);
         }
@@ -105,8 +127,6 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
         const TraceLinks links(book, m_Tracer);
         bool ok = false;
         if (kind == 1) {
-            QString layout;
-            zepPnd::addressBookFiles(m_Pnd->getUnitDrive(), nullptr, &layout);
             ok = book.readUDSAddressBook(path, layout, found);
         } else {
             ok = book.createEmptyXMLAddressBook(path) && book.readXMLAddresBook(path, found);
@@ -147,7 +167,8 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
         zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
         book.setDrive(m_Pnd->getUnitDrive());
         QString path;
-        const int kind = determineAddressBookName(path);
+        QString layout;
+        const int kind = bookFiles(path, &layout);
         if (kind == 0) {
             reportError(QString::fromLatin1(t.noKind));
             return traceFalse(*this, QString::fromLatin1(t.noKindResult));
@@ -161,8 +182,6 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
         const TraceLinks links(book, m_Tracer);
         bool ok = false;
         if (kind == 1) {
-            QString layout;
-            zepPnd::addressBookFiles(m_Pnd->getUnitDrive(), nullptr, &layout);
             switch (change) {
             case BookChange::Insert:
                 ok = book.insertUDSAddress(path, layout, record);
@@ -201,6 +220,7 @@ void zepLib2::beginAddressBookBatch(bool queued)
     if (!m_BatchBook) {
         m_BatchBook = new zepAddressBook;
         m_BatchBook->beginBatch(queued);
+        m_BatchFiles = BatchFiles();
     }
     traceReturn(QString());
 }
@@ -240,6 +260,7 @@ bool zepLib2::commitAddressBookBatch()
     }
     std::unique_ptr<zepAddressBook> book(m_BatchBook);
     m_BatchBook = nullptr;
+    m_BatchFiles = BatchFiles();
     bool ok = false;
     try {
         quietUnlessTraced(*book);

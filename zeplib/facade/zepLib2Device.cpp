@@ -124,6 +124,16 @@ QString zepLib2::getPndVolume()
     }
 }
 
+QString zepLib2::getSDVolume()
+{
+    try {
+        return m_Pnd->getSDDrive();
+    } catch (...) {
+        writeLog(QStringLiteral("getSDVolume().Exception : %1").arg(exceptionText()));
+        return QString();
+    }
+}
+
 QString zepLib2::getMapVersion()
 {
     try {

@@ -155,7 +155,7 @@ bool zepLib2::InstallUpdates(QString key)
             writeLog(QStringLiteral("Install Thread is running....start refused"));
             return traceFalse(*this);
         }
-        writeLog(QStringLiteral("----------------Download Key---------------\r\n%1").arg(key));
+        writeLog(QStringLiteral("----------------Download Key---------------\r\n%1").arg(zepBase::maskedSecret(key)));
         if (key.isEmpty()) {
             reportError(QStringLiteral("No downloadkey!!"));
             return traceFalse(*this);

@@ -11,6 +11,7 @@
 
 #include "zepDeviceFiles.h"
 #include "zepDevicePath.h"
+#include "zepFailure.h"
 #include "zepInstallAction.h"
 #include "zepMapLoad.h"
 #include "zepPnd.h"
@@ -105,7 +106,10 @@ bool zepCmdProcessor::cmdHttp(const QStringList &f)
     // it is still the user's abort.
     if (errorCode == 1218 && m_Abort.load())
         errorCode = 1220;
-    reportError(QStringLiteral("  cmd_HTTP Error: %1").arg(errorText), false, errorCode == 1220 ? 1220 : 1216);
+    // Aborted, a full disk here (the downloaded file could not be written),
+    // or every other failure.
+    const quint32 code = errorCode == 1220 || errorCode == zepFailure::kComputerFull ? quint32(errorCode) : 1216;
+    reportError(QStringLiteral("  cmd_HTTP Error: %1").arg(errorText), false, code);
     m_RunFlag = false;
     return false;
 }
@@ -204,7 +208,13 @@ bool zepCmdProcessor::cmdUnzip(const QStringList &f)
         reportError(QStringLiteral("  cmd_UNZIP Error: could not open %1").arg(archive), false, 1232);
         m_RunFlag = false;
     } else if (!unzip.unzip(to)) {
-        reportError(QStringLiteral("  cmd_UNZIP Error: %1").arg(unzip.errorString()), false, 1232);
+        // The cause when it is known: a damaged archive, or a write the
+        // folder's volume refused or would refuse for want of room.
+        const quint32 code =
+            unzip.damaged() ? quint32(zepFailure::kDamaged)
+                            : zepFailure::codeOf(unzip.writeErrno(),
+                                                 drive.isEmpty() ? zepFailure::OnComputer : zepFailure::OnDevice, 1232);
+        reportError(QStringLiteral("  cmd_UNZIP Error: %1").arg(unzip.errorString()), false, code);
         m_RunFlag = false;
     }
     // A failed unzip does not end the run.
@@ -296,7 +306,10 @@ bool zepCmdProcessor::cmdMapList(const QStringList &f)
     QString error;
     // Without a unit root the name would point at this computer's /MAP.
     if (unit.isEmpty() || resolved.isEmpty() || !list.readMapList(file, error)) {
-        reportError(QStringLiteral("  cmd_%1 Error: Could not Parse %2").arg(name, file), false, 1089);
+        // The reason follows when the list was read and refused.
+        reportError(QStringLiteral("  cmd_%1 Error: Could not Parse %2%3")
+                        .arg(name, file, error.isEmpty() ? QString() : QStringLiteral(": ") + error),
+                    false, 1089);
         m_RunFlag = false;
         return false;
     }

@@ -13,6 +13,7 @@
 #include "zepInstallAction.h"
 #include "zepPnd.h"
 #include "zepDeviceFiles.h"
+#include "zepFailure.h"
 #include "zepReplacingFile.h"
 #include "zepUtility.h"
 
@@ -21,6 +22,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 
@@ -177,12 +179,25 @@ bool zepCmdProcessor::createRestorePointFile()
     // replaced once the new one is whole.
     zepReplacingFile file(path, zepUtility::normalizePath(m_Pnd->getUnitDrive()));
     file.sweepFirst();
+    // A restore point that cannot be written stops the run with its cause:
+    // without a word the update would wait for a download never started.
+    const auto failed = [&](const QString &reason, int error) {
+        const quint32 code =
+            m_Pnd->isConnected() ? zepFailure::codeOf(error, zepFailure::OnDevice, 1248) : quint32(zepFailure::kNotConnected);
+        reportError(QStringLiteral("%1 restorepoint could not be written: %2").arg(path, reason), false, code);
+        return false;
+    };
     // Unbuffered: a short write must show in write()'s count.
     if (!file.open(QIODevice::Unbuffered))
-        return false;
+        return failed(file.errorString(), file.errorNumber());
     const QByteArray bytes = QTextCodec::codecForName("Windows-1252")->fromUnicode(text);
-    if (file.file().write(bytes) != bytes.size() || !file.commit(true))
-        return false;
+    if (file.file().write(bytes) != bytes.size()) {
+        const int error = errno;
+        const QString reason = zepUtility::failureReason(file.file());
+        return failed(reason, zepFailure::errorAt(error, QFileInfo(path).absolutePath()));
+    }
+    if (!file.commit(true))
+        return failed(file.errorString(), file.errorNumber());
     setLog(QStringLiteral("%1 restorepoint created").arg(path));
     return true;
 }

@@ -124,7 +124,8 @@ void zepCmdProcessor::ProcessContent(QString key)
 
 QStringList zepCmdProcessor::GetHttpLinks(QString key)
 {
-    traceEnter(QStringLiteral("GetHttpLinks"), key);
+    // The key opens the downloads: the trace names the links, not the key.
+    traceEnter(QStringLiteral("GetHttpLinks"), zepBase::maskedSecret(key));
     QStringList links;
     if (refuseWhileRunning(QStringLiteral("GetHttpLinks"))) {
         traceReturn(QString());

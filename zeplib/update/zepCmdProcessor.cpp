@@ -9,6 +9,7 @@
 
 #include "zepBase.h"
 #include "zepDevicePath.h"
+#include "zepFailure.h"
 #include "zepHttp.h"
 #include "zepInstallWizard.h"
 #include "zepPnd.h"
@@ -340,7 +341,7 @@ bool zepCmdProcessor::downloadFile(QString url, QString localPath, QString &erro
         ok = http->getAmazonFile(url, localPath);
         if (!ok) {
             text = http->lastError();
-            code = http->getErrorCode();
+            code = int(zepFailure::codeOf(http->writeErrno(), zepFailure::OnComputer, quint32(http->getErrorCode())));
         }
     } catch (...) {
         thrown = true;
@@ -372,7 +373,9 @@ bool zepCmdProcessor::installPackage(QString archivePath)
         if (!m_Pnd || !wizard->setPnd(m_Pnd)) {
             reportError(QStringLiteral("  cmd_INSTALL Error: PND is not connected to computer"), false, 1056);
         } else if (!wizard->readMainAcrchive(archivePath)) {
-            reportError(QStringLiteral("  cmd_INSTALL Error: readMainAcrchive(%1)").arg(archivePath), false, 1056);
+            // The package cannot be read: damaged, not a unit gone.
+            reportError(QStringLiteral("  cmd_INSTALL Error: readMainAcrchive(%1)").arg(archivePath), false,
+                        zepFailure::kDamaged);
         } else {
             ok = wizard->execute();
         }

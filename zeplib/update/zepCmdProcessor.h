@@ -75,11 +75,13 @@ public:
     void traceReturn(QString value);
     void reportError(QString text, bool raise, int code);
     // One resumable, verified download. False with the HTTP object's error
-    // text and code (1216, 1218, 1219, 1220, ...) on failure; on an exception
-    // false with both left as given.
+    // text and code (1216, 1218, 1219, 1220, ...; zepFailure::kComputerFull
+    // when the file could not be written for want of room) on failure; on
+    // an exception false with both left as given.
     bool downloadFile(QString url, QString localPath, QString &errorText, int &errorCode);
     // Runs the install wizard over a package's main archive on the device
-    // copy; false after the wizard's own message or 1056.
+    // copy; false after the wizard's own message, 1056 without the device,
+    // or zepFailure::kDamaged for an archive that cannot be read.
     bool installPackage(QString archivePath);
     // Some comma item (trimmed, case kept; an empty item always) occurs in
     // the first five characters of the device's serial number.
@@ -107,7 +109,8 @@ public:
     // <unit>/SYS/RestorePoint.txt: the device copy's enveloped restore point
     // as one Windows-1252 line, written to a temporary name and renamed over
     // the old file. False with 1056 when the device copy is not connected,
-    // false when it cannot be written (the old file then stays).
+    // false when it cannot be written (the old file then stays), reported
+    // with the code of the cause (zepFailure), else 1248.
     bool createRestorePointFile();
     // Removes the restore point; true also when there was none, false with
     // 1056 when not connected or when the file stays.

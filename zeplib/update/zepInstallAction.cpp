@@ -5,7 +5,9 @@
 #include "zepDevicePath.h"
 #include "zepMFCArchive.h"
 #include "zepDeviceFiles.h"
+#include "zepFailure.h"
 #include "zepReplacingFile.h"
+#include "zepSpaceCheck.h"
 #include "zepUtility.h"
 #include "zwCopyRange.h"
 
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <cerrno>
 #include <QSettings>
 #include <QTextCodec>
 
@@ -137,6 +141,7 @@ QString zepInstallAction::writeDrive() const
 bool zepInstallAction::refuse()
 {
     m_LastCopyError = m_RefusedText;
+    m_LastCopyErrno = 0;
     return false;
 }
 
@@ -166,9 +171,10 @@ void zepInstallAction::makeOwnerWritable(const QString &path)
                                     | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
-bool zepInstallAction::copyFailed(const QString &text)
+bool zepInstallAction::copyFailed(const QString &text, int destinationError, const QString &destination)
 {
     m_LastCopyError = text;
+    m_LastCopyErrno = destinationError != 0 ? zepFailure::errorAt(destinationError, destination) : 0;
     reportError(text, false, 1248);
     return false;
 }
@@ -211,7 +217,8 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         // What a killed run left in the folders this run writes goes first.
         out.sweepFirst(&m_Swept);
         if (!out.open(QIODevice::Unbuffered))
-            return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()));
+            return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()),
+                              out.errorNumber(), folder);
 
         // Progress is still told chunk by chunk.
         const qint64 total = in.size();
@@ -234,8 +241,11 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
                 inKernel = false;
                 break;
             }
-            if (n < 0)
-                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(qt_error_string(errno)));
+            if (n < 0) {
+                const int error = errno;
+                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(qt_error_string(error)), error,
+                                  folder);
+            }
             if (n == 0)
                 break;
             written += n;
@@ -251,8 +261,10 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
             for (qint64 done = 0; done < n;) {
                 const qint64 w = out.file().write(buffer.data() + done, n - done);
                 if (w <= 0) {
+                    const int error = errno;
                     return copyFailed(
-                        QStringLiteral("Action.FileCopy Write Error: %1").arg(zepUtility::failureReason(out.file())));
+                        QStringLiteral("Action.FileCopy Write Error: %1").arg(zepUtility::failureReason(out.file())),
+                        error, folder);
                 }
                 done += w;
                 written += w;
@@ -264,8 +276,10 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
         if (!out.commit()) {
             if (QFileInfo::exists(destination))
                 return copyFailed(QStringLiteral("Can not delete %1 - Permission:%2")
-                                      .arg(destination, permissionText(destination)));
-            return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(out.errorString()));
+                                      .arg(destination, permissionText(destination)),
+                                  out.errorNumber(), folder);
+            return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(out.errorString()),
+                              out.errorNumber(), folder);
         }
         return true;
     } catch (...) {
@@ -306,6 +320,25 @@ void zepInstallAction::deleteFile(const QString &path, QString &trace)
         trace += QStringLiteral("    NOT NOT Deleting %1...permission:%2\r\n").arg(path, permissionText(path));
 }
 
+namespace {
+
+// A Delete path with a wildcard: the folder and the name pattern.
+void splitPattern(const QString &path, QString &folder, QString &pattern)
+{
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    pattern = path.mid(slash + 1);
+}
+
+// The bytes a plain file takes; nothing for folders, links, missing paths.
+quint64 plainFileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() ? quint64(info.size()) : 0;
+}
+
+} // namespace
+
 bool zepInstallAction::executeDelete()
 {
     QString trace = QStringLiteral("**|Delete\t%1\r\n").arg(m_Source);
@@ -325,9 +358,9 @@ bool zepInstallAction::executeDelete()
         else
             trace += QStringLiteral("    NOT NOT Deleting %1...permission:%2\r\n").arg(path, permissionText(path));
     } else if (path.contains(QLatin1Char('*'))) {
-        const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-        const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
-        const QString pattern = path.mid(slash + 1);
+        QString folder;
+        QString pattern;
+        splitPattern(path, folder, pattern);
         if (pattern.contains(QLatin1Char('*'))) {
             writeInstallLog(QStringLiteral("delete\t%1").arg(path));
             if (!QFileInfo(folder).isDir()) {
@@ -373,11 +406,9 @@ bool zepInstallAction::executeRename()
 bool zepInstallAction::executeBackup()
 {
     writeLog(QStringLiteral("**|Backup\t%1\t%2").arg(m_Source, m_Destination));
-    const QString from = Normalize(m_UnitDrive, m_Source);
-    if (!m_RefusedText.isEmpty())
-        return refuse();
-    const QString to = Normalize(m_PackageFolder, m_Destination);
-    if (!m_RefusedText.isEmpty())
+    QString from;
+    QString to;
+    if (!copyEnds(from, to))
         return refuse();
     bool result = true;
     if (!QFileInfo::exists(from)) {
@@ -401,13 +432,21 @@ bool zepInstallAction::restoreFile(const QString &file, const QString &target)
     return FileCopy(file, target, true);
 }
 
+bool zepInstallAction::copyEnds(QString &from, QString &to)
+{
+    const bool backup = m_Kind == Backup;
+    from = Normalize(backup ? m_UnitDrive : m_PackageFolder, m_Source);
+    if (!m_RefusedText.isEmpty())
+        return false;
+    to = Normalize(backup ? m_PackageFolder : m_UnitDrive, m_Destination);
+    return m_RefusedText.isEmpty();
+}
+
 bool zepInstallAction::executeRestore()
 {
-    const QString from = Normalize(m_PackageFolder, m_Source);
-    if (!m_RefusedText.isEmpty())
-        return refuse();
-    const QString to = Normalize(m_UnitDrive, m_Destination);
-    if (!m_RefusedText.isEmpty())
+    QString from;
+    QString to;
+    if (!copyEnds(from, to))
         return refuse();
     const QFileInfo info(from);
     if (info.isDir()) {
@@ -544,6 +583,68 @@ qint64 zepInstallAction::getCopySize()
     return 0;
 }
 
+QStringList zepInstallAction::deletedFiles(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return zepDeviceFiles::listFiles(writeDrive(), path);
+    if (info.isFile() && !info.isSymLink())
+        return {path};
+    QString folder;
+    QString pattern;
+    splitPattern(path, folder, pattern);
+    if (!path.contains(QLatin1Char('*')) || !pattern.contains(QLatin1Char('*')))
+        return {};
+    return zepDeviceFiles::listMatching(writeDrive(), folder, pattern);
+}
+
+QList<std::pair<QString, QString>> zepInstallAction::restoreFiles(const QString &from, const QString &to)
+{
+    QList<std::pair<QString, QString>> files;
+    const QFileInfo info(from);
+    if (info.isDir()) {
+        zepUtility walker;
+        for (const QFileInfo &file : walker.listFiles(from)) {
+            QString target = file.filePath();
+            target.replace(from, to);
+            files.append({file.filePath(), zepDevicePath::resolve(target)});
+        }
+    } else if (info.isFile()) {
+        files.append({from, to});
+    }
+    return files;
+}
+
+void zepInstallAction::planSpace(zepSpaceCheck &space)
+{
+    QString from;
+    QString to;
+    switch (m_Kind) {
+    case Backup:
+        if (copyEnds(from, to))
+            space.write(space.volume(to), plainFileSize(from), plainFileSize(to));
+        return;
+    case Restore:
+        if (copyEnds(from, to)) {
+            const int volume = space.volume(to);
+            for (const auto &[file, target] : restoreFiles(from, to))
+                space.write(volume, plainFileSize(file), plainFileSize(target));
+        }
+        return;
+    case Delete: {
+        const QString path = Normalize(m_UnitDrive, m_Source);
+        if (!m_RefusedText.isEmpty())
+            return;
+        const int volume = space.volume(path);
+        for (const QString &file : deletedFiles(path))
+            space.remove(volume, plainFileSize(file));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 bool zepInstallAction::preview()
 {
     switch (m_Kind) {
@@ -579,23 +680,11 @@ bool zepInstallAction::preview()
         break;
     }
     case Restore: {
-        const QString from = Normalize(m_PackageFolder, m_Source);
-        if (!m_RefusedText.isEmpty())
-            break;
-        const QString to = Normalize(m_UnitDrive, m_Destination);
-        if (!m_RefusedText.isEmpty())
-            break;
-        const QFileInfo info(from);
-        if (info.isDir()) {
-            zepUtility walker;
-            const QFileInfoList files = walker.listFiles(from);
-            for (const QFileInfo &file : files) {
-                QString target = file.filePath();
-                target.replace(from, to);
-                writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(file.filePath(), zepDevicePath::resolve(target)));
-            }
-        } else if (info.isFile()) {
-            writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(from, to));
+        QString from;
+        QString to;
+        if (copyEnds(from, to)) {
+            for (const auto &[file, target] : restoreFiles(from, to))
+                writeInstallLog(QStringLiteral("copy\t%1\t%2").arg(file, target));
         }
         break;
     }

@@ -33,10 +33,14 @@
 
 #include "zepBase.h"
 
+#include <QList>
 #include <QSet>
 #include <QStringList>
 
+#include <utility>
+
 class zepMFCArchive;
+class zepSpaceCheck;
 
 class zepInstallAction : public zepBase
 {
@@ -87,6 +91,10 @@ public:
     bool preview();
     // Bytes execute() will copy (Backup and Restore; 0 for other kinds).
     qint64 getCopySize();
+    // Tells `space` what execute() will write and remove, in its order:
+    // the files Backup and Restore write (over the files they replace) and
+    // those Delete removes. Nothing is changed.
+    void planSpace(zepSpaceCheck &space);
 
     // Copies one file (inside the kernel where the file systems allow it,
     // else in CopyBlock pieces), emitting copyProgress for each
@@ -111,6 +119,9 @@ public:
     void writeInstallLog(QString text);
     QStringList getLogLines() const { return m_LogLines; }
     QString getLastCopyError() const { return m_LastCopyError; }
+    // The system's error number of the copy's failed write on its
+    // destination; 0 when the copy failed otherwise.
+    int getLastCopyErrno() const { return m_LastCopyErrno; }
 
     // Runs `program` with `argument` as its only argument for at most 30 s
     // (then ends it) and returns its standard output up to the first zero
@@ -142,10 +153,19 @@ private:
     bool executeRestore();
     bool executeLaunch();
     void deleteFile(const QString &path, QString &trace);
+    // The files (and, for a pattern, folders) Delete of `path` removes.
+    QStringList deletedFiles(const QString &path);
+    // The files Restore copies from `from` (a file, or every file below a
+    // folder), each with the path it goes to under `to`.
+    static QList<std::pair<QString, QString>> restoreFiles(const QString &from, const QString &to);
     // Restore's copy of one file; false stops a folder copy.
     bool restoreFile(const QString &file, const QString &target);
     // A refused path: reason kept as the copy error, action fails.
     bool refuse();
+    // The source and destination of a Backup (unit to package) or a
+    // Restore (package to unit), resolved in that order; false when
+    // Normalize refused one.
+    bool copyEnds(QString &from, QString &to);
     // The drive the destination resolved on (empty: none), that every file
     // written must stay on.
     QString writeDrive() const;
@@ -157,12 +177,15 @@ private:
     // Output of the program (ended after 30 s), also written to the log.
     QString runProgram(const QString &program, const QStringList &args);
     static QString permissionText(const QString &path);
-    bool copyFailed(const QString &text);
+    // Records the copy's failure (with the error number of a failed write
+    // in the destination's folder, zepFailure::errorAt) and answers false.
+    bool copyFailed(const QString &text, int destinationError = 0, const QString &destination = QString());
 
     int m_Kind = NOTHING;
     QString m_Source;
     QString m_Destination;
     QString m_LastCopyError;
+    int m_LastCopyErrno = 0;
     QString m_PackageFolder;
     QString m_UnitDrive;
     QString m_SDDrive;

@@ -108,6 +108,7 @@ bool zepInstallFileGroup::runAction(zepInstallAction *action)
     if (ok)
         return true;
     m_ErrorText = action->getLastCopyError();
+    m_ErrorNumber = action->getLastCopyErrno();
     reportError(m_ErrorText, false, 0);
     return false;
 }
@@ -138,22 +139,32 @@ bool zepInstallFileGroup::execute()
     return ok;
 }
 
+void zepInstallFileGroup::eachAction(const std::function<void(zepInstallAction &)> &visit)
+{
+    for (zepInstallAction *action : std::as_const(m_PreActions)) {
+        action->setRoots(m_PackageFolder, m_UnitDrive, m_SDDrive);
+        visit(*action);
+    }
+    zepInstallAction copy(zepInstallAction::Restore, m_Source, m_Destination);
+    copy.setRoots(m_PackageFolder, m_UnitDrive, m_SDDrive);
+    visit(copy);
+    for (zepInstallAction *action : std::as_const(m_PostActions)) {
+        action->setRoots(m_PackageFolder, m_UnitDrive, m_SDDrive);
+        visit(*action);
+    }
+}
+
 qint64 zepInstallFileGroup::getCopySize()
 {
     m_CopySize = 0;
     Normalize(m_UnitDrive, m_Destination);
-    for (zepInstallAction *action : std::as_const(m_PreActions)) {
-        action->setRoots(m_PackageFolder, m_UnitDrive, m_SDDrive);
-        m_CopySize += action->getCopySize();
-    }
-    zepInstallAction copy(zepInstallAction::Restore, m_Source, m_Destination);
-    copy.setRoots(m_PackageFolder, m_UnitDrive, m_SDDrive);
-    m_CopySize += copy.getCopySize();
-    for (zepInstallAction *action : std::as_const(m_PostActions)) {
-        action->setRoots(m_PackageFolder, m_UnitDrive, m_SDDrive);
-        m_CopySize += action->getCopySize();
-    }
+    eachAction([this](zepInstallAction &action) { m_CopySize += action.getCopySize(); });
     return m_CopySize;
+}
+
+void zepInstallFileGroup::planSpace(zepSpaceCheck &space)
+{
+    eachAction([&space](zepInstallAction &action) { action.planSpace(space); });
 }
 
 void zepInstallFileGroup::onProgressUpdate(qint64 size, qint64 current, qint64 totalsize)

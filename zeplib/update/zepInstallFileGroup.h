@@ -19,9 +19,12 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class zepInstallAction;
 class zepInstallVersion;
 class zepMFCArchive;
+class zepSpaceCheck;
 
 class zepInstallFileGroup : public zepBase
 {
@@ -41,6 +44,9 @@ public:
                     QString power);
     // Bytes the group's Backup and Restore actions and its own copy move.
     qint64 getCopySize();
+    // Tells `space` what execute() will write and remove, in its order
+    // (zepInstallAction::planSpace of every action and the group's copy).
+    void planSpace(zepSpaceCheck &space);
     bool execute();
     // Resolves `path` as the group's destination is reported: placeholders
     // replaced, else joined to `prefix`; doubled backslashes collapsed.
@@ -48,6 +54,9 @@ public:
 
     QStringList getLogLines() const { return m_LogLines; }
     QString getErrorText() const { return m_ErrorText; }
+    // The system's error number of the failed write on the device behind
+    // getErrorText(); 0 when none.
+    int getErrorNumber() const { return m_ErrorNumber; }
 
     qint32 recordVersion() const { return m_RecordVersion; }
     QString groupName() const { return m_GroupName; }
@@ -71,9 +80,13 @@ public slots:
 private:
     // Runs one action with the group's roots; false (errorText set) stops.
     bool runAction(zepInstallAction *action);
+    // Every action in run order, the group's copy between the pre- and
+    // post-actions, each given the group's roots first.
+    void eachAction(const std::function<void(zepInstallAction &)> &visit);
     static void readActions(zepMFCArchive &archive, QList<zepInstallAction *> &list);
 
     QString m_ErrorText;
+    int m_ErrorNumber = 0;
     qint32 m_RecordVersion = 0;
     QString m_GroupName;
     bool m_CheckProductId = false;

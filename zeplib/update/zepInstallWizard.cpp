@@ -2,10 +2,13 @@
 // of the groups and its progress estimate.
 #include "zepInstallWizard.h"
 
+#include "zepDevicePath.h"
+#include "zepFailure.h"
 #include "zepInstallFileGroup.h"
 #include "zepInstallVersion.h"
 #include "zepMD5.h"
 #include "zepPnd.h"
+#include "zepSpaceCheck.h"
 #include "zepUtility.h"
 #include "zwKeepAwake.h"
 
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 namespace {
@@ -279,20 +283,42 @@ zepInstallWizard::DeviceValues zepInstallWizard::deviceValues()
     return values;
 }
 
+void zepInstallWizard::eachSelectedGroup(const DeviceValues &device,
+                                         const std::function<void(zepInstallFileGroup &)> &visit)
+{
+    for (zepInstallFileGroup *group : std::as_const(m_FileGroups)) {
+        if (!groupSelected(group, device.productIdText, device.software, false))
+            continue;
+        group->setContext(m_PackageFolder, device.unitDrive, device.sdDrive, device.softwareText, m_Power);
+        visit(*group);
+    }
+}
+
 quint64 zepInstallWizard::getTotalCopySize()
 {
     m_TotalCopySize = 0;
     if (!m_Pnd)
         return 0;
-    const DeviceValues device = deviceValues();
-    for (zepInstallFileGroup *group : std::as_const(m_FileGroups)) {
-        if (!groupSelected(group, device.productIdText, device.software, false))
-            continue;
-        group->setContext(m_PackageFolder, device.unitDrive, device.sdDrive, device.softwareText, m_Power);
-        m_TotalCopySize += quint64(std::max<qint64>(0, group->getCopySize()));
-    }
+    eachSelectedGroup(deviceValues(), [this](zepInstallFileGroup &group) {
+        m_TotalCopySize += quint64(std::max<qint64>(0, group.getCopySize()));
+    });
     writeLog(QStringLiteral("Total Copy size is: %1 Bytes").arg(m_TotalCopySize));
     return m_TotalCopySize;
+}
+
+bool zepInstallWizard::spaceFits(const DeviceValues &device)
+{
+    zepSpaceCheck space;
+    eachSelectedGroup(device, [&space](zepInstallFileGroup &group) { group.planSpace(space); });
+    QString message;
+    QString lacking;
+    if (space.fits(&message, &lacking))
+        return true;
+    const bool onDevice =
+        zepDevicePath::isInside(device.unitDrive, lacking) || zepDevicePath::isInside(device.sdDrive, lacking);
+    const zepFailure::Where where = onDevice ? zepFailure::OnDevice : zepFailure::OnComputer;
+    reportError(QStringLiteral("ERROR: %1").arg(message), false, zepFailure::codeOf(ENOSPC, where, 0));
+    return false;
 }
 
 bool zepInstallWizard::execute()
@@ -313,6 +339,12 @@ bool zepInstallWizard::execute()
         reportError(notReady, false, 1248);
         return false;
     }
+    // A unit gone since the run began has no product id to check: that is
+    // what went wrong, not an unsuitable package.
+    if (!m_Pnd->isConnected()) {
+        reportError(notConnectedText(), false, zepFailure::kNotConnected);
+        return false;
+    }
 
     if (!productIdSuits(m_ProductIds, device.productIdText)) {
         reportError(QStringLiteral("ERROR: PND Product ID is NOT compatable with this update!!"), false, 1249);
@@ -327,6 +359,8 @@ bool zepInstallWizard::execute()
         return false;
     }
 
+    if (!spaceFits(device))
+        return false;
     m_CopiedBytes = 0;
     m_TotalCopySize = getTotalCopySize();
     m_StartTimer = now();
@@ -349,8 +383,7 @@ bool zepInstallWizard::execute()
         disconnect(progress);
         disconnect(trace);
         if (!result) {
-            const QString text = group->getErrorText();
-            reportError(text, false, text.contains(QLatin1String("Write Error")) ? 1261 : 1262);
+            reportGroupFailure(*group);
             break;
         }
     }
@@ -361,8 +394,11 @@ bool zepInstallWizard::execute()
             QString reason;
             if (drive.isEmpty() || !QFileInfo(drive).isDir())
                 continue;
-            if (!zepUtility::syncVolume(drive, &reason)) {
-                reportError(QStringLiteral("Write Error: %1: %2").arg(drive, reason), false, 1261);
+            int error = 0;
+            if (!zepUtility::syncVolume(drive, &reason, &error)) {
+                reportError(QStringLiteral("Write Error: %1: %2").arg(drive, reason), false,
+                            m_Pnd->isConnected() ? zepFailure::codeOf(error, zepFailure::OnDevice, 1261)
+                                                 : quint32(zepFailure::kNotConnected));
                 result = false;
                 break;
             }
@@ -372,6 +408,28 @@ bool zepInstallWizard::execute()
         emit TimeRemaining(QStringLiteral("zepInstallWizard"), 3, 0, 100);
     writeLog(QStringLiteral("Total Copy size is: %1 Bytes").arg(m_TotalCopySize));
     return result;
+}
+
+QString zepInstallWizard::notConnectedText()
+{
+    return QStringLiteral("ERROR: Pnd Device is not connected to USB Port!");
+}
+
+void zepInstallWizard::reportGroupFailure(zepInstallFileGroup &group)
+{
+    QString text = group.getErrorText();
+    const quint32 general = text.contains(QLatin1String("Write Error")) ? 1261 : 1262;
+    quint32 code = zepFailure::codeOf(group.getErrorNumber(), zepFailure::OnDevice, general);
+    // A unit pulled out mid-copy fails its writes with whatever error the
+    // volume gave last; that it is gone is the cause.
+    if (!m_Pnd->isConnected()) {
+        code = zepFailure::kNotConnected;
+        text = QStringLiteral("%1 (%2)").arg(notConnectedText(), text);
+    } else if (code == zepFailure::kDeviceFull && m_TotalCopySize > m_CopiedBytes) {
+        text = QStringLiteral("%1; %2").arg(
+            text, zepFailure::shortageText(QStringLiteral("the unit"), qint64(m_TotalCopySize - m_CopiedBytes), -1));
+    }
+    reportError(text, false, code);
 }
 
 void zepInstallWizard::progress(quint64 size)

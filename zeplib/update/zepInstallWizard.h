@@ -5,9 +5,14 @@
 // archive>), execute(), delete. The wizard reads the package's main archive
 // (header, version lists, file groups), checks that the package suits the
 // device (product id 1249, software version 1250, power 1251; a missing
-// device copy 1248), runs the file groups that suit the device in order
-// and stops at the first that fails (1261 when its error says "Write
-// Error", else 1262). Library messages leave through sysmessage, the trace
+// device copy 1248; a unit no longer attached 1056), checks that what they
+// write fits the free space of the unit, the card and the computer
+// (zepSpaceCheck: 1092 on the unit or card, 0x4F2 on the computer, with how
+// much is needed and free; nothing is written then), runs the file groups
+// that suit the device in order and stops at the first that fails: with the
+// cause zepFailure reads from its failed write (the unit gone, read-only or
+// full), else 1261 when its error says "Write Error", else 1262. Library
+// messages leave through sysmessage, the trace
 // through log/LogChanged, progress through TimeRemaining("zepInstallWizard",
 // reg, seconds, percent): reg 1 when copying starts, 2 while it runs (not
 // within the first 6 s, at most every 2 s), 3 after a successful run.
@@ -127,6 +132,14 @@ private:
         QString sdDrive;
     };
     DeviceValues deviceValues();
+    // The groups that suit the device, in order, each given its context.
+    void eachSelectedGroup(const DeviceValues &device, const std::function<void(zepInstallFileGroup &)> &visit);
+    // Whether what the suitable groups write fits the device's and the
+    // computer's free space; false after the 1092 report when not.
+    bool spaceFits(const DeviceValues &device);
+    static QString notConnectedText();
+    // Reports the failed group with the code that names its cause.
+    void reportGroupFailure(zepInstallFileGroup &group);
     void progress(quint64 size);
     void clearRecords();
     bool refuseArchive(const QString &text);

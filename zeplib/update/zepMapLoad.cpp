@@ -106,15 +106,16 @@ bool zepMapLoad::readMapList(QString path, QString &error)
     }
     file.close();
     bytes.replace("\r\n", "\n");
-    const zepXmlGuard::Refusal refusal = zepXmlGuard::check(bytes, zepXmlGuard::Nesting::Bounded);
+    // Read as text, so the reader's offsets are the template's; the text
+    // ends at the first zero byte, which the reader takes for damage. The
+    // check reads the same text.
+    const QString text = QString::fromUtf8(bytes);
+    const zepXmlGuard::Refusal refusal =
+        zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare);
     if (refusal != zepXmlGuard::Refusal::None) {
         error = QStringLiteral("Error reading %1: %2").arg(path, zepXmlGuard::describe(refusal));
         return false;
     }
-
-    // Read as text, so the reader's offsets are the template's; the text
-    // ends at the first zero byte, which the reader takes for damage.
-    const QString text = QString::fromUtf8(bytes);
     QXmlStreamReader reader(text);
     ListSpan list;
     int listDepth = 0;

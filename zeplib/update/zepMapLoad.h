@@ -9,7 +9,8 @@
 // elements named "mapfile" in any letter case; attribute names are exact.
 //
 // The file is device input: a file that cannot be parsed, is longer than
-// zepDeviceFile::kMapListLimit, is refused by zepXmlGuard, or whose first
+// zepDeviceFile::kMapListLimit, is refused by zepXmlGuard (a document type
+// that declares nothing is read as if absent), or whose first
 // "<mapfilelist>" ... "</mapfilelist>" (or empty "<mapfilelist/>") is not
 // the start and end tag of its first mapfilelist element (a tag in a
 // comment, say), is refused with an error text and never written. Entries

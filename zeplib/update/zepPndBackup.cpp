@@ -5,6 +5,7 @@
 #include "zepArchiveFile.h"
 #include "zepDevicePath.h"
 #include "zepDeviceFiles.h"
+#include "zepFailure.h"
 #include "zepReplacingFile.h"
 #include "zepTraceFalse.h"
 #include "zepUnzip.h"
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+
+#include <cerrno>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -44,6 +47,11 @@ QString zipReason(int code)
 }
 
 } // namespace
+
+QString zepPnd::notConnectedNote()
+{
+    return QStringLiteral(" (the unit is no longer connected)");
+}
 
 bool zepPnd::connectedForBackup()
 {
@@ -86,7 +94,14 @@ bool zepPnd::saveBackup(QString path)
         if (!zip.zipDirList(path, sets, root, QString())) {
             // The writer leaves its reason in its own error record.
             const QString reason = zip.errorString().isEmpty() ? zip.lastError() : zip.errorString();
-            reportError(QStringLiteral("Problems creating %1 : %2").arg(path, reason), false, 0);
+            QString text = QStringLiteral("Problems creating %1 : %2").arg(path, reason);
+            // The unit gone while it was read, or no room here for the archive.
+            quint32 code = zepFailure::codeOf(zip.writeErrno(), zepFailure::OnComputer, 0);
+            if (!isConnected()) {
+                code = zepFailure::kNotConnected;
+                text += notConnectedNote();
+            }
+            reportError(text, false, code);
             return traceFalse(*this);
         }
         traceReturn(QStringLiteral("true"));
@@ -105,6 +120,19 @@ bool zepPnd::restoreBackup(QString path)
         if (!connectedForBackup())
             return false;
         const QString drive = QFileInfo(getUnitDrive()).absoluteFilePath();
+        // Every failure is raised with the code of its cause; a unit that is
+        // gone is the cause, whatever the failed call said.
+        const auto fail = [this](QString text, quint32 code) {
+            if (!isConnected()) {
+                code = zepFailure::kNotConnected;
+                text += notConnectedNote();
+            }
+            reportError(text, true, code);
+        };
+        const auto damaged = [&](const QString &text) { fail(text, zepFailure::kDamaged); };
+        const auto writeFailed = [&](const QString &text, int error) {
+            fail(text, zepFailure::codeOf(zepFailure::errorAt(error, drive), zepFailure::OnDevice, 0));
+        };
 
         // Read through a window: the walk below seeks and reads in small
         // pieces for every entry.
@@ -115,18 +143,18 @@ bool zepPnd::restoreBackup(QString path)
         // backup writes them, are read as UTF-8 by the zip library.
         zip.setFileNameCodec("IBM866");
         if (!zip.open(QuaZip::mdUnzip))
-            reportError(QStringLiteral("unzip(): open(): %1").arg(zip.getZipError()), true, 0);
+            damaged(QStringLiteral("unzip(): open(): %1").arg(zip.getZipError()));
 
         auto entryInfo = [&]() {
             QuaZipFileInfo64 info;
             if (!zip.getCurrentFileInfo(&info))
-                reportError(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()), true, 0);
+                damaged(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()));
             return info;
         };
         // Walking the entries must end at the end of the list, not on an error.
         auto checkWalk = [&]() {
             if (zip.getZipError() != UNZ_OK)
-                reportError(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()), true, 0);
+                damaged(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()));
         };
 
         // Identity: the first entry naming the identity file.
@@ -136,18 +164,17 @@ bool zepPnd::restoreBackup(QString path)
                 continue;
             QuaZipFile entry(&zip);
             if (!entry.open(QIODevice::ReadOnly))
-                reportError(QStringLiteral("testRead(): file.open(): %1").arg(entry.getZipError()), true, 0);
+                damaged(QStringLiteral("testRead(): file.open(): %1").arg(entry.getZipError()));
             const QByteArray bytes = entry.readAll();
             if (entry.getZipError() != UNZ_OK)
-                reportError(QStringLiteral("testRead(): file.getFileName(): %1").arg(entry.getZipError()), true, 0);
+                damaged(QStringLiteral("testRead(): file.getFileName(): %1").arg(entry.getZipError()));
             if (!entry.atEnd()) {
                 qDebug() << "testRead(): read all but not EOF";
-                reportError(QStringLiteral("testRead(): file.getFileName(): %1").arg(entry.getZipError()), true, 0);
+                damaged(QStringLiteral("testRead(): file.getFileName(): %1").arg(entry.getZipError()));
             }
             entry.close();
             if (entry.getZipError() != UNZ_OK)
-                reportError(QStringLiteral("testRead(): file.getFileName(): %1").arg(zipReason(entry.getZipError())),
-                            true, 0);
+                damaged(QStringLiteral("testRead(): file.getFileName(): %1").arg(zipReason(entry.getZipError())));
             const int end = bytes.indexOf('\0');
             const QString text = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
             zepUtility utility;
@@ -155,8 +182,7 @@ bool zepPnd::restoreBackup(QString path)
             const QString backupId = serial.left(4);
             const QString unitId = m_SerialNumber.left(4);
             if (backupId != unitId) {
-                reportError(QStringLiteral("Can not restore backup with ID=%1 to unit with ID=%2").arg(backupId, unitId),
-                            true, 0);
+                fail(QStringLiteral("Can not restore backup with ID=%1 to unit with ID=%2").arg(backupId, unitId), 0);
             }
             break;
         }
@@ -192,8 +218,11 @@ bool zepPnd::restoreBackup(QString path)
                     continue;
                 }
                 // Made from the unit's root without following links.
-                if (!zepDeviceFiles::makePath(drive, parent))
-                    reportError(QStringLiteral("Couldn't create folder %1").arg(parent), true, 0);
+                if (!zepDeviceFiles::makePath(drive, parent)) {
+                    const int error = errno;
+                    writeFailed(QStringLiteral("Couldn't create folder %1: %2").arg(parent, qt_error_string(error)),
+                                error);
+                }
                 // A real folder inside the unit now; the restore makes no links.
                 readyFolders.insert(parentWanted, parent);
             }
@@ -209,7 +238,7 @@ bool zepPnd::restoreBackup(QString path)
             QuaZipFile entry(&zip);
             if (!entry.open(QIODevice::ReadOnly)) {
                 qDebug("testRead(): file.open(): %d", entry.getZipError());
-                reportError(QStringLiteral("testRead(): file.open(): %1").arg(entry.getZipError()), true, 0);
+                damaged(QStringLiteral("testRead(): file.open(): %1").arg(entry.getZipError()));
             }
             // The old file stays until the new content is complete and checked.
             // Not synced file by file: the unit is synced once at the end.
@@ -217,32 +246,35 @@ bool zepPnd::restoreBackup(QString path)
             // What a killed restore left in the folders it writes goes first.
             out.sweepFirst(&swept);
             if (!out.open())
-                reportError(QStringLiteral("Couldn't open %1: %2").arg(target, out.errorString()), true, 0);
+                writeFailed(QStringLiteral("Couldn't open %1: %2").arg(target, out.errorString()), out.errorNumber());
             qint64 copied = 0;
             while (!entry.atEnd()) {
                 const qint64 got = entry.read(buffer.data(), kRestoreBlock);
                 if (got <= 0) {
-                    reportError(QStringLiteral("Couldn't read %1: %2")
-                                    .arg(info.name, got < 0 ? entry.errorString() : QStringLiteral("unexpected end of data")),
-                                true, 0);
+                    damaged(QStringLiteral("Couldn't read %1: %2")
+                                .arg(info.name, got < 0 ? entry.errorString() : QStringLiteral("unexpected end of data")));
                 }
-                if (out.file().write(buffer.constData(), got) != got)
-                    reportError(QStringLiteral("Couldn't write %1: %2").arg(target, zepUtility::failureReason(out.file())), true, 0);
+                if (out.file().write(buffer.constData(), got) != got) {
+                    const int error = errno;
+                    writeFailed(QStringLiteral("Couldn't write %1: %2").arg(target, zepUtility::failureReason(out.file())),
+                                error);
+                }
                 copied += got;
             }
             entry.close();
             if (entry.getZipError() != UNZ_OK)
-                reportError(QStringLiteral("Couldn't read %1: %2").arg(info.name, zipReason(entry.getZipError())), true, 0);
+                damaged(QStringLiteral("Couldn't read %1: %2").arg(info.name, zipReason(entry.getZipError())));
             if (quint64(copied) != info.uncompressedSize)
-                reportError(QStringLiteral("Couldn't read %1: unexpected end of data").arg(info.name), true, 0);
+                damaged(QStringLiteral("Couldn't read %1: unexpected end of data").arg(info.name));
             if (!out.commit())
-                reportError(QStringLiteral("Couldn't write %1: %2").arg(target, out.errorString()), true, 0);
+                writeFailed(QStringLiteral("Couldn't write %1: %2").arg(target, out.errorString()), out.errorNumber());
         }
         checkWalk();
         // Only what reached the unit counts as restored.
         QString reason;
-        if (!zepUtility::syncVolume(drive, &reason))
-            reportError(QStringLiteral("Couldn't write %1: %2").arg(drive, reason), true, 0);
+        int error = 0;
+        if (!zepUtility::syncVolume(drive, &reason, &error))
+            writeFailed(QStringLiteral("Couldn't write %1: %2").arg(drive, reason), error);
         traceReturn(QStringLiteral("true"));
         return true;
     } catch (const QString &) {

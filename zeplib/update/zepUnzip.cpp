@@ -6,6 +6,7 @@
 #include "zepDeviceFiles.h"
 #include "zepFolderChain.h"
 #include "zepReplacingFile.h"
+#include "zepSpaceCheck.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
 
@@ -97,9 +98,11 @@ QString writeFailure(const QString &archivePath, const QFileDevice &file)
 }
 } // namespace
 
-void zepUnzip::setError(const QString &text)
+void zepUnzip::setError(const QString &text, int writeErrno, bool damaged)
 {
     m_Error = text;
+    m_WriteErrno = writeErrno;
+    m_Damaged = damaged;
     writeLog(text);
 }
 
@@ -354,11 +357,14 @@ void zepUnzip::report(int reg)
     emit TimeRemaining(kClassName, reg, seconds, percent);
 }
 
-bool zepUnzip::extractCurrent(const QString &entryName, zepReplacingFile &out, const QString &destination)
+bool zepUnzip::extractCurrent(const QString &entryName, zepReplacingFile &out, const QString &destination,
+                              quint64 declared)
 {
+    m_WriteErrno = 0;
+    m_Damaged = false;
     // Nothing below throws but allocation; it must not reach the caller.
     try {
-        return extractCurrentEntry(entryName, out, destination);
+        return extractCurrentEntry(entryName, out, destination, declared);
     } catch (...) {
         out.cancel();
         setError(QStringLiteral("zepUnzip.unzipFile.error: unknown exception"));
@@ -368,7 +374,8 @@ bool zepUnzip::extractCurrent(const QString &entryName, zepReplacingFile &out, c
 
 bool zepUnzip::prepareTarget(const zwFolderHandle &folder, const QByteArray &name, const QString &target)
 {
-    // Whatever is there goes first, a link as the link.
+    // Whatever is there goes first, a link as the link; a folder in the way
+    // is no file to remove: the removal fails.
     if (folder.entry(name.constData()) == zwFolderHandle::Entry::Missing || folder.removeFile(name.constData()))
         return true;
     setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
@@ -376,7 +383,18 @@ bool zepUnzip::prepareTarget(const zwFolderHandle &folder, const QByteArray &nam
     return false;
 }
 
-bool zepUnzip::extractCurrentEntry(const QString &entryName, zepReplacingFile &out, const QString &destination)
+bool zepUnzip::folderFailed(const QString &folder, const QString &entryName)
+{
+    const QFileInfo there(folder);
+    setError(there.exists() && !there.isDir()
+                 ? QStringLiteral("zepUnzip.unzip error: %1 cannot be made: a file of the name %2 is in the way")
+                       .arg(entryName, folder)
+                 : QStringLiteral("zepUnzip.unzip error: the folder %1 of %2 cannot be made").arg(folder, entryName));
+    return false;
+}
+
+bool zepUnzip::extractCurrentEntry(const QString &entryName, zepReplacingFile &out, const QString &destination,
+                                   quint64 declared)
 {
     QuaZipFile entry(m_Zip.get());
     if (!entry.open(QIODevice::ReadOnly)) {
@@ -391,13 +409,14 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, zepReplacingFile &o
     if (!out.open()) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open destination file: %1")
-                              .arg(out.errorString())));
+                              .arg(out.errorString())),
+                 out.errorNumber());
         entry.close();
         return false;
     }
 
-    auto fail = [&](const QString &message) {
-        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message));
+    auto fail = [&](const QString &message, int writeErrno, bool damaged) {
+        setError(QStringLiteral("zepUnzip.unzipFile.error:%1").arg(message), writeErrno, damaged);
         entry.close();
         out.cancel();
         return false;
@@ -407,16 +426,27 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, zepReplacingFile &o
     if (m_Buffer.size() != kExtractBlock)
         m_Buffer.resize(kExtractBlock);
     char *buffer = m_Buffer.data();
+    // What the space check counted on: an entry never writes past its
+    // declared size, whatever its stream holds.
+    quint64 written = 0;
     while (!entry.atEnd()) {
         const qint64 got = entry.read(buffer, kExtractBlock);
         // No bytes before the entry's end is a damaged stream as well.
         if (got <= 0) {
             return fail(QStringLiteral("Unzipping %1 error: %2")
                             .arg(entryName, got < 0 ? entry.errorString()
-                                                    : QStringLiteral("unexpected end of data")));
+                                                    : QStringLiteral("unexpected end of data")),
+                        0, true);
         }
+        written += quint64(got);
+        if (written > declared)
+            return fail(QStringLiteral("Unzipping %1 error: the entry holds more than the %2 bytes it declares")
+                            .arg(entryName)
+                            .arg(declared),
+                        0, true);
         if (!out.write(buffer, got))
-            return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+            return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()),
+                        out.errorNumber(), false);
         m_Written += quint64(got);
         if (m_ReportTimer.elapsed() > m_ProgressInterval) {
             m_ReportTimer.restart();
@@ -430,10 +460,11 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, zepReplacingFile &o
         const QString reason = entry.getZipError() == UNZ_CRCERROR
                                    ? QStringLiteral("CRC mismatch")
                                    : QStringLiteral("zip error %1").arg(entry.getZipError());
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason));
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(entryName, reason), 0, true);
     }
     if (!out.commit())
-        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()));
+        return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()), out.errorNumber(),
+                    false);
     return true;
 }
 
@@ -444,14 +475,15 @@ bool zepUnzip::unzipFile(QString entryName, QString destination)
         return false;
     }
     // Looked up in the open archive, so its name codec applies.
-    if (!m_Zip || !m_Zip->setCurrentFile(entryName)) {
+    QuaZipFileInfo64 info;
+    if (!m_Zip || !m_Zip->setCurrentFile(entryName) || !m_Zip->getCurrentFileInfo(&info)) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                      .arg(QStringLiteral("unzipFile(). could not open zip file: %1")
                               .arg(QStringLiteral("no entry %1").arg(entryName))));
         return false;
     }
     zepReplacingFile out(destination, m_Drive);
-    return extractCurrent(entryName, out, destination);
+    return extractCurrent(entryName, out, destination, info.uncompressedSize);
 }
 
 bool zepUnzip::unzipFileByPart(QString part, QString destination)
@@ -494,6 +526,8 @@ bool zepUnzip::unzip(QString destination)
         }
         paths.append(relative);
     }
+    if (!spaceFits(destination, paths))
+        return false;
 
     m_Written = 0;
     m_Total = 0;
@@ -539,27 +573,54 @@ bool zepUnzip::unzip(QString destination)
                 return false;
             }
         }
-        // A folder that cannot be made fails the first file put into it.
+        if (!held)
+            return folderFailed(heldFolder, info.name);
         if (folder)
             continue;
         const QString name = path.mid(slash + 1);
         const QString target = heldFolder + QLatin1Char('/') + name;
-        if (!held) {
-            setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
-                         .arg(QStringLiteral("unzipFile(). could not open destination file: %1")
-                                  .arg(qt_error_string(reachError ? reachError : errno))));
-            return false;
-        }
         if (!prepareTarget(*held, QFile::encodeName(name), target))
             return false;
         zepReplacingFile out(*held, name, heldFolder, zepReplacingFile::Target::Absent);
-        if (!extractCurrent(info.name, out, target))
+        if (!extractCurrent(info.name, out, target, info.uncompressedSize))
             return false;
     }
 
     emit updateProgress(m_Total, m_Total);
     report(3);
     return true;
+}
+
+bool zepUnzip::spaceFits(const QString &destination, const QStringList &paths)
+{
+    m_LackedSpace = false;
+    // First every file as new, without a look at the disk; when that does
+    // not fit, with the files the archive replaces counted as going.
+    QString message;
+    for (const bool replacing : {false, true}) {
+        zepSpaceCheck space;
+        const int volume = space.volume(destination);
+        for (qsizetype i = 0; i < m_Entries.size(); ++i) {
+            const QuaZipFileInfo64 &info = m_Entries.at(i);
+            if (isFolderEntry(info)) {
+                space.makeFolder(volume);
+                continue;
+            }
+            quint64 replaced = 0;
+            if (replacing) {
+                const QFileInfo there(destination + QLatin1Char('/') + paths.at(i));
+                if (there.isFile() && !there.isSymLink())
+                    replaced = quint64(there.size());
+            }
+            space.write(volume, info.uncompressedSize, replaced);
+        }
+        if (space.fits(&message))
+            return true;
+    }
+    m_LackedSpace = true;
+    // Told as a write the volume would refuse for want of room.
+    setError(QStringLiteral("zepUnzip.unzip error: %1").arg(message), ENOSPC);
+    return false;
 }
 
 void zepUnzip::setZipProgress(int reg, qint64 bytes)
@@ -579,6 +640,8 @@ void zepUnzip::unzipSlot()
 bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, QString ignored)
 {
     traceEnter(QStringLiteral("zipDirList"), QString());
+    m_WriteErrno = 0;
+    m_Damaged = false;
     writeLog(sets.join(QStringLiteral("\r\n")));
 
     // Listed before the archive's temporary file exists, so it is never
@@ -596,16 +659,23 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     zepReplacingFile out(archivePath);
     out.sweepFirst();
     if (!out.open()) {
-        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()));
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, out.errorString()), out.errorNumber());
         return traceFalse(*this);
     }
     QFile &file = out.file();
     QuaZip zip(&file);
     zip.setAutoClose(false);
     zip.setUtf8Enabled(true);
+    // A failed write of the archive: its reason and error number, taken
+    // before anything else can change errno.
+    const auto writeFailed = [&] {
+        const int error = errno;
+        setError(writeFailure(archivePath, file), error);
+    };
     if (!zip.open(QuaZip::mdCreate)) {
         qWarning("testCreate(): zip.open(): %d", zip.getZipError());
-        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)));
+        const int error = errno;
+        setError(QStringLiteral("Couldn't open %1: %2").arg(archivePath, zepUtility::failureReason(file)), error);
         return traceFalse(*this, QStringLiteral("false - ") + QString::number(zip.getZipError()));
     }
     zip.setComment(QStringLiteral("Test comment"));
@@ -639,7 +709,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         QuaZipFile out(&zip);
         if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
             qWarning("testCreate(): outFile.open(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         for (;;) {
@@ -652,7 +722,7 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
             }
             if (got > 0 && out.write(chunk.constData(), got) != got) {
                 qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
-                setError(writeFailure(archivePath, file));
+                writeFailed();
                 return traceFalse(*this);
             }
             if (got < kCopyChunk)
@@ -660,26 +730,30 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         }
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         out.close();
         if (out.getZipError() != UNZ_OK) {
             qWarning("testCreate(): outFile.close(): %d", out.getZipError());
-            setError(writeFailure(archivePath, file));
+            writeFailed();
             return traceFalse(*this);
         }
         in.close();
     }
 
     zip.close();
+    int error = errno;
     QString reason;
-    if (zip.getZipError() == UNZ_OK && !out.commit())
+    if (zip.getZipError() == UNZ_OK && !out.commit()) {
         reason = out.errorString();
+        error = out.errorNumber();
+    }
     if (zip.getZipError() != UNZ_OK || !reason.isEmpty()) {
         qWarning("testCreate(): zip.close(): %d", zip.getZipError());
         setError(QStringLiteral("Couldn't write %1: %2")
-                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason));
+                     .arg(archivePath, reason.isEmpty() ? zepUtility::failureReason(file) : reason),
+                 error);
         return traceFalse(*this);
     }
     traceReturn(QStringLiteral("true"));

@@ -11,9 +11,12 @@
 // outside its destination. Backslashes count as separators; names with ".."
 // parts, absolute names and drive prefixes ("C:") refuse the whole archive
 // before anything is written, and an existing link that would lead a write
-// out of the destination stops the extraction. A read error or a CRC
-// mismatch fails the entry, its partial file is removed and the extraction
-// stops with false.
+// out of the destination stops the extraction. So does an archive whose
+// declared sizes do not fit the destination's free space (zepSpaceCheck;
+// lackedSpace() then tells). A read error, a CRC mismatch or an entry that
+// holds more than it declares fails the entry, its partial file is removed
+// and the extraction stops with false; so does an entry whose file or folder
+// cannot be made because a folder or a file of its name is in the way.
 //
 // Writing: zipDirList() builds a new archive from folder selections
 // (deflate, names in UTF-8 with the UTF-8 flag, comment "Test comment"). The
@@ -83,7 +86,13 @@ public:
     // (attribute bit 0x10, or a name ending in a separator) become folders,
     // file entries get their folders first. True only when every entry was
     // extracted completely; the closing reg 3 report follows only then.
+    // Before anything is made the declared sizes are checked against the
+    // destination's free space (files the archive replaces counted as
+    // going): when they do not fit, false with "zepUnzip.unzip error: Not
+    // enough space in ..." (zepSpaceCheck::fits) and no progress report.
     bool unzip(QString destination);
+    // The last unzip() failed for lack of space.
+    bool lackedSpace() const { return m_LackedSpace; }
     // The drive every extracted file must stay on (zepReplacingFile).
     void setDrive(const QString &drive) { m_Drive = drive; }
 
@@ -103,6 +112,12 @@ public:
                     QString ignored = QString());
 
     QString errorString() const { return m_Error; }
+    // What the last failure of an extraction or of zipDirList was: the
+    // system's error number of a failed write, create or rename of the file
+    // being written (0 when it was no such write), and whether the archive
+    // read was damaged (a read error, a CRC mismatch, a short entry).
+    int writeErrno() const { return m_WriteErrno; }
+    bool damaged() const { return m_Damaged; }
 
     // The relative path under which an entry named `name` may be written:
     // backslashes become "/", empty and "." parts are dropped. False for an
@@ -125,14 +140,25 @@ public slots:
     void unzipSlot();
 
 private:
-    void setError(const QString &text);
-    // Extracts the archive's current entry into `out`; `entryName` and the
-    // target's path `destination` name them in texts.
-    bool extractCurrent(const QString &entryName, zepReplacingFile &out, const QString &destination);
-    bool extractCurrentEntry(const QString &entryName, zepReplacingFile &out, const QString &destination);
+    // The failure's text, and what it was (see writeErrno and damaged).
+    void setError(const QString &text, int writeErrno = 0, bool damaged = false);
+    // Extracts the archive's current entry, which declares `declared`
+    // bytes, into `out`; `entryName` and the target's path `destination`
+    // name them in texts.
+    bool extractCurrent(const QString &entryName, zepReplacingFile &out, const QString &destination,
+                        quint64 declared);
+    bool extractCurrentEntry(const QString &entryName, zepReplacingFile &out, const QString &destination,
+                             quint64 declared);
+    // Whether the entries, extracted to their `paths` below `destination`,
+    // fit the free space of its volume (the error set when not).
+    bool spaceFits(const QString &destination, const QStringList &paths);
+    // Sets the error of `folder`, for entry `entryName`, that cannot be
+    // made (a file in its way, or another cause); false.
+    bool folderFailed(const QString &folder, const QString &entryName);
     void report(int reg);
     // Readies the place of a file entry of unzip(), `name` in `folder`:
-    // removes what is there (as directoryExist does); `target` names it.
+    // removes what is there (as directoryExist does, which fails for a
+    // folder); `target` names it.
     bool prepareTarget(const zwFolderHandle &folder, const QByteArray &name, const QString &target);
 
     QString m_ZipPath;
@@ -140,6 +166,8 @@ private:
     std::unique_ptr<zepArchiveFile> m_Device; // what m_Zip reads
     std::unique_ptr<QuaZip> m_Zip; // none for an archive without entries
     bool m_Open = false;
+    int m_WriteErrno = 0;
+    bool m_Damaged = false;
     QString m_Error;
     quint64 m_Written = 0;
     quint64 m_Total = 0;
@@ -148,4 +176,5 @@ private:
     QSet<QString> m_Swept; // folders swept of leftovers by this extraction
     QString m_Drive;
     QByteArray m_Buffer;
+    bool m_LackedSpace = false;
 };

@@ -54,7 +54,8 @@ bool LogBooktXML::Open(const QString &sXml)
 {
     WriteLog(1, "[LogBooktXML][Open]");
     QDomDocument document;
-    if (!parseDocument(sXml, document))
+    // A device's file: a document type that declares nothing is no harm.
+    if (!parseDeviceDocument(sXml, document))
         return false;
     const QDomElement root = document.documentElement();
     WriteLog(1, "[LogBooktXML][Open]rootname = %s", text(root.tagName()).constData());

@@ -9,12 +9,14 @@
 
 #include <cmath>
 
-bool XMLParserBase::parseDocument(const QString &text, QDomDocument &document)
+namespace {
+
+bool parse(const QString &text, QDomDocument &document, zepXmlGuard::DocumentTypes types)
 {
     // The outside-XML check first (document type, attributes), then a
     // streaming pass that stops at the first element too deep, before the
     // DOM builder spends memory and time on either.
-    if (zepXmlGuard::check(text) != zepXmlGuard::Refusal::None)
+    if (zepXmlGuard::check(text, zepXmlGuard::Nesting::Any, types) != zepXmlGuard::Refusal::None)
         return false;
     QXmlStreamReader scan(text);
     scan.setNamespaceProcessing(false);
@@ -22,7 +24,7 @@ bool XMLParserBase::parseDocument(const QString &text, QDomDocument &document)
     while (!scan.atEnd()) {
         switch (scan.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (++depth > MaxDepth)
+            if (++depth > XMLParserBase::MaxDepth)
                 return false;
             break;
         case QXmlStreamReader::EndElement:
@@ -40,6 +42,18 @@ bool XMLParserBase::parseDocument(const QString &text, QDomDocument &document)
         return false;
     document = parsed;
     return !document.documentElement().isNull();
+}
+
+} // namespace
+
+bool XMLParserBase::parseDocument(const QString &text, QDomDocument &document)
+{
+    return parse(text, document, zepXmlGuard::DocumentTypes::Refused);
+}
+
+bool XMLParserBase::parseDeviceDocument(const QString &text, QDomDocument &document)
+{
+    return parse(text, document, zepXmlGuard::DocumentTypes::Bare);
 }
 
 QDomElement XMLParserBase::childElement(const QDomNode &parent, const QString &tag)

@@ -18,7 +18,8 @@
 // Documents that zepXmlGuard refuses (a document type, too many attributes
 // on an element), or that nest elements deeper than MaxDepth, are refused
 // as unreadable: no reply or device document has any of these, and each is
-// a way to make the parser eat memory or time.
+// a way to make the parser eat memory or time. A file from a device (the
+// log book) may have a document type that declares nothing.
 #pragma once
 
 #include <QDomElement>
@@ -82,6 +83,9 @@ protected:
     // Parses text into document under the rules above; false for text that
     // is not well-formed XML, is refused by zepXmlGuard or nests too deep.
     static bool parseDocument(const QString &text, QDomDocument &document);
+    // The same for a file from a device, which may name a document type
+    // that declares nothing.
+    static bool parseDeviceDocument(const QString &text, QDomDocument &document);
 
     // First direct child element of parent named tag (exact); null if none.
     static QDomElement childElement(const QDomNode &parent, const QString &tag);

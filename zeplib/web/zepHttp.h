@@ -95,6 +95,9 @@ public:
     // Downloads `url` into `localFile` (resuming a shorter file, checking a
     // complete one); see the slot below.
     bool getAmazonFile(QString url, QString localFile);
+    // The system's error number of the failed write of the last download's
+    // local file (a full disk, say); 0 when its writes did not fail.
+    int writeErrno() const { return m_writeErrno; }
     // A download whose HEAD or GET receives nothing for `ms` (default two
     // minutes) ends as a failed HEAD (1218) or transfer (1216): a reply the
     // network layer cannot read to its end would otherwise be waited for
@@ -199,6 +202,7 @@ private:
     // Counts downloads, so that an abort queued for one never reaches the next.
     std::atomic<quint64> m_downloadSerial{0};
     bool m_writeFailed = false;
+    int m_writeErrno = 0;
     // The running transfer's hashing thread; null outside a transfer.
     zepHashFeed *m_hashFeed = nullptr;
     // The receive buffer of a transfer hashed on this thread, kept between reads.

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <cerrno>
 #include <cmath>
 #include <climits>
 #include <condition_variable>
@@ -252,6 +253,7 @@ bool zepHttp::getAmazonFile()
     m_hash->reset();
     m_abortRequested.store(false);
     m_writeFailed = false;
+    m_writeErrno = 0;
     m_startReported = false;
     m_errorCode = 0;
     traceEnter(QStringLiteral("getAmazonFile"), QStringLiteral("%1, %2").arg(traceUrl(url), localFile));
@@ -550,6 +552,7 @@ void zepHttp::downloadReadyRead()
         const qint64 written = m_output.isOpen() ? m_output.write(at, got) : -1;
         m_pieceUsed += got;
         if (written != got) {
+            m_writeErrno = errno;
             m_transferError = QStringLiteral("Error writing file: %1").arg(m_output.errorString());
             m_writeFailed = true;
             reply->abort();

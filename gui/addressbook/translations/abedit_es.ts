@@ -76,5 +76,17 @@
         <source>For all devices</source>
         <translation>Para todos los dispositivos</translation>
     </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;There is not enough space on this computer to save your changes. Free some space on its disk and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No hay espacio suficiente en este equipo para guardar sus cambios. Libere espacio en su disco e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Your changes could not be saved on this computer: %1</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se pudieron guardar sus cambios en este equipo: %1</translation>
+    </message>
+    <message>
+        <source>the address book did not take them.</source>
+        <translation>la libreta de direcciones no los aceptó.</translation>
+    </message>
 </context>
 </TS>

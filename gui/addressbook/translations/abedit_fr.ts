@@ -76,5 +76,17 @@
         <source>For all devices</source>
         <translation>Pour tous les appareils</translation>
     </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;There is not enough space on this computer to save your changes. Free some space on its disk and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Il n'y a pas assez d'espace sur cet ordinateur pour enregistrer vos modifications. Libérez de l'espace sur son disque et réessayez.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Your changes could not be saved on this computer: %1</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Vos modifications n'ont pas pu être enregistrées sur cet ordinateur : %1</translation>
+    </message>
+    <message>
+        <source>the address book did not take them.</source>
+        <translation>le carnet d'adresses ne les a pas acceptées.</translation>
+    </message>
 </context>
 </TS>

@@ -76,5 +76,17 @@
         <source>For all devices</source>
         <translation>Para todos os dispositivos</translation>
     </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;There is not enough space on this computer to save your changes. Free some space on its disk and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não há espaço suficiente neste computador para salvar suas alterações. Libere espaço no disco e tente novamente.</translation>
+    </message>
+    <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Your changes could not be saved on this computer: %1</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não foi possível salvar suas alterações neste computador: %1</translation>
+    </message>
+    <message>
+        <source>the address book did not take them.</source>
+        <translation>o catálogo de endereços não as aceitou.</translation>
+    </message>
 </context>
 </TS>

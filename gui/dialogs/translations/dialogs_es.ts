@@ -274,6 +274,10 @@
         <source>&lt;p align=center&gt;&lt;font size=4&gt;</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;</translation>
     </message>
+    <message>
+        <source>This update is not meant for your device.</source>
+        <translation>Esta actualización no es para su dispositivo.</translation>
+    </message>
 </context>
 <context>
     <name>BackupProgressbar</name>
@@ -364,6 +368,49 @@
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>ZWFailureText</name>
+    <message>
+        <source>Your device was disconnected. Please connect it and try again.</source>
+        <translation>Su dispositivo se desconectó. Conéctelo e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Your device is read-only: nothing can be written to it. Check that it is not write-protected and try again.</source>
+        <translation>Su dispositivo es de solo lectura: no se puede escribir nada en él. Compruebe que no esté protegido contra escritura e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: %1 needed, %2 free.</source>
+        <translation>No hay espacio suficiente en su dispositivo: se necesitan %1, hay %2 libres.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: %1 needed.</source>
+        <translation>No hay espacio suficiente en su dispositivo: se necesitan %1.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: only %1 free.</source>
+        <translation>No hay espacio suficiente en su dispositivo: solo hay %1 libres.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device.</source>
+        <translation>No hay espacio suficiente en su dispositivo.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on this computer. Free some space and try again.</source>
+        <translation>No hay espacio suficiente en esta computadora. Libere espacio e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The update file is damaged. Please try again.</source>
+        <translation>El archivo de actualización está dañado. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The backup file on this computer is damaged and cannot be restored.</source>
+        <translation>El archivo de copia de seguridad de esta computadora está dañado y no se puede restaurar.</translation>
+    </message>
+    <message>
+        <source>There is no backup of this device on this computer.</source>
+        <translation>No hay ninguna copia de seguridad de este dispositivo en esta computadora.</translation>
     </message>
 </context>
 </TS>

@@ -274,6 +274,10 @@
         <source>&lt;p align=center&gt;&lt;font size=4&gt;</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;</translation>
     </message>
+    <message>
+        <source>This update is not meant for your device.</source>
+        <translation>Cette mise à jour n&apos;est pas destinée à votre appareil.</translation>
+    </message>
 </context>
 <context>
     <name>BackupProgressbar</name>
@@ -364,6 +368,49 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZWFailureText</name>
+    <message>
+        <source>Your device was disconnected. Please connect it and try again.</source>
+        <translation>Votre appareil a été débranché. Branchez-le et réessayez.</translation>
+    </message>
+    <message>
+        <source>Your device is read-only: nothing can be written to it. Check that it is not write-protected and try again.</source>
+        <translation>Votre appareil est en lecture seule : rien ne peut y être écrit. Vérifiez qu&apos;il n&apos;est pas protégé en écriture et réessayez.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: %1 needed, %2 free.</source>
+        <translation>L&apos;espace est insuffisant sur votre appareil : %1 nécessaires, %2 libres.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: %1 needed.</source>
+        <translation>L&apos;espace est insuffisant sur votre appareil : %1 nécessaires.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: only %1 free.</source>
+        <translation>L&apos;espace est insuffisant sur votre appareil : seulement %1 libres.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device.</source>
+        <translation>L&apos;espace est insuffisant sur votre appareil.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on this computer. Free some space and try again.</source>
+        <translation>L&apos;espace est insuffisant sur cet ordinateur. Libérez de l&apos;espace et réessayez.</translation>
+    </message>
+    <message>
+        <source>The update file is damaged. Please try again.</source>
+        <translation>Le fichier de mise à jour est endommagé. Veuillez réessayer.</translation>
+    </message>
+    <message>
+        <source>The backup file on this computer is damaged and cannot be restored.</source>
+        <translation>Le fichier de sauvegarde sur cet ordinateur est endommagé et ne peut pas être restauré.</translation>
+    </message>
+    <message>
+        <source>There is no backup of this device on this computer.</source>
+        <translation>Il n&apos;y a aucune sauvegarde de cet appareil sur cet ordinateur.</translation>
     </message>
 </context>
 </TS>

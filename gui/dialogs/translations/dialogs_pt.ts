@@ -274,6 +274,10 @@
         <source>&lt;p align=center&gt;&lt;font size=4&gt;</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;</translation>
     </message>
+    <message>
+        <source>This update is not meant for your device.</source>
+        <translation>Esta atualização não é destinada ao seu dispositivo.</translation>
+    </message>
 </context>
 <context>
     <name>BackupProgressbar</name>
@@ -364,6 +368,49 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZWFailureText</name>
+    <message>
+        <source>Your device was disconnected. Please connect it and try again.</source>
+        <translation>Seu dispositivo foi desconectado. Conecte-o e tente novamente.</translation>
+    </message>
+    <message>
+        <source>Your device is read-only: nothing can be written to it. Check that it is not write-protected and try again.</source>
+        <translation>Seu dispositivo é somente leitura: nada pode ser gravado nele. Verifique se ele não está protegido contra gravação e tente novamente.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: %1 needed, %2 free.</source>
+        <translation>Não há espaço suficiente no seu dispositivo: %1 necessários, %2 livres.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: %1 needed.</source>
+        <translation>Não há espaço suficiente no seu dispositivo: %1 necessários.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device: only %1 free.</source>
+        <translation>Não há espaço suficiente no seu dispositivo: apenas %1 livres.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on your device.</source>
+        <translation>Não há espaço suficiente no seu dispositivo.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on this computer. Free some space and try again.</source>
+        <translation>Não há espaço suficiente neste computador. Libere espaço e tente novamente.</translation>
+    </message>
+    <message>
+        <source>The update file is damaged. Please try again.</source>
+        <translation>O arquivo de atualização está danificado. Tente novamente.</translation>
+    </message>
+    <message>
+        <source>The backup file on this computer is damaged and cannot be restored.</source>
+        <translation>O arquivo de backup neste computador está danificado e não pode ser restaurado.</translation>
+    </message>
+    <message>
+        <source>There is no backup of this device on this computer.</source>
+        <translation>Não há nenhum backup deste dispositivo neste computador.</translation>
     </message>
 </context>
 </TS>

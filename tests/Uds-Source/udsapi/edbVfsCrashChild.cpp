@@ -5,6 +5,7 @@
 //                                  "committed <k>" after each one
 //   edbVfsCrashChild probe <path>  runs the layer's volume probe once and
 //                                  prints "probe <0|1>"
+//   edbVfsCrashChild probe-ro <path>  the same on a write-protected medium
 #include "edbVfs.h"
 
 #include <sqlite3.h>
@@ -54,8 +55,15 @@ int commitForever(const char *path)
     }
 }
 
-int probe(const char *path)
+bool everyFile(const char *)
 {
+    return true;
+}
+
+int probe(const char *path, bool writeProtected)
+{
+    if (writeProtected)
+        edbVfsWriteProtected = everyFile;
     sqlite3_vfs *vfs = edbVfsRegister();
     if (!vfs)
         return fail(nullptr, "register");
@@ -76,7 +84,9 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "commit") == 0)
         return commitForever(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "probe") == 0)
-        return probe(argv[2]);
+        return probe(argv[2], false);
+    if (argc == 3 && std::strcmp(argv[1], "probe-ro") == 0)
+        return probe(argv[2], true);
     std::fprintf(stderr, "usage: %s commit <db> | probe <volume path>\n", argv[0]);
     return 2;
 }

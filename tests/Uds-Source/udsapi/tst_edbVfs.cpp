@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -418,6 +419,49 @@ private slots:
         missing.start(zwtest::path("EDB_VFS_CRASH_CHILD"), {"probe", dir.path() + "/no/such/folder/vol.edb"});
         QVERIFY(missing.waitForFinished(60000));
         QVERIFY(QString::fromUtf8(missing.readAllStandardOutput()).contains("probe 0 0 0 0"));
+
+        // A write-protected unit refuses the probe file: its volume is
+        // opened read-only instead, and nothing is made in its folder.
+        {
+            // SQLite's platform layer takes an empty file for none.
+            QFile file(volume);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pattern(4096, 1)) == 4096);
+        }
+        QProcess protectedUnit;
+        protectedUnit.start(zwtest::path("EDB_VFS_CRASH_CHILD"), {"probe-ro", volume});
+        QVERIFY(protectedUnit.waitForFinished(60000));
+        const QString said = QString::fromUtf8(protectedUnit.readAllStandardOutput());
+        QVERIFY2(said.contains("probe 0 1 1 1"), qPrintable(said));
+        QVERIFY(!QFile::exists(dir.path() + "/uds/0"));
+    }
+
+    // A commit whose journal cannot be removed (the volume's folder went
+    // away right before) is a failed commit: the journal stays, and the
+    // next open rolls the transaction back.
+    void commitWithoutJournalRemovalFails()
+    {
+        QVERIFY(QDir(dir.path()).mkpath("gone/uds"));
+        const QString folder = dir.path() + "/gone/uds";
+        const QString path = folder + "/vol.edb";
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kEdbVfsName), SQLITE_OK);
+        QCOMPARE(exec(db, "CREATE TABLE t(a); INSERT INTO t VALUES(1);"), SQLITE_OK);
+        static QString away;
+        static QString back;
+        away = folder + ".away";
+        back = folder;
+        edbVfsBeforeJournalDelete = [](const char *) { QDir().rename(back, away); };
+        const int rc = exec(db, "BEGIN; INSERT INTO t VALUES(2); COMMIT;");
+        edbVfsBeforeJournalDelete = nullptr;
+        QVERIFY2(rc != SQLITE_OK, qPrintable(QString::number(rc)));
+        QVERIFY(QFile::exists(away + "/vol.edb-journal"));
+        sqlite3_close(db);
+        QVERIFY(QDir().rename(away, folder));
+        QCOMPARE(sqlite3_open_v2(path.toUtf8(), &db, SQLITE_OPEN_READWRITE, kEdbVfsName), SQLITE_OK);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM t"), 1);
+        QCOMPARE(sqlite3_close(db), SQLITE_OK);
+        QVERIFY(!QFile::exists(path + "-journal"));
+        QCOMPARE(shell(path, "PRAGMA integrity_check"), QString("ok"));
     }
 
     void killedMidCommitLeavesConsistentVolume()

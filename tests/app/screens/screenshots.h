@@ -3,10 +3,11 @@
 // (zwtextfit, push buttons' texts, word-wrapped labels cut at the bottom),
 // buttons cut by the window or by a widget around them, widgets a layout
 // placed over each other, scroll bars on the pages of the device tool
-// box, boxes that do not stand over the window that opened them, and
-// names shown with a blank before their closing bracket, and progress
-// bars lower than their own text. The faults gather until the test's
-// cleanup reports them with the pictures' names.
+// box, boxes that do not stand over the window that opened them, names
+// shown with a blank before their closing bracket, progress bars lower
+// than their own text, and frames drawn inside the window's own. The
+// faults gather until the test's cleanup reports them with the pictures'
+// names.
 #pragma once
 
 #include "apptest.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -329,12 +331,28 @@ inline QStringList lowProgressBars(QWidget *root)
     return out;
 }
 
+// Plain frames that draw their edge around most of the window: a second
+// edge inside the one the window draws itself.
+inline QStringList innerFrames(QWidget *root)
+{
+    QStringList out;
+    for (QFrame *frame : root->findChildren<QFrame *>()) {
+        if (frame->metaObject() != &QFrame::staticMetaObject || frame->frameShape() == QFrame::NoFrame
+            || frame->frameWidth() == 0 || !frame->isVisibleTo(root))
+            continue;
+        const QRect area(frame->mapTo(root, QPoint(0, 0)), frame->size());
+        if (area.width() * 10 >= root->width() * 8 && area.height() * 10 >= root->height() * 8)
+            out << QStringLiteral("%1 draws a second frame inside the window's").arg(name(frame));
+    }
+    return out;
+}
+
 // Every fault of widget's picture as it stands.
 inline QStringList look(QWidget *widget)
 {
     return zwtextfit::clipped(widget) + crampedButtons(widget) + shortLabels(widget) + cutButtons(widget)
            + overlaps(widget) + scrollBars(widget) + placement(widget) + blanksBeforeBrackets(widget)
-           + lowProgressBars(widget);
+           + lowProgressBars(widget) + innerFrames(widget);
 }
 
 // Tells each fault noted since the last call, one a line (a failure

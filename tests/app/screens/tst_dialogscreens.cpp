@@ -1,11 +1,12 @@
 // The program's dialogs in each of its four languages, at its fonts and
 // with its style sheet, on the X display: the update check, the update list
 // with every group, the progress dialog (its reconnect request, a download,
-// an installation, the cancel question), the backup progress and its
-// report, the mileage export, the sync and validation progress, the share
-// form, the picture dialog, the scroll and link boxes and every message-box
-// type. Each picture is judged as the screenshot program judges every
-// window (screenshots.h) and written to <build>/screenshots/app.
+// an installation, the cancel question, a failure's box), the backup
+// progress and its report, a restore's failure, the mileage export, the
+// sync and validation progress, the share form, the picture dialog, the
+// scroll and link boxes and every message-box type. Each picture is judged
+// as the screenshot program judges every window (screenshots.h) and written
+// to <build>/screenshots/app.
 #include "apptest.h"
 #include "screenshots.h"
 #include "zwprofilelender.h"
@@ -185,6 +186,20 @@ private slots:
             QVERIFY(!progress.findChild<QLabel *>(QStringLiteral("label_6"))->isHidden());
             picture(&progress, QStringLiteral("update_cancel_%1.png").arg(code));
         }
+        // A failure's box: no room for the maps, with the amounts told.
+        {
+            bool pictured = false;
+            ZWDialogBoxRunner::set([&](ZWMessageBox &box) {
+                picture(&box, QStringLiteral("update_no_room_%1.png").arg(code));
+                pictured = true;
+                return int(QDialog::Accepted);
+            });
+            ZWUpdatingDlg progress({job}, nullptr);
+            emit lib->LibraryMessages(QStringLiteral("Not enough space on the unit: 3221225472 bytes needed, "
+                                                     "1195376 bytes free"),
+                                      ZWCtrlMgr::FailDeviceFull);
+            QVERIFY(pictured);
+        }
     }
 
     // The backup of two units, pictured while the first is done, and its
@@ -229,6 +244,19 @@ private slots:
         QVERIFY(midRun);
         QVERIFY(reported);
         QDir(backups).removeRecursively();
+
+        // A restore without a backup: the report says so.
+        reported = false;
+        ZWDialogBoxRunner::set([&](ZWMessageBox &box) {
+            picture(&box, QStringLiteral("restore_no_backup_%1.png").arg(code));
+            reported = true;
+            return int(QDialog::Accepted);
+        });
+        QPointer<BackupProgressbar> restore = new BackupProgressbar({first}, BackupProgressbar::RestoreMode);
+        restore->exec();
+        restore->release();
+        QTRY_VERIFY_WITH_TIMEOUT(restore.isNull(), 20000);
+        QVERIFY(reported);
 
         MileageExportDialog mileage(demo.sDrv + QStringLiteral("/logbook.db"));
         mileage.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(QDate(2012, 5, 3));

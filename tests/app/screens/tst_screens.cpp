@@ -32,17 +32,22 @@
 #include "ZWTitleBar.h"
 #include "ZWToolButton.h"
 #include "ZWTrayIcon.h"
+#include "ZWTreeWidget.h"
 #include "ZWWidget.h"
 #include "zwxwininfo.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QHeaderView>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QPointer>
@@ -50,6 +55,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -465,6 +471,90 @@ private slots:
         apptest::answerByDefault();
         QCOMPARE(pictured, (QStringList{"preferences", "devices", "about"}));
         apptest::setEdition(QStringLiteral("NA"));
+    }
+
+    // A real drag from the unit's address book, held over the other
+    // device's picture: the other device's pages come while the drag goes
+    // on (pictured), the drop lands in their tree, and the first pages,
+    // which hold the drag's source, go once the drag has ended. Qt's own
+    // drag loop runs; the drag events of the pointer are sent by hand.
+    void dragToAnotherDevice()
+    {
+        ZWCtrlMgr *mgr = apptest::mgr();
+        mgr->ChangeLanguage(0);
+        ZWUserProfile::DEVINFO car = mgr->GetDevList().value(0);
+        car.sName = QStringLiteral("Car");
+        ZWUserProfile::DEVINFO truck = apptest::device(QStringLiteral("0783TRUCK"), 783, QStringLiteral("Roadster R500"));
+        truck.sName = QStringLiteral("Truck");
+        const QString user = QStringLiteral("drag@example.com");
+        QVERIFY(apptest::freshAddressBook(user, "insert into addressbooks(id, name, SN, poicategory, sync) values(1, 'Home', '"
+                                                    + car.sSn.toLatin1() + "', 0, 0);\n"));
+        apptest::ActiveProfile active(user, {car, truck});
+        active.profile().bLogIn = true;
+        ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+        startUp(&window);
+        window.resize(900, 600);
+        window.move(20, 20);
+        window.AddDev2List();
+        window.SetCurDev(0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPointer<QToolBoxEx> carPages = window.toolBox();
+        auto *tree = carPages->findChild<ZWTreeWidget *>();
+        tree->finishFill();
+        QTreeWidgetItem *home = tree->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1).value(0);
+        QVERIFY(home);
+        // On its name, where a press selects it.
+        const QPoint from(tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(home).center().y());
+        ZWListWidget *column = window.deviceColumn();
+        const QPoint truckPicture = column->visualItemRect(column->item(1)).center();
+
+        bool played = false;
+        bool switched = false;
+        bool carPagesKept = false;
+        QPointer<ZWTreeWidget> target;
+        QTimer player;
+        player.setInterval(10);
+        connect(&player, &QTimer::timeout, &window, [&] {
+            QDrag *drag = tree->findChild<QDrag *>();
+            if (!drag || played)
+                return;
+            played = true;
+            player.stop();
+            const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+            QDragEnterEvent enter(truckPicture, actions, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(column->viewport(), &enter);
+            QDragMoveEvent move(truckPicture, actions, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(column->viewport(), &move);
+            switched = QTest::qWaitFor([&] { return window.currentDeviceIndex() == 1; }, 5000);
+            carPagesKept = !carPages.isNull() && carPages->isHidden();
+            if (switched) {
+                target = window.toolBox()->findChild<ZWTreeWidget *>();
+                if (QTest::qWaitFor([&] { return slid(&window); }, 5000))
+                    save(&window, QStringLiteral("drag_to_truck.png"));
+                else
+                    screens::faults() << QStringLiteral("drag_to_truck.png: the pages did not come to rest");
+                const QPoint at = target->viewport()->rect().center();
+                QDragEnterEvent over(at, actions, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target->viewport(), &over);
+                QDropEvent drop(at, actions, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target->viewport(), &drop);
+            }
+            QDrag::cancel();
+        });
+        player.start();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        // The first move readies the view to drag, the second starts it.
+        QTest::mouseMove(tree->viewport(), from + QPoint(2, 0));
+        QTest::mouseMove(tree->viewport(), from + QPoint(QApplication::startDragDistance() + 10, 5));
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        player.stop();
+        QVERIFY2(played, "no drag loop ran");
+        QVERIFY(switched);
+        QVERIFY(carPagesKept);
+        QVERIFY(target);
+        QVERIFY(!target->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(carPages.isNull(), 5000);
     }
 
     void trayBalloon()

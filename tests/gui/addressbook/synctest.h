@@ -506,6 +506,9 @@ struct Run
         result = flow->SyncProgress();
         return result;
     }
+    // The run started (its first read went through) and then stopped: it
+    // answers false.
+    bool stops() { return !go() && flow->started(); }
 };
 
 } // namespace synctest

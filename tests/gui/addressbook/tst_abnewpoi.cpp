@@ -472,7 +472,7 @@ private slots:
     }
 
     // An insert that fails leaves the dialog open with the input, with no
-    // box, tree item or copy.
+    // tree item or copy, and one box saying why.
     void failedInsert()
     {
         synctest::ActiveUser user({QStringLiteral("S1")});
@@ -490,7 +490,7 @@ private slots:
         pagetest::LogCapture log;
         dialog->onAdd();
         QCOMPARE(log.count(QStringLiteral("[ZWNewPoiForm][onAdd]--insert to POI faile")), 1);
-        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(boxes.seen, QStringList{"0|Your changes could not be saved on this computer: refused|dialog"});
         QCOMPARE(dialog->result(), 0);
         QCOMPARE(host.tree->topLevelItemCount(), items);
         QCOMPARE(storedRows(), QStringList());

@@ -6,9 +6,13 @@
 // moves between categories and to the top level; categories (a new one,
 // duplicates, the memo of an existing one); and the Show event a save
 // posts.
+#include "commandtest.h"
 #include "edittest.h"
+#include "zwsqlitelayer.h"
 
+#include <QSqlError>
 #include <QTextEdit>
+#include <QTranslator>
 
 using namespace edittest;
 
@@ -65,6 +69,9 @@ class AddressBookSaveTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The full disk's stand-in lies under every local book opened from now.
+    void initTestCase() { QVERIFY(zwtest::SqliteLayer::install()); }
+
     void init()
     {
         setSku(QString());
@@ -167,8 +174,8 @@ private slots:
         QCOMPARE(shows.delivered(), parent.isEmpty() ? 1 : 2);
     }
 
-    // A refused insert leaves no row, no copy, no item and no box; Add is
-    // offered again.
+    // A refused insert leaves no row, no copy and no item, and the box says
+    // why; the pane keeps what was typed, and Add is offered again.
     void failedInsert()
     {
         Registered registered;
@@ -183,10 +190,116 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][save]--insert to POI faile")), 1);
         QCOMPARE(db("select count(*) from addressbooks where name = 'Bob';"), QStringLiteral("0"));
         QCOMPARE(f.tree()->topLevelItemCount(), items);
-        QCOMPARE(f.shown.boxes.size(), 0);
+        QCOMPARE(f.shown.boxes.size(), 1);
+        QCOMPARE(commandtest::shown(f.shown.boxes.first().text).trimmed(),
+                 QStringLiteral("Your changes could not be saved on this computer: no"));
+        QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtName")->text(), QStringLiteral("Bob"));
         QVERIFY(!f.page->isModifyMode());
         QVERIFY(f.button("btnAddPOI")->isEnabled());
         QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(), QStringLiteral("Save"));
+    }
+
+    // ---- A full disk
+
+    // Every write the user asks for on a disk without room: the box names
+    // the cause, the address book stays as it was, and the pane keeps
+    // what was typed. SQLite's file layer stands in for the disk
+    // (zwsqlitelayer.h).
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a change") << "change";
+        QTest::newRow("a new POI") << "new";
+        QTest::newRow("a new category") << "category";
+        QTest::newRow("a category's note") << "note";
+        QTest::newRow("a deletion") << "delete";
+    }
+    void fullDisk()
+    {
+        QFETCH(QString, what);
+        Registered registered;
+        PageFixture f;
+        const QString book = db(".dump");
+        QLineEdit *field = nullptr;
+        QString typed;
+        QPushButton *save = nullptr;
+        if (what == QLatin1String("change")) {
+            f.press(f.item(QStringLiteral("Dad")));
+            save = f.in<QPushButton>("addPOIForm", "btnSave");
+            QTest::mouseClick(save, Qt::LeftButton); // Edit
+            field = f.in<QLineEdit>("addPOIForm", "edtName");
+            typed = QStringLiteral("Father");
+            field->setText(typed);
+        } else if (what == QLatin1String("new")) {
+            QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
+            edittest::type(f, "addPOIForm", {"Bob", "2 New St", "", "Irvine", "", "", "CA"});
+            save = f.in<QPushButton>("addPOIForm", "btnSave");
+            field = f.in<QLineEdit>("addPOIForm", "edtName");
+            typed = QStringLiteral("Bob");
+        } else if (what == QLatin1String("category") || what == QLatin1String("note")) {
+            if (what == QLatin1String("category")) {
+                QTest::mouseClick(f.button("btnAddPOICategory"), Qt::LeftButton);
+                f.in<QLineEdit>("addPOICategoryForm", "edtPOICatName")->setText(QStringLiteral("Lake"));
+            } else {
+                f.press(f.item(QStringLiteral("Family")));
+                QTest::mouseClick(f.in<QPushButton>("addPOICategoryForm", "btnSave"), Qt::LeftButton); // Edit
+            }
+            f.in<QTextEdit>("addPOICategoryForm", "edtPOICatMemo")->setPlainText(QStringLiteral("a long note"));
+            save = f.in<QPushButton>("addPOICategoryForm", "btnSave");
+        }
+        f.shown.answer = 1;
+        {
+            zwtest::FullDisk full;
+            if (what == QLatin1String("delete")) {
+                f.tree()->clearSelection();
+                f.item(QStringLiteral("Dad"))->setSelected(true);
+                f.page->deletePOI();
+            } else {
+                QTest::mouseClick(save, Qt::LeftButton);
+            }
+        }
+        const QString full = QStringLiteral("There is not enough space on this computer to save your changes. Free "
+                                            "some space on its disk and try again.");
+        QCOMPARE(commandtest::shown(f.shown.boxes.last().text).trimmed(), full);
+        QCOMPARE(db(".dump"), book);
+        if (field)
+            QCOMPARE(field->text(), typed);
+        if (what == QLatin1String("category") || what == QLatin1String("note"))
+            QCOMPARE(f.in<QTextEdit>("addPOICategoryForm", "edtPOICatMemo")->toPlainText(), QStringLiteral("a long note"));
+        if (save)
+            QCOMPARE(save->text(), QStringLiteral("Save"));
+        QVERIFY(f.item(QStringLiteral("Dad")));
+    }
+
+    // The cause a box names, from the store's error, in the program's
+    // languages.
+    void storeFaultTexts_data()
+    {
+        QTest::addColumn<QString>("native");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("full disk") << "13" << "database or disk is full"
+                                   << "There is not enough space on this computer to save your changes. Free some "
+                                      "space on its disk and try again.";
+        QTest::newRow("any other cause, in the store's words")
+            << "10" << "disk I/O error" << "Your changes could not be saved on this computer: disk I/O error";
+        QTest::newRow("no words") << "" << "" << "Your changes could not be saved on this computer: the address book "
+                                                 "did not take them.";
+    }
+    void storeFaultTexts()
+    {
+        QFETCH(QString, native);
+        QFETCH(QString, driver);
+        QFETCH(QString, text);
+        const QSqlError error(driver, QString(), QSqlError::StatementError, native);
+        const QString english = ZWAddressBookWidget::localStoreFaultText(error);
+        QCOMPARE(commandtest::shown(english).trimmed(), text);
+        QTranslator french;
+        QVERIFY(french.load(zwtest::path("ZW_PROGRAM_FR_QM")));
+        QVERIFY(QCoreApplication::installTranslator(&french));
+        const QString translated = ZWAddressBookWidget::localStoreFaultText(error);
+        QCoreApplication::removeTranslator(&french);
+        QVERIFY2(translated != english, qPrintable(translated));
     }
 
     // ---- Changes

@@ -309,14 +309,15 @@ private slots:
         QTest::newRow("disconnected")
             << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true << QStringList{alpha}
             << QStringList{confirm, disconnected} << "" << "" << false;
-        // Beta goes to the unit, but its row cannot take the unit's stamp:
-        // the run stops there and says so, never that it completed.
+        // Beta and Gamma go to the unit, but their rows cannot be marked
+        // once the unit holds them: the run stops there and says so, never
+        // that it completed.
         QTest::newRow("local book read-only")
             << true << QStringList{beta, gammaRow} << "match" << QStringList{} << false
-            << QStringList{alpha, betaPlaced}
+            << QStringList{alpha, betaPlaced, gamma}
             << QStringList{confirm, "0|The address book on this computer could not be read or written. Sync has "
                                     "stopped.|page"}
-            << "" << "2" << false;
+            << "" << "3" << false;
     }
     void runs()
     {

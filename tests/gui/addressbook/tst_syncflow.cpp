@@ -42,7 +42,8 @@ private:
         QString status;
         for (int i = 0; i < runs; ++i) {
             Run run;
-            QVERIFY(run.go());
+            // A run answers false exactly when it stopped.
+            QCOMPARE(run.go(), !run.flow->isStopped());
             progress << progressText(*run.progress);
             status = statusText(run.status, run.flow->isStopped());
         }
@@ -66,6 +67,19 @@ private:
             const QString mismatch = scene.stampMismatch(key, now);
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         }
+    }
+
+    // Alpha on a connected database unit, its master row and the unit's
+    // row (in step) here with the given phone and stamp.
+    void alphaOnUnit(Scene &scene, const char *phone, const char *stamp)
+    {
+        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({QStringLiteral("2;1;Alpha;=;=;=;%1;0;0;%2;33.1;-117.1;dev").arg(phone, stamp),
+                                  QStringLiteral("2;@;Alpha;=;=;=;%1;2;0;%2;33.1;-117.1;dev").arg(phone, stamp)},
+                                 {}),
+                 scene.error.constData());
+        QVERIFY(m_geo.use(QStringLiteral("match")));
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
     }
 
 private slots:
@@ -218,13 +232,20 @@ private slots:
             << "nointernet" << 1 << QStringList{"2|@|Alpha|555-9999|1|1|33.1|-117.1"} << QStringList{alphaOnUnit}
             << none << none << "net-off" << "1/1";
 
-        // Second pass.
-        // Only the user changes a tick.
-        QTest::newRow("a row that was not ticked stays so")
-            << QStringList{alpha} << QStringList{alphaMaster, alphaRow("0", "dev-1", "555-9999")} << none << mine
+        // Second pass. A row the user did not tick whose entry the unit
+        // holds is ticked: the tick shows what the unit holds.
+        QTest::newRow("an unticked row the unit holds is marked")
+            << QStringList{alpha} << QStringList{alphaMaster, alphaRow("0", "dev-1", "555-0001")} << none << mine
             << match << 1
-            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-9999|0|0|33.1|-117.1"}
+            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-0001|2|0|33.1|-117.1"}
             << QStringList{alphaOnUnit} << none << none << "" << "";
+        // With other texts it is to be synchronised: the next Sync settles
+        // the two (here the row, newer, goes to the unit).
+        QTest::newRow("an unticked row the unit holds with other texts")
+            << QStringList{alpha} << QStringList{alphaMaster, alphaRow("0", "dev+1", "555-9999")} << none << mine
+            << match << 2
+            << QStringList{"2|1|Alpha|555-0001|0|0|33.1|-117.1", "2|@|Alpha|555-9999|2|0|33.1|-117.1"}
+            << QStringList{alphaRewritten} << none << QStringList{"2|@"} << "" << "1/1";
         QTest::newRow("pending deletion carried out on this unit only")
             << QStringList{alpha, QString::fromLatin1(kBeta)}
             << QStringList{"5;@;Beta;=;=;=;555-0002;2;0;dev;33.2;-117.2;dev"}
@@ -248,6 +269,62 @@ private slots:
     void scenarios() { scenario(DatabaseBook); }
     void scenariosAbx_data() { scenarios_data(); }
     void scenariosAbx() { scenario(AbxBook); }
+
+    // An edit pulled from the unit, which gives no POI type (0): the
+    // computer's type (a fuel station here) stays on every row.
+    void pullKeepsPoiType()
+    {
+        Scene scene;
+        ActiveUser user({QStringLiteral("@")});
+        alphaOnUnit(scene, "555-0009", "dev-1");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!sqlite3(localBook(), "update addressbooks set poitype = 9217;").startsWith("<error>"));
+        Run run;
+        QVERIFY(run.go());
+        QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select SN, phone, poitype from addressbooks order by SN;"))
+                     .replace(serial(), QStringLiteral("@")),
+                 QStringLiteral("@|555-0001|9217\n1|555-0001|9217"));
+    }
+
+    // Both sides changed the POI since the last Sync, each a part of its
+    // own: moved here (validated on the way), its phone edited on the unit
+    // later. Both changes stay on both sides.
+    void mergeKeepsBothSides()
+    {
+        Scene scene;
+        ActiveUser user({QStringLiteral("@")});
+        alphaOnUnit(scene, "555-0001", "dev");
+        if (QTest::currentTestFailed())
+            return;
+        {
+            // What the unit holds is recorded.
+            Run run;
+            QVERIFY(run.go());
+        }
+        // The page's move: the old identity recorded, validated again.
+        QVERIFY(mgr()->addReplacedPOI(2, kConnection));
+        QVERIFY(!sqlite3(localBook(), QStringLiteral("update addressbooks set address1 = '9 Hill Rd', uid = '', "
+                                                     "needValidate = 1, sync = 1, timestamp = %1;")
+                                          .arg(qint64(libraryNow()) - 36000000000LL)
+                                          .toUtf8())
+                     .startsWith("<error>"));
+        {
+            zepLib2 lib(nullptr, QStringLiteral("zepLib2-Edit"));
+            QVERIFY(lib.pndConnect(scene.unit.root()));
+            zepAddressRecord r = scene.device.value(QStringLiteral("Alpha"));
+            r.phone = QStringLiteral("555-7777");
+            QVERIFY(lib.updateAddressBook(&r));
+        }
+        Run run;
+        QVERIFY(run.go());
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        bool read = false;
+        QCOMPARE(scene.unit.described(&read), QStringList{"Alpha;9 Hill Rd;Irvine;CA;555-7777;33.686;-117.826"});
+        QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select SN, address1, phone, sync from addressbooks order by SN;"))
+                     .replace(serial(), QStringLiteral("@")),
+                 QStringLiteral("@|9 Hill Rd|555-7777|2\n1|9 Hill Rd|555-7777|1"));
+    }
 };
 
 ZW_TEST(SyncFlowTest)

@@ -546,7 +546,7 @@ private slots:
                         run.flow->OnStopSync();
                 },
                 Qt::DirectConnection);
-            QVERIFY(run.go());
+            QVERIFY(run.stops());
             QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("stopped"));
         }
         bool read = false;
@@ -600,7 +600,7 @@ private slots:
         QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
 
         Run run;
-        QVERIFY(run.go());
+        QVERIFY(run.stops());
         QVERIFY(run.status.m_localStoreFailed);
         QVERIFY(run.flow->isStopped());
         QVERIFY(!run.status.m_pndDisconnected);
@@ -924,6 +924,8 @@ private slots:
             QStringList unit;
             QStringList phone;
             QStringList local;
+            // Settled alike on either kind of book: run on the database book.
+            bool oneKind = false;
         };
         const Row rows[] = {
             {"edits and new entries on each device reach the other",
@@ -932,6 +934,16 @@ private slots:
              {"Gym|555-0300", "Home|555-1111"},
              {"Gym|1|555-0300|0", "Gym|P|555-0300|2", "Gym|U|555-0300|0", "Home|1|555-1111|0", "Home|P|555-1111|2",
               "Home|U|555-1111|2", "Shop|1|555-0300|0", "Shop|P|555-0300|0", "Shop|U|555-0300|2"}},
+            // Made on both devices as one POI: the second device's row is
+            // ticked too, so its later edit reaches the computer and the
+            // first device.
+            {"the same new POI on both devices, then edited on the second",
+             {"U twin", "P twin", "sync U", "sync P", "P phone=555-9999 +1 Twin", "sync P", "sync U"},
+             {"Home|555-0100", "Twin|555-9999"},
+             {"Home|555-0100", "Twin|555-9999"},
+             {"Home|1|555-0100|0", "Home|P|555-0100|2", "Home|U|555-0100|2", "Twin|1|555-9999|0", "Twin|P|555-9999|2",
+              "Twin|U|555-9999|2"},
+             true},
             {"edited on both devices, the phone later",
              {"U phone=555-1111 +1", "sync U", "P phone=555-2222 +2", "sync P", "sync U"},
              {"Home|555-2222"},
@@ -979,31 +991,36 @@ private slots:
              {},
              {},
              {}},
-            {"renamed here, edited on the unit later: the unit's edit wins",
+            // Both sides changed the POI, each a part of its own: both
+            // changes stay, whichever came later.
+            {"renamed here, phone edited on the unit later: both kept",
              {"local name=House -90", "U phone=555-8888 +1", "sync U", "sync P"},
-             {"Home|555-8888"},
-             {"Home|555-8888"},
-             {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
-            {"edited on the unit, renamed here later: the rename wins",
+             {"House|555-8888"},
+             {"House|555-8888"},
+             {"House|1|555-8888|1", "House|P|555-8888|2", "House|U|555-8888|2"}},
+            {"phone edited on the unit, renamed here later: both kept",
              {"U phone=555-8888 +1", "local name=House +90", "sync U", "sync P"},
-             {"House|555-0100"},
-             {"House|555-0100"},
-             {"House|1|555-0100|1", "House|P|555-0100|2", "House|U|555-0100|2"}},
-            {"moved here, edited on the unit later: the unit's edit wins",
+             {"House|555-8888"},
+             {"House|555-8888"},
+             {"House|1|555-8888|1", "House|P|555-8888|2", "House|U|555-8888|2"}},
+            {"moved here, phone edited on the unit later: both kept",
              {"local address1=9 Hill Rd -90", "U phone=555-8888 +1", "sync U", "sync P"},
              {"Home|555-8888"},
              {"Home|555-8888"},
              {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
-            {"edited on the unit, moved here later: the move wins",
+            {"phone edited on the unit, moved here later: both kept",
              {"U phone=555-8888 +1", "local address1=9 Hill Rd +90", "sync U", "sync P"},
-             {"Home|555-0100"},
-             {"Home|555-0100"},
-             {"Home|1|555-0100|1", "Home|P|555-0100|2", "Home|U|555-0100|2"}},
+             {"Home|555-8888"},
+             {"Home|555-8888"},
+             {"Home|1|555-8888|1", "Home|P|555-8888|2", "Home|U|555-8888|2"}},
         };
         for (int kind : {int(DatabaseBook), int(AbxBook)}) {
-            for (const Row &row : rows)
+            for (const Row &row : rows) {
+                if (row.oneKind && kind != DatabaseBook)
+                    continue;
                 QTest::addRow("%s, %s", kind == DatabaseBook ? "database" : "abx", row.name)
                     << kind << row.steps << row.unit << row.phone << row.local;
+            }
         }
     }
     void scenarios()
@@ -1070,9 +1087,13 @@ private slots:
                          qPrintable(step));
             } else if (f.value(1) == QLatin1String("add")) {
                 QVERIFY(addEntry(who == QLatin1String("U") ? unit : phone, f.value(2), 33.0 + 0.1 * ++shop));
+            } else if (f.value(1) == QLatin1String("twin")) {
+                // The same new entry on either device: name and place.
+                QVERIFY(addEntry(who == QLatin1String("U") ? unit : phone, QStringLiteral("Twin"), 33.77));
             } else {
-                QVERIFY2(editEntry(who == QLatin1String("U") ? unit : phone, BookKind(kind), QStringLiteral("Home"),
-                                   f.value(1), f.value(2).toLongLong()),
+                // "U phone=... minutes [entry]", the entry Home unless named.
+                QVERIFY2(editEntry(who == QLatin1String("U") ? unit : phone, BookKind(kind),
+                                   f.value(3, QStringLiteral("Home")), f.value(1), f.value(2).toLongLong()),
                          qPrintable(step));
             }
         }

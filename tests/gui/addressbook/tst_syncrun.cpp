@@ -13,11 +13,13 @@
 #include "DevMonitorThread.h"
 #include "ProgressThread.h"
 #include "SyncProgressbar.h"
+#include "zwFolderHandle.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -25,6 +27,11 @@
 #include <QTimer>
 
 #include <atomic>
+
+// The storage engine's test hooks (edbVfs.h, whose SQLite header would
+// clash with the tests' sqlite3 shell helper).
+extern void (*edbVfsBeforeJournalDelete)(const char *journal);
+extern bool (*edbVfsWriteProtected)(const char *name);
 
 using namespace synctest;
 
@@ -67,7 +74,8 @@ private:
     qint64 m_start;
 };
 
-// Lines the program log gained since the object was made.
+// Lines the program log gained since the object was made, also across one
+// rotation of the log (the lines before it went to Stashwell01.log).
 class LogTail
 {
 public:
@@ -75,11 +83,16 @@ public:
     static QString path() { return programDir() + QStringLiteral("/Stashwell.log"); }
     QString text() const
     {
-        QFile f(path());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        f.seek(m_start);
-        return QString::fromUtf8(f.readAll());
+        const auto from = [](const QString &file, qint64 at) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                return QByteArray();
+            f.seek(at);
+            return f.readAll();
+        };
+        if (QFileInfo(path()).size() >= m_start)
+            return QString::fromUtf8(from(path(), m_start));
+        return QString::fromUtf8(from(programDir() + QStringLiteral("/Stashwell01.log"), m_start) + from(path(), 0));
     }
     bool inOrder(const QStringList &pieces, QString *missing) const
     {
@@ -99,6 +112,21 @@ public:
 private:
     qint64 m_start;
 };
+
+// The md5 of every file below root, by its path there.
+QMap<QString, QByteArray> digests(const QString &root)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(QDir(root).relativeFilePath(path),
+                       QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+    }
+    return out;
+}
 
 } // namespace
 
@@ -213,7 +241,7 @@ private slots:
                               "[SyncFlow][FindPOIbetweenZWandPND]the Beta need Validate first *****",
                               "[SyncFlow][FindPOIbetweenZWandPND]--****insert the Beta *****",
                               "[SyncFlow][FindPOIbetweenZWandPND]--****insertPNDAddressBook successfully*****",
-                              "[SyncFlow][UpdateSynToTwodotInSN]id = 5 finish***",
+                              "[ZWCtrlMgr][SyncStore]1 marks of " + serial() + " written",
                               "[SyncFlow][CheckExistInPNDandSync]",
                               "[SyncFlow][CheckExistInPNDandSync]the Alpha uid = " + scene.device.value("Alpha").uid
                                   + " just exist in PND ",
@@ -279,7 +307,7 @@ private slots:
             },
             Qt::QueuedConnection);
 
-        QVERIFY(run.go());
+        QVERIFY(run.stops());
         QVERIFY(shownAfterEscape);
         QVERIFY(shownAfterClose);
         QVERIFY(threadGone);
@@ -379,17 +407,30 @@ private slots:
         QVERIFY(!mgr()->GetSubWidgetStatus());
     }
 
-    // The unit goes away after the first row was written: the next write
-    // fails and stops the run; what was written stays on both sides.
+    // The unit goes away after the first row was sent: the run stops with
+    // the unit named gone. What a commit made durable before stays marked
+    // on the computer and on the unit: on an .abx book the first row went
+    // in a rewrite of its own; on the database book both rows wait in one
+    // transaction, which cannot complete, so neither is marked and the
+    // unit rolls both back.
     void failedWriteStops_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("database") << int(DatabaseBook);
-        QTest::newRow("abx") << int(AbxBook);
+        QTest::addColumn<QStringList>("local");
+        QTest::addColumn<QStringList>("unit");
+        const QString alpha = QStringLiteral("Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100");
+        QTest::newRow("database") << int(DatabaseBook)
+                                  << QStringList{"3|@|Beta|555-0002|1|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}
+                                  << QStringList{alpha};
+        QTest::newRow("abx") << int(AbxBook)
+                             << QStringList{"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}
+                             << QStringList{alpha, "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"};
     }
     void failedWriteStops()
     {
         QFETCH(int, kind);
+        QFETCH(QStringList, local);
+        QFETCH(QStringList, unit);
         Scene scene;
         QVERIFY2(scene.makeUnit(BookKind(kind), {QString::fromLatin1(kAlpha)}), scene.error.constData());
         QVERIFY2(scene.makeLocal({"3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;0;33.2;-117.2;own",
@@ -409,21 +450,200 @@ private slots:
                     QDir().rename(root, aside);
             },
             Qt::DirectConnection);
-        QVERIFY(run.go());
+        QVERIFY(run.stops());
         QVERIFY(QDir().rename(aside, root));
 
         QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
-        QCOMPARE(progressText(*run.progress), QStringLiteral("2/1"));
-        QCOMPARE(scene.localRows(),
-                 QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3"}));
+        QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::Disconnected);
+        QCOMPARE(scene.localRows(), local);
         bool read = false;
         const QList<zepAddressRecord> now = scene.unit.read(&read);
         QVERIFY(read);
-        QString mismatch = scene.stampMismatch(QStringLiteral("3|@"), now);
-        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        if (kind == AbxBook) {
+            const QString mismatch = scene.stampMismatch(QStringLiteral("3|@"), now);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
+        QCOMPARE(scene.unit.described(&read), unit);
+
+        // The next run sends what is not marked, once.
+        Run again;
+        QVERIFY(again.go());
+        QCOMPARE(scene.unit.described(&read).size(), 3);
+    }
+
+    // The unit taken away in the middle of the commit that carries the
+    // rows sent (the database book's journal about to be removed, the .abx
+    // book's new file about to be renamed into place): the run says the
+    // unit went away and marks none of those rows. Plugged in again, the
+    // unit holds each row's entry once or not at all, and the next Sync
+    // completes with every row on it.
+    void unplugDuringCommit_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("database") << int(DatabaseBook);
+        QTest::newRow("abx") << int(AbxBook);
+    }
+    void unplugDuringCommit()
+    {
+        QFETCH(int, kind);
+        Scene scene;
+        QVERIFY2(scene.makeUnit(BookKind(kind), {QString::fromLatin1(kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"3;@;Beta;2 Oak Ave;Tustin;CA;555-0002;1;0;0;33.2;-117.2;own",
+                                  "4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own",
+                                  "5;@;Delta;4 Pine St;Irvine;CA;555-0004;1;0;0;33.4;-117.4;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        static QString root;
+        static std::atomic<bool> gone;
+        root = scene.unit.root();
+        gone = false;
+        const auto takeAway = [] {
+            if (!gone.exchange(true))
+                QDir().rename(root, root + QStringLiteral(".out"));
+        };
+        static void (*away)() = nullptr;
+        away = +takeAway;
+        edbVfsBeforeJournalDelete = [](const char *journal) {
+            if (QFile::decodeName(journal).startsWith(root))
+                away();
+        };
+        zwFolderHandle::beforeChange = [](const char *name) {
+            if (QByteArray(name).endsWith(".abx"))
+                away();
+        };
+        Run run;
+        const bool stopped = run.stops();
+        edbVfsBeforeJournalDelete = nullptr;
+        zwFolderHandle::beforeChange = nullptr;
+        QVERIFY(gone);
+        QVERIFY(QDir().rename(root + QStringLiteral(".out"), root));
+        QVERIFY(stopped);
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+        QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::Disconnected);
+        QCOMPARE(scene.localRows(),
+                 QStringList({"3|@|Beta|555-0002|1|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3",
+                              "5|@|Delta|555-0004|1|0|33.4|-117.4"}));
+        bool read = false;
+        QStringList held = scene.unit.described(&read);
+        QVERIFY(read);
+        held.removeDuplicates();
+        QCOMPARE(held.size(), scene.unit.described(&read).size());
+
+        Run again;
+        QVERIFY(again.go());
+        QCOMPARE(statusText(again.status, again.flow->isStopped()), QString());
         QCOMPARE(scene.unit.described(&read),
                  QStringList({"Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100",
-                              "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200"}));
+                              "Beta;2 Oak Ave;Tustin;CA;555-0002;33.200;-117.200",
+                              "Delta;4 Pine St;Irvine;CA;555-0004;33.400;-117.400",
+                              "Gamma;3 Elm Rd;Orange;CA;555-0003;33.300;-117.300"}));
+        const QStringList rows = scene.localRows().filter(QStringLiteral("|@|"));
+        QCOMPARE(rows.size(), 4);
+        for (const QString &row : rows)
+            QVERIFY2(row.section(QLatin1Char('|'), 4, 4) == QLatin1String("2"), qPrintable(row));
+    }
+
+    // The program killed in the middle of a local transaction that marks
+    // rows the unit holds (a process of its own writes the marks through
+    // the run's local store, one transaction per group, and is killed with
+    // a group's pages in the file and its journal beside it): at the next
+    // start the local databases are sound (the journal is rolled back, no
+    // box), the groups before are marked and the one killed is not, and the
+    // next Sync completes with each entry once on the unit.
+    void killedAtLocalCommit()
+    {
+        constexpr int kRows = 24;
+        constexpr int kGroup = 6;
+        Scene scene;
+        QStringList entries;
+        QStringList rows;
+        for (int i = 1; i <= kRows; ++i) {
+            const QString lat = QString::number(33.0 + i * 0.01, 'f', 2);
+            entries << QStringLiteral("Stop %1;%1 Main St;Irvine;CA;555-0000;%2;-117.1").arg(i).arg(lat);
+            rows << QStringLiteral("%1;@;Stop %1;=;=;=;555-0000;1;0;dev;%2;-117.1;dev").arg(i).arg(lat);
+        }
+        QVERIFY2(scene.makeUnit(DatabaseBook, entries), scene.error.constData());
+        for (const int stop : {1, 3}) {
+            QVERIFY2(scene.makeLocal(rows, {}), scene.error.constData());
+            // Nothing of the book is open here while the child writes it.
+            ZWDBProxy::removeDatabase(kConnection);
+            QProcess child;
+            // A program folder of its own: no log of its own in this one's.
+            QTemporaryDir folder;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZW_PROGRAM_DIR"), folder.path());
+            child.setProcessEnvironment(env);
+            child.start(zwtest::path("ZW_SYNC_MARKS_CHILD"), {localBook(), serial(), QString::number(kRows),
+                                                              QString::number(kGroup), QString::number(stop)});
+            QVERIFY(child.waitForStarted());
+            QByteArray out;
+            while (!out.contains("inside\n") && child.waitForReadyRead(30000))
+                out += child.readAllStandardOutput();
+            QVERIFY2(out.contains("inside\n"), child.readAllStandardError().constData());
+            child.kill();
+            QVERIFY(child.waitForFinished(30000));
+            QVERIFY(QFileInfo(localBook() + QStringLiteral("-journal")).size() > 0);
+
+            QVERIFY2(damagedLocalDatabases(programDir()).isEmpty(),
+                     qPrintable(damagedLocalDatabases(programDir()).join(QLatin1Char('\n'))));
+            QStringList want;
+            for (int i = 0; i < kRows; ++i)
+                want << QString::number(i < (stop - 1) * kGroup ? 2 : 1);
+            QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select sync from addressbooks order by id;"))
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                     want);
+
+            ZWDBProxy::initAddresDBEX(kConnection);
+            ActiveUser user({QStringLiteral("@")});
+            QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+            Run run;
+            QVERIFY(run.go());
+            QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+            bool read = false;
+            QStringList held = scene.unit.described(&read);
+            QVERIFY(read);
+            QCOMPARE(held.size(), kRows);
+            held.removeDuplicates();
+            QCOMPARE(held.size(), kRows);
+            QCOMPARE(QString::fromUtf8(sqlite3(localBook(), "select count(*) from addressbooks where sync != 2;")),
+                     QStringLiteral("0"));
+            mgr()->pLib->pndDisconnect(QString());
+        }
+    }
+
+    // A unit that refuses writes (its volume write-protected) is read: an
+    // entry new on it and one changed on it come to the computer, the row
+    // to be sent waits, the unit stays as it was, and the run ends stopped
+    // with the unit named read-only.
+    void readOnlyUnitIsRead()
+    {
+        Scene scene;
+        QVERIFY2(scene.makeUnit(DatabaseBook, {QString::fromLatin1(kAlpha), QString::fromLatin1(kBeta)}),
+                 scene.error.constData());
+        QVERIFY2(scene.makeLocal({"3;@;Beta;=;=;=;555-0009;2;0;dev-1;33.2;-117.2;dev",
+                                  "4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"},
+                                 {}),
+                 scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+        const QMap<QString, QByteArray> before = digests(scene.unit.root());
+
+        static QByteArray prefix;
+        prefix = QFile::encodeName(scene.unit.root()) + '/';
+        edbVfsWriteProtected = [](const char *name) { return QByteArray(name).startsWith(prefix); };
+        Run run;
+        const bool stopped = run.stops();
+        edbVfsWriteProtected = nullptr;
+        QVERIFY(stopped);
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+        QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::ReadOnly);
+        QCOMPARE(scene.localRows(),
+                 QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|1|0|33.3|-117.3",
+                              "5|1|Alpha|555-0001|0|0|33.1|-117.1", "5|@|Alpha|555-0001|2|0|33.1|-117.1"}));
+        QCOMPARE(digests(scene.unit.root()), before);
     }
 
     // An .abx book takes the rows sent in writes of several rows. Two rows
@@ -467,7 +687,7 @@ private slots:
                 run.flow->OnStopSync();
             },
             Qt::DirectConnection);
-        QVERIFY(run.go());
+        QVERIFY(run.stops());
         QVERIFY(QDir().rename(aside, root));
 
         QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
@@ -561,15 +781,17 @@ private slots:
         QVERIFY(mgr()->pLib->pndConnect(mount));
         const LogTail log;
         {
+            // The read-only unit is read to the end, then named.
             Run run;
-            QVERIFY(run.go());
+            QVERIFY(run.stops());
             QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
+            QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::ReadOnly);
         }
         QString missing;
         QVERIFY2(log.inOrder({"[SyncFlow][CheckExistInPNDandSync]the Alpha uid = " + scene.device.value("Alpha").uid,
                               "[deletePNDAddressBook]*******faile*********",
                               "[SyncFlow][CheckExistInPNDandSync]delete addressbook fail via PND",
-                              "[SyncFlow][StopSyncMsg]complete return true;"},
+                              "[SyncFlow]the unit refuses writes: it is read on, nothing more is sent to it"},
                              &missing),
                  qPrintable(missing));
         QCOMPARE(scene.deletionRows(), QStringList({"Alpha|@|0"}));

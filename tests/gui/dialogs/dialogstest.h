@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWidget>
@@ -143,6 +144,48 @@ public:
     }
 
 private:
+    QTranslator m_translator;
+};
+
+// One of the program's languages ("en-US", "fr-CA", "es-MX", "pt-BR") for
+// the life of the object: its catalogue installed and the program's
+// language setting, which the dialogs' dates and sizes follow.
+class Language
+{
+public:
+    explicit Language(const QString &code) : m_old(setting())
+    {
+        QSettings(mgr()->appSettingsPath(), QSettings::IniFormat).setValue(QStringLiteral("Language"), code);
+        if (code == QLatin1String("en-US"))
+            return;
+        const QString file = QStringLiteral("zw2_%1.qm").arg(code.left(2));
+        QVERIFY2(m_translator.load(file, zwtest::path("ZW_TEST_QM_DIR") + QLatin1Char('/') + code), qPrintable(file));
+        QCoreApplication::installTranslator(&m_translator);
+    }
+    ~Language()
+    {
+        QCoreApplication::removeTranslator(&m_translator);
+        QSettings ini(mgr()->appSettingsPath(), QSettings::IniFormat);
+        if (m_old.isNull())
+            ini.remove(QStringLiteral("Language"));
+        else
+            ini.setValue(QStringLiteral("Language"), m_old);
+    }
+    Language(const Language &) = delete;
+    Language &operator=(const Language &) = delete;
+
+    static QStringList codes()
+    {
+        return {QStringLiteral("en-US"), QStringLiteral("fr-CA"), QStringLiteral("es-MX"), QStringLiteral("pt-BR")};
+    }
+
+private:
+    static QVariant setting()
+    {
+        return QSettings(mgr()->appSettingsPath(), QSettings::IniFormat).value(QStringLiteral("Language"));
+    }
+
+    QVariant m_old;
     QTranslator m_translator;
 };
 

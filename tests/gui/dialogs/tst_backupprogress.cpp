@@ -1,9 +1,12 @@
 // The backup and restore progress dialog over demo units: the report text
 // per mode and unit, widget changes arriving on the GUI thread, Cancel in
 // the first second, the dialog outliving its worker, the message box's
-// backup button, and the pictures in en-US and fr-CA.
+// backup button, the cause a failure names, and the pictures in en-US and
+// fr-CA.
 #include "BackupProgressbar.h"
 #include "dialogstest.h"
+#include "zwfaultyvolume.h"
+#include "zwfilelimit.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -11,10 +14,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 using namespace dialogstest;
 
 namespace {
 const QString kPrefix = QStringLiteral("<p align=center><font size=4><br><br><br>");
+// A restore report's start: one blank line keeps it off the box's edge.
+const QString kRestorePrefix = QStringLiteral("<p align=center><font size=4><br>");
 
 QString line(const QString &model, const char *result)
 {
@@ -78,14 +85,19 @@ private slots:
         QTest::newRow("two units, one gone")
             << 0 << QStringList{"Alpha|ok", "Beta|gone"} << false
             << kPrefix + kPrefix + line(QStringLiteral("Alpha"), "backup has been completed.")
-                   + line(QStringLiteral("Beta"), "backup error.")
+                   + line(QStringLiteral("Beta"), "backup error. Your device was disconnected. Please connect it and "
+                                                  "try again.")
             << true;
         QTest::newRow("restore two, one without a backup")
             << 1 << QStringList{"Alpha|ok", "Beta|gone"} << true
-            << line(QStringLiteral("Alpha"), "Restore has been completed.") + line(QStringLiteral("Beta"), "Restore error.")
+            << kRestorePrefix + line(QStringLiteral("Alpha"), "Restore has been completed.")
+                   + line(QStringLiteral("Beta"), "Restore error. There is no backup of this device on this computer.")
             << true;
         QTest::newRow("restore one without a backup")
-            << 1 << QStringList{"Alpha|ok"} << false << line(QStringLiteral("Alpha"), "Restore error.") << false;
+            << 1 << QStringList{"Alpha|ok"} << false
+            << kRestorePrefix + line(QStringLiteral("Alpha"), "Restore error. There is no backup of this device on this "
+                                                              "computer.")
+            << false;
     }
 
     void reports()
@@ -120,6 +132,89 @@ private slots:
         QVERIFY(seen.allOnGuiThread);
         if (mode == 0)
             QVERIFY(QFileInfo(mgr()->backupPath(devices.at(0))).isFile());
+    }
+
+    // A failure names its cause in the report: a restore onto a unit that
+    // refuses writes, onto a full unit (a file size limit stands in for
+    // it), cut by pulling the unit out, from a damaged backup; a backup
+    // onto a full computer. In English and in French.
+    void causes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("report");
+        const QString restored = kRestorePrefix + QStringLiteral("Roadster R500 <br><br>Restore error. %1<br><br>");
+        QTest::newRow("restore, read-only unit")
+            << 1 << "read-only" << "en-US"
+            << restored.arg("Your device is read-only: nothing can be written to it. Check that it is not "
+                            "write-protected and try again.");
+        QTest::newRow("restore, read-only unit, fr-CA")
+            << 1 << "read-only" << "fr-CA"
+            << kRestorePrefix
+                   + QStringLiteral("Roadster R500 <br><br>Erreur de restauration. Votre appareil est en lecture seule : rien "
+                              "ne peut y être écrit. Vérifiez qu'il n'est pas protégé en écriture et réessayez.<br><br>");
+        QTest::newRow("restore, full unit") << 1 << "full" << "en-US"
+                                            << restored.arg("There is not enough space on your device.");
+        QTest::newRow("restore, unit pulled out")
+            << 1 << "unplugged" << "en-US" << restored.arg("Your device was disconnected. Please connect it and try again.");
+        QTest::newRow("restore, unit pulled out, fr-CA")
+            << 1 << "unplugged" << "fr-CA"
+            << kRestorePrefix
+                   + QStringLiteral("Roadster R500 <br><br>Erreur de restauration. Votre appareil a été débranché. "
+                              "Branchez-le et réessayez.<br><br>");
+        QTest::newRow("restore, damaged backup")
+            << 1 << "damaged" << "en-US"
+            << restored.arg("The backup file on this computer is damaged and cannot be restored.");
+        QTest::newRow("backup, full computer")
+            << 0 << "full" << "en-US"
+            << kPrefix + line(QStringLiteral("Roadster R500"), "backup error. There is not enough space on this "
+                                                               "computer. Free some space and try again.");
+    }
+    void causes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, fault);
+        QFETCH(QString, language);
+        Units rig;
+        const ZWUserProfile::DEVINFO dev = rig.add(QStringLiteral("U"), QStringLiteral("0783AAAA0001"), "Roadster R500");
+        // Settings and user files to back up and write back.
+        QVERIFY(ZWDemoDevice::writeUnitUserFiles(dev.sDrv));
+        const QString backup = mgr()->backupPath(dev);
+        if (mode == BackupProgressbar::RestoreMode) {
+            QVERIFY(mgr()->BackupDevice(dev));
+            if (fault == QLatin1String("damaged")) {
+                QByteArray bytes = zwReadFile(backup);
+                // The entries' data overwritten; their headers stay.
+                for (qsizetype i = 64; i < bytes.size() - 200; i += 97)
+                    bytes[i] = char(bytes.at(i) ^ 0x5a);
+                QVERIFY(zwWriteFile(backup, bytes));
+            }
+        }
+        const QByteArray before = zwReadFile(backup);
+        const Language shown(language);
+        std::optional<zwtest::FaultyVolume> volume;
+        if (fault == QLatin1String("read-only"))
+            volume.emplace(dev.sDrv, zwtest::FaultyVolume::ReadOnly);
+        else if (fault == QLatin1String("unplugged"))
+            volume.emplace(dev.sDrv, zwtest::FaultyVolume::Unplugged, QString());
+        // No file of the process grows past a few hundred bytes meanwhile:
+        // the unit's files in a restore, the archive in a backup.
+        std::optional<zwtest::FileLimit> limit;
+        if (fault == QLatin1String("full")) {
+            limit.emplace(256);
+            QVERIFY(limit->isSet());
+        }
+        Boxes *boxes = nullptr;
+        runDialog({dev}, mode, boxes);
+        limit.reset();
+        std::unique_ptr<Boxes> owned(boxes);
+        QCOMPARE(boxes->texts.size(), 1);
+        QTEST(boxes->texts.value(0), "report");
+        if (fault == QLatin1String("unplugged"))
+            QVERIFY(volume->unplugged());
+        // A failed backup leaves the one before in place.
+        QCOMPARE(zwReadFile(backup), before);
     }
 
     // Cancel in the first second with one unit: the error line at once, no

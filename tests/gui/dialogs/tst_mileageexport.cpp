@@ -1,13 +1,19 @@
 // The mileage export dialog: date fields and calendars follow each other,
-// nothing before 2000, the export's message per result, the report folder
-// opened only after success, Cancel, and the pictures in en-US and fr-CA.
+// nothing before 2000, calendars and fields in the program's language, dates
+// typed whole (and the rule that reads them), the export's message per
+// result, the report folder opened only after success, Cancel, and the
+// pictures in en-US and fr-CA.
 #include "MileageExportDialog.h"
+#include "ZWDateEdit.h"
 #include "ZWDemoUnitFiles.h"
 #include "dialogstest.h"
 #include "zwUrlOpener.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -160,6 +166,141 @@ private slots:
         QVERIFY(boxes.texts.isEmpty());
         QVERIFY(m_opener.opened.isEmpty());
         QVERIFY(!QFileInfo::exists(m_docs.path() + QStringLiteral("/MileageReport")));
+    }
+
+    // The calendars speak the program's language (month and day names),
+    // whatever the system's locale; the date fields write its date order.
+    void calendarsInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("month"); // December
+        QTest::addColumn<QString>("monday");
+        QTest::addColumn<QString>("field"); // 31 December 2013
+        QTest::newRow("en-US") << "en-US" << "December" << "Mon" << "12/31/2013";
+        QTest::newRow("fr-CA") << "fr-CA" << QString::fromUtf8("décembre") << "lun." << "2013-12-31";
+        QTest::newRow("es-MX") << "es-MX" << "diciembre" << "lun" << "31/12/2013";
+        QTest::newRow("pt-BR") << "pt-BR" << "dezembro" << "seg." << "31/12/2013";
+    }
+    void calendarsInTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, monday);
+        const Language shown(language);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        MileageExportDialog dialog(logBook());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        child<QDateEdit>(&dialog, "dateEdit")->setDate(day("2013-12-31"));
+        QTEST(child<QDateEdit>(&dialog, "dateEdit")->text(), "field");
+        for (const char *name : {"calendarWidget", "calendarWidget_2"}) {
+            auto *calendar = child<QCalendarWidget>(&dialog, name);
+            calendar->setCurrentPage(2013, 12);
+            QTEST(calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(), "month");
+            // The first row of the month view holds the day names.
+            const QAbstractItemModel *days =
+                calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"))->model();
+            QStringList names;
+            for (int column = 0; column < days->columnCount(); ++column)
+                names << days->data(days->index(0, column)).toString();
+            QVERIFY2(names.contains(monday), qPrintable(names.join(QLatin1Char(' '))));
+        }
+    }
+
+    // A date typed whole into a field, in the field's display format of the
+    // language, with or without its separators, is taken; one that names no
+    // date stays as typed, shown invalid, the date unchanged and Export
+    // closed, until a readable one follows. Typed, then Enter or Tab.
+    void typedDates_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("tab"); // leave the field, else Enter
+        QTest::addColumn<QDate>("date"); // invalid: not taken
+        const QDate jan31(2014, 1, 31);
+        const QDate none;
+        QTest::newRow("en-US") << "en-US" << "01/31/2014" << false << jan31;
+        QTest::newRow("en-US, short parts") << "en-US" << "1/31/2014" << false << jan31;
+        QTest::newRow("en-US, no separators") << "en-US" << "01312014" << false << jan31;
+        QTest::newRow("en-US, no separators, Tab") << "en-US" << "01012014" << true << QDate(2014, 1, 1);
+        QTest::newRow("en-US, day first") << "en-US" << "31/01/2014" << false << none;
+        QTest::newRow("en-US, no such day") << "en-US" << "02/30/2014" << false << none;
+        QTest::newRow("en-US, before 2000, Tab") << "en-US" << "12/31/1999" << true << none;
+        QTest::newRow("en-US, seven digits") << "en-US" << "1312014" << false << none;
+        QTest::newRow("fr-CA") << "fr-CA" << "2014-01-31" << false << jan31;
+        QTest::newRow("fr-CA, no separators") << "fr-CA" << "20140131" << false << jan31;
+        QTest::newRow("fr-CA, month first") << "fr-CA" << "01/31/2014" << true << none;
+        QTest::newRow("es-MX") << "es-MX" << "31/01/2014" << false << jan31;
+        QTest::newRow("es-MX, no separators") << "es-MX" << "31012014" << true << jan31;
+        QTest::newRow("es-MX, month first") << "es-MX" << "01/31/2014" << false << none;
+        QTest::newRow("pt-BR") << "pt-BR" << "31/01/2014" << true << jan31;
+        QTest::newRow("pt-BR, no separators") << "pt-BR" << "31012014" << false << jan31;
+    }
+    void typedDates()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, typed);
+        QFETCH(bool, tab);
+        QFETCH(QDate, date);
+        const Language shown(language);
+        MileageExportDialog dialog(logBook());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
+        auto *calendar = child<QCalendarWidget>(&dialog, "calendarWidget_2");
+        auto *exportButton = child<QPushButton>(&dialog, "btnExport");
+        const QDate before(2013, 6, 15);
+        to->setDate(before);
+        to->setFocus();
+        to->findChild<QLineEdit *>()->selectAll();
+        QTest::keyClicks(to, typed);
+        QCOMPARE(to->text(), typed);
+        if (tab)
+            child<QDateEdit>(&dialog, "dateEdit")->setFocus();
+        else
+            QTest::keyClick(to, Qt::Key_Return);
+        if (date.isValid()) {
+            QCOMPARE(to->date(), date);
+            QCOMPARE(calendar->selectedDate(), date);
+            QVERIFY(!to->isInvalid());
+            QVERIFY(exportButton->isEnabled());
+            return;
+        }
+        // Never another date than the one typed: the old one stays, the
+        // text as typed, marked.
+        QCOMPARE(to->date(), before);
+        QCOMPARE(calendar->selectedDate(), before);
+        QCOMPARE(to->text(), typed);
+        QVERIFY(to->isInvalid());
+        QVERIFY(!exportButton->isEnabled());
+        // A click in the calendar mends it.
+        calendar->setSelectedDate(QDate(2014, 2, 2));
+        QCOMPARE(to->date(), QDate(2014, 2, 2));
+        QVERIFY(!to->isInvalid());
+        QVERIFY(exportButton->isEnabled());
+    }
+
+    // The reading rule alone: format, text, date (invalid: none).
+    void readTyped_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("M/d/yyyy") << "M/d/yyyy" << "1/2/2014" << QDate(2014, 1, 2);
+        QTest::newRow("any separators") << "M/d/yyyy" << " 01-02.2014 " << QDate(2014, 1, 2);
+        QTest::newRow("digits") << "dd/MM/yyyy" << "02012014" << QDate(2014, 1, 2);
+        QTest::newRow("two-digit year") << "dd/MM/yy" << "020114" << QDate(2014, 1, 2);
+        QTest::newRow("year too short") << "M/d/yyyy" << "1/2/14" << QDate();
+        QTest::newRow("day of three digits") << "M/d/yyyy" << "1/002/2014" << QDate();
+        QTest::newRow("two fields") << "M/d/yyyy" << "1/2014" << QDate();
+        QTest::newRow("four fields") << "M/d/yyyy" << "1/2/3/2014" << QDate();
+        QTest::newRow("nine digits") << "M/d/yyyy" << "012020141" << QDate();
+        QTest::newRow("empty") << "M/d/yyyy" << "" << QDate();
+        QTest::newRow("a format with names") << "d MMM yyyy" << "2 1 2014" << QDate();
+    }
+    void readTyped()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QTEST(ZWDateEdit::readTyped(text, format), "date");
     }
 
     void pictures_data()

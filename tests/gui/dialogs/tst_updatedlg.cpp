@@ -184,6 +184,19 @@ private slots:
                            QStringLiteral("0-e Description"),
                            QStringLiteral("0-e ")}
             << false;
+        // A package below 1 MiB (the size the stand-in server gives) shows
+        // its size too.
+        QTest::newRow("software of 450 kB")
+            << 2 << Devices{withSoftware(b, QStringLiteral("SW-B"), 450 * 1024)} << false
+            << QStringList{QStringLiteral("0-e "),
+                           QStringLiteral("0-e Software Update|Cost|Current Ver.|Latest Ver.|File Size"),
+                           QStringLiteral("1on Software (R700)|Free|5.10|5.20|450.00 kB|0790BBBB0002|2|SW-B"),
+                           QStringLiteral("0-e "),
+                           QStringLiteral("0-e Map Update|Cost|Current Ver.|Latest Ver.|File Size"),
+                           QStringLiteral("0-e "),
+                           QStringLiteral("0-e Description"),
+                           QStringLiteral("0-e ")}
+            << false;
         QTest::newRow("software, the only device without a key")
             << 2 << Devices{withSoftware(a, QString())} << false
             << QStringList{QStringLiteral("0-e "),
@@ -296,24 +309,33 @@ private slots:
         QTEST(ZWUpdateDlg::removeBrandName(model), "name");
     }
 
+    // Sizes in the program's language, whatever the system's locale: its
+    // decimal separator and units; every size above 0.
     void formatFileSize_data()
     {
-        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("language"); // the program's ("" English)
+        QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0 << "";
-        QTest::newRow("negative") << -5 << "";
-        QTest::newRow("1 MiB") << 1048576 << "";
-        QTest::newRow("1 MiB + 1") << 1048577 << "1.00 MB";
-        QTest::newRow("5.5 MiB") << 5767168 << "5.50 MB";
-        QTest::newRow("1 GiB") << 1073741824 << "1024.00 MB";
-        QTest::newRow("1 GiB + 1") << 1073741825 << "1.00 GB";
-        QTest::newRow("int max") << 2147483647 << "2.00 GB";
+        QTest::newRow("0") << "" << 0LL << "";
+        QTest::newRow("negative") << "" << -5LL << "";
+        QTest::newRow("500 bytes") << "" << 500LL << "500 bytes";
+        QTest::newRow("4 KiB") << "" << 4096LL << "4.00 kB";
+        QTest::newRow("1 MiB") << "" << 1048576LL << "1.00 MB";
+        QTest::newRow("5.5 MiB") << "" << 5767168LL << "5.50 MB";
+        QTest::newRow("1 GiB") << "" << 1073741824LL << "1.00 GB";
+        QTest::newRow("int max") << "" << 2147483647LL << "2.00 GB";
+        QTest::newRow("fr-CA") << "fr-CA" << 1195376LL << "1,14 Mo";
+        QTest::newRow("fr-CA kB") << "fr-CA" << 4096LL << "4,00 ko";
+        QTest::newRow("fr-CA GB") << "fr-CA" << 1610612736LL << "1,50 Go";
+        QTest::newRow("es-MX") << "es-MX" << 1195376LL << "1.14 MB";
+        QTest::newRow("pt-BR") << "pt-BR" << 1195376LL << "1,14 MB";
     }
     void formatFileSize()
     {
-        QFETCH(int, bytes);
-        // Never the user's decimal comma.
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
+        QFETCH(QString, language);
+        QFETCH(qint64, bytes);
+        Setting program(QStringLiteral("Language"), language.isEmpty() ? QVariant() : QVariant(language));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const QString text = ZWUpdateDlg::formatFileSize(bytes);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QTEST(text, "text");

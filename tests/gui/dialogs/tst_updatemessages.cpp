@@ -2,7 +2,8 @@
 // its table as a case (box type, text, whether the dialog hid itself, the
 // facade calls, the end of the dialog), answered Retry or Cancel, with
 // Retry decided against the units the manager sees connected; and the
-// flags the codes leave behind.
+// flags the codes leave behind; the words of every failure's cause in the
+// four languages.
 #include "ZWUpdatingDlg.h"
 #include "updatetest.h"
 
@@ -84,17 +85,37 @@ private slots:
                                                 << interrupted << reject << "rejected" << false;
         QTest::newRow("0x420 Cancel") << quint32(0x420) << map << kUnit << 0 << QStringList{"box:8"} << interrupted
                                       << reject << "rejected" << false;
-        QTest::newRow("0x4E1 Retry") << quint32(0x4E1) << sw << kUnit << 1 << QStringList{"box:8"} << interrupted << QStringList{"abortInstall", "InstallUpdates"} << "running" << true;
-        QTest::newRow("0x4E1 Cancel") << quint32(0x4E1) << sw << kUnit << 0 << QStringList{"box:8"} << interrupted
-                                      << reject << "rejected" << false;
+        // The unit is there (a unit gone is 0x420): the package is another
+        // product's.
+        QTest::newRow("0x4E1") << quint32(0x4E1) << sw << kUnit << 1 << QStringList{"box:4"}
+                               << P + "This update is not meant for your device." << both << "rejected" << false;
         QTest::newRow("0x442") << quint32(0x442) << map << kUnit << 1 << QStringList{"box:4"}
                                << P + "<br><br><br>PND needs to be update." << both << "rejected" << false;
+        // The unit has its card: 0x443 is an update script's lack of room.
         QTest::newRow("0x443") << quint32(0x443) << map << kUnit << 1 << QStringList{"box:4"}
-                               << P + "<br><br>Please insert your SD card into your<br><br>GPS device." << reject
-                               << "rejected" << false;
-        QTest::newRow("0x444") << quint32(0x444) << map << kUnit << 1 << QStringList{"box:4"}
-                               << P + "<br><br><br>SD card not enough space for map." << reject << "rejected"
+                               << P + "<br><br>There is not enough space on your device." << reject << "rejected"
                                << false;
+        QTest::newRow("0x444") << quint32(0x444) << map << kUnit << 1 << QStringList{"box:4"}
+                               << P + "<br><br>There is not enough space on your device." << reject << "rejected"
+                               << false;
+        QTest::newRow("0x4F0 read-only") << quint32(0x4F0) << map << kUnit << 1 << QStringList{"box:4"}
+                                         << P + "<br><br>Your device is read-only: nothing can be written to it. "
+                                                "Check that it is not write-protected and try again."
+                                         << both << "rejected" << false;
+        QTest::newRow("0x4F1 unit full") << quint32(0x4F1) << sw << kUnit << 1 << QStringList{"box:4"}
+                                         << P + "<br><br>There is not enough space on your device." << both
+                                         << "rejected" << false;
+        QTest::newRow("0x4F2 computer full")
+            << quint32(0x4F2) << own << QString() << 1 << QStringList{"box:4"}
+            << P + "<br><br>There is not enough space on this computer. Free some space and try again." << both
+            << "rejected" << false;
+        QTest::newRow("0x4F3 Retry") << quint32(0x4F3) << map << kUnit << 1 << QStringList{"box:16"}
+                                     << P + "<br><br>The update file is damaged. Please try again."
+                                     << QStringList{"abortDownload", "abortInstall", "DownloadUpdates"} << "running"
+                                     << true;
+        QTest::newRow("0x4F3 Cancel") << quint32(0x4F3) << map << kUnit << 0 << QStringList{"box:16"}
+                                      << P + "<br><br>The update file is damaged. Please try again."
+                                      << QStringList{"abortDownload", "abortInstall"} << "rejected" << false;
         QTest::newRow("0x4C0 Retry") << quint32(0x4C0) << map << kUnit << 1 << QStringList{"box:16"}
                                      << P + "Downloaded data was corrupted while downloading, please try again." << QStringList{"abortDownload", "abortInstall", "DownloadUpdates"} << "running" << true;
         QTest::newRow("0x4C0 Cancel") << quint32(0x4C0) << map << kUnit << 0 << QStringList{"box:16"}
@@ -167,6 +188,111 @@ private slots:
             QCOMPARE(dialog->updates().first().nStatus, 1);
             QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label_3"))->text(), labels);
         }
+    }
+
+    // What each failure's box says, through the real dialog in the four
+    // languages: the cause, with the room the library's text tells in the
+    // language's own sizes. A unit without its card gets 0x443's card text.
+    void causesInEachLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QString>("libraryText");
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<QString>("text");
+        const QString room = QStringLiteral("Not enough space on the unit: 3221225472 bytes needed, 1195376 bytes free");
+        const QString needed = QStringLiteral("Not enough space on the unit: 3221225472 bytes needed");
+        const QString B = QStringLiteral("<br><br>");
+        struct Row
+        {
+            const char *tag;
+            quint32 code;
+            QString libraryText;
+            bool card;
+            QStringList texts; // en, fr, es, pt
+        };
+        const QList<Row> rows{
+            {"unplugged", 0x420, QString(), true,
+             {P + P + "Device update has been interrupted. Please check that your device is connected and try again.",
+              P + P + "La mise à jour de l'appareil a été interrompue. Vérifiez que votre appareil est branché et réessayez.",
+              P + P + "La actualización del dispositivo se interrumpió. Compruebe que el dispositivo esté conectado e "
+                      "inténtelo de nuevo.",
+              P + P + "A atualização do dispositivo foi interrompida. Verifique se o dispositivo está conectado e tente "
+                      "novamente."}},
+            {"read-only", 0x4F0, QString(), true,
+             {P + B + "Your device is read-only: nothing can be written to it. Check that it is not write-protected and "
+                      "try again.",
+              P + B + "Votre appareil est en lecture seule : rien ne peut y être écrit. Vérifiez qu'il n'est pas protégé "
+                      "en écriture et réessayez.",
+              P + B + "Su dispositivo es de solo lectura: no se puede escribir nada en él. Compruebe que no esté "
+                      "protegido contra escritura e inténtelo de nuevo.",
+              P + B + "Seu dispositivo é somente leitura: nada pode ser gravado nele. Verifique se ele não está "
+                      "protegido contra gravação e tente novamente."}},
+            {"unit full, room told", 0x4F1, room, true,
+             {P + B + "There is not enough space on your device: 3.00 GB needed, 1.14 MB free.",
+              P + B + "L'espace est insuffisant sur votre appareil : 3,00 Go nécessaires, 1,14 Mo libres.",
+              P + B + "No hay espacio suficiente en su dispositivo: se necesitan 3.00 GB, hay 1.14 MB libres.",
+              P + B + "Não há espaço suficiente no seu dispositivo: 3,00 GB necessários, 1,14 MB livres."}},
+            {"maps without room", 0x443, needed, true,
+             {P + B + "There is not enough space on your device: 3.00 GB needed.",
+              P + B + "L'espace est insuffisant sur votre appareil : 3,00 Go nécessaires.",
+              P + B + "No hay espacio suficiente en su dispositivo: se necesitan 3.00 GB.",
+              P + B + "Não há espaço suficiente no seu dispositivo: 3,00 GB necessários."}},
+            {"no card", 0x443, QStringLiteral("Can Not Detect SD Card!"), false,
+             {P + B + "Please insert your SD card into your<br><br>GPS device.",
+              P + B + "Veuillez insérer votre carte SD dans votre<br><br>appareil GPS.",
+              P + B + "Inserte su tarjeta SD en su<br><br>dispositivo GPS.",
+              P + B + "Insira o cartão SD no seu<br><br>dispositivo GPS."}},
+            {"computer full", 0x4F2, QString(), true,
+             {P + B + "There is not enough space on this computer. Free some space and try again.",
+              P + B + "L'espace est insuffisant sur cet ordinateur. Libérez de l'espace et réessayez.",
+              P + B + "No hay espacio suficiente en esta computadora. Libere espacio e inténtelo de nuevo.",
+              P + B + "Não há espaço suficiente neste computador. Libere espaço e tente novamente."}},
+            {"damaged", 0x4F3, QString(), true,
+             {P + B + "The update file is damaged. Please try again.",
+              P + B + "Le fichier de mise à jour est endommagé. Veuillez réessayer.",
+              P + B + "El archivo de actualización está dañado. Inténtelo de nuevo.",
+              P + B + "O arquivo de atualização está danificado. Tente novamente."}},
+            {"download failed", 0x4C0, QString(), true,
+             {P + "Downloaded data was corrupted while downloading, please try again.",
+              P + "Les données ont été endommagées pendant le téléchargement, veuillez réessayer.",
+              P + "Los datos se dañaron durante la descarga; inténtelo de nuevo.",
+              P + "Os dados foram danificados durante o download; tente novamente."}},
+            {"another product", 0x4E1, QString(), true,
+             {P + "This update is not meant for your device.",
+              P + "Cette mise à jour n'est pas destinée à votre appareil.",
+              P + "Esta actualización no es para su dispositivo.",
+              P + "Esta atualização não é destinada ao seu dispositivo."}},
+        };
+        const QStringList languages = dialogstest::Language::codes();
+        for (const Row &row : rows) {
+            for (int i = 0; i < languages.size(); ++i)
+                QTest::addRow("%s, %s", row.tag, qPrintable(languages.at(i)))
+                    << languages.at(i) << row.code << row.libraryText << row.card << row.texts.at(i);
+        }
+    }
+    void causesInEachLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(quint32, code);
+        QFETCH(QString, libraryText);
+        QFETCH(bool, card);
+        const dialogstest::Language shown(language);
+        Runner runner;
+        FacadeCalls calls;
+        auto dialog = started(job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit),
+                              runner, calls);
+        runner.answer({0});
+        // The card out of its slot, for the message only.
+        const QString cardFolder = mgr()->pLib->getSDVolume();
+        QVERIFY(!cardFolder.isEmpty());
+        if (!card)
+            QVERIFY(QDir().rename(cardFolder, cardFolder + QStringLiteral(".out")));
+        message(code, libraryText.isEmpty() ? QStringLiteral("test") : libraryText);
+        if (!card)
+            QVERIFY(QDir().rename(cardFolder + QStringLiteral(".out"), cardFolder));
+        QCOMPARE(runner.shown.size(), 1);
+        QTEST(runner.shown.first().text, "text");
     }
 
     // A re-check without network: the notice instead of the check dialog.

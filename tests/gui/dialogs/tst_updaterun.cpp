@@ -4,16 +4,21 @@
 // library messages and progress; afterwards its files are on the unit.
 // Once on the demo folder and once on a real FAT volume. And this
 // program's own update: a script downloads the setup archive where the
-// dialog then unpacks it and starts the setup program.
+// dialog then unpacks it and starts the setup program. And real runs that
+// fail, each with its cause in the box.
 #include "ZWUpdatingDlg.h"
 #include "ZwUpdateDemo.h"
 #include "updatetest.h"
 #include "zepKeyContainer.h"
 #include "zwProcessStarter.h"
 #include "zwfatvolume.h"
+#include "zwfaultyvolume.h"
+#include "zwfilelimit.h"
 
 #include <QProgressBar>
 #include <QTimer>
+
+#include <optional>
 
 using namespace updatetest;
 
@@ -66,6 +71,70 @@ class TestUpdateRun : public QObject
 
 private slots:
     void contentUpdateInstalls() { runOn(QString()); }
+
+    // A real update that fails says why: onto a unit that refuses writes,
+    // cut by pulling the unit out while the maps are copied, stopped by the
+    // script's room check for the maps (the 0x443 update scripts send), and
+    // its download onto a full computer (a file size limit stands in).
+    void failuresNameTheirCause_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        const QString P = QStringLiteral("<p align=center><font size=4>");
+        QTest::newRow("read-only unit") << "read-only" << int(ZWMessageBox::NOTICE_TYPE)
+                                        << P + "<br><br>Your device is read-only: nothing can be written to it. "
+                                               "Check that it is not write-protected and try again.";
+        QTest::newRow("unit pulled out") << "unplugged" << int(ZWMessageBox::RETRY_CONNECT_TYPE)
+                                         << P + P + "Device update has been interrupted. Please check that your "
+                                                    "device is connected and try again.";
+        QTest::newRow("no room for the maps") << "no room" << int(ZWMessageBox::NOTICE_TYPE)
+                                              << P + "<br><br>There is not enough space on your device.";
+        QTest::newRow("full computer") << "computer full" << int(ZWMessageBox::NOTICE_TYPE)
+                                       << P + "<br><br>There is not enough space on this computer. Free some space "
+                                              "and try again.";
+    }
+    void failuresNameTheirCause()
+    {
+        QFETCH(QString, fault);
+        ZwUpdateDemo demo;
+        QVERIFY2(demo.start(), qPrintable(demo.errorString()));
+        ActiveProfile profile({device(QLatin1String(ZWDemoDevice::kUnitSerial), QStringLiteral("Roadster R500"))});
+        Runner runner;
+        runner.answer({0});
+        QString key = demo.key();
+        if (fault == QLatin1String("no room")) {
+            // As the map scripts check: far more room than any unit has.
+            QString script = ZwUpdateDemo::script(demo.packageUrl());
+            script.replace(QStringLiteral("#ifcheckmapdrivesize|<unit>|-1000\nwinmessage|0x4e0|0|Not enough space on the unit"),
+                           QStringLiteral("#ifcheckmapdrivesize|<unit>|1e18\nwinmessage|0x443|0|Not enough space for the maps"));
+            QVERIFY(script.contains(QLatin1String("0x443")));
+            key = zepKeyContainer().encode(script);
+        }
+        std::optional<zwtest::FaultyVolume> volume;
+        if (fault == QLatin1String("read-only"))
+            volume.emplace(demo.unitRoot(), zwtest::FaultyVolume::ReadOnly);
+        else if (fault == QLatin1String("unplugged"))
+            volume.emplace(demo.unitRoot(), zwtest::FaultyVolume::Unplugged, QStringLiteral("DemoLakes.imi"));
+        std::optional<zwtest::FileLimit> limit;
+        if (fault == QLatin1String("computer full"))
+            limit.emplace(16 * 1024);
+        auto dialog = std::make_unique<ZWUpdatingDlg>(
+            QVector<UPDATEINFO>{job(ZWCtrlMgr::CONTENT_UPDATE, key, QStringLiteral("Demo Lakes (R500) Ver 2013.20"),
+                                    QLatin1String(ZWDemoDevice::kUnitSerial))},
+            nullptr);
+        // Only a safety net: a run that never ends fails the test instead
+        // of holding it.
+        QTimer::singleShot(120000, dialog.get(), [&] { dialog->done(7); });
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        limit.reset();
+        QCOMPARE(runner.shown.size(), 1);
+        QTEST(runner.shown.first().type, "type");
+        QTEST(runner.shown.first().text, "text");
+        if (volume && fault == QLatin1String("unplugged"))
+            QVERIFY(volume->unplugged());
+        dialog.reset();
+    }
 
     // The script names the folder by <wintemp>; the dialog takes it from
     // the manager. Both must be the same folder for the setup to start.

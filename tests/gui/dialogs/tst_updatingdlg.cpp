@@ -474,7 +474,7 @@ private slots:
                 accepted = box.result() == QDialog::Accepted;
             });
             runner.answer({0});
-            message(0x4E1); // a reconnect box: the one the dialog keeps
+            message(0x420); // a reconnect box: the one the dialog keeps
             if (disconnect)
                 QTEST(accepted, "disconnectAccepts");
             else

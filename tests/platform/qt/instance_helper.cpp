@@ -2,7 +2,8 @@
 // First instance: prints "first", then one line "message <n>" per message it
 // gets, and ends when its standard input closes. Second start: prints
 // "second", sends the show message unless its first argument is "-Lite",
-// prints "sent" or "none", and ends. Exit code 0 in every case. When
+// prints "sent" or "none", and ends with 0. A refused start prints
+// "refused <fault number> <path>" and ends with 1. When
 // $ZW_INSTANCE_LOG names a file, every line is appended there too (for runs
 // whose output nobody reads, such as a start through the launcher).
 #include "zwSingleInstance.h"
@@ -32,9 +33,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const bool lite = argc > 1 && qstrcmp(argv[1], "-Lite") == 0;
     zwSingleInstance lock;
-    if (!lock.acquire()) {
+    const zwSingleInstance::Outcome outcome = lock.acquire();
+    if (outcome == zwSingleInstance::Outcome::Refused) {
+        say("refused " + QByteArray::number(int(lock.refusal().fault)) + ' ' + QFile::encodeName(lock.refusal().path));
+        return 1;
+    }
+    if (outcome == zwSingleInstance::Outcome::Running) {
         say("second");
-        const bool sent = !lite && zwSingleInstance::notifyRunning(zwSingleInstance::ShowMainWindowMsg);
+        const bool sent = !lite && lock.handOver(zwSingleInstance::ShowMainWindowMsg);
         say(sent ? "sent" : "none");
         return 0;
     }

@@ -1,19 +1,33 @@
-// The single-instance lock: in one process for the message rules, and with
-// real processes (zwinstance_helper) for a second start, a name left by a
-// killed owner and two starts at once.
+// The single-instance lock: in one process for the message rules and what
+// another user could plant or hold (played through the owner and peer
+// seams where only root could make the real thing), and with real
+// processes (zwinstance_helper) for a second start, a name left by a killed
+// owner, two starts at once and a long runtime folder.
 #include "zwtest.h"
 
+#include "zwOwner.h"
+#include "zwtestfiles.h"
 #include "zwSingleInstance.h"
 
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+using Outcome = zwSingleInstance::Outcome;
+using Fault = zwSingleInstance::Fault;
 
 // A helper process with its standard input kept open (closing it ends a
 // first instance).
@@ -52,6 +66,66 @@ struct Helper
     }
 };
 
+// The file the owner seam gives to another user (by its inode).
+ino_t g_foreign = 0;
+uid_t foreignOwner(const struct stat &status, uid_t owner)
+{
+    return g_foreign != 0 && status.st_ino == g_foreign ? owner + 1 : owner;
+}
+uid_t foreignPeer(int, uid_t peer)
+{
+    return peer + 1;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+void makePrivate(const QString &folder)
+{
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Something an unknown process might listen on: counts who connects.
+struct Listener
+{
+    QLocalServer server;
+    int connections = 0;
+
+    // Connections before a marker of the test's own; -1 when the marker is
+    // not taken. The listener takes them in order and closes each it
+    // takes: once the marker's is closed, any earlier one was counted.
+    int before()
+    {
+        QLocalSocket marker;
+        marker.connectToServer(server.fullServerName());
+        if (!marker.waitForConnected(2000)
+            || !QTest::qWaitFor([&] { return marker.state() == QLocalSocket::UnconnectedState; }, 5000))
+            return -1;
+        return connections - 1;
+    }
+
+    explicit Listener(const QString &path)
+    {
+        QLocalServer::removeServer(path);
+        server.listen(path);
+        QObject::connect(&server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket *socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->deleteLater();
+            }
+        });
+    }
+};
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -66,22 +140,22 @@ class TestSingleInstance : public QObject
 
     // The environment of a start from another desktop login: its own
     // private runtime folder, over `program`.
-    static QProcessEnvironment login(const QProcessEnvironment &base, const QTemporaryDir &runtime,
-                                     const QString &program)
+    static QProcessEnvironment login(const QProcessEnvironment &base, const QString &runtime, const QString &program)
     {
         QProcessEnvironment env = base;
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        makePrivate(runtime);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("ZW_PROGRAM_DIR"), program);
         return env;
     }
+
+    QString lockPath() const { return m_program.filePath(QStringLiteral("ZwTray.lock")); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_runtime.isValid());
-        QVERIFY(QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                             | QFileDevice::ExeOwner));
+        makePrivate(m_runtime.path());
         m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         m_savedProgram = qgetenv("ZW_PROGRAM_DIR");
@@ -96,83 +170,280 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
         qputenv("ZW_PROGRAM_DIR", m_savedProgram);
     }
+    void cleanup()
+    {
+        zwOwnerSeam = nullptr;
+        zwPeerSeam = nullptr;
+        g_foreign = 0;
+        // Whatever a test planted at the lock's name goes.
+        QFile::remove(lockPath());
+        QDir(lockPath()).removeRecursively();
+    }
 
     // Starts from two logins (each with its own runtime folder): over one
     // program folder the second hands over to the first, whose window it
-    // asks for; over two program folders each runs.
+    // asks for; over two program folders each runs. A runtime folder path
+    // longer than a socket address holds works as any other.
     void otherLogin_data()
     {
         QTest::addColumn<bool>("sameProgram");
-        QTest::newRow("same program folder") << true;
-        QTest::newRow("another program folder") << false;
+        QTest::addColumn<int>("runtimeLength");
+        QTest::newRow("same program folder") << true << 0;
+        QTest::newRow("another program folder") << false << 0;
+        QTest::newRow("runtime folders of 120 characters") << true << 120;
     }
     void otherLogin()
     {
         QFETCH(bool, sameProgram);
-        QTemporaryDir runtimeA;
-        QTemporaryDir runtimeB;
+        QFETCH(int, runtimeLength);
+        QTemporaryDir root;
         QTemporaryDir otherProgram;
+        QString runtimeA = root.filePath(QStringLiteral("a"));
+        QString runtimeB = root.filePath(QStringLiteral("b"));
+        if (runtimeLength > 0) {
+            runtimeA += QString(runtimeLength - runtimeA.size(), QLatin1Char('x'));
+            runtimeB += QString(runtimeLength - runtimeB.size(), QLatin1Char('y'));
+        }
+        QVERIFY(QDir().mkpath(runtimeA) && QDir().mkpath(runtimeB));
+        QVERIFY(runtimeA.size() >= runtimeLength);
         Helper first(login(m_env, runtimeA, m_program.path()));
         QCOMPARE(first.line(), QByteArray("first"));
+        QVERIFY(QFileInfo(runtimeA + QLatin1Char('/') + zwSingleInstance::lockName()).exists());
         Helper second(login(m_env, runtimeB, sameProgram ? m_program.path() : otherProgram.path()));
         if (sameProgram) {
             QCOMPARE(second.finish(), QByteArray("second\nsent\n"));
+            QCOMPARE(first.line(), QByteArray("message 1033"));
+            // And a start of the first login finds its own server.
+            Helper again(login(m_env, runtimeA, m_program.path()));
+            QCOMPARE(again.finish(), QByteArray("second\nsent\n"));
             QCOMPARE(first.line(), QByteArray("message 1033"));
         } else {
             QCOMPARE(second.line(), QByteArray("first"));
         }
     }
 
+    // The socket and the lock are the user's alone, and both go at release.
     void nameAndPlace()
     {
         QCOMPARE(zwSingleInstance::lockName(), QStringLiteral("SingleInstanceIdentify%1").arg(geteuid()));
         QCOMPARE(zwSingleInstance::serverPath(), m_runtime.path() + QLatin1Char('/') + zwSingleInstance::lockName());
 
         zwSingleInstance lock;
-        QVERIFY(lock.acquire());
+        QCOMPARE(lock.acquire(), Outcome::Owner);
         struct stat st;
         QCOMPARE(lstat(QFile::encodeName(zwSingleInstance::serverPath()).constData(), &st), 0);
         QVERIFY(S_ISSOCK(st.st_mode));
         QCOMPARE(int(st.st_mode & 077), 0);
+        QCOMPARE(modeOf(lockPath()), 0600);
+        QCOMPARE(zwReadFile(lockPath()), QFile::encodeName(zwSingleInstance::serverPath()) + '\n');
         lock.release();
         QVERIFY(!QFile::exists(zwSingleInstance::serverPath()));
+        QCOMPARE(zwReadFile(lockPath()), QByteArray());
     }
 
-    // Given a runtime folder others can enter, the lock never lives in a
-    // shared folder (Qt repairs or replaces the folder, or no lock is taken).
-    void neverInSharedFolder()
+    // A runtime folder another user could enter or owns is never used: Qt
+    // names a private one of its own instead of a folder of ours open to
+    // all, and another user's refuses the start.
+    void runtimeFolderNotPrivate_data()
     {
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("open to all") << false;
+        QTest::newRow("another user's") << true;
+    }
+    void runtimeFolderNotPrivate()
+    {
+        QFETCH(bool, foreign);
         QTemporaryDir shared;
         QVERIFY(QFile::setPermissions(shared.path(), QFile::permissions(shared.path()) | QFileDevice::ReadOther
                                                          | QFileDevice::ExeOther | QFileDevice::WriteOther));
-        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
-        const QString path = zwSingleInstance::serverPath();
-        zwSingleInstance lock;
-        const bool taken = lock.acquire();
-        qputenv("XDG_RUNTIME_DIR", saved);
-        QCOMPARE(taken, !path.isEmpty());
-        if (taken) {
-            struct stat st;
-            QCOMPARE(lstat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st), 0);
-            QCOMPARE(st.st_uid, geteuid());
-            QCOMPARE(int(st.st_mode & 077), 0);
+        const auto restore = qScopeGuard([this] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path())); });
+        if (foreign) {
+            // Qt's own check does not see the seam: the folder is made ours
+            // to Qt, another user's to ours.
+            makePrivate(shared.path());
+            g_foreign = inodeOf(shared.path());
+            zwOwnerSeam = foreignOwner;
         }
+        zwSingleInstance lock;
+        const Outcome outcome = lock.acquire();
+        QVERIFY(!QFile::exists(shared.filePath(zwSingleInstance::lockName())));
+        if (outcome == Outcome::Owner) {
+            QVERIFY(!foreign);
+            const QString folder = QFileInfo(zwSingleInstance::serverPath()).path();
+            QVERIFY(folder != shared.path());
+            QCOMPARE(modeOf(folder), 0700);
+        } else {
+            QCOMPARE(outcome, Outcome::Refused);
+            QCOMPARE(lock.refusal().fault, Fault::RuntimeFolder);
+            QCOMPARE(lock.refusal().path, shared.path());
+            QVERIFY(!lock.refusal().reason.isEmpty());
+            QVERIFY(!QFile::exists(lockPath()));
+        }
+    }
+
+    // Something that is not a socket holds the server's name: the start is
+    // refused with the socket's path, never taken for a running one.
+    void socketCannotBeMade()
+    {
+        const QString name = m_runtime.filePath(zwSingleInstance::lockName());
+        QVERIFY(QDir().mkpath(name));
+        const auto remove = qScopeGuard([name] { QDir(name).removeRecursively(); });
+        zwSingleInstance lock;
+        QCOMPARE(lock.acquire(), Outcome::Refused);
+        QCOMPARE(lock.refusal().fault, Fault::Socket);
+        QCOMPARE(lock.refusal().path, name);
+        QVERIFY(!lock.refusal().reason.isEmpty());
+        QVERIFY(QFileInfo(name).isDir());
+    }
+
+    // What another user could plant at the lock's name, or a file that
+    // cannot be opened for writing, refuses the start: nothing it names is
+    // asked, nothing runs unguarded, the plant stays as it was.
+    void plantedLock_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("another user's file") << "foreign" << int(Fault::LockOtherOwner);
+        QTest::newRow("link to a file") << "link" << int(Fault::LockLink);
+        QTest::newRow("dangling link") << "dangling" << int(Fault::LockLink);
+        QTest::newRow("folder") << "folder" << int(Fault::LockFolder);
+        QTest::newRow("FIFO") << "fifo" << int(Fault::LockNotRegular);
+        QTest::newRow("socket") << "socket" << int(Fault::LockNotRegular);
+        QTest::newRow("hard link") << "hardlink" << int(Fault::LockHardLinked);
+        QTest::newRow("read-only, a read lock held") << "readonly" << int(Fault::LockNotWritable);
+    }
+    void plantedLock()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, fault);
+        QTemporaryDir elsewhere;
+        makePrivate(elsewhere.path());
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        QVERIFY(zwWriteFile(victim, "victim's"));
+        // A live server the plant names: never to be asked.
+        Listener named(elsewhere.filePath(QStringLiteral("s")));
+        QVERIFY(named.server.isListening());
+        const QByteArray record = QFile::encodeName(named.server.fullServerName()) + '\n';
+        const QByteArray path = QFile::encodeName(lockPath());
+        int held = -1;
+        const auto closeHeld = qScopeGuard([&held] {
+            if (held >= 0)
+                ::close(held);
+        });
+        if (kind == QLatin1String("foreign")) {
+            QVERIFY(zwWriteFile(lockPath(), record));
+            QVERIFY(QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            g_foreign = inodeOf(lockPath());
+            zwOwnerSeam = foreignOwner;
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(victim, lockPath()));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("none")), lockPath()));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(lockPath()));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+        } else if (kind == QLatin1String("socket")) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()) + 1);
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+            ::close(fd);
+        } else if (kind == QLatin1String("hardlink")) {
+            QCOMPARE(::link(QFile::encodeName(victim).constData(), path.constData()), 0);
+        } else {
+            QVERIFY(zwWriteFile(lockPath(), record));
+            QVERIFY(QFile::setPermissions(lockPath(), QFileDevice::ReadOwner));
+            held = ::open(path.constData(), O_RDONLY);
+            QVERIFY(held >= 0);
+            QCOMPARE(::flock(held, LOCK_SH), 0);
+        }
+        const int before = modeOf(lockPath());
+
+        zwSingleInstance lock;
+        QCOMPARE(lock.acquire(), Outcome::Refused);
+        QCOMPARE(int(lock.refusal().fault), fault);
+        QCOMPARE(lock.refusal().path, lockPath());
+        QVERIFY(!lock.isOwner());
+        QVERIFY(!QFile::exists(zwSingleInstance::serverPath()));
+        QCOMPARE(named.before(), 0);
+        QCOMPARE(zwReadFile(victim), QByteArray("victim's"));
+        QCOMPARE(modeOf(lockPath()), before);
+    }
+
+    // A lock file an earlier version left readable to all, on which another
+    // user holds a read lock: a new file (0600) takes its place, and the
+    // start runs.
+    void sharedLockReplaced()
+    {
+        QVERIFY(zwWriteFile(lockPath(), "/nowhere/s\n"));
+        QVERIFY(QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const ino_t old = inodeOf(lockPath());
+        const int held = ::open(QFile::encodeName(lockPath()).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        const auto closeHeld = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_SH), 0);
+
+        zwSingleInstance lock;
+        QCOMPARE(lock.acquire(), Outcome::Owner);
+        QVERIFY(inodeOf(lockPath()) != old);
+        QCOMPARE(modeOf(lockPath()), 0600);
+        QCOMPARE(zwReadFile(lockPath()), QFile::encodeName(zwSingleInstance::serverPath()) + '\n');
+    }
+
+    // The lock held by one of this user's processes names a server in a
+    // folder others may enter, or a socket of another user: it is not asked.
+    void recordedServerNotTrusted_data()
+    {
+        QTest::addColumn<bool>("sharedFolder");
+        QTest::newRow("folder open to all") << true;
+        QTest::newRow("another user's socket") << false;
+    }
+    void recordedServerNotTrusted()
+    {
+        QFETCH(bool, sharedFolder);
+        QTemporaryDir folder;
+        if (sharedFolder)
+            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                             | QFileDevice::ExeOwner | QFileDevice::WriteOther
+                                                             | QFileDevice::ExeOther));
+        else
+            makePrivate(folder.path());
+        Listener named(folder.filePath(QStringLiteral("s")));
+        QVERIFY(named.server.isListening());
+        if (!sharedFolder) {
+            g_foreign = inodeOf(named.server.fullServerName());
+            zwOwnerSeam = foreignOwner;
+        }
+        QVERIFY(zwWriteFile(lockPath(), QFile::encodeName(named.server.fullServerName()) + '\n'));
+        QVERIFY(QFile::setPermissions(lockPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const int held = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR);
+        const auto closeHeld = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+
+        zwSingleInstance lock;
+        QCOMPARE(lock.acquire(), Outcome::Running);
+        QVERIFY(!lock.handOver(zwSingleInstance::ShowMainWindowMsg, 500));
+        QCOMPARE(named.before(), 0);
     }
 
     void inProcessMessages()
     {
         zwSingleInstance first;
-        QVERIFY(first.acquire());
+        QCOMPARE(first.acquire(), Outcome::Owner);
         QVERIFY(first.isOwner());
         zwSingleInstance second;
-        QVERIFY(!second.acquire());
+        QCOMPARE(second.acquire(), Outcome::Running);
         QVERIFY(!second.isOwner());
 
         QSignalSpy spy(&first, &zwSingleInstance::messageReceived);
         // A probe (tray-only second start) sends nothing.
-        QVERIFY(zwSingleInstance::notifyRunning(0));
-        QVERIFY(zwSingleInstance::notifyRunning(zwSingleInstance::ShowMainWindowMsg));
+        QVERIFY(second.handOver(0));
+        QVERIFY(second.handOver(zwSingleInstance::ShowMainWindowMsg));
         QVERIFY(spy.wait(5000));
         QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), 0x409);
@@ -188,8 +459,35 @@ private slots:
         QCOMPARE(spy.count(), 1);
 
         first.release();
-        QVERIFY(!zwSingleInstance::notifyRunning(zwSingleInstance::ShowMainWindowMsg, 500));
-        QVERIFY(second.acquire());
+        QVERIFY(!second.handOver(zwSingleInstance::ShowMainWindowMsg, 500));
+        QCOMPARE(second.acquire(), Outcome::Owner);
+    }
+
+    // A process of another user at either end is not heard: a start does
+    // not hand over to it, the running one does not take its message.
+    void peerOfAnotherUser()
+    {
+        zwSingleInstance first;
+        QCOMPARE(first.acquire(), Outcome::Owner);
+        QSignalSpy spy(&first, &zwSingleInstance::messageReceived);
+        zwPeerSeam = foreignPeer;
+        zwSingleInstance second;
+        // Its own server does not answer as the user's; the program folder's
+        // lock is held all the same.
+        QCOMPARE(second.acquire(), Outcome::Running);
+        QVERIFY(!second.handOver(zwSingleInstance::ShowMainWindowMsg, 500));
+
+        QLocalSocket stranger;
+        stranger.connectToServer(zwSingleInstance::serverPath());
+        QVERIFY(stranger.waitForConnected(2000));
+        stranger.write("1033\n");
+        QVERIFY(stranger.waitForBytesWritten(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QLocalSocket::UnconnectedState, 10000);
+        QCOMPARE(spy.count(), 0);
+
+        zwPeerSeam = nullptr;
+        QVERIFY(second.handOver(zwSingleInstance::ShowMainWindowMsg));
+        QVERIFY(spy.wait(5000));
     }
 
     void secondStart_data()
@@ -235,6 +533,16 @@ private slots:
         Helper after(m_env);
         QCOMPARE(after.finish(), QByteArray("second\nsent\n"));
         QCOMPARE(next.line(), QByteArray("message 1033"));
+    }
+
+    // A refused start ends with 1 and names the fault and the file.
+    void refusedStartEnds()
+    {
+        QVERIFY(QDir().mkpath(lockPath()));
+        Helper refused(m_env);
+        QCOMPARE(refused.finish(),
+                 "refused " + QByteArray::number(int(Fault::LockFolder)) + ' ' + QFile::encodeName(lockPath()) + '\n');
+        QCOMPARE(refused.process.exitCode(), 1);
     }
 
     void twoStartsAtOnce()

@@ -261,6 +261,29 @@ private slots:
         QCOMPARE(ab.getXMLAddressCount(book()), 1 + 2 + 1);
     }
 
+    // A document type may declare entities nothing uses (books of other
+    // programs do): the book reads whole and takes changes.
+    void unusedEntities()
+    {
+        QByteArray doctype = "<!DOCTYPE zepAddressBook [\n";
+        for (int i = 0; i < 65; ++i)
+            doctype += "<!ENTITY e" + QByteArray::number(i) + " \"value\">\n";
+        QByteArray bytes = bookOf(m_Three);
+        bytes.insert(bytes.indexOf("<zepAddressBook"), doctype + "]>\n");
+        QVERIFY(put(book(), bytes));
+        zepAddressBook ab;
+        QCOMPARE(ab.getXMLAddressCount(book()), 3);
+        QList<zepAddressRecord *> records;
+        QVERIFY2(ab.readXMLAddresBook(book(), records), qPrintable(ab.lastError()));
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.first()->name, QStringLiteral("Alpha"));
+        qDeleteAll(records);
+        zepAddressRecord record = recordOf(QStringLiteral("Delta"), 40.5, -74.25, QStringLiteral("Newark"));
+        QVERIFY2(ab.insertXMLAddress(book(), &record), qPrintable(ab.lastError()));
+        QCOMPARE(ab.getXMLAddressCount(book()), 4);
+        QCOMPARE(xmllint(book()), QByteArray());
+    }
+
     // A desktop empties its runtime folder at every start: the first change
     // of a session finds no private folder and makes it, pnd included.
     void changeOnANewTemporaryFolder()

@@ -715,46 +715,66 @@ private slots:
         QCOMPARE(fromBytes.at(fromBytes.size() - 2).startsWith(QLatin1String("ERROR:")), damaged);
     }
 
-    // 200,000 attributes on one element of a book (in any encoding, after
-    // a document type or not) are refused before libxml2 compares them with
-    // each other; the items before them are handed out first.
+    // 200,000 attributes on one element of a book (in any encoding taken,
+    // after a document type or not) are refused before libxml2 compares
+    // them with each other, the items before them handed out first; so are
+    // 100,000 defaults declared for one element. A book in an encoding the
+    // guard cannot check is refused at its start, whatever it holds.
     void manyAttributes_data()
     {
         QTest::addColumn<QByteArray>("prolog");
-        QTest::addColumn<bool>("utf16");
-        QTest::addColumn<QStringList>("before");  // the items handed out first
+        QTest::addColumn<QByteArray>("codec");     // of the bytes
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<QByteArray>("declared");  // empty: no declaration
+        QTest::addColumn<QStringList>("before");   // the items handed out first
+        QTest::addColumn<QString>("reason");
         const QStringList first{"first"};
-        QTest::newRow("plain") << QByteArray() << false << first;
-        QTest::newRow("after a document type") << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY co \"C>'\">]>") << false
-                                               << first;
-        QTest::newRow("UTF-16") << QByteArray() << true << first;
+        const QString many = zepXmlGuard::describe(zepXmlGuard::Refusal::TooManyAttributes);
+        const QByteArray utf8 = "UTF-8";
+        const QByteArray none;
+        QTest::newRow("plain") << none << utf8 << none << utf8 << first << many;
+        QTest::newRow("after a document type") << QByteArray("<!DOCTYPE zepAddressBook [<!ENTITY co \"C>'\">]>") << utf8
+                                               << none << utf8 << first << many;
+        QTest::newRow("UTF-16") << none << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE") << QByteArray("UTF-16")
+                                << first << many;
+        QTest::newRow("UTF-32, no mark, no declaration") << none << QByteArray("UTF-32LE") << none << none << first << many;
+        QTest::newRow("UTF-32BE with a mark") << none << QByteArray("UTF-32BE") << QByteArray("\0\0\xFE\xFF", 4)
+                                              << QByteArray("UTF-32") << first << many;
+        QTest::newRow("Latin-1") << none << QByteArray("ISO-8859-1") << none << QByteArray("ISO-8859-1") << first << many;
+        QTest::newRow("EBCDIC") << none << QByteArray("IBM037") << none << QByteArray("IBM037") << QStringList()
+                                << "the document's encoding \"EBCDIC\" is not read";
+        QTest::newRow("UTF-7") << none << QByteArray("UTF-7") << none << QByteArray("UTF-7") << QStringList()
+                               << "the document's encoding \"UTF-7\" is not read";
         // Each default is added to every TourInfo element.
         QByteArray defaults = "<!DOCTYPE zepAddressBook [<!ATTLIST TourInfo";
         for (int i = 0; i < 100000; ++i)
             defaults += " d" + QByteArray::number(i) + " CDATA 'x'";
-        QTest::newRow("defaults declared in the document type") << defaults + ">]>" << false << QStringList();
+        QTest::newRow("defaults declared in the document type")
+            << defaults + ">]>" << utf8 << none << utf8 << QStringList()
+            << zepXmlGuard::describe(zepXmlGuard::Refusal::TooManyDefaults);
     }
     void manyAttributes()
     {
         QFETCH(QByteArray, prolog);
-        QFETCH(bool, utf16);
+        QFETCH(QByteArray, codec);
+        QFETCH(QByteArray, bom);
+        QFETCH(QByteArray, declared);
         QFETCH(QStringList, before);
+        QFETCH(QString, reason);
         QByteArray tag = "<TourInfo";
         for (int i = 0; i < 200000; ++i)
             tag += " a" + QByteArray::number(i) + "=\"\"";
-        QByteArray doc = "<?xml version=\"1.0\" encoding=\"" + QByteArray(utf16 ? "UTF-16" : "UTF-8") + "\"?>\n" + prolog
-                         + "\n<zepAddressBook version=\"1\"><AbItem><name>first</name></AbItem>"
-                         + QByteArray(300 * 1024, ' ') + "<AbItem><name>second</name>" + tag
-                         + "/></AbItem></zepAddressBook>\n";
-        if (utf16) {
-            const QString text = QString::fromLatin1(doc);
-            doc = "\xFF\xFE" + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-        }
+        const QByteArray declaration =
+            declared.isEmpty() ? QByteArray() : "<?xml version=\"1.0\" encoding=\"" + declared + "\"?>\n";
+        // Without a mark or a declaration the root's "<" comes first.
+        const QByteArray doc = declaration + prolog + (declaration + prolog).left(1).replace('<', '\n')
+                               + "<zepAddressBook version=\"1\"><AbItem><name>first</name></AbItem>"
+                               + QByteArray(300 * 1024, ' ') + "<AbItem><name>second</name>" + tag
+                               + "/></AbItem></zepAddressBook>\n";
+        QStringEncoder encoder(codec.constData());
         const QString file = path("attributes.abx");
-        QVERIFY(put(file, doc));
-        QCOMPARE(readAll(file), before + QStringList{QStringLiteral("ERROR:The book cannot be read: %1.")
-                                                         .arg(zepXmlGuard::describe(
-                                                             zepXmlGuard::Refusal::TooManyAttributes))});
+        QVERIFY(put(file, bom + QByteArray(encoder.encode(QString::fromLatin1(doc)))));
+        QCOMPARE(readAll(file), before + QStringList{QStringLiteral("ERROR:The book cannot be read: %1.").arg(reason)});
         zepAbxReader whole;
         QString error;
         QVERIFY(!whole.readFile(file, error));
@@ -855,6 +875,9 @@ private slots:
             << QByteArray("UTF-16") << QByteArray("\xFF\xFE") << QByteArray("UTF-16LE");
         QTest::newRow("UTF-16BE with byte order mark")
             << QByteArray("UTF-16") << QByteArray("\xFE\xFF") << QByteArray("UTF-16BE");
+        QTest::newRow("UTF-32LE with byte order mark")
+            << QByteArray("UTF-32") << QByteArray("\xFF\xFE\0\0", 4) << QByteArray("UTF-32LE");
+        QTest::newRow("UTF-32BE, no byte order mark") << QByteArray("UTF-32") << QByteArray() << QByteArray("UTF-32BE");
         QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QByteArray() << QByteArray("ISO-8859-1");
         QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray() << QByteArray("windows-1252");
     }
@@ -877,11 +900,49 @@ private slots:
         QVERIFY(!encoder.hasError());
         const QString other = path("encoded.abx");
         QVERIFY(put(other, bytes));
-        QCOMPARE(xmllint(other), QByteArray());
+        // xmllint itself cannot read UTF-32.
+        if (!codec.startsWith("UTF-32"))
+            QCOMPARE(xmllint(other), QByteArray());
         const QStringList expected = itemsIn(utf8);
         QCOMPARE(expected.size(), 3);
         QVERIFY(expected.first().contains(QStringLiteral("[Stra\u00dfe \u00c5ngstr\u00f6m]")));
         QCOMPARE(itemsIn(other), expected);
+    }
+
+    // The parser reads the encoding the guard checked, whatever the
+    // declaration says: one longer than the guard looks at is ignored by
+    // both (this one names EBCDIC, in a book of UTF-8).
+    void declarationPastTheGuardsLook()
+    {
+        const QByteArray declaration = "<?xml version=\"1.0\"" + QByteArray(zepXmlEncoding::kHeadBytes, ' ')
+                                       + "encoding=\"IBM037\"?>\n";
+        const QString file = path("long.abx");
+        QVERIFY(put(file, declaration + "<zepAddressBook version=\"1\"><AbItem><name>Caf\xC3\xA9</name></AbItem>"
+                                        "</zepAddressBook>\n"));
+        QCOMPARE(readAll(file), (QStringList{QStringLiteral("Caf\u00e9"), "END"}));
+    }
+
+    // In UTF-16 a carriage return is a unit, not a byte: CR LF line ends
+    // read as line feeds, as in a UTF-8 book.
+    void wideLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QByteArray>("bom");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray();
+        QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE");
+        QTest::newRow("UTF-16BE") << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF");
+        QTest::newRow("UTF-32LE") << QByteArray("UTF-32LE") << QByteArray();
+    }
+    void wideLineEnds()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(QByteArray, bom);
+        QStringEncoder encoder(codec.constData());
+        const QString book = QStringLiteral("<?xml version=\"1.0\"?>\r\n<zepAddressBook version=\"1\">\r\n<AbItem>"
+                                            "<name>a\r\nb</name></AbItem>\r\n</zepAddressBook>\r\n");
+        const QString file = path("lines.abx");
+        QVERIFY(put(file, bom + QByteArray(encoder.encode(book))));
+        QCOMPARE(readAll(file), (QStringList{QStringLiteral("a\nb"), "END"}));
     }
 
     // Text is gathered across CDATA sections, comments and processing

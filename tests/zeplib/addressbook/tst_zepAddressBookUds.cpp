@@ -10,6 +10,7 @@
 #include "zepCDbLayout.h"
 #include "zepCDbTableLayout.h"
 #include "zepAddress.h"
+#include "edbVfs.h"
 #include "zepAddressBook.h"
 #include "zepAddressRecord.h"
 #include "zepCUDSException.h"
@@ -880,25 +881,34 @@ private slots:
         QCOMPARE(rows.at(0).businessLat, 1.5);
     }
 
-    // A batch leaves the book as the same changes one after the other do,
-    // hands back the same records (stamps aside), and its changes are in the
-    // database as each returns. Changes: "i|u|d name lat lon type street".
+    // A batch leaves the book as the same changes one after the other do
+    // and hands back the same records (stamps aside). Its changes are in the
+    // database as each returns; deferred, none of them is until the commit.
+    // Changes: "i|u|d name lat lon type street".
     void batchAsOneAfterTheOther_data()
     {
         QTest::addColumn<QStringList>("changes");
-        QTest::newRow("inserts, then changes of them")
-            << QStringList{"i New 10.5 20.5 0 1 Elm St", "i Other 11.5 21.5 1 2 Oak St", "u New 10.5 20.5 0 3 Ash St",
-                           "d Other 11.5 21.5 1 -", "i Last 12.5 22.5 0 4 Fir St"};
-        QTest::newRow("changes of the book's entries")
-            << QStringList{"u Twin 20.0 30.0 0 9 New Rd", "d Place 0 33.1 -117.2 0 -", "u Place 1 33.101 -117.2 1 8 Rd",
-                           "u Twin 20.0 30.0 1 7 Business Rd"};
-        QTest::newRow("a change of a deleted entry, an insert of its place")
-            << QStringList{"d Twin 20.0 30.0 0 -", "u Twin 20.0 30.0 0 1 Gone St", "i Twin 20.0 30.0 0 2 Back St",
-                           "u Twin 20.0 30.0 0 3 Again St"};
+        QTest::addColumn<bool>("deferred");
+        const QList<QPair<const char *, QStringList>> cases = {
+            {"inserts, then changes of them",
+             {"i New 10.5 20.5 0 1 Elm St", "i Other 11.5 21.5 1 2 Oak St", "u New 10.5 20.5 0 3 Ash St",
+              "d Other 11.5 21.5 1 -", "i Last 12.5 22.5 0 4 Fir St"}},
+            {"changes of the book's entries",
+             {"u Twin 20.0 30.0 0 9 New Rd", "d Place 0 33.1 -117.2 0 -", "u Place 1 33.101 -117.2 1 8 Rd",
+              "u Twin 20.0 30.0 1 7 Business Rd"}},
+            {"a change of a deleted entry, an insert of its place",
+             {"d Twin 20.0 30.0 0 -", "u Twin 20.0 30.0 0 1 Gone St", "i Twin 20.0 30.0 0 2 Back St",
+              "u Twin 20.0 30.0 0 3 Again St"}},
+        };
+        for (const auto &[name, changes] : cases) {
+            QTest::newRow(name) << changes << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, deferred").arg(QLatin1String(name)))) << changes << true;
+        }
     }
     void batchAsOneAfterTheOther()
     {
         QFETCH(QStringList, changes);
+        QFETCH(bool, deferred);
         Unit alone(QStringLiteral("alone"));
         Unit batched(QStringLiteral("batched"));
         for (Unit *unit : {&alone, &batched}) {
@@ -931,8 +941,9 @@ private slots:
             r.timestamp = 0;
             singleRecords << r;
         }
+        const QList<int> before = batched.counts();
         zepAddressBook book;
-        book.beginBatch();
+        book.beginBatch(deferred);
         for (int i = 0; i < changes.size(); ++i) {
             zepAddressRecord r;
             QVERIFY2(apply(book, batched, changes.at(i), r), qPrintable(changes.at(i)));
@@ -943,8 +954,11 @@ private slots:
             QCOMPARE(r.city, singleRecords.at(i).city);
             QCOMPARE(r.addressType, singleRecords.at(i).addressType);
         }
-        // Each change is in the database already.
+        // Each change is in the database already; deferred, the file holds
+        // none of them until the commit (as another program reads it).
         const QList<StoredRow> inBatch = storedRows(batched);
+        if (deferred)
+            QCOMPARE(batched.counts(), before);
         QVERIFY(book.commitBatch());
         const QList<StoredRow> want = storedRows(alone);
         for (const QList<StoredRow> &got : {inBatch, storedRows(batched)}) {
@@ -965,12 +979,19 @@ private slots:
     // leaves a book that opens and reads, each entry whole: one row, one
     // contact, two addresses and two points more per entry, and every entry
     // read back either as first written or as updated.
+    void killedMidBatch_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::newRow("each change on its own") << 1;
+        QTest::newRow("deferred, flushed every 8 entries") << 8;
+    }
     void killedMidBatch()
     {
+        QFETCH(int, group);
         constexpr int kEntries = 40;
-        auto push = [](const Unit &unit) {
+        auto push = [group](const Unit &unit) {
             zepAddressBook book;
-            book.beginBatch();
+            book.beginBatch(group > 1);
             for (int i = 0; i < kEntries; ++i) {
                 zepAddressRecord r = record(QStringLiteral("Pushed %1").arg(i), 10 + i * 0.01, 20, i % 2);
                 r.address1 = QStringLiteral("old");
@@ -979,6 +1000,8 @@ private slots:
                 r.address1 = QStringLiteral("new");
                 r.city = QString();
                 if (!book.updateUDSAddress(unit.volume(), unit.layout(), &r))
+                    return false;
+                if ((i + 1) % group == 0 && !book.flushBatch())
                     return false;
             }
             return book.commitBatch();
@@ -998,7 +1021,7 @@ private slots:
             const int added = c.at(0) - base.at(0);
             qInfo("killed after %lld of %lld us: %d of %d entries in", static_cast<long long>(at),
                   static_cast<long long>(took), added, kEntries);
-            QVERIFY2(added >= 0 && added <= kEntries, qPrintable(QString::number(added)));
+            QVERIFY2(added >= 0 && added <= kEntries && added % group == 0, qPrintable(QString::number(added)));
             QCOMPARE(c, (QList<int>{base.at(0) + added, base.at(1), base.at(2) + added,
                                     base.at(3) + 2 * added, base.at(4) + 2 * added}));
             zepAddressBook reader;
@@ -1012,6 +1035,34 @@ private slots:
                              qPrintable(r->address1));
             }
         }
+    }
+
+    // A deferred batch whose commit cannot remove its journal (the unit's
+    // folder went away right before) does not flush: the unit keeps the
+    // book as it was, and the next change opens it anew.
+    void flushThatDoesNotStayFails()
+    {
+        Unit unit;
+        QVERIFY(unit.writeBook(2));
+        const QList<int> base = unit.counts();
+        static QString root;
+        root = unit.root();
+        zepAddressBook book;
+        book.beginBatch(true);
+        for (int i = 0; i < 3; ++i) {
+            zepAddressRecord r = record(QStringLiteral("Held %1").arg(i), 10 + i * 0.01, 20);
+            QVERIFY(book.insertUDSAddress(unit.volume(), unit.layout(), &r));
+        }
+        edbVfsBeforeJournalDelete = [](const char *) { QDir().rename(root, root + QStringLiteral(".away")); };
+        const bool flushed = book.flushBatch();
+        edbVfsBeforeJournalDelete = nullptr;
+        QVERIFY(!flushed);
+        QVERIFY(QDir().rename(root + QStringLiteral(".away"), root));
+        QCOMPARE(unit.counts(), base);
+        zepAddressRecord later = record(QStringLiteral("Later"), 11, 21);
+        QVERIFY(book.insertUDSAddress(unit.volume(), unit.layout(), &later));
+        QVERIFY(book.commitBatch());
+        QCOMPARE(unit.counts().at(0), base.at(0) + 1);
     }
 
     // A change of a batch that meets a broken entry leaves with the store's

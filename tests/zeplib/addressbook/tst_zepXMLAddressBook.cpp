@@ -10,6 +10,8 @@
 #include "zepXMLAddressBook.h"
 #include "zepXmlGuard.h"
 
+#include <QStringEncoder>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -199,7 +201,13 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("document type")
             << QByteArray("<!DOCTYPE b [<!ENTITY e \"xxxxxxxxxx\">]><b><AbItem><name>&e;</name></AbItem></b>")
-            << zepXmlGuard::describe(zepXmlGuard::Refusal::DocumentType);
+            << zepXmlGuard::describe(zepXmlGuard::Refusal::Entity);
+        QTest::newRow("EBCDIC")
+            << QByteArray(QStringEncoder("IBM037").encode(QStringLiteral("<?xml version='1.0' encoding='IBM037'?><b/>")))
+            << "the document's encoding \"EBCDIC\" is not read";
+        QTest::newRow("bytes its encoding cannot carry")
+            << QByteArray("<?xml version='1.0' encoding='US-ASCII'?><b><AbItem><name>\xE9</name></AbItem></b>")
+            << "the document holds bytes that its encoding (US-ASCII) cannot carry";
         QByteArray many = "<b><AbItem><name>a</name></AbItem>" + QByteArray(300 * 1024, ' ') + "<AbItem";
         for (int i = 0; i < 100000; ++i)
             many += " a" + QByteArray::number(i) + "=''";
@@ -216,6 +224,39 @@ private slots:
         QCOMPARE(book.lastErrorCode(), zepAddressBook::kErrorCode);
         zepAddress entry;
         QVERIFY(!book.readNextAddress(entry));
+    }
+
+    // The stream reader reads the characters the check saw: in the encoding
+    // the book's start names (the reader itself would follow the
+    // declaration, whatever the bytes say), a bare document type as if it
+    // were absent, on the file's own lines.
+    void encodingsRead_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<QString>("declaration");
+        QTest::newRow("UTF-8, bare document type") << QByteArray("UTF-8") << QByteArray() << "<!DOCTYPE b>\n";
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray()
+                                      << "<?xml version='1.0' encoding='windows-1252'?>\n";
+        QTest::newRow("UTF-16BE with a mark, declared UTF-16")
+            << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF") << "<?xml version='1.0' encoding='UTF-16'?>\n";
+        QTest::newRow("UTF-32LE") << QByteArray("UTF-32LE") << QByteArray() << QString();
+    }
+    void encodingsRead()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(QByteArray, bom);
+        QFETCH(QString, declaration);
+        QStringEncoder encoder(codec.constData());
+        const QString text = declaration + QStringLiteral("<b>\n<AbItem><name>Caf\u00e9</name>\n</AbItem>\n</b>\n");
+        zepXMLAddressBook book;
+        QVERIFY(book.open(file(bom + QByteArray(encoder.encode(text)))));
+        zepAddress entry;
+        QVERIFY2(book.readNextAddress(entry), qPrintable(book.lastError()));
+        QCOMPARE(entry.name, QStringLiteral("Caf\u00e9"));
+        const int lines = declaration.isEmpty() ? 0 : 1;
+        QCOMPARE(entry.itemStartLine, 2 + lines);
+        QCOMPARE(entry.itemEndLine, 3 + lines);
     }
 
     void openAndClose()

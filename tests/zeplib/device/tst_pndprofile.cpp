@@ -8,9 +8,17 @@
 #include "zepPnd.h"
 #include "ZWDemoDevice.h"
 
+#include "zwFolderHandle.h"
+#include "zwOwner.h"
+
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <QProcess>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -56,6 +64,36 @@ bool xmllintAccepts(const QString &document)
     lint.closeWriteChannel();
     lint.waitForFinished(30000);
     return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
+
+// The private temporary folder swapped for another one (a folder another
+// user made, in a TMPDIR others can write) while a profile is written or
+// read: set by the test, done once by a helper thread at the hook's name.
+struct Swap
+{
+    static inline QString temp;
+    static inline const char *at = nullptr;
+    static inline bool done = false;
+
+    static void maybe(const char *name)
+    {
+        if (done || std::strncmp(name, at, std::strlen(at)) != 0)
+            return;
+        done = true;
+        std::thread swapper([] {
+            QDir().rename(temp + QStringLiteral("/Stashwell"), temp + QStringLiteral("/Stashwell.moved"));
+            QDir().mkpath(temp + QStringLiteral("/Stashwell/pnd"));
+            devtest::writeFile(temp + QStringLiteral("/Stashwell/pnd/zw2_USB-SER-1.bin"),
+                               "<PndContent><UnitInfo><serialnumber>0999</serialnumber></UnitInfo></PndContent>");
+        });
+        swapper.join();
+    }
+};
+
+ino_t g_foreign = 0;
+uid_t foreignOwner(const struct stat &status, uid_t owner)
+{
+    return status.st_ino == g_foreign ? owner + 1 : owner;
 }
 
 } // namespace
@@ -340,6 +378,97 @@ private slots:
             QCOMPARE(QFileInfo(pndFolder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                      QFileDevice::Permissions());
         }
+    }
+
+    // The private temporary folder swapped between its check and the
+    // profile's write, or its read: what is written or read is in the
+    // folder checked, never in the one swapped in.
+    void folderSwappedAfterTheCheck_data()
+    {
+        QTest::addColumn<bool>("whileWriting");
+        QTest::newRow("while the profiles are written") << true;
+        QTest::newRow("while a profile is read") << false;
+    }
+    void folderSwappedAfterTheCheck()
+    {
+        QFETCH(bool, whileWriting);
+        IdentifiedUnit u;
+        const QString temp = u.rig.temp.path();
+        Swap::temp = temp;
+        Swap::done = false;
+        const auto unhook = qScopeGuard([] {
+            zwFolderHandle::beforeChange = nullptr;
+            zwFolderHandle::beforeOpen = nullptr;
+        });
+        const QString moved = temp + QStringLiteral("/Stashwell.moved/pnd/");
+        QVERIFY(QFile::remove(zepPnd::profilePath(QStringLiteral("USB-SER-1"))));
+        if (whileWriting) {
+            // At the first temporary profile file, after the folder was held.
+            Swap::at = "zw2_";
+            zwFolderHandle::beforeChange = Swap::maybe;
+            QVERIFY(u.pnd.saveProfile());
+            QVERIFY(Swap::done);
+            QVERIFY(readText(moved + QStringLiteral("zw2_USB-SER-1.bin")).startsWith(QLatin1String("<PndContent>")));
+            QVERIFY(QFile::exists(moved + QStringLiteral("zw2_%1.bin").arg(QLatin1String(ZWDemoDevice::kUnitSerial))));
+            QCOMPARE(QDir(temp + QStringLiteral("/Stashwell/pnd")).entryList(QDir::Files),
+                     QStringList{QStringLiteral("zw2_USB-SER-1.bin")});
+            QVERIFY(readText(temp + QStringLiteral("/Stashwell/pnd/zw2_USB-SER-1.bin")).contains(QLatin1String("0999")));
+        } else {
+            QVERIFY(u.pnd.saveProfile());
+            // Once Stashwell is held, before pnd below it is opened.
+            Swap::at = "pnd";
+            zwFolderHandle::beforeOpen = Swap::maybe;
+            zepPnd reader;
+            QVERIFY(reader.readProfile(QStringLiteral("USB-SER-1")));
+            QVERIFY(Swap::done);
+            QCOMPARE(reader.getSerialNumber(), QString::fromLatin1(ZWDemoDevice::kUnitSerial));
+        }
+    }
+
+    // The private temporary folder, or pnd in it, of another user: no
+    // profile is written there or read from there.
+    void foreignProfileFolder_data()
+    {
+        QTest::addColumn<QString>("foreign");
+        QTest::newRow("Stashwell another user's") << "/Stashwell";
+        QTest::newRow("pnd another user's") << "/Stashwell/pnd";
+    }
+    void foreignProfileFolder()
+    {
+        QFETCH(QString, foreign);
+        pndtest::Rig rig;
+        const QString folder = rig.temp.path() + foreign;
+        QVERIFY(QDir().mkpath(rig.temp.path() + QStringLiteral("/Stashwell/pnd")));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        devtest::writeFile(rig.temp.path() + QStringLiteral("/Stashwell/pnd/zw2_PLANTED.bin"),
+                           "<PndContent><UnitInfo><serialnumber>0999</serialnumber></UnitInfo></PndContent>");
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        g_foreign = status.st_ino;
+        zwOwnerSeam = foreignOwner;
+        const auto unseam = qScopeGuard([] { zwOwnerSeam = nullptr; });
+        const QString unit = rig.unit(QStringLiteral("UNIT"));
+        rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
+        zepPnd pnd;
+        QVERIFY(pnd.pndConnect(unit));
+        QVERIFY(!pnd.saveProfile());
+        QCOMPARE(pnd.lastError(), QStringLiteral("Usb Profile: no private temporary folder"));
+        QCOMPARE(QDir(rig.temp.path() + QStringLiteral("/Stashwell/pnd")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("zw2_PLANTED.bin")});
+        zepPnd reader;
+        QVERIFY(!reader.readProfile(QStringLiteral("PLANTED")));
+        QCOMPARE(reader.getSerialNumber(), QString());
+    }
+
+    // A FIFO at a profile's name is refused at once, never waited on.
+    void fifoAtTheProfileName()
+    {
+        IdentifiedUnit u;
+        const QString path = zepPnd::profilePath(QStringLiteral("FIFO"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        zepPnd reader;
+        QVERIFY(!reader.readProfile(QStringLiteral("FIFO")));
+        QVERIFY2(reader.lastError().startsWith(QStringLiteral("Error Opening %1").arg(path)), qPrintable(reader.lastError()));
     }
 
     void contentsDocument()

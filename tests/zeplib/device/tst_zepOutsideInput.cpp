@@ -12,10 +12,12 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace {
 
 using Refusal = zepXmlGuard::Refusal;
+using Nesting = zepXmlGuard::Nesting;
 
 // An element with `count` attributes.
 QByteArray manyAttributes(int count, const QByteArray &name = "u", const QByteArray &attribute = "a")
@@ -45,6 +47,13 @@ QByteArray utf16(const QByteArray &text)
     return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
 }
 
+// `text` (by default the Latin-1 of `bytes`) in the encoding `codec`.
+QByteArray encoded(const QByteArray &bytes, const char *codec, const QString &text = QString())
+{
+    QStringEncoder encoder(codec);
+    return encoder.encode(text.isNull() ? QString::fromLatin1(bytes) : text);
+}
+
 QString vantrixFiles(const QString &root)
 {
     return root + QStringLiteral("/Android/data/com.dravik.Vantrix/files/");
@@ -70,63 +79,235 @@ private slots:
     void guard_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<int>("allowed");   // the refusal with document types allowed
-        QTest::addColumn<int>("refused");   // and with them refused
+        QTest::addColumn<int>("allowed");   // the refusal with any document type taken (.abx)
+        QTest::addColumn<int>("bare");      // with one that declares nothing (device files)
+        QTest::addColumn<int>("refused");   // and with none (replies)
         const int none = int(Refusal::None);
         const int type = int(Refusal::DocumentType);
+        const int entity = int(Refusal::Entity);
+        const int declarations = int(Refusal::Declarations);
         const int many = int(Refusal::TooManyAttributes);
-        const QByteArray limit = manyAttributes(zepXmlGuard::kMaxAttributes);
-        const QByteArray past = manyAttributes(zepXmlGuard::kMaxAttributes + 1);
-        QTest::newRow("plain") << QByteArray("<?xml version=\"1.0\"?><u a='1' b=\"2\"><v/>t</u>") << none << none;
-        QTest::newRow("document type") << "<?xml version=\"1.0\"?>\n" + kBomb + "<u>&d;</u>" << none << type;
-        QTest::newRow("document type in a comment") << QByteArray("<!-- <!DOCTYPE u> --><u/>") << none << none;
-        QTest::newRow("document type in CDATA") << QByteArray("<u><![CDATA[<!DOCTYPE u>]]></u>") << none << none;
-        QTest::newRow("document type after the root") << QByteArray("<u/><!DOCTYPE u>") + past << none << none;
-        QTest::newRow("as many attributes as allowed") << limit + "</u>" << none << none;
-        QTest::newRow("one attribute too many") << past + "</u>" << many << many;
-        QTest::newRow("too many on an empty element") << "<r>" + past.chopped(1) + "/></r>" << many << many;
-        QTest::newRow("equals signs in values") << "<u a='" + QByteArray(200, '=') + "' b=\"==>\"/>" << none << none;
-        QTest::newRow("attributes in a comment") << "<!--" + past + "--><u/>" << none << none;
-        QTest::newRow("attributes in CDATA") << "<u><![CDATA[" + past + "]]></u>" << none << none;
-        QTest::newRow("attributes in an instruction") << "<?pi " + past + "?><u/>" << none << none;
+        const int defaults = int(Refusal::TooManyDefaults);
+        const int most = zepXmlGuard::kMaxAttributes;
+        const QByteArray limit = manyAttributes(most);
+        const QByteArray past = manyAttributes(most + 1);
+        // An ATTLIST of `count` defaults for `element`.
+        const auto list = [](const QByteArray &element, int count, const QByteArray &from = "d") {
+            QByteArray text = "<!ATTLIST " + element;
+            for (int i = 0; i < count; ++i)
+                text += " " + from + QByteArray::number(i) + " CDATA 'x>\"'";
+            return text + ">";
+        };
+        QByteArray entities = "<!DOCTYPE u [";
+        for (int i = 0; i <= most; ++i)
+            entities += "<!ENTITY e" + QByteArray::number(i) + " 'value'>";
+        entities += "]>";
+        QTest::newRow("plain") << QByteArray("<?xml version=\"1.0\"?><u a='1' b=\"2\"><v/>t</u>") << none << none << none;
+        QTest::newRow("document type") << "<?xml version=\"1.0\"?>\n" + kBomb + "<u>&d;</u>" << none << entity << type;
+        QTest::newRow("bare document type") << QByteArray("<!DOCTYPE u><u a='1'/>") << none << none << type;
+        QTest::newRow("bare, external identifiers")
+            << QByteArray("<!DOCTYPE u PUBLIC \"-//x//u>'\" 'u.dtd'><u/>") << none << none << type;
+        QTest::newRow("subset of comments and instructions")
+            << QByteArray("<!DOCTYPE u [ <!-- <!ENTITY x 'y'> --> <?pi <!ATTLIST u a CDATA 'b'>?> ]><u/>") << none
+            << none << type;
+        QTest::newRow("65 entities nothing uses") << entities + "<u/>" << none << entity << type;
+        QTest::newRow("a parameter entity") << QByteArray("<!DOCTYPE u [%p;]><u/>") << none << entity << type;
+        QTest::newRow("an element declaration") << QByteArray("<!DOCTYPE u [<!ELEMENT u ANY>]><u/>") << none
+                                                << declarations << type;
+        QTest::newRow("document type in a comment") << QByteArray("<!-- <!DOCTYPE u> --><u/>") << none << none << none;
+        QTest::newRow("document type in CDATA") << QByteArray("<u><![CDATA[<!DOCTYPE u>]]></u>") << none << none << none;
+        QTest::newRow("document type after the root") << QByteArray("<u/><!DOCTYPE u>") + past << none << none << none;
+        QTest::newRow("as many attributes as allowed") << limit + "</u>" << none << none << none;
+        QTest::newRow("one attribute too many") << past + "</u>" << many << many << many;
+        QTest::newRow("too many on an empty element") << "<r>" + past.chopped(1) + "/></r>" << many << many << many;
+        QTest::newRow("equals signs in values") << "<u a='" + QByteArray(200, '=') + "' b=\"==>\"/>" << none << none << none;
+        QTest::newRow("attributes in a comment") << "<!--" + past + "--><u/>" << none << none << none;
+        QTest::newRow("attributes in CDATA") << "<u><![CDATA[" + past + "]]></u>" << none << none << none;
+        QTest::newRow("attributes in an instruction") << "<?pi " + past + "?><u/>" << none << none << none;
         // Where the parser stops, so does the count.
-        QTest::newRow("attributes after a broken tag") << "<u a='1' <" + past << none << none;
+        QTest::newRow("attributes after a broken tag") << "<u a='1' <" + past << none << none << none;
         QTest::newRow("subset with quotes and comments, then too many")
-            << "<!DOCTYPE u [<!-- it's --><!ENTITY e \"]>'\"><?pi '?>]>" + past + "</u>" << many << type;
-        QByteArray defaults = "<!DOCTYPE u [<!ATTLIST u";
-        for (int i = 0; i <= zepXmlGuard::kMaxAttributes; ++i)
-            defaults += " d" + QByteArray::number(i) + " CDATA 'x'";
-        QTest::newRow("a subset declaring too many defaults") << defaults + ">]><u/>" << many << type;
+            << "<!DOCTYPE u [<!-- it's --><!ENTITY e \"]>'\"><?pi '?>]>" + past + "</u>" << many << entity << type;
         QTest::newRow("external document type, then too many")
-            << "<!DOCTYPE u SYSTEM \"x>'.dtd\">" + past + "</u>" << many << type;
+            << "<!DOCTYPE u SYSTEM \"x>'.dtd\">" + past + "</u>" << many << many << type;
+        // What one element carries: its attributes and the defaults its
+        // type declares for it, in one list or several.
+        QTest::newRow("defaults and attributes at the bound")
+            << "<!DOCTYPE u [" + list("u", most / 2) + "]>" + manyAttributes(most / 2) + "</u>" << none
+            << declarations << type;
+        QTest::newRow("defaults and attributes past it")
+            << "<!DOCTYPE u [" + list("u", most / 2) + "]>" + manyAttributes(most / 2 + 1) + "</u>" << many
+            << declarations << type;
+        QTest::newRow("defaults of a prefixed element")
+            << "<!DOCTYPE p:u [" + list("p:u", most / 2) + "]>" + manyAttributes(most / 2 + 1, "p:u") + "</p:u>"
+            << many << declarations << type;
+        QTest::newRow("defaults of another element")
+            << "<!DOCTYPE r [" + list("v", most) + list("uu", most) + "]><r>" + manyAttributes(most) + "</u></r>"
+            << none << declarations << type;
+        QTest::newRow("as many defaults as allowed, in two lists")
+            << "<!DOCTYPE u [" + list("u", most / 2) + list("u", most / 2, "e") + "]><u/>" << none << declarations
+            << type;
+        QTest::newRow("a default too many, in two lists")
+            << "<!DOCTYPE u [" + list("u", most / 2) + list("u", most / 2 + 1, "e") + "]><u/>" << defaults
+            << declarations << type;
+        QTest::newRow("entity values and identifiers are no defaults")
+            << "<!DOCTYPE u [" + entities.mid(13, entities.size() - 15)
+                   + "<!ENTITY x SYSTEM 'a' ><!NOTATION n PUBLIC 'p' 's'>" + list("u", 1) + "]>"
+                   + manyAttributes(most - 1) + "</u>"
+            << none << entity << type;
     }
     void guard()
     {
         QFETCH(QByteArray, text);
         QFETCH(int, allowed);
+        QFETCH(int, bare);
         QFETCH(int, refused);
-        QCOMPARE(int(zepXmlGuard::check(text)), refused);
-        QCOMPARE(int(zepXmlGuard::check(QString::fromLatin1(text))), refused);
-        QCOMPARE(int(zepXmlGuard::check(utf16(text))), refused);
-        // Fed in blocks of any size, the guard decides the same.
-        for (const int block : {1, 2, 3, 7}) {
-            zepXmlGuard lenient(zepXmlGuard::DocumentTypes::Allowed);
-            zepXmlGuard strict;
-            zepXmlGuard wide;
-            const QByteArray wideText = "\xFF\xFE" + utf16(text);
-            for (qsizetype at = 0; at < text.size(); at += block) {
-                lenient.feed(text.mid(at, block));
-                strict.feed(text.mid(at, block));
+        const std::pair<zepXmlGuard::DocumentTypes, int> modes[] = {
+            {zepXmlGuard::DocumentTypes::Allowed, allowed},
+            {zepXmlGuard::DocumentTypes::Bare, bare},
+            {zepXmlGuard::DocumentTypes::Refused, refused},
+        };
+        const Nesting any = Nesting::Any;
+        for (const auto &[types, expected] : modes) {
+            QCOMPARE(int(zepXmlGuard::check(text, any, types)), expected);
+            QCOMPARE(int(zepXmlGuard::check(QString::fromLatin1(text), any, types)), expected);
+            QCOMPARE(int(zepXmlGuard::check(utf16(text), any, types)), expected);
+            QCOMPARE(int(zepXmlGuard::check(encoded(text, "UTF-32BE"), any, types)), expected);
+            // Fed in blocks of any size, the guard decides the same.
+            for (const int block : {1, 2, 3, 7}) {
+                zepXmlGuard narrow(types);
+                zepXmlGuard wide(types);
+                const QByteArray wideText = "\xFF\xFE" + utf16(text);
+                for (qsizetype at = 0; at < text.size(); at += block)
+                    narrow.feed(text.mid(at, block));
+                // An empty block changes nothing.
+                for (qsizetype at = 0; at < wideText.size(); at += block) {
+                    wide.feed(wideText.mid(at, block));
+                    wide.feed(QByteArrayView());
+                }
+                QCOMPARE(int(narrow.finish()), expected);
+                QCOMPARE(int(wide.finish()), expected);
             }
-            // An empty block (the end of a file) changes nothing.
-            for (qsizetype at = 0; at < wideText.size(); at += block) {
-                wide.feed(wideText.mid(at, block));
-                wide.feed(QByteArrayView());
-            }
-            QCOMPARE(int(lenient.refusal()), allowed);
-            QCOMPARE(int(strict.refusal()), refused);
-            QCOMPARE(int(wide.refusal()), refused);
         }
+    }
+
+    // Byte input is checked in the characters of the encoding its start
+    // names, and the encodings whose markup the guard cannot see are refused
+    // by name, as are declarations that do not fit the bytes. Each taken
+    // one decodes to the text the guard checked.
+    void guardEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("codec");    // QStringEncoder's name of the bytes; empty: as written
+        QTest::addColumn<QByteArray>("bom");
+        QTest::addColumn<QByteArray>("declared"); // the declaration's name; empty: none
+        QTest::addColumn<QString>("refusal");     // the reason; empty: taken
+        const auto notRead = [](const char *name) {
+            return QStringLiteral("the document's encoding \"%1\" is not read").arg(QLatin1String(name));
+        };
+        const auto notIn = [](const char *name) {
+            return QStringLiteral("the document declares the encoding \"%1\", which its bytes are not in")
+                .arg(QLatin1String(name));
+        };
+        const QByteArray none;
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << none << none << QString();
+        QTest::newRow("UTF-8, declared, with a mark") << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF")
+                                                     << QByteArray("utf8") << QString();
+        QTest::newRow("US-ASCII") << QByteArray("US-ASCII") << none << QByteArray("US-ASCII") << QString();
+        QTest::newRow("Latin-1") << QByteArray("ISO-8859-1") << none << QByteArray("ISO-8859-1") << QString();
+        QTest::newRow("Latin-1 as latin1") << QByteArray("ISO-8859-1") << none << QByteArray("latin1") << QString();
+        QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << none << QByteArray("ISO_8859-15") << QString();
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << none << QByteArray("Windows-1252") << QString();
+        QTest::newRow("windows-1252 after a UTF-8 mark")
+            << QByteArray("windows-1252") << QByteArray("\xEF\xBB\xBF") << QByteArray("windows-1252") << QString();
+        QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE") << none << none << QString();
+        QTest::newRow("UTF-16BE, declared") << QByteArray("UTF-16BE") << none << QByteArray("UTF-16") << QString();
+        QTest::newRow("UTF-16LE with a mark") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE")
+                                              << QByteArray("UTF-16") << QString();
+        QTest::newRow("UTF-16BE with a mark") << QByteArray("UTF-16BE") << QByteArray("\xFE\xFF") << none << QString();
+        QTest::newRow("UTF-32LE") << QByteArray("UTF-32LE") << none << none << QString();
+        QTest::newRow("UTF-32BE, declared") << QByteArray("UTF-32BE") << none << QByteArray("UTF-32") << QString();
+        QTest::newRow("UTF-32LE with a mark") << QByteArray("UTF-32LE") << QByteArray("\xFF\xFE\0\0", 4)
+                                              << QByteArray("UTF-32") << QString();
+        QTest::newRow("UTF-32BE with a mark") << QByteArray("UTF-32BE") << QByteArray("\0\0\xFE\xFF", 4) << none
+                                              << QString();
+        QTest::newRow("EBCDIC, declared") << QByteArray("IBM037") << none << QByteArray("IBM037") << notRead("EBCDIC");
+        QTest::newRow("EBCDIC, cp037 without its form") << QByteArray() << none << QByteArray("cp037")
+                                                        << notRead("cp037");
+        QTest::newRow("UTF-7") << QByteArray("UTF-7") << none << QByteArray("UTF-7") << notRead("UTF-7");
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << none << QByteArray("Shift_JIS") << notRead("Shift_JIS");
+        QTest::newRow("UTF-16 declared in bytes") << QByteArray("UTF-8") << none << QByteArray("UTF-16")
+                                                  << notIn("UTF-16");
+        QTest::newRow("Latin-1 declared in UTF-16") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE")
+                                                    << QByteArray("ISO-8859-1") << notIn("ISO-8859-1");
+        QTest::newRow("UTF-32 declared in UTF-16") << QByteArray("UTF-16BE") << none << QByteArray("UTF-32")
+                                                   << notIn("UTF-32");
+    }
+    void guardEncodings()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(QByteArray, bom);
+        QFETCH(QByteArray, declared);
+        QFETCH(QString, refusal);
+        const int most = zepXmlGuard::kMaxAttributes;
+        for (const int count : {most, most + 1}) {
+            QString text = declared.isEmpty() ? QString()
+                                              : QStringLiteral("<?xml version='1.0' encoding='%1'?>\n")
+                                                    .arg(QString::fromLatin1(declared));
+            // Every taken encoding but ASCII carries the é.
+            text += QString::fromLatin1(manyAttributes(count, "u"))
+                    + (codec == "US-ASCII" ? QStringLiteral("cafe</u>") : QStringLiteral("caf\u00e9</u>"));
+            const QByteArray bytes = bom + (codec.isEmpty() ? text.toLatin1() : encoded(text.toLatin1(), codec, text));
+            const Refusal expected = !refusal.isEmpty()    ? Refusal::Encoding
+                                     : count > most        ? Refusal::TooManyAttributes
+                                                           : Refusal::None;
+            QCOMPARE(zepXmlGuard::check(bytes), expected);
+            zepXmlGuard guard;
+            for (qsizetype at = 0; at < bytes.size(); at += 5)
+                guard.feed(bytes.mid(at, 5));
+            QCOMPARE(guard.finish(), expected);
+            if (expected == Refusal::Encoding)
+                QCOMPARE(guard.reason(), refusal);
+            QString decoded;
+            QString reason;
+            QCOMPARE(zepXmlGuard::decode(bytes, decoded, reason, Nesting::Any, zepXmlGuard::DocumentTypes::Refused),
+                     expected == Refusal::None);
+            QCOMPARE(decoded, expected == Refusal::None ? text : QString());
+            QCOMPARE(reason, guard.reason());
+        }
+    }
+
+    // A declaration is looked for in the first kHeadBytes only: a longer
+    // one counts as none, and the parser is made to ignore it too.
+    void guardDeclarationTooLong()
+    {
+        const QByteArray head = "<?xml version='1.0'" + QByteArray(zepXmlEncoding::kHeadBytes, ' ') + "encoding='UTF-7'?>";
+        const std::optional<zepXmlEncoding::Choice> choice = zepXmlEncoding::choose(head + "<u/>", true);
+        QVERIFY(choice);
+        QCOMPARE(int(choice->verdict), int(zepXmlEncoding::Verdict::Taken));
+        QCOMPARE(choice->name, QByteArray("UTF-8"));
+        // Fewer bytes than that, and the document goes on: not chosen yet.
+        QVERIFY(!zepXmlEncoding::choose(head.left(100), false));
+        QVERIFY(zepXmlEncoding::choose(head.left(100), true));
+    }
+
+    // Bytes the chosen encoding cannot carry are damage, named.
+    void guardUndecodable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("UTF-8") << QByteArray("<u>\xC3\x28</u>") << "UTF-8";
+        QTest::newRow("US-ASCII") << QByteArray("<?xml version='1.0' encoding='ascii'?><u>\xE9</u>") << "US-ASCII";
+        QTest::newRow("UTF-16, half a unit") << QByteArray("<\0u\0/\0>\0x", 9) << "UTF-16LE";
+    }
+    void guardUndecodable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QString text = QStringLiteral("left over");
+        QString reason;
+        QVERIFY(!zepXmlGuard::decode(bytes, text, reason, Nesting::Any, zepXmlGuard::DocumentTypes::Refused));
+        QVERIFY(text.isEmpty());
+        QCOMPARE(reason, QStringLiteral("the document holds bytes that its encoding (%1) cannot carry").arg(name));
     }
 
     // Device files are shallow: nesting past the bound is refused where the
@@ -167,60 +348,110 @@ private slots:
     }
 
     // Each XML file of a device: what its reader answers for a document it
-    // refuses, and that nothing of the file reached the device's fields.
-    void xmlFilesRefused_data()
+    // refuses (nothing of the file reaches the device's fields) or reads: a
+    // document type that declares nothing is read as if it were absent, and
+    // a phone profile in any encoding taken reads as in UTF-8.
+    void xmlFiles_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("reason");
-        const QString type = zepXmlGuard::describe(Refusal::DocumentType);
+        QTest::addColumn<QString>("reason"); // the refusal; empty: read
+        QTest::addColumn<QString>("value");  // the power reading, serial number or device id read
+        const QString entity = zepXmlGuard::describe(Refusal::Entity);
         const QString many = zepXmlGuard::describe(Refusal::TooManyAttributes);
+        const QString declarations = zepXmlGuard::describe(Refusal::Declarations);
+        const QByteArray list = "<!DOCTYPE u [<!ATTLIST u a CDATA 'b'>]>";
         const QByteArray unit = "<u><powerstatus>&d;</powerstatus></u>";
         const QByteArray profile = "<p><device><serialnumber>&d;</serialnumber></device></p>";
         const QByteArray restore = "<PndContent><UnitInfo><serialnumber>&d;</serialnumber></UnitInfo></PndContent>";
-        QTest::newRow("Unit.xml, document type") << "APP/Unit.xml" << kBomb + unit << type;
+        QTest::newRow("Unit.xml, document type") << "APP/Unit.xml" << kBomb + unit << entity << QString();
         QTest::newRow("Unit.xml, 100,000 attributes")
-            << "APP/Unit.xml" << manyAttributes(100000) + "<powerstatus>AC</powerstatus></u>" << many;
-        QTest::newRow("DeviceProfile.xml, document type") << "DeviceProfile.xml" << kBomb + profile << type;
+            << "APP/Unit.xml" << manyAttributes(100000) + "<powerstatus>AC</powerstatus></u>" << many << QString();
+        QTest::newRow("Unit.xml, declared attributes") << "APP/Unit.xml" << list + unit << declarations << QString();
+        QTest::newRow("DeviceProfile.xml, document type")
+            << "DeviceProfile.xml" << kBomb + profile << entity << QString();
+        QTest::newRow("DeviceProfile.xml, declared attributes")
+            << "DeviceProfile.xml" << list + profile << declarations << QString();
+        QTest::newRow("DeviceProfile.xml, EBCDIC")
+            << "DeviceProfile.xml" << encoded("<?xml version='1.0' encoding='IBM037'?>" + profile, "IBM037")
+            << "the document's encoding \"EBCDIC\" is not read" << QString();
+        QTest::newRow("DeviceProfile.xml, UTF-7")
+            << "DeviceProfile.xml" << "<?xml version='1.0' encoding='UTF-7'?>" + encoded(profile, "UTF-7")
+            << "the document's encoding \"UTF-7\" is not read" << QString();
         QTest::newRow("DeviceProfile.xml, 100,000 attributes")
             << "DeviceProfile.xml" << manyAttributes(100000, "p") + "<device><serialnumber>1</serialnumber></device></p>"
-            << many;
+            << many << QString();
         QTest::newRow("BrindleInfo.xml, document type")
-            << "BrindleInfo.xml" << kBomb + "<BrindleInfo><DeviceId>&d;</DeviceId></BrindleInfo>" << type;
-        QTest::newRow("RestorePoint.txt, document type") << "SYS/RestorePoint.txt" << kBomb + restore << type;
+            << "BrindleInfo.xml" << kBomb + "<BrindleInfo><DeviceId>&d;</DeviceId></BrindleInfo>" << entity << QString();
+        QTest::newRow("RestorePoint.txt, document type")
+            << "SYS/RestorePoint.txt" << kBomb + restore << entity << QString();
+        QTest::newRow("RestorePoint.txt, declared attributes") << "SYS/RestorePoint.txt" << list + restore
+                                                               << declarations << QString();
         QTest::newRow("RestorePoint.txt, 300,000 levels")
             << "SYS/RestorePoint.txt"
             << "<PndContent>" + QByteArray("<a>").repeated(300000) + QByteArray("</a>").repeated(300000) + "</PndContent>"
-            << zepXmlGuard::describe(Refusal::TooDeep);
+            << zepXmlGuard::describe(Refusal::TooDeep) << QString();
         QTest::newRow("Unit.xml, 100,000 levels")
             << "APP/Unit.xml" << "<u>" + QByteArray("<a>").repeated(100000) + "<powerstatus>AC</powerstatus>"
                    + QByteArray("</a>").repeated(100000) + "</u>"
-            << zepXmlGuard::describe(Refusal::TooDeep);
+            << zepXmlGuard::describe(Refusal::TooDeep) << QString();
         QTest::newRow("RestorePoint.txt, 100,000 attributes")
             << "SYS/RestorePoint.txt"
             << "<PndContent>" + manyAttributes(100000, "UnitInfo") + "<serialnumber>1</serialnumber></UnitInfo></PndContent>"
-            << many;
+            << many << QString();
+        const QByteArray bare = "<?xml version='1.0'?>\n<!DOCTYPE X>\n";
+        const QByteArray external = "<!DOCTYPE X PUBLIC '-//maker//X' \"x.dtd\" [ <!-- nothing --> ]>";
+        const QString serial = QStringLiteral("P\u00e91");
+        const auto encodedProfile = [&serial](const QString &declaration, const char *codec, const QByteArray &bom = {}) {
+            QStringEncoder encoder(codec);
+            return bom + QByteArray(encoder.encode(declaration + QStringLiteral("<p><device><serialnumber>%1</serialnumber>"
+                                                                                "</device></p>").arg(serial)));
+        };
+        QTest::newRow("Unit.xml, bare")
+            << "APP/Unit.xml" << bare + "<u><powerstatus>AC</powerstatus></u>" << QString() << "AC";
+        QTest::newRow("Unit.xml, identifiers and a comment")
+            << "APP/Unit.xml" << external + "<u><powerstatus>DC</powerstatus></u>" << QString() << "DC";
+        QTest::newRow("DeviceProfile.xml, bare")
+            << "DeviceProfile.xml" << bare + encodedProfile(QString(), "UTF-8") << QString() << serial;
+        QTest::newRow("DeviceProfile.xml, windows-1252")
+            << "DeviceProfile.xml"
+            << encodedProfile(QStringLiteral("<?xml version='1.0' encoding='windows-1252'?>"), "windows-1252") << QString()
+            << serial;
+        QTest::newRow("DeviceProfile.xml, UTF-16 with a mark")
+            << "DeviceProfile.xml"
+            << encodedProfile(QStringLiteral("<?xml version='1.0' encoding='UTF-16'?>"), "UTF-16LE", "\xFF\xFE")
+            << QString() << serial;
+        QTest::newRow("DeviceProfile.xml, UTF-32BE")
+            << "DeviceProfile.xml" << encodedProfile(QString(), "UTF-32BE") << QString() << serial;
+        QTest::newRow("BrindleInfo.xml, bare")
+            << "BrindleInfo.xml" << bare + "<BrindleInfo><DeviceId>D7</DeviceId></BrindleInfo>" << QString() << "D7";
+        QTest::newRow("RestorePoint.txt, bare")
+            << "SYS/RestorePoint.txt"
+            << bare + "<PndContent><UnitInfo><serialnumber>S9</serialnumber></UnitInfo></PndContent>" << QString() << "S9";
     }
-    void xmlFilesRefused()
+    void xmlFiles()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, text);
         QFETCH(QString, reason);
+        QFETCH(QString, value);
+        const bool read = reason.isEmpty();
         QTemporaryDir dir;
         const QString root = dir.path();
         zepPnd pnd;
         connectTo(pnd, root);
         if (file == QLatin1String("APP/Unit.xml")) {
             QVERIFY(devtest::writeFile(dir.filePath(file), text));
-            QVERIFY(!pnd.readUnitXml());
-            QCOMPARE(pnd.lastError(),
-                     QStringLiteral("Damaged identity file %1/APP/Unit.xml: %2").arg(root, reason));
-            QCOMPARE(pnd.getObject(), untouched(root));
+            QCOMPARE(pnd.readUnitXml(), read);
+            QCOMPARE(pnd.getObject(), read ? untouched(root, value) : untouched(root));
+            if (!read)
+                QCOMPARE(pnd.lastError(), QStringLiteral("Damaged identity file %1/APP/Unit.xml: %2").arg(root, reason));
         } else if (file == QLatin1String("SYS/RestorePoint.txt")) {
             QVERIFY(devtest::writeFile(dir.filePath(file), text));
-            QVERIFY(!pnd.readRestorePoint(dir.filePath(file)));
-            QCOMPARE(pnd.lastError(), QStringLiteral("Error Opening %1: Error:%2").arg(dir.filePath(file), reason));
-            QVERIFY(pnd.getSerialNumber().isEmpty());
+            QCOMPARE(pnd.readRestorePoint(dir.filePath(file)), read);
+            QCOMPARE(pnd.getSerialNumber(), value);
+            if (!read)
+                QCOMPARE(pnd.lastError(), QStringLiteral("Error Opening %1: Error:%2").arg(dir.filePath(file), reason));
             // Refused is not damaged: the file stays on the unit.
             QVERIFY(QFileInfo::exists(dir.filePath(file)));
         } else {
@@ -229,9 +460,11 @@ private slots:
                                        brindle ? QByteArray("<p><device><modelname>M</modelname></device></p>") : text));
             if (brindle)
                 QVERIFY(devtest::writeFile(vantrixFiles(root) + file, text));
-            QCOMPARE(pnd.readVantrixInfo(), brindle);
-            QVERIFY(pnd.getSerialNumber().isEmpty());
-            QVERIFY(pnd.vantrixDeviceId().isEmpty());
+            QCOMPARE(pnd.readVantrixInfo(), read || brindle);
+            QCOMPARE(brindle ? pnd.vantrixDeviceId() : pnd.getSerialNumber(), value);
+            if (!read && !brindle)
+                QCOMPARE(pnd.lastError(), QStringLiteral("Damaged identity file %1DeviceProfile.xml: %2")
+                                              .arg(vantrixFiles(root), reason));
         }
     }
 
@@ -273,12 +506,17 @@ private slots:
         };
         zepPnd pnd;
         connectTo(pnd, root);
-        const QString tooLarge = zepDeviceFile::tooLargeText(limit);
+        // The file's name is in each reader's message; the reason says the
+        // size and the limit.
+        const QString tooLarge = QStringLiteral("the file is %1 bytes, more than its limit of %2 bytes").arg(size).arg(limit);
+        if (past)
+            QCOMPARE(zepDeviceFile::tooLargeText(size, limit), tooLarge);
         if (file.endsWith(QLatin1String("Unit_ID.dat"))) {
             QVERIFY(devtest::writeFile(dir.filePath(file), padded("Serial Number = S123\r\n", "", ' ')));
             QVERIFY(pnd.readUnitIDDat());
             QCOMPARE(pnd.getSerialNumber(), past ? QString() : QStringLiteral("S123"));
-            QCOMPARE(pnd.lastError().endsWith(tooLarge), past);
+            if (past)
+                QCOMPARE(pnd.lastError(), QStringLiteral("Damaged identity file %1: %2").arg(dir.filePath(file), tooLarge));
         } else if (file.endsWith(QLatin1String("Unit.xml"))) {
             QVERIFY(devtest::writeFile(dir.filePath(file), padded("<u><powerstatus>87</powerstatus>", "</u>", ' ')));
             QCOMPARE(pnd.readUnitXml(), !past);
@@ -301,6 +539,8 @@ private slots:
                                        padded("<p><device><serialnumber>P1</serialnumber></device>", "</p>", ' ')));
             QCOMPARE(pnd.readVantrixInfo(), !past);
             QCOMPARE(pnd.getSerialNumber(), past ? QString() : QStringLiteral("P1"));
+            if (past)
+                QCOMPARE(pnd.lastError(), QStringLiteral("Damaged identity file %1: %2").arg(vantrixFiles(root) + file, tooLarge));
         }
     }
 

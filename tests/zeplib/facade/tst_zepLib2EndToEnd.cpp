@@ -112,6 +112,13 @@ private slots:
         const QByteArray log = facadetest::Rig::read(demo.programFolder() + QStringLiteral("/zepPND.log"));
         QVERIFY(log.contains(">    InstallUpdates-Return=true\r\n"));
         QVERIFY(log.contains("Library message (2ff) - Install Thread Complete!"));
+        // The key is masked wherever it is traced whole; the file is the
+        // user's alone.
+        QVERIFY(!log.contains(demo.key().toLatin1()));
+        QVERIFY(log.contains("GetHttpLinks(********)"));
+        QVERIFY(log.contains(">    InstallUpdates-********\r\n"));
+        QCOMPARE(QFileInfo(demo.programFolder() + QStringLiteral("/zepPND.log")).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     }
 
     // An update of this program: downloaded and installed with the fixed

@@ -7,6 +7,7 @@
 #include "zwtestfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -67,6 +68,21 @@ struct Fixture
         return bytes;
     }
 };
+
+// Every file and folder below `dir`, relative, each file with its size.
+inline QStringList listTree(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out << QDir(dir).relativeFilePath(info.filePath())
+                   + (info.isDir() ? QStringLiteral("/") : QStringLiteral(":%1").arg(info.size()));
+    }
+    out.sort();
+    return out;
+}
 
 // The body text of every trace line a `log` spy caught (from ">" on).
 inline QStringList traceBodies(const QSignalSpy &spy)

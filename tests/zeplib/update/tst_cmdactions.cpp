@@ -7,6 +7,7 @@
 
 #include "cmdfixture.h"
 #include "zepInstallAction.h"
+#include "zepDeviceFile.h"
 #include "zepMapLoad.h"
 
 #include <QElapsedTimer>
@@ -118,7 +119,7 @@ private slots:
         QTest::newRow("install of a missing archive ends the run")
             << false << QStringLiteral("install|<unit>missing.bin\n#end\nformat")
             << QStringList() << QStringList{QStringLiteral("---[format]---")}
-            << QStringList{QStringLiteral("1056:  cmd_INSTALL Error: readMainAcrchive(%U/missing.bin)"), kDone};
+            << QStringList{QStringLiteral("1267:  cmd_INSTALL Error: readMainAcrchive(%U/missing.bin)"), kDone};
         QTest::newRow("unzip: wrong count, missing archive, off the device; the run goes on")
             << false
             << QStringLiteral("unzip|a\nstatus\n#end\nunzip|<wintemp>/none.zip|<wintemp>/out\nformat\n#end\n"
@@ -313,23 +314,35 @@ private slots:
         QCOMPARE(got, names);
     }
 
+    // The report says why the list was not read (%U the unit's root).
     void mapListUnreadableEndsTheRun_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("not XML") << QByteArray("<mapload><mapfilelist>");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << "Error opening file: %U/MAP/MapLoad.xml";
+        QTest::newRow("not XML") << QByteArray("<mapload><mapfilelist>") << "Premature end of document.";
+        const qint64 size = zepDeviceFile::kMapListLimit + 1;
+        QTest::newRow("too large") << "<mapload><mapfilelist/>" + QByteArray(size - 33, ' ') + "</mapload>"
+                                   << QStringLiteral("Error reading %U/MAP/MapLoad.xml: the file is %1 bytes, more than its "
+                                                     "limit of %2 bytes")
+                                          .arg(size)
+                                          .arg(zepDeviceFile::kMapListLimit);
     }
 
     void mapListUnreadableEndsTheRun()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         DemoRig rig;
         const QString file = rig.unitRoot + QStringLiteral("/MAP/MapLoad.xml");
         QFile::remove(file);
         if (!content.isEmpty())
             QVERIFY(insttest::Fixture::write(file, content));
         const Run r = run(rig, false, QStringLiteral("deletemaptype|POI_MAP\nstatus"));
-        QCOMPARE(r.messages, (QStringList{fill(QStringLiteral("1089:  cmd_DELETEMAPTYPE Error: Could not Parse %U/MAP/MapLoad.xml"), rig), kDone}));
+        QCOMPARE(r.messages,
+                 (QStringList{fill(QStringLiteral("1089:  cmd_DELETEMAPTYPE Error: Could not Parse %U/MAP/MapLoad.xml: ") + reason,
+                                   rig),
+                              kDone}));
         QVERIFY(!r.lines.contains(QStringLiteral("---[status]---")));
         QCOMPARE(insttest::Fixture::read(file), content.isEmpty() ? QByteArray("<missing>") : content);
     }

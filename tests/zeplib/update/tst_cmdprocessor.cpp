@@ -418,7 +418,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("installed") << true << true << true << QString();
         QTest::newRow("missing archive") << true << false << false
-                                         << QStringLiteral("1056:  cmd_INSTALL Error: readMainAcrchive(%1)");
+                                         << QStringLiteral("1267:  cmd_INSTALL Error: readMainAcrchive(%1)");
         QTest::newRow("no device copy") << false << true << false
                                         << QStringLiteral("1056:  cmd_INSTALL Error: PND is not connected to computer");
     }

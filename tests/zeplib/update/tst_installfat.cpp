@@ -1,11 +1,13 @@
 // An install onto a real FAT volume, as a device is: a small image made
 // with mkfs.vfat and mounted with fusefat, where names are case-blind and
-// chmod is refused. A package file larger than the free space ends the
-// install with a write error (1261) and leaves the old file in place.
+// chmod is refused. A package file larger than the free space is refused
+// before anything is written, with the code of a full unit, the old file in
+// place.
 #include "zwtest.h"
 
 #include "installfixture.h"
 #include "installpackage.h"
+#include "zepFailure.h"
 #include "zepInstallWizard.h"
 #include "zepPnd.h"
 #include "zwfatvolume.h"
@@ -87,9 +89,10 @@ private slots:
         QCOMPARE(Fixture::read(m_Mount + QStringLiteral("/map/keep.img")), QByteArray("new keep"));
         QCOMPARE(Fixture::read(m_Mount + QStringLiteral("/map/sub/new.img")), Fixture::pattern(100000));
 
-        // 9 MiB onto an 8 MiB volume: the volume fills up mid-copy.
+        // 9 MiB onto an 8 MiB volume: refused for lack of space before a
+        // byte is written.
         QVERIFY(!install("BIG", &codes));
-        QCOMPARE(codes, QList<quint32>{1261u});
+        QCOMPARE(codes, QList<quint32>{zepFailure::kDeviceFull});
         QCOMPARE(Fixture::read(m_Mount + QStringLiteral("/map/keep.img")), QByteArray("new keep"));
         QCOMPARE(QDir(m_Mount + QStringLiteral("/map")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  (QStringList{"KEEP.IMG", "Sub"}));

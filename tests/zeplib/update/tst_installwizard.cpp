@@ -1,19 +1,26 @@
 // The install wizard over a unit folder found by the real device scan: the
 // main archive and its refusals, the device checks in order, the choice and
-// run of file groups, the stop at a failing group (1261/1262), progress on
+// run of file groups, the stop at a failing group (with the code of its
+// cause: full, read-only, unplugged; else 1262), progress on
 // a clock the test sets, and the keep-awake nudges.
 #include "zwtest.h"
 
 #include "installfixture.h"
 #include "installpackage.h"
+#include "zepFailure.h"
 #include "zepInstallFileGroup.h"
 #include "zepInstallVersion.h"
 #include "zepInstallWizard.h"
 #include "zepMFCArchive.h"
+#include "zwfaultyvolume.h"
 #include "zepPnd.h"
+#include "zepSpaceCheck.h"
 #include "zwKeepAwake.h"
 
+#include <QScopeGuard>
+
 #include <memory>
+#include <optional>
 
 using insttest::Fixture;
 using pkgtest::Group;
@@ -262,37 +269,138 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("Total Copy size is: 4 Bytes")));
     }
 
+    // Before any group runs, what the suitable groups write is checked
+    // against the free space of the unit, the card and the computer (here
+    // as a probe reports it), the files they delete or replace counted as
+    // going in their order. Too little: a full unit or a full computer,
+    // with how much is needed and free, and nothing is written.
+    void freeSpace_data()
+    {
+        QTest::addColumn<QByteArray>("destination");  // of the group's copy of A/new.img
+        QTest::addColumn<int>("oldInTheWay");       // 0: none, 1: A/new.img there, 2: A/old.img deleted first,
+                                                    // 3: A/old.img backed up to the computer first
+        QTest::addColumn<qint64>("unitFree");
+        QTest::addColumn<qint64>("cardFree");
+        QTest::addColumn<qint64>("computerFree");
+        QTest::addColumn<QString>("lacking");       // the folder reported short of room; empty: fits
+        const qint64 size = 300 * 1024;
+        const qint64 margin = qint64(zepSpaceCheck::kMargin);
+        const qint64 plenty = 1024 * 1024 * 1024;
+        QTest::newRow("fits") << QByteArray("\\HDD\\A") << 0 << size + margin << plenty << plenty << QString();
+        QTest::newRow("the unit lacks the room")
+            << QByteArray("\\HDD\\A") << 0 << size + margin - 1 << plenty << plenty << "unit/A";
+        QTest::newRow("the card lacks the room") << QByteArray("\\SDMMC Card\\A") << 0 << plenty << size << plenty << "sd/A";
+        QTest::newRow("over an old copy of the same name")
+            << QByteArray("\\HDD\\A") << 1 << size + margin << plenty << plenty << QString();
+        QTest::newRow("over an old copy, a block short")
+            << QByteArray("\\HDD\\A") << 1 << size + margin - 4096 << plenty << plenty << "unit/A";
+        QTest::newRow("after the old map is deleted") << QByteArray("\\HDD\\A") << 2 << margin << plenty << plenty << QString();
+        QTest::newRow("the computer lacks the room for a backup")
+            << QByteArray("\\HDD\\A") << 3 << plenty << plenty << size + margin - 1 << "package";
+    }
+    void freeSpace()
+    {
+        QFETCH(QByteArray, destination);
+        QFETCH(int, oldInTheWay);
+        QFETCH(qint64, unitFree);
+        QFETCH(qint64, cardFree);
+        QFETCH(qint64, computerFree);
+        QFETCH(QString, lacking);
+        Rig rig;
+        const qint64 size = 300 * 1024;
+        Fixture::write(rig.fx.package + QStringLiteral("/A/new.img"), Fixture::pattern(size));
+        if (oldInTheWay == 1)
+            Fixture::write(rig.fx.unit + QStringLiteral("/A/new.img"), QByteArray(size, 'o'));
+        if (oldInTheWay >= 2)
+            Fixture::write(rig.fx.unit + QStringLiteral("/A/old.img"), QByteArray(size, 'o'));
+        Package p;
+        Group group = restoreGroup("Map", "A", destination);
+        if (oldInTheWay == 2)
+            group.pre = {{zepInstallAction::Delete, "\\HDD\\A\\old.img", ""}};
+        if (oldInTheWay == 3)
+            group.pre = {{zepInstallAction::Backup, "\\HDD\\A\\old.img", "old.img"}};
+        p.groups = {group};
+        zepSpaceCheck::setProbe([&](const QString &path, zepSpaceCheck::Volume &volume) {
+            if (path.startsWith(rig.fx.unit))
+                volume = {1, quint64(unitFree), 4096};
+            else if (path.startsWith(rig.fx.sd))
+                volume = {2, quint64(cardFree), 4096};
+            else
+                volume = {3, quint64(computerFree), 4096};
+            return true;
+        });
+        const auto reset = qScopeGuard([] { zepSpaceCheck::setProbe({}); });
+        const QStringList unitBefore = insttest::listTree(rig.fx.unit);
+        const QStringList cardBefore = insttest::listTree(rig.fx.sd);
+        zepInstallWizard wizard;
+        wizard.setPnd(&rig.pnd);
+        QVERIFY(wizard.readMainAcrchive(rig.writePackage(p)));
+        QSignalSpy messages(&wizard, &zepBase::sysmessage);
+        QSignalSpy progress(&wizard, &zepInstallWizard::TimeRemaining);
+        QCOMPARE(wizard.execute(), lacking.isEmpty());
+        if (lacking.isEmpty()) {
+            QVERIFY(messages.isEmpty());
+            return;
+        }
+        const bool computer = lacking == QLatin1String("package");
+        QCOMPARE(codes(messages),
+                 QList<quint32>{quint32(computer ? zepFailure::kComputerFull : zepFailure::kDeviceFull)});
+        const QString text = messages.first().at(1).toString();
+        const QString where = computer ? rig.fx.package : rig.fx.path(lacking) + QLatin1Char(':');
+        QVERIFY2(text.startsWith(QStringLiteral("ERROR: Not enough space on %1").arg(where)), qPrintable(text));
+        qint64 needed = -1;
+        qint64 free = -1;
+        QVERIFY2(zepFailure::readShortage(text, &needed, &free), qPrintable(text));
+        QCOMPARE(free, computer ? computerFree : lacking.startsWith("sd") ? cardFree : unitFree);
+        QVERIFY(needed > free);
+        QVERIFY(progress.isEmpty());
+        QCOMPARE(insttest::listTree(rig.fx.unit), unitBefore);
+        QCOMPARE(insttest::listTree(rig.fx.sd), cardBefore);
+    }
+
+    // The code names the failed write's cause: a full unit (a file size
+    // limit in a child process stands in for it), a read-only unit, a unit
+    // pulled out mid-copy; another failure (a folder in the way) is 1262.
     void failingGroupStopsTheRun_data()
     {
-        QTest::addColumn<bool>("writeError");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<quint32>("code");
-        QTest::newRow("other failure") << false << 1262u;
-        QTest::newRow("write error") << true << 1261u;
+        QTest::addColumn<QString>("text"); // what the message text starts with
+        QTest::newRow("other failure") << "other" << 1262u << "Could not open";
+        QTest::newRow("full") << "full" << quint32(zepFailure::kDeviceFull) << "Action.FileCopy Write Error: ";
+        QTest::newRow("read-only") << "read-only" << quint32(zepFailure::kDeviceReadOnly) << "Could not open";
+        QTest::newRow("unplugged") << "unplugged" << quint32(zepFailure::kNotConnected)
+                                   << "ERROR: Pnd Device is not connected to USB Port! (Could not open";
     }
 
     void failingGroupStopsTheRun()
     {
-        QFETCH(bool, writeError);
+        QFETCH(QString, fault);
         QFETCH(quint32, code);
+        QFETCH(QString, text);
 
         Rig rig;
         Fixture::write(rig.fx.package + QStringLiteral("/A/a.txt"), "a");
         Fixture::write(rig.fx.package + QStringLiteral("/B/big.bin"), Fixture::pattern(4 * zepInstallAction::CopyChunk));
         Fixture::write(rig.fx.package + QStringLiteral("/C/c.txt"), "c");
-        if (!writeError)
+        if (fault == QLatin1String("other"))
             Fixture::write(rig.fx.unit + QStringLiteral("/B/big.bin/in-the-way"), "x");
         Package p;
         p.groups = {restoreGroup("First", "A", "\\HDD\\A"), restoreGroup("Second", "B", "\\HDD\\B"),
                     restoreGroup("Third", "C", "\\HDD\\C")};
         const QString archive = rig.writePackage(p);
 
-        // A size limit in a child process makes the big file's copy fail
-        // with a write error, as a full volume does.
-        const int result = insttest::inChildWithFileLimit(writeError ? 2 * zepInstallAction::CopyChunk : RLIM_INFINITY, [&] {
+        const int result = insttest::inChildWithFileLimit(fault == QLatin1String("full") ? 2 * zepInstallAction::CopyChunk
+                                                                                         : RLIM_INFINITY, [&] {
             zepInstallWizard wizard;
             wizard.setPnd(&rig.pnd);
             if (!wizard.readMainAcrchive(archive))
                 return 20;
+            std::optional<zwtest::FaultyVolume> volume;
+            if (fault == QLatin1String("read-only"))
+                volume.emplace(rig.fx.unit + QStringLiteral("/B"), zwtest::FaultyVolume::ReadOnly);
+            else if (fault == QLatin1String("unplugged"))
+                volume.emplace(rig.fx.unit, zwtest::FaultyVolume::Unplugged, QStringLiteral("big.bin"));
             QSignalSpy messages(&wizard, &zepBase::sysmessage);
             QSignalSpy progress(&wizard, &zepInstallWizard::TimeRemaining);
             QSignalSpy trace(&wizard, &zepBase::log);
@@ -300,6 +408,8 @@ private slots:
                 return 21;
             if (codes(messages) != QList<quint32>{code})
                 return 22;
+            if (!messages.constFirst().at(1).toString().startsWith(text))
+                return 25;
             if (regs(progress) != QList<int>{1})
                 return 23;
             if (insttest::traceBodies(trace).join(QLatin1Char('\n')).contains(QLatin1String("Third")))
@@ -309,8 +419,26 @@ private slots:
         QCOMPARE(result, 0);
         QVERIFY(QFileInfo::exists(rig.fx.unit + QStringLiteral("/A/a.txt")));
         QVERIFY(!QFileInfo::exists(rig.fx.unit + QStringLiteral("/C")));
-        if (writeError)
+        if (fault != QLatin1String("other"))
             QCOMPARE(QDir(rig.fx.unit + QStringLiteral("/B")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A unit gone before the run: told as such, not as a package for
+    // another product.
+    void unitGoneBeforeTheRun()
+    {
+        Rig rig;
+        Package p;
+        p.groups = {restoreGroup("First", "A", "\\HDD\\A")};
+        const QString archive = rig.writePackage(p);
+        zepInstallWizard wizard;
+        wizard.setPnd(&rig.pnd);
+        QVERIFY(wizard.readMainAcrchive(archive));
+        QVERIFY(QDir(rig.fx.unit).removeRecursively());
+        QSignalSpy messages(&wizard, &zepBase::sysmessage);
+        QVERIFY(!wizard.execute());
+        QCOMPARE(codes(messages), QList<quint32>{zepFailure::kNotConnected});
+        QCOMPARE(messages.constFirst().at(1).toString(), QStringLiteral("ERROR: Pnd Device is not connected to USB Port!"));
     }
 
     void refusesBadArchives_data()

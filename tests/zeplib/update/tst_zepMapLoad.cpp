@@ -248,7 +248,7 @@ private slots:
         QTest::newRow("document type")
             << QByteArray("<!DOCTYPE r [<!ENTITY e \"xxxxxxxxxx\">]><r><mapfilelist><mapfile name=\"&e;\" type=\"t\"/>"
                           "</mapfilelist></r>")
-            << zepXmlGuard::describe(zepXmlGuard::Refusal::DocumentType);
+            << zepXmlGuard::describe(zepXmlGuard::Refusal::Entity);
         QByteArray many = "<r><mapfilelist><mapfile";
         for (int i = 0; i < 100000; ++i)
             many += " a" + QByteArray::number(i) + "=\"\"";
@@ -261,7 +261,9 @@ private slots:
         const QByteArray head = "<r><mapfilelist></mapfilelist>";
         QTest::newRow("past the bound")
             << head + QByteArray(zepDeviceFile::kMapListLimit - head.size() - 3, ' ') + "</r>"
-            << zepDeviceFile::tooLargeText(zepDeviceFile::kMapListLimit);
+            << QStringLiteral("the file is %1 bytes, more than its limit of %2 bytes")
+                   .arg(zepDeviceFile::kMapListLimit + 1)
+                   .arg(zepDeviceFile::kMapListLimit);
     }
     void hostileLists()
     {
@@ -279,6 +281,29 @@ private slots:
             QVERIFY(writeFile(m_path, input.remove(input.size() - 5, 1)));
             QVERIFY2(maps.readMapList(m_path, error), qPrintable(error));
         }
+    }
+
+    // A document type that declares nothing is read as if absent and
+    // carried through a rewrite.
+    void bareDocumentType()
+    {
+        const QByteArray input = "<?xml version=\"1.0\"?>\n<!DOCTYPE MapLoad>\n<r><mapfilelist><mapfile name=\"a\" "
+                                 "type=\"t\"/></mapfilelist></r>\n";
+        QVERIFY(writeFile(m_path, input));
+        zepMapLoad maps;
+        QString error;
+        QVERIFY2(maps.readMapList(m_path, error), qPrintable(error));
+        QVERIFY(maps.insertMapName(QStringLiteral("b"), QStringLiteral("t")));
+        const QByteArray written = readFile(m_path);
+        QVERIFY(written.startsWith("<?xml version=\"1.0\"?>\n<!DOCTYPE MapLoad>\n<r>"));
+        const ToolResult lint = run(QStringLiteral("xmllint"), {"--noout", m_path});
+        QVERIFY2(lint.exitCode == 0, lint.err.constData());
+        zepMapLoad again;
+        QVERIFY(again.readMapList(m_path, error));
+        QStringList names;
+        for (const auto &item : again.items())
+            names << item->name();
+        QCOMPARE(names, (QStringList{"a", "b"}));
     }
 
     void refused()

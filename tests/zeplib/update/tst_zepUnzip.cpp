@@ -3,14 +3,20 @@
 // the destination, damaged entries, progress reports and the error texts.
 #include "zwtest.h"
 
+#include "zepSpaceCheck.h"
 #include "zepUnzip.h"
 #include "ziptestsupport.h"
+#include "zwfatvolume.h"
+
+#include <QScopeGuard>
 
 #include <quazip.h>
 
 #include <QSignalSpy>
 #include <QTextCodec>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 using namespace ziptest;
 
@@ -524,6 +530,182 @@ z.close()
         QCOMPARE(unzip.errorString(),
                  QStringLiteral("zepUnzip.directoryExist.error:Could not remove localfile %1").arg(dest + "/sub/b.txt"));
         QCOMPARE(readFile(dest + "/sub/b.txt/inside.txt"), QByteArray("keep"));
+    }
+
+    // An entry whose name clashes with one made before it (or with what is
+    // on the disk) fails the extraction, named: the answer is true only
+    // when every entry is on disk as the archive says.
+    void nameClash_data()
+    {
+        QTest::addColumn<QStringList>("names");  // entries in archive order; "/" at the end: a folder
+        QTest::addColumn<QString>("existing");   // a file there before; empty: none
+        QTest::addColumn<QString>("error");      // %D the destination
+        QTest::newRow("folder after a file")
+            << QStringList{"a", "a/"} << QString()
+            << "zepUnzip.unzip error: a/ cannot be made: a file of the name %D/a is in the way";
+        QTest::newRow("file inside a file")
+            << QStringList{"a", "a/b"} << QString()
+            << "zepUnzip.unzip error: a/b cannot be made: a file of the name %D/a is in the way";
+        QTest::newRow("file after a folder")
+            << QStringList{"a/", "a"} << QString() << "zepUnzip.directoryExist.error:Could not remove localfile %D/a";
+        QTest::newRow("file after a file inside its name")
+            << QStringList{"a/b", "a"} << QString() << "zepUnzip.directoryExist.error:Could not remove localfile %D/a";
+        QTest::newRow("folder over a file on the disk")
+            << QStringList{"x/", "x/y"} << "x" << "zepUnzip.unzip error: x/ cannot be made: a file of the name %D/x is in the way";
+    }
+    void nameClash()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, existing);
+        QFETCH(QString, error);
+        const QString dest = m_dir->filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(dest));
+        if (!existing.isEmpty())
+            QVERIFY(writeFile(dest + "/" + existing, "old"));
+        QList<QPair<QString, QByteArray>> entries;
+        for (const QString &name : std::as_const(names))
+            entries.append({name, name.endsWith('/') ? QByteArray() : name.toUtf8()});
+        const QString path = m_dir->filePath(QStringLiteral("clash.zip"));
+        QVERIFY(craftZip(path, entries));
+        zepUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(!unzip.unzip(dest));
+        QCOMPARE(unzip.errorString(), QString(error).replace(QLatin1String("%D"), dest));
+        QVERIFY(!rec.regs().contains("T:3"));
+        QVERIFY(!unzip.lackedSpace());
+    }
+
+    // The sizes an archive declares are checked against the destination's
+    // free space (here as a probe reports it) before anything is made, in
+    // whole blocks, with a margin, the files it replaces counted as going.
+    void freeSpace_data()
+    {
+        QTest::addColumn<int>("files");       // entries of `size` bytes each
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("replaced");    // of them already there, as large
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<qint64>("needed");   // 0: fits
+        const qint64 margin = qint64(zepSpaceCheck::kMargin);
+        const int k = 100 * 1024;
+        QTest::newRow("fits") << 3 << k << 4096 << 0 << 3 * qint64(k) + margin << qint64(0);
+        QTest::newRow("a byte short") << 3 << k << 4096 << 0 << 3 * qint64(k) + margin - 1 << 3 * qint64(k) + margin;
+        QTest::newRow("in whole blocks") << 100 << 1 << 65536 << 0 << qint64(5 * 1024 * 1024) << 100 * 65536 + margin;
+        QTest::newRow("replacing what is there") << 3 << k << 4096 << 3 << qint64(k) + margin << qint64(0);
+        QTest::newRow("replacing some of it") << 3 << k << 4096 << 1 << 2 * qint64(k) + margin - 1 << 2 * qint64(k) + margin;
+    }
+    void freeSpace()
+    {
+        QFETCH(int, files);
+        QFETCH(int, size);
+        QFETCH(int, block);
+        QFETCH(int, replaced);
+        QFETCH(qint64, available);
+        QFETCH(qint64, needed);
+        const QString dest = m_dir->filePath(QStringLiteral("out"));
+        QList<QPair<QString, QByteArray>> entries;
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("f%1.bin").arg(i);
+            entries.append({name, QByteArray(size, char('a' + i % 26))});
+            if (i < replaced)
+                QVERIFY(writeFile(dest + "/" + name, QByteArray(size, 'o')));
+        }
+        const QString path = m_dir->filePath(QStringLiteral("space.zip"));
+        QVERIFY(craftZip(path, entries));
+        const QStringList before = tree(m_dir->path());
+        QStringList asked;
+        zepSpaceCheck::setProbe([&](const QString &at, zepSpaceCheck::Volume &volume) {
+            asked << at;
+            volume = {7, quint64(available), quint64(block)};
+            return true;
+        });
+        const auto reset = qScopeGuard([] { zepSpaceCheck::setProbe({}); });
+        zepUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QCOMPARE(unzip.unzip(dest), needed == 0);
+        QCOMPARE(unzip.lackedSpace(), needed != 0);
+        QVERIFY(!asked.isEmpty());
+        if (needed == 0) {
+            QCOMPARE(rec.regs().last(), QStringLiteral("T:3"));
+            return;
+        }
+        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: Not enough space on %1: %2 bytes "
+                                                     "needed, %3 bytes free")
+                                          .arg(dest)
+                                          .arg(needed)
+                                          .arg(available));
+        QCOMPARE(unzip.writeErrno(), ENOSPC);
+        // Nothing was made, not even the destination, and nothing reported.
+        QCOMPARE(tree(m_dir->path()), before);
+        QVERIFY(rec.events.isEmpty());
+    }
+
+    // On a real small volume (a FAT image of 4 MB), an archive of 261 KB
+    // that would write 16 MB is refused unwritten; what fits is written.
+    void freeSpaceOfARealVolume()
+    {
+        QString reason;
+        bool missingTools = false;
+        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
+            QVERIFY2(!missingTools, qPrintable(reason));
+            QSKIP(qPrintable(reason));
+        }
+        zwtest::FatVolume volume;
+        const QString mount = m_dir->filePath(QStringLiteral("fat"));
+        QVERIFY(volume.mount(m_dir->filePath(QStringLiteral("fat.img")), mount, 4 * 1024 * 1024));
+        const QStringList before = tree(mount);
+        const QString bomb = m_dir->filePath(QStringLiteral("bomb.zip"));
+        QVERIFY(craftZip(bomb, {{"zeros.bin", QByteArray(16 * 1024 * 1024, '\0')}}));
+        QVERIFY(QFileInfo(bomb).size() < 64 * 1024);
+        zepUnzip unzip;
+        unzip.setDrive(mount);
+        QVERIFY(unzip.setZipFile(bomb));
+        QVERIFY(!unzip.unzip(mount + "/MAP"));
+        QVERIFY(unzip.lackedSpace());
+        QVERIFY2(unzip.errorString().startsWith("zepUnzip.unzip error: Not enough space on " + mount + "/MAP: 17"),
+                 qPrintable(unzip.errorString()));
+        QCOMPARE(tree(mount), before);
+        const QString small = m_dir->filePath(QStringLiteral("small.zip"));
+        QVERIFY(craftZip(small, {{"MAP/a.img", QByteArray(512 * 1024, 'm')}}));
+        QVERIFY(unzip.setZipFile(small));
+        QVERIFY2(unzip.unzip(mount), qPrintable(unzip.errorString()));
+        QCOMPARE(QFileInfo(mount + "/MAP/a.img").size(), 512 * 1024);
+    }
+
+    // An entry never writes past the size it declares, whatever its stream
+    // holds: the extraction fails and leaves no file of it.
+    void entryHoldsMoreThanItDeclares_data()
+    {
+        QTest::addColumn<bool>("deflated");
+        QTest::newRow("stored") << false;
+        QTest::newRow("deflated") << true;
+    }
+    void entryHoldsMoreThanItDeclares()
+    {
+        QFETCH(bool, deflated);
+        const QString path = m_dir->filePath(QStringLiteral("more.zip"));
+        QVERIFY(craftZip(path, {{"first.txt", "fine"}, {"big.bin", QByteArray(300000, 'b')}}, deflated));
+        // Both headers of big.bin say 1000 bytes.
+        QByteArray bytes = readFile(path);
+        for (const QByteArray &signature : {QByteArray("PK\x03\x04"), QByteArray("PK\x01\x02")}) {
+            const int sizeAt = signature == "PK\x03\x04" ? 22 : 24;
+            const int nameAt = signature == "PK\x03\x04" ? 30 : 46;
+            for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 1)) {
+                if (bytes.mid(at + nameAt, 7) == "big.bin")
+                    bytes.replace(at + sizeAt, 4, QByteArray("\xE8\x03\0\0", 4));
+            }
+        }
+        QVERIFY(writeFile(path, bytes));
+        const QString dest = m_dir->filePath(QStringLiteral("out"));
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(path));
+        QCOMPARE(unzip.entries().at(1).uncompressedSize, 1000u);
+        QVERIFY(!unzip.unzip(dest));
+        QVERIFY2(unzip.errorString().startsWith("zepUnzip.unzipFile.error:Unzipping big.bin error: "),
+                 qPrintable(unzip.errorString()));
+        QCOMPARE(tree(dest), QStringList{"first.txt"});
     }
 
     void directoryExist()
