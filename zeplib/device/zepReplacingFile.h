@@ -69,8 +69,8 @@ public:
         m_SweepFirst = true;
         m_Swept = swept;
     }
-    // The temporary file as a QFile (opened on first use with the mode
-    // open() was given).
+    // The temporary file as a QFile, once open() succeeded (opened on that
+    // first use with the mode open() was given).
     QFile &file();
     // Writes straight to the temporary file, past file()'s buffer (use one
     // or the other); false with errorString() set when not all is written.
