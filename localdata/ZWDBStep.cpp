@@ -90,10 +90,16 @@ int bind(sqlite3_stmt *st, int at, const QVariant &v)
     }
 }
 
+// The driver's own texts, which Qt's catalogue translates: kept out of ours.
+QString driverText(const char *what)
+{
+    return QCoreApplication::translate("QSQLiteResult", what);
+}
+
 QSqlError failure(sqlite3_stmt *st, const char *what, QSqlError::ErrorType type, int code)
 {
     sqlite3 *db = sqlite3_db_handle(st);
-    return QSqlError(QCoreApplication::translate("QSQLiteResult", what),
+    return QSqlError(driverText(what),
                      QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(db))), type, QString::number(code));
 }
 
@@ -103,8 +109,7 @@ bool ZWDBStep::run(sqlite3_stmt *st, const ZWDBValues &values, QSqlError *error,
 {
     sqlite3_reset(st);
     if (sqlite3_bind_parameter_count(st) != values.size()) {
-        *error = QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"), QString(),
-                           QSqlError::StatementError);
+        *error = QSqlError(driverText("Parameter count mismatch"), QString(), QSqlError::StatementError);
         return false;
     }
     if (asciiTexts.size() < size_t(values.size()))
