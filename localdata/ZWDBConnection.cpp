@@ -62,10 +62,13 @@ void ZWDBConnection::noteOwner(const QString &name)
 
 QSqlDatabase ZWDBConnection::forCurrentThread(const QString &name)
 {
+    QThread *owner = ownerOf(name);
+    // The registry gives an unknown name an invalid connection.
+    if (owner == QThread::currentThread())
+        return QSqlDatabase::database(name, true);
     if (!QSqlDatabase::contains(name))
         return QSqlDatabase();
-    QThread *owner = ownerOf(name);
-    if (owner == nullptr || owner == QThread::currentThread())
+    if (owner == nullptr)
         return QSqlDatabase::database(name, true);
 
     const QString clone = cloneName(name);

@@ -17,8 +17,15 @@
 #include <map>
 
 namespace {
-const char kAddressColumns[] = "id, poitype, name, sync, address1, address2, city, state, country, zipCode, "
-                               "phone, poicategory, type, lon, lat, timestamp, needDelete, needValidate, SN, uid";
+// The columns of addressbooks in table order, filled into the templates
+// that name them all.
+const QString &addressColumns()
+{
+    static const QString columns =
+        QStringLiteral("id, poitype, name, sync, address1, address2, city, state, country, zipCode, "
+                       "phone, poicategory, type, lon, lat, timestamp, needDelete, needValidate, SN, uid");
+    return columns;
+}
 
 struct PoiType
 {
@@ -73,37 +80,73 @@ QSqlError addPoiTypes(QSqlDatabase &db)
     return QSqlError();
 }
 
-QString joined(const QStringList &names, const QString &item, const QString &separator)
+// The names in `names` from `from` on, each written as `item` (its %1 the
+// name), joined by `separator`.
+QString joined(const ZWDBStatements::Shape &shape, int from, int to, QLatin1String item, QLatin1String separator)
 {
-    QStringList items;
-    items.reserve(names.size());
-    for (const QString &name : names)
-        items.append(item.arg(name));
-    return items.join(separator);
+    QString text;
+    for (int i = from; i < to; ++i) {
+        if (i > from)
+            text += separator;
+        text += QString(item).arg(shape.names.at(i));
+    }
+    return text;
+}
+
+// The shapes of the list-driven statements: names[0] is the table, the
+// columns follow (UpdateRecord: `split` set columns, then the keys).
+QString insertRecordText(const ZWDBStatements::Shape &shape)
+{
+    const int n = int(shape.names.size());
+    return QStringLiteral("insert into %1(%2) values (%3)")
+        .arg(shape.names.at(0), joined(shape, 1, n, QLatin1String("%1"), QLatin1String(",")),
+             joined(shape, 1, n, QLatin1String(":%1"), QLatin1String(",")));
+}
+
+QString insertText(const ZWDBStatements::Shape &shape)
+{
+    const int n = int(shape.names.size());
+    QStringList marks;
+    for (int i = 1; i < n; ++i)
+        marks.append(QStringLiteral("?"));
+    return QStringLiteral("insert into %1(%2) values(%3)")
+        .arg(shape.names.at(0), joined(shape, 1, n, QLatin1String("%1"), QLatin1String(",")),
+             marks.join(QStringLiteral(", ")));
+}
+
+QString updateRecordText(const ZWDBStatements::Shape &shape)
+{
+    return QStringLiteral("update %1 set ").arg(shape.names.at(0))
+           + joined(shape, 1, 1 + shape.split, QLatin1String("%1 = ? "), QLatin1String(","))
+           + QStringLiteral(" where ")
+           + joined(shape, 1 + shape.split, int(shape.names.size()), QLatin1String("%1 = ? "),
+                    QLatin1String(" and "));
+}
+
+QString deleteRecordText(const ZWDBStatements::Shape &shape)
+{
+    return QStringLiteral("delete from %1 where ").arg(shape.names.at(0))
+           + joined(shape, 1, int(shape.names.size()), QLatin1String("%1 = ? "), QLatin1String("and "));
+}
+
+QString countRecordText(const ZWDBStatements::Shape &shape)
+{
+    return QStringLiteral("select count(*) from %1 where ").arg(shape.names.at(0))
+           + joined(shape, 1, int(shape.names.size()), QLatin1String("%1 = ?"), QLatin1String(" and "));
+}
+
+ZWDBStatements::Shape listShape(ZWDBStatements::Shape::Writer writer, const QString &table,
+                                const QStringList &columns, const QStringList &more = {})
+{
+    ZWDBStatements::Shape shape(writer, {table}, int(columns.size()));
+    shape.names.append(columns.constData(), columns.size());
+    shape.names.append(more.constData(), more.size());
+    return shape;
 }
 
 QByteArray latin1(const QString &text)
 {
     return text.toLatin1();
-}
-
-// The statements of the list-driven writes.
-QString insertStatement(const QString &table, const QStringList &columns)
-{
-    return QStringLiteral("insert into %1(%2) values (%3)")
-        .arg(table, columns.join(QLatin1Char(',')), joined(columns, QStringLiteral(":%1"), QStringLiteral(",")));
-}
-
-QString updateStatement(const QString &table, const QStringList &setColumns, const QStringList &keyColumns)
-{
-    return QStringLiteral("update %1 set ").arg(table) + joined(setColumns, QStringLiteral("%1 = ? "), QStringLiteral(","))
-           + QStringLiteral(" where ") + joined(keyColumns, QStringLiteral("%1 = ? "), QStringLiteral(" and "));
-}
-
-QString deleteStatement(const QString &table, const QStringList &keyColumns)
-{
-    return QStringLiteral("delete from %1 where ").arg(table)
-           + joined(keyColumns, QStringLiteral("%1 = ? "), QStringLiteral("and "));
 }
 
 // The program's own threads take turns, first come first served, to write a
@@ -151,19 +194,20 @@ private:
 // prepare theirs anew every time. False with the error as Qt's calls give it.
 bool transactionStep(QSqlDatabase &db, bool commit, QSqlError *error)
 {
+    static const char kBegin[] = "BEGIN";
+    static const char kCommit[] = "COMMIT";
     std::shared_ptr<ZWDBStatements::Kept> kept =
-        ZWDBStatements::lease(db, commit ? QStringLiteral("COMMIT") : QStringLiteral("BEGIN"), 0);
+        ZWDBStatements::lease(db, ZWDBStatements::Shape(commit ? kCommit : kBegin, {}), 0);
     if (!kept) {
         const bool done = commit ? db.commit() : db.transaction();
         *error = db.lastError();
         return done;
     }
-    const bool done = kept->query.exec();
+    const bool done = ZWDBStep::run(kept->handle, {}, error);
     if (!done)
         *error = QSqlError(commit ? QStringLiteral("Unable to commit transaction")
                                   : QStringLiteral("Unable to begin transaction"),
-                           kept->query.lastError().databaseText(), QSqlError::TransactionError,
-                           kept->query.lastError().nativeErrorCode());
+                           error->databaseText(), QSqlError::TransactionError, error->nativeErrorCode());
     ZWDBStatements::release(kept);
     return done;
 }
@@ -228,15 +272,15 @@ void ZWDBProxy::letGo()
     }
 }
 
-bool ZWDBProxy::prepare(const QString &statement, int values, bool keep, bool forwardOnly)
+bool ZWDBProxy::prepare(const Shape &shape, int values, bool keep, bool forwardOnly)
 {
     letGo();
-    if (keep && (m_lease = ZWDBStatements::lease(m_db, statement, values, forwardOnly))) {
+    if (keep && (m_lease = ZWDBStatements::lease(m_db, shape, values, forwardOnly))) {
         std::swap(m_query, m_lease->query);
         return true;
     }
     m_query.setForwardOnly(forwardOnly);
-    return m_query.prepare(statement);
+    return m_query.prepare(shape.text());
 }
 
 QSqlError ZWDBProxy::initAddresDBEX(const QString &connectionName)
@@ -295,12 +339,12 @@ bool ZWDBProxy::ExecSQL(const QString &statement)
         return false;
     // The caller's text may carry anything: it is not kept, and it may have
     // changed a table's columns.
-    const bool ran = prepare(statement, 0, false) && m_query.exec();
+    const bool ran = prepare(Shape::verbatim(statement), 0, false) && m_query.exec();
     ZWDBStatements::forget(m_db.connectionName());
     return ran;
 }
 
-void ZWDBProxy::select(const QString &statement, const QList<QVariant> &values, bool forwardOnly)
+void ZWDBProxy::select(const Shape &shape, const ZWDBValues &values, bool forwardOnly)
 {
     // A proxy without a connection runs nothing, so it never falls back on
     // Qt's default connection.
@@ -312,37 +356,48 @@ void ZWDBProxy::select(const QString &statement, const QList<QVariant> &values, 
     // Only forward-only selects are kept: Qt holds every row a scrollable
     // query fetched until that query runs again, which on a large book would
     // keep a copy of it in memory between syncs.
-    if (prepare(statement, int(values.size()), forwardOnly, forwardOnly)) {
-        for (const QVariant &v : values)
-            m_query.addBindValue(v);
+    if (prepare(shape, values.size(), forwardOnly, forwardOnly)) {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.addBindValue(values.at(i));
         m_query.exec();
     }
 }
 
+std::optional<qint64> ZWDBProxy::selectNumber(const Shape &shape, const ZWDBValues &values)
+{
+    QSqlError error;
+    std::optional<qint64> first;
+    if (!m_db.isValid() || !runStatement(shape, values, Run::Kept, error, &first))
+        return std::nullopt;
+    return first;
+}
+
 void ZWDBProxy::SelectAll(const QString &table)
 {
+    static const char kForm[] = "select * from %1";
     m_strTable = table;
-    select(QStringLiteral("select * from %1").arg(table), {});
+    select(Shape(kForm, {table}), {});
 }
 
 void ZWDBProxy::SelectOrderByName(const QString &table, int order)
 {
-    select(order == 1 ? QStringLiteral("select * from %1 ORDER BY NAME DESC").arg(table)
-                      : QStringLiteral("select * from %1 ORDER BY NAME").arg(table),
-           {});
+    static const char kDescending[] = "select * from %1 ORDER BY NAME DESC";
+    static const char kAscending[] = "select * from %1 ORDER BY NAME";
+    select(Shape(order == 1 ? kDescending : kAscending, {table}), {});
 }
 
 void ZWDBProxy::Select(const QString &table, const QString &column, const QVariant &value)
 {
-    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, column), {value});
+    static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ?";
+    select(Shape(kForm, {table, column}), {&value});
     m_record = m_query.record();
 }
 
 void ZWDBProxy::Select2filter(const QString &table, const QString &column1, const QVariant &value1,
                               const QString &column2, const QVariant &value2)
 {
-    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ").arg(table, column1, column2),
-           {value1, value2});
+    static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ";
+    select(Shape(kForm, {table, column1, column2}), {&value1, &value2});
     m_record = m_query.record();
 }
 
@@ -350,8 +405,8 @@ void ZWDBProxy::Select3filter(const QString &table, const QString &column1, cons
                               const QString &column2, const QVariant &value2, const QString &column3,
                               const QVariant &value3)
 {
-    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?").arg(table, column1, column2, column3),
-           {value1, value2, value3});
+    static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?";
+    select(Shape(kForm, {table, column1, column2, column3}), {&value1, &value2, &value3});
     m_record = m_query.record();
 }
 
@@ -359,37 +414,42 @@ void ZWDBProxy::Select4filter(const QString &table, const QString &column1, cons
                               const QString &column2, const QVariant &value2, const QString &column3,
                               const QVariant &value3, const QString &column4, const QVariant &value4)
 {
-    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ?")
-               .arg(table, column1, column2, column3, column4),
-           {value1, value2, value3, value4});
+    static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ?";
+    select(Shape(kForm, {table, column1, column2, column3, column4}), {&value1, &value2, &value3, &value4});
     m_record = m_query.record();
 }
 
 void ZWDBProxy::SelectNotEqual(const QString &table, const QString &column, const QVariant &value,
                                const QString &unequalColumn, const QVariant &unequalValue)
 {
-    select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 != ?").arg(table, column, unequalColumn),
-           {value, unequalValue});
+    static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ? AND %3 != ?";
+    select(Shape(kForm, {table, column, unequalColumn}), {&value, &unequalValue});
     m_record = m_query.record();
 }
 
 int ZWDBProxy::getMaxID(const QString &table)
 {
-    select(QStringLiteral("SELECT MAX(id) FROM %1").arg(table), {}, true);
-    if (!m_query.isActive() || !m_query.next())
-        return 0;
-    return m_query.value(0).toInt();
+    static const char kForm[] = "SELECT MAX(id) FROM %1";
+    return int(selectNumber(Shape(kForm, {table}), {}).value_or(0));
+}
+
+std::optional<qint64> ZWDBProxy::SelectNumber(const QString &table, const QString &column, const QString &keyColumn,
+                                              const QVariant &keyValue)
+{
+    static const char kForm[] = "SELECT %2 FROM %1 WHERE %3 = ? LIMIT 1";
+    return selectNumber(Shape(kForm, {table, column, keyColumn}), {&keyValue});
 }
 
 bool ZWDBProxy::getMaxIDFormSQL(int which)
 {
-    const QString statement = which != 0 ? QStringLiteral("SELECT MAX(id) FROM addressbooks")
-                                         : QStringLiteral("SELECT MAX(id) FROM poicategories");
-    select(statement, {}, true);
+    static const char kBooks[] = "SELECT MAX(id) FROM addressbooks";
+    static const char kCategories[] = "SELECT MAX(id) FROM poicategories";
+    const Shape shape(which != 0 ? kBooks : kCategories, {});
+    select(shape, {}, true);
     if (m_query.isActive())
         return true;
     const QSqlError error = m_db.isValid() ? m_query.lastError() : m_db.lastError();
-    WriteLog(1, "[ZWDBProxy][getMaxIDFormSQL]--%s", latin1(statement).constData());
+    WriteLog(1, "[ZWDBProxy][getMaxIDFormSQL]--%s", latin1(shape.text()).constData());
     WriteLog(1, "[ZWDBProxy][getMaxIDFormSQL]err code:%s (%d)", latin1(error.text()).constData(), int(error.type()));
     return false;
 }
@@ -398,12 +458,7 @@ int ZWDBProxy::CountRecord(const QString &table, const QStringList &keyColumns, 
 {
     if (keyColumns.isEmpty() || keyValues.isEmpty() || keyColumns.size() != keyValues.size())
         return -1;
-    select(QStringLiteral("select count(*) from %1 where ").arg(table)
-               + joined(keyColumns, QStringLiteral("%1 = ?"), QStringLiteral(" and ")),
-           keyValues, true);
-    if (!m_query.isActive() || !m_query.next())
-        return -1;
-    return m_query.value(0).toInt();
+    return int(selectNumber(listShape(countRecordText, table, keyColumns), keyValues).value_or(-1));
 }
 
 bool ZWDBProxy::readyToWrite(QSqlError &error)
@@ -424,108 +479,119 @@ bool ZWDBProxy::endWrite(bool ran, QSqlError &error)
 {
     // A statement that did not run leaves an empty transaction whose commit
     // would succeed; it must still count as a failure.
-    if (!ran)
-        error = m_query.lastError();
-    else if (transactionStep(m_db, true, &error))
+    if (ran && transactionStep(m_db, true, &error))
         return true;
     m_db.rollback();
     return false;
 }
 
-bool ZWDBProxy::write(const char *tag, const QString &statement, int values, const Binder &bind,
-                      const QByteArray &extraLine, bool logStatementFirst, bool keep)
+bool ZWDBProxy::runStatement(const Shape &shape, const ZWDBValues &values, Run run, QSqlError &error,
+                             std::optional<qint64> *first)
 {
-    if (logStatementFirst)
-        WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(statement).constData());
+    if (run == Run::Kept) {
+        std::shared_ptr<ZWDBStatements::Kept> kept =
+            ZWDBStatements::lease(m_db, shape, values.size(), false, &error);
+        if (kept) {
+            const bool ran = ZWDBStep::run(kept->handle, values, &error, first);
+            ZWDBStatements::release(kept);
+            return ran;
+        }
+        if (error.isValid())
+            return false;
+        // In use by a select still being read: a query of this proxy's own.
+    }
+    if (!prepare(shape, values.size(), run == Run::InQuery)) {
+        error = m_query.lastError();
+        return false;
+    }
+    if (!ZWDBStep::runInQuery(m_query, values, &error))
+        return false;
+    if (first) {
+        *first = m_query.next() ? std::optional<qint64>(m_query.value(0).toLongLong()) : std::nullopt;
+        m_query.finish();
+    }
+    return true;
+}
+
+bool ZWDBProxy::write(const char *tag, const Shape &shape, const ZWDBValues &values, ExtraLine extra, Run run)
+{
+    const bool logFirst = run == Run::SchemaChange;
+    if (logFirst)
+        WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(shape.text()).constData());
 
     QSqlError error;
-    bool ran = false;
     if (readyToWrite(error)) {
         const WriteTurn turn(m_db.databaseName());
         if (!transactionStep(m_db, false, &error) && qstrcmp(tag, "UpdateRecord") == 0)
             WriteLog(1, "Failed to transaction!");
-        if (prepare(statement, values, keep)) {
-            bind(m_query);
-            ran = m_query.exec();
-        }
-        if (endWrite(ran, error)) {
+        if (endWrite(runStatement(shape, values, run, error), error)) {
             noteWrite(QSqlError());
             return true;
         }
     }
     noteWrite(error);
 
-    if (!logStatementFirst)
-        WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(statement).constData());
-    if (!extraLine.isEmpty())
-        WriteLog(1, "[ZWDBProxy][%s]%s", tag, extraLine.constData());
+    if (!logFirst)
+        WriteLog(1, "[ZWDBProxy][%s]--%s", tag, latin1(shape.text()).constData());
+    if (extra.prefix) {
+        const QByteArray value = extra.asInteger ? QByteArray::number(extra.value->toInt())
+                                                 : extra.value->toString().toLatin1();
+        WriteLog(1, "[ZWDBProxy][%s]%s%s", tag, extra.prefix, value.constData());
+    }
     WriteLog(1, "[ZWDBProxy][%s]err code:%s (%d)", tag, latin1(error.text()).constData(), int(error.type()));
     return false;
-}
-
-bool ZWDBProxy::write(const char *tag, const QString &statement, const QList<QVariant> &values,
-                      const QByteArray &extraLine)
-{
-    return write(
-        tag, statement, int(values.size()),
-        [&values](QSqlQuery &q) {
-            for (const QVariant &v : values)
-                q.addBindValue(v);
-        },
-        extraLine);
 }
 
 bool ZWDBProxy::Update(const QString &column, const QVariant &value, const QString &keyColumn,
                        const QVariant &keyValue)
 {
-    return write("Update", QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(m_strTable, column, keyColumn),
-                 {value, keyValue});
+    static const char kForm[] = "update %1 set %2 = ? where %3 = ?";
+    return write("Update", Shape(kForm, {m_strTable, column, keyColumn}), {&value, &keyValue});
+}
+
+namespace {
+const char kUpdateTwoKeys[] = "update %1 set %2 = ? where %3 = ? AND %4 = ?";
 }
 
 bool ZWDBProxy::Update2filter(const QString &column, const QVariant &value, const QString &keyColumn1,
                               const QVariant &keyValue1, const QString &keyColumn2, const QVariant &keyValue2)
 {
-    return write("Update2filter",
-                 QStringLiteral("update %1 set %2 = ? where %3 = ? AND %4 = ?")
-                     .arg(m_strTable, column, keyColumn1, keyColumn2),
-                 {value, keyValue1, keyValue2});
+    return write("Update2filter", Shape(kUpdateTwoKeys, {m_strTable, column, keyColumn1, keyColumn2}),
+                 {&value, &keyValue1, &keyValue2});
 }
 
 bool ZWDBProxy::UpdateSN(const QString &column, const QVariant &value, const QString &keyColumn1,
                          const QVariant &keyValue1, const QString &keyColumn2, const QVariant &keyValue2)
 {
-    return write("UpdateSN",
-                 QStringLiteral("update %1 set %2 = ? where %3 = ? AND %4 = ?")
-                     .arg(m_strTable, column, keyColumn1, keyColumn2),
-                 {value, keyValue1, keyValue2}, "--SN : " + keyValue2.toString().toLatin1());
+    return write("UpdateSN", Shape(kUpdateTwoKeys, {m_strTable, column, keyColumn1, keyColumn2}),
+                 {&value, &keyValue1, &keyValue2}, {"--SN : ", &keyValue2, false});
 }
 
 bool ZWDBProxy::RefreshTypes(const QString &column, const QVariant &value)
 {
-    return write("RefreshTypes", QStringLiteral("update %1 set %2 = %2 - 1  where %2 > ?").arg(m_strTable, column),
-                 {value}, "--" + QByteArray::number(value.toInt()));
+    static const char kForm[] = "update %1 set %2 = %2 - 1  where %2 > ?";
+    return write("RefreshTypes", Shape(kForm, {m_strTable, column}), {&value}, {"--", &value, true});
 }
 
 bool ZWDBProxy::Delete(const QString &keyColumn, const QVariant &keyValue)
 {
-    return write("Delete", QStringLiteral("delete from %1 where %2 = ?").arg(m_strTable, keyColumn), {keyValue});
+    static const char kForm[] = "delete from %1 where %2 = ?";
+    return write("Delete", Shape(kForm, {m_strTable, keyColumn}), {&keyValue});
 }
 
 bool ZWDBProxy::AddFieldInTable(const QString &table, const QString &column, const QString &columnType)
 {
+    static const char kForm[] = "ALTER table %1 add %2 %3";
     ZWDBStatements::forget(m_db.connectionName());
-    return write(
-        "AddFieldInTable", QStringLiteral("ALTER table %1 add %2 %3").arg(table, column, columnType), 0,
-        [](QSqlQuery &) {}, {}, true, false);
+    return write("AddFieldInTable", Shape(kForm, {table, column, columnType}), {}, {}, Run::SchemaChange);
 }
 
 bool ZWDBProxy::DeleteFieldInTable(const QString &table, const QString &column)
 {
+    static const char kForm[] = "ALTER table %1 drop %2";
     WriteLog(1, "[ZWDBProxy][DeleteFieldInTable]");
     ZWDBStatements::forget(m_db.connectionName());
-    return write(
-        "DeleteFieldInTable", QStringLiteral("ALTER table %1 drop %2").arg(table, column), 0, [](QSqlQuery &) {},
-        {}, true, false);
+    return write("DeleteFieldInTable", Shape(kForm, {table, column}), {}, {}, Run::SchemaChange);
 }
 
 bool ZWDBProxy::InsertRecord(const QString &table, const QStringList &columns, const QList<QVariant> &values)
@@ -536,11 +602,9 @@ bool ZWDBProxy::InsertRecord(const QString &table, const QStringList &columns, c
         WriteLog(1, "[ZWDBProxy][InsertRecord]%d columns, %d values", int(columns.size()), int(values.size()));
         return false;
     }
-    const QString statement = insertStatement(table, columns);
-    return write("InsertRecord", statement, int(columns.size()), [&](QSqlQuery &q) {
-        for (int i = 0; i < columns.size(); ++i)
-            q.bindValue(QLatin1Char(':') + columns.at(i), values.at(i));
-    });
+    // Each placeholder is named after its column, in the columns' order, so
+    // the values go to them by position.
+    return write("InsertRecord", listShape(insertRecordText, table, columns), values);
 }
 
 bool ZWDBProxy::UpdateRecord(const QString &table, const QStringList &setColumns, const QList<QVariant> &setValues,
@@ -552,7 +616,8 @@ bool ZWDBProxy::UpdateRecord(const QString &table, const QStringList &setColumns
         WriteLog(1, "[ZWDBProxy][UpdateRecord]lists do not match");
         return false;
     }
-    return write("UpdateRecord", updateStatement(table, setColumns, keyColumns), setValues + keyValues);
+    return write("UpdateRecord", listShape(updateRecordText, table, setColumns, keyColumns),
+                 ZWDBValues(setValues, keyValues));
 }
 
 bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues)
@@ -564,7 +629,7 @@ bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns
                  int(keyValues.size()));
         return false;
     }
-    return write("DeleteRecord", deleteStatement(table, keyColumns), keyValues);
+    return write("DeleteRecord", listShape(deleteRecordText, table, keyColumns), keyValues);
 }
 
 namespace {
@@ -602,33 +667,17 @@ bool ZWDBProxy::WriteAll(const QList<Write> &writes)
                     ran = false;
                     break;
                 }
-                QString statement;
-                QList<QVariant> values;
-                switch (w.kind) {
-                case Write::Insert:
-                    statement = insertStatement(w.table, w.columns);
-                    values = w.values;
-                    break;
-                case Write::Update:
-                    statement = updateStatement(w.table, w.columns, w.keys);
-                    values = w.values + w.keyValues;
-                    break;
-                case Write::Delete:
-                    statement = deleteStatement(w.table, w.keys);
-                    values = w.keyValues;
+                const Shape shape = w.kind == Write::Insert   ? listShape(insertRecordText, w.table, w.columns)
+                                    : w.kind == Write::Update ? listShape(updateRecordText, w.table, w.columns, w.keys)
+                                                              : listShape(deleteRecordText, w.table, w.keys);
+                const ZWDBValues values = w.kind == Write::Insert   ? ZWDBValues(w.values)
+                                          : w.kind == Write::Update ? ZWDBValues(w.values, w.keyValues)
+                                                                    : ZWDBValues(w.keyValues);
+                ran = runStatement(shape, values, Run::Kept, error);
+                if (!ran) {
+                    failed = shape.text();
                     break;
                 }
-                failed = statement;
-                ran = prepare(statement, int(values.size()), true);
-                for (int i = 0; ran && i < values.size(); ++i) {
-                    if (w.kind == Write::Insert)
-                        m_query.bindValue(QLatin1Char(':') + w.columns.at(i), values.at(i));
-                    else
-                        m_query.bindValue(i, values.at(i));
-                }
-                ran = ran && m_query.exec();
-                if (!ran)
-                    break;
             }
             if (endWrite(ran, error)) {
                 noteWrite(QSqlError());
@@ -645,42 +694,34 @@ bool ZWDBProxy::WriteAll(const QList<Write> &writes)
 bool ZWDBProxy::Insert(const QList<QVariant> &values, bool skipFirstColumn)
 {
     m_record = ZWDBStatements::fields(m_db, m_strTable);
-    QStringList columns;
-    QStringList marks;
-    for (int i = skipFirstColumn ? 1 : 0; i < m_record.count(); ++i) {
-        columns.append(m_record.fieldName(i));
-        marks.append(QStringLiteral("?"));
-    }
-    const QString statement = QStringLiteral("insert into %1(%2) values(%3)")
-                                  .arg(m_strTable, columns.join(QLatin1Char(',')), marks.join(QStringLiteral(", ")));
+    Shape shape(insertText, {m_strTable});
+    for (int i = skipFirstColumn ? 1 : 0; i < m_record.count(); ++i)
+        shape.names.append(m_record.fieldName(i));
     // A value list that does not match the columns fails in the driver and
-    // is reported like any other failed statement.
-    return write("Insert", statement, values);
+    // is reported like any other failed statement. Run by Qt, so that the
+    // query tells the new row's id.
+    return write("Insert", shape, values, {}, Run::InQuery);
 }
 
 bool ZWDBProxy::AddNewPOIFillSN(const QString &serial, int id, int sync)
 {
-    const QString statement =
-        QStringLiteral("insert into addressbooks(%1) select id, poitype, name, ?, address1, address2, city, "
-                       "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
-                       "needValidate, ?, uid from addressbooks where id = ? and SN = '1'")
-            .arg(QLatin1String(kAddressColumns));
-    return write("AddNewPOIFillSN", statement, {sync, serial, id});
+    static const char kForm[] = "insert into addressbooks(%1) select id, poitype, name, ?, address1, address2, city, "
+                                "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
+                                "needValidate, ?, uid from addressbooks where id = ? and SN = '1'";
+    const QVariant values[] = {sync, serial, id};
+    return write("AddNewPOIFillSN", Shape(kForm, {addressColumns()}), ZWDBValues(values, 3));
 }
 
 int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials, const QVariant &copySync)
 {
-    static const QString nextId = QStringLiteral("select ifnull(max(id), 0) + 1 from addressbooks");
-    static const QString insert = QStringLiteral("insert into addressbooks(%1) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                                      .arg(QLatin1String(kAddressColumns));
+    static const char kNextId[] = "select ifnull(max(id), 0) + 1 from addressbooks";
+    static const char kInsert[] = "insert into addressbooks(%1) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
     constexpr int kColumns = 20, kId = 0, kSync = 3, kSn = 18;
     if (row.size() != kColumns) {
         WriteLog(1, "[ZWDBProxy][AddPOIWithCopies]%d values for %d columns", int(row.size()), kColumns);
         return 0;
     }
     QSqlError error;
-    int id = 0;
-    bool ran = false;
     const char *failed = "BEGIN";
     if (readyToWrite(error)) {
         const WriteTurn turn(m_db.databaseName());
@@ -688,22 +729,20 @@ int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials,
             // The id is taken in the insert's own transaction (a seek of the
             // id index), so no other write can take it meanwhile.
             failed = "next id";
-            ran = prepare(nextId, 0, true, true) && m_query.exec() && m_query.next();
+            std::optional<qint64> next;
+            bool ran = runStatement(Shape(kNextId, {}), {}, Run::Kept, error, &next) && next;
+            const int id = int(next.value_or(0));
             if (ran) {
-                id = m_query.value(0).toInt();
-                m_query.finish();
                 row[kId] = id;
                 row[kSn] = QStringLiteral("1");
                 failed = "insert";
-                ran = prepare(insert, kColumns, true);
+                const Shape insert(kInsert, {addressColumns()});
                 for (int i = -1; ran && i < serials.size(); ++i) {
                     if (i >= 0) {
                         row[kSync] = copySync;
                         row[kSn] = serials.at(i);
                     }
-                    for (int c = 0; c < kColumns; ++c)
-                        m_query.bindValue(c, row.at(c));
-                    ran = m_query.exec();
+                    ran = runStatement(insert, row, Run::Kept, error);
                 }
             }
             if (endWrite(ran, error)) {
@@ -720,12 +759,11 @@ int ZWDBProxy::AddPOIWithCopies(QList<QVariant> row, const QStringList &serials,
 
 bool ZWDBProxy::AddPOIsOfPND(const QString &serial)
 {
-    const QString statement =
-        QStringLiteral("insert into addressbooks(%1) select id, poitype, name, sync, address1, address2, city, "
-                       "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
-                       "needValidate, ?, uid from addressbooks where SN = '1'")
-            .arg(QLatin1String(kAddressColumns));
-    return write("AddPOIsOfPND", statement, {serial});
+    static const char kForm[] = "insert into addressbooks(%1) select id, poitype, name, sync, address1, address2, city, "
+                                "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, needDelete, "
+                                "needValidate, ?, uid from addressbooks where SN = '1'";
+    const QVariant value(serial);
+    return write("AddPOIsOfPND", Shape(kForm, {addressColumns()}), {&value});
 }
 
 bool ZWDBProxy::UpdateAllDataOfPOI(const QString &, const QVariant &poitype, const QString &, const QVariant &sync,
@@ -738,13 +776,13 @@ bool ZWDBProxy::UpdateAllDataOfPOI(const QString &, const QVariant &poitype, con
                                    const QVariant &lon, const QString &, const QVariant &needValidate,
                                    const QString &, const QVariant &id)
 {
-    const QString statement = QStringLiteral(
+    static const char kForm[] =
         "update addressbooks set poitype = ?, sync = ?, address1 = ?, address2 = ?, city = ?, state = ?, "
         "zipCode = ?, phone = ?, timestamp = ?, poicategory = ?, type = ?, lat = ?, lon = ?, needValidate = ? "
-        "where id = ?");
-    return write("UpdateAllDataOfPOI", statement,
-                 {poitype.toInt(), sync.toInt(), address1.toString(), address2.toString(), city.toString(),
-                  state.toString(), zipCode.toString(), phone.toString(), timestamp.toString(),
-                  poicategory.toString(), type.toString(), lat.toString(), lon.toString(), needValidate.toInt(),
-                  id.toString()});
+        "where id = ?";
+    const QVariant values[] = {poitype.toInt(),    sync.toInt(),        address1.toString(), address2.toString(),
+                               city.toString(),    state.toString(),    zipCode.toString(),  phone.toString(),
+                               timestamp.toString(), poicategory.toString(), type.toString(), lat.toString(),
+                               lon.toString(),     needValidate.toInt(), id.toString()};
+    return write("UpdateAllDataOfPOI", Shape(kForm, {}), ZWDBValues(values, 15));
 }

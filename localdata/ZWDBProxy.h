@@ -12,8 +12,9 @@
 // (lastWriteError, lastFailedWrite).
 //
 // The statements are prepared once per thread and connection and kept
-// (ZWDBStatements); a proxy holds the one it ran until its next statement
-// or its end.
+// (ZWDBStatements); a proxy holds the select it ran until its next statement
+// or its end. Writes and counts run through SQLite's own calls (ZWDBStep)
+// with the same stored result as Qt's; selects leave their rows in m_query.
 //
 // A Qt SQL connection may be used only on the thread that opened it. A proxy
 // created on another thread works on a clone of the connection made for that
@@ -30,9 +31,10 @@
 #include <QVariant>
 
 #include "ZWDBStatements.h"
+#include "ZWDBStep.h"
 
-#include <functional>
 #include <memory>
+#include <optional>
 
 class ZWDBProxy
 {
@@ -98,6 +100,11 @@ public:
 
     // Largest id of table; 0 for an empty table or a failed statement.
     int getMaxID(const QString &table);
+    // The column of the first row whose key column equals the key value, as
+    // an integer (0 for NULL); nothing when no row has it or the select
+    // fails. A kept statement, cheap enough to ask while painting.
+    std::optional<qint64> SelectNumber(const QString &table, const QString &column, const QString &keyColumn,
+                                       const QVariant &keyValue);
     // Runs "SELECT MAX(id)" on addressbooks (which != 0) or poicategories;
     // the caller reads the value from m_query, forward only (next()). False
     // (and logged) on failure.
@@ -185,22 +192,41 @@ public:
     QSqlRecord m_record;
 
 private:
-    using Binder = std::function<void(QSqlQuery &)>;
-    // Runs statement in a transaction of its own: true when it prepared, ran
-    // and committed; otherwise logs the statement, the extra line (when not
-    // empty) and the error under tag, and rolls back.
-    // A statement that is not kept (schema changes) is prepared afresh.
-    bool write(const char *tag, const QString &statement, int values, const Binder &bind,
-               const QByteArray &extraLine = {}, bool logStatementFirst = false, bool keep = true);
-    bool write(const char *tag, const QString &statement, const QList<QVariant> &values,
-               const QByteArray &extraLine = {});
+    using Shape = ZWDBStatements::Shape;
+    enum class Run {
+        Kept,         // a kept statement, run by SQLite's own calls (ZWDBStep)
+        InQuery,      // a kept statement run by Qt in m_query, which then
+                      // holds the executed statement (its insert id)
+        SchemaChange, // prepared afresh in m_query, its text logged first
+    };
+    // The middle line a failed write logs: `prefix` and the value, as text
+    // or as an integer.
+    struct ExtraLine
+    {
+        const char *prefix; // none: no line
+        const QVariant *value;
+        bool asInteger;
+    };
+    // Runs the statement in a transaction of its own: true when it
+    // prepared, ran and committed; otherwise logs the statement, the extra
+    // line (when given) and the error under tag, and rolls back.
+    bool write(const char *tag, const Shape &shape, const ZWDBValues &values, ExtraLine extra = {},
+               Run run = Run::Kept);
+    // Runs the statement in the transaction under way (or none); with
+    // `first`, the first column of the first row it gives (nothing for no
+    // row). False with error set when it does not prepare or run.
+    bool runStatement(const Shape &shape, const ZWDBValues &values, Run run, QSqlError &error,
+                      std::optional<qint64> *first = nullptr);
     // forwardOnly: the rows are read once, in order, with next() (Qt then
     // keeps no copy of them); only such a select's statement is kept.
-    void select(const QString &statement, const QList<QVariant> &values, bool forwardOnly = false);
-    // Points m_query at statement, prepared (a kept statement when keep and
-    // one is free, else one of the proxy's own); false when it does not
+    void select(const Shape &shape, const ZWDBValues &values, bool forwardOnly = false);
+    // The first column of the first row of a select of one number; nothing
+    // when the select fails or gives no row.
+    std::optional<qint64> selectNumber(const Shape &shape, const ZWDBValues &values);
+    // Points m_query at the statement, prepared (a kept statement when keep
+    // and one is free, else one of the proxy's own); false when it does not
     // prepare, with the error in m_query.
-    bool prepare(const QString &statement, int values, bool keep, bool forwardOnly = false);
+    bool prepare(const Shape &shape, int values, bool keep, bool forwardOnly = false);
     // Ends the lease of a kept statement that m_query reads.
     void letGo();
     // The first step of a write, before its turn at the file: false with
@@ -208,8 +234,8 @@ private:
     // let go of.
     bool readyToWrite(QSqlError &error);
     // The last step of a write transaction: true once what ran is
-    // committed; a statement that did not run (its error taken from
-    // m_query) or a failed commit rolls the transaction back.
+    // committed; a statement that did not run or a failed commit (error
+    // set) rolls the transaction back.
     bool endWrite(bool ran, QSqlError &error);
 
     // Records the outcome of a write: error invalid after a success.

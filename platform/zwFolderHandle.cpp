@@ -130,6 +130,18 @@ bool zwFolderHandle::stat(const char *name, zwEntryStatus &status) const
     return found;
 }
 
+zwFolderHandle::Entry zwFolderHandle::entry(const char *name) const
+{
+    struct stat status {};
+    if (!stat(name, status))
+        return Entry::Missing;
+    if (S_ISREG(status.st_mode))
+        return Entry::File;
+    if (S_ISDIR(status.st_mode))
+        return Entry::Folder;
+    return S_ISLNK(status.st_mode) ? Entry::Link : Entry::Other;
+}
+
 bool zwFolderHandle::status(struct stat &status) const
 {
     return ::fstat(m_Fd, &status) == 0;
@@ -152,16 +164,21 @@ int zwFolderHandle::createNew(const char *name, mode_t mode) const
     return ::openat(m_Fd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
-int zwFolderHandle::createLocked(const char *name, mode_t mode) const
+int zwFolderHandle::createLocked(const char *name, mode_t mode, bool *lockedFirst) const
 {
     if (!changeAllowed(m_Fd, name))
         return -1;
+    if (lockedFirst)
+        *lockedFirst = false;
     const int unnamed = ::openat(m_Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (unnamed >= 0) {
         char self[64];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", unnamed);
-        if (lockFile(unnamed, true) && ::linkat(AT_FDCWD, self, m_Fd, name, AT_SYMLINK_FOLLOW) == 0)
+        if (lockFile(unnamed, true) && ::linkat(AT_FDCWD, self, m_Fd, name, AT_SYMLINK_FOLLOW) == 0) {
+            if (lockedFirst)
+                *lockedFirst = true;
             return unnamed;
+        }
         const int saved = errno;
         ::close(unnamed);
         errno = saved;
@@ -179,6 +196,11 @@ int zwFolderHandle::createLocked(const char *name, mode_t mode) const
         return -1;
     }
     return fd;
+}
+
+bool zwFolderHandle::writable(const char *name) const
+{
+    return ::faccessat(m_Fd, name, W_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int zwFolderHandle::openFile(const char *name, int flags, mode_t mode) const
@@ -227,6 +249,28 @@ bool zwFolderHandle::remove(const char *name) const
     if (!changeAllowed(m_Fd, name))
         return false;
     return ::unlinkat(m_Fd, name, 0) == 0;
+}
+
+bool zwFolderHandle::removeFile(const char *name) const
+{
+    const Entry kind = entry(name);
+    if (kind == Entry::Folder) {
+        errno = EISDIR;
+        return false;
+    }
+    if (remove(name))
+        return true;
+    if (kind != Entry::File || (errno != EPERM && errno != EACCES))
+        return false;
+    const int fd = openFile(name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular)
+        setMode(fd, (status.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    closeFile(fd);
+    return regular && remove(name);
 }
 
 bool zwFolderHandle::makeFolder(const char *name, mode_t mode) const
@@ -297,6 +341,23 @@ bool zwFolderHandle::lockFile(int fd, bool wait)
 bool zwFolderHandle::syncFile(int fd)
 {
     return ::fsync(fd) == 0;
+}
+
+bool zwFolderHandle::writeFile(int fd, const char *data, long long size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
 }
 
 bool zwFolderHandle::sync() const

@@ -49,6 +49,10 @@ public:
     // lstat of an entry: a link is reported as the link.
     bool stat(const char *name, struct stat &status) const;
     bool stat(const char *name, zwEntryStatus &status) const;
+    // What an entry is, a link told as the link; Missing also when it
+    // cannot be looked at (errno set).
+    enum class Entry { Missing, File, Folder, Link, Other };
+    Entry entry(const char *name) const;
     // fstat of the folder held itself.
     bool status(struct stat &status) const;
     // Sets the mode of the folder held itself.
@@ -62,8 +66,11 @@ public:
     int createNew(const char *name, mode_t mode) const;
     // A new file of that name as createNew, locked (lockFile) before the
     // name appears where the volume can make unnamed files (O_TMPFILE),
-    // else locked right after it is made.
-    int createLocked(const char *name, mode_t mode) const;
+    // else locked right after it is made; `lockedFirst` (when given) tells
+    // which.
+    int createLocked(const char *name, mode_t mode, bool *lockedFirst = nullptr) const;
+    // Whether this user may write the entry (a link: the link itself).
+    bool writable(const char *name) const;
     // Opens an entry with O_NOFOLLOW (ELOOP for a link); flags as open(2).
     int openFile(const char *name, int flags, mode_t mode = 0666) const;
     // Opens the plain file `name` for reading, never waiting on a FIFO;
@@ -77,6 +84,10 @@ public:
     bool moveTo(const char *from, const zwFolderHandle &into, const char *to) const;
     // Removes an entry; a link is removed itself, never what it points at.
     bool remove(const char *name) const;
+    // Removes a file or a link (EISDIR for a folder); a read-only file is
+    // made writable by its owner first (FAT's read-only attribute refuses
+    // the removal otherwise).
+    bool removeFile(const char *name) const;
     // Makes a folder (`mode` less the umask); true too when a folder (no
     // link) is there already.
     bool makeFolder(const char *name, mode_t mode = 0777) const;
@@ -95,6 +106,9 @@ public:
     // fails at once (EWOULDBLOCK) while another descriptor holds one.
     static bool lockFile(int fd, bool wait);
     static bool syncFile(int fd);
+    // Writes all `size` bytes (again after a short write); false with
+    // errno set.
+    static bool writeFile(int fd, const char *data, long long size);
     // A chmod a volume refuses (FAT) leaves its own rights; not an error.
     static void setMode(int fd, mode_t mode);
     static void closeFile(int fd);

@@ -13,13 +13,16 @@
 //           the copy's mark set by uid and serial (four commits).
 //
 // The raw side is what a careful SQLite user writes: each statement
-// prepared once, the same rows with the same commits (the new entry's two
-// rows together, every other write on its own), plain inserts under an id
-// it counts itself, on a file with the same tables and indexes; it does only
-// the work itself. Goal: ours within 1.5 x raw. The two sides take turns in slices of
-// the entries, so a machine whose speed swings slows both alike. Each line
-// gives ours / raw for elapsed and processor time, and the cost of the last
-// tenth of the entries against the first (flat: near 1).
+// prepared once, bound with SQLite's own calls, the same rows with the same
+// commits (the new entry's two rows together, every other write on its
+// own), plain inserts under an id it counts itself, on a file with the same
+// tables and indexes. It does only the rows and the commits: not the
+// store's own reads around them (the pending count, the next id), which a
+// second raw side repeats for comparison. Goal: ours within 1.3 x the first.
+// The sides take turns in slices of the entries, so a machine whose speed
+// swings slows them alike. Each line gives ours / raw for elapsed and
+// processor time, ours / the raw side with the store's reads, and the cost
+// of the last tenth of the entries against the first (flat: near 1).
 //
 // Run: [TMPDIR=/dev/shm] build/bench/bench/control/bench_abstore [entries...]
 // The files go to a new folder under $TMPDIR (default /tmp), and the first
@@ -144,12 +147,12 @@ struct Ours
     }
 };
 
-// The raw side: the same statements, prepared once, each write its own
-// commit.
+// The raw side: the same rows, statements prepared once, each write its
+// own commit; with `storeReads`, also the reads the store makes around them.
 class Raw
 {
 public:
-    explicit Raw(const std::string &path)
+    Raw(const std::string &path, bool storeReads) : m_storeReads(storeReads)
     {
         if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK)
             std::abort();
@@ -159,6 +162,7 @@ public:
                                    "state, country, zipCode, phone, poicategory, type, lon, lat, timestamp, "
                                    "needDelete, needValidate, SN, uid) ";
         m_pending = prepare("select count(*) from deletemust where uid = ? and pnd = ? and deleted = ?");
+        m_nextId = prepare("select ifnull(max(id), 0) + 1 from addressbooks");
         m_insert = prepare(insert + "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         m_begin = prepare("BEGIN");
         m_commit = prepare("COMMIT");
@@ -181,16 +185,22 @@ public:
     {
         const zepAddressRecord r = entry(i);
         const std::string uid = r.uid.toStdString();
-        text(m_pending, 1, uid);
-        text(m_pending, 2, m_serial);
-        text(m_pending, 3, "0");
-        if (sqlite3_step(m_pending) != SQLITE_ROW || sqlite3_column_int(m_pending, 0) != 0)
-            std::abort();
-        sqlite3_reset(m_pending);
-        // The id is the raw side's own count; the master row and the unit's
-        // copy are committed together.
-        const int id = ++m_lastId;
+        if (m_storeReads) {
+            text(m_pending, 1, uid);
+            text(m_pending, 2, m_serial);
+            text(m_pending, 3, "0");
+            if (sqlite3_step(m_pending) != SQLITE_ROW || sqlite3_column_int(m_pending, 0) != 0)
+                std::abort();
+            sqlite3_reset(m_pending);
+        }
+        // The master row and the unit's copy are committed together.
         written(m_begin);
+        int id = ++m_lastId;
+        if (m_storeReads) {
+            if (sqlite3_step(m_nextId) != SQLITE_ROW || sqlite3_column_int(m_nextId, 0) != id)
+                std::abort();
+            sqlite3_reset(m_nextId);
+        }
         for (const std::string &sn : {std::string("1"), m_serial}) {
             int c = 0;
             sqlite3_bind_int(m_insert, ++c, id);
@@ -290,39 +300,42 @@ private:
         written(st);
     }
 
+    const bool m_storeReads;
     sqlite3 *m_db = nullptr;
     std::vector<sqlite3_stmt *> m_statements;
     const std::string m_serial = kSerial.toStdString();
     int m_lastId = 0;
-    sqlite3_stmt *m_pending, *m_insert, *m_begin, *m_commit, *m_syncById, *m_syncByUid, *m_stampById,
+    sqlite3_stmt *m_pending, *m_nextId, *m_insert, *m_begin, *m_commit, *m_syncById, *m_syncByUid, *m_stampById,
         *m_deleteRecord, *m_all;
 };
 
 struct Phase
 {
-    Time ours, raw;
+    Time ours, raw, rawReads;
     Time oursFirst, oursLast, rawFirst, rawLast;  // first and last tenth
 };
 
-// Both sides over entries [0, count), taking turns slice by slice.
-template <class O, class R>
-Phase phase(int count, O ours, R raw)
+// The three sides over entries [0, count), taking turns slice by slice,
+// each going first in turn.
+template <class O, class R, class S>
+Phase phase(int count, O ours, R raw, S rawReads)
 {
-    constexpr int kSlices = 20;
+    constexpr int kSlices = 21;
     Phase p;
     for (int k = 0; k < kSlices; ++k) {
         const int begin = int(qint64(count) * k / kSlices), end = int(qint64(count) * (k + 1) / kSlices);
         const auto slice = [&](auto &side) { return timed([&] { for (int i = begin; i < end; ++i) side(i); }); };
-        Time o, r;
-        if (k % 2 == 0) {
-            r = slice(raw);
-            o = slice(ours);
-        } else {
-            o = slice(ours);
-            r = slice(raw);
+        Time o, r, s;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((k + turn) % 3) {
+            case 0: o = slice(ours); break;
+            case 1: r = slice(raw); break;
+            default: s = slice(rawReads); break;
+            }
         }
         add(p.ours, o);
         add(p.raw, r);
+        add(p.rawReads, s);
         if (k < kSlices / 10) {
             add(p.oursFirst, o);
             add(p.rawFirst, r);
@@ -337,10 +350,11 @@ Phase phase(int count, O ours, R raw)
 
 void report(const char *name, int count, const Phase &p)
 {
-    std::printf("%-7s %7d entries: ours %8.1f us/entry, raw %8.1f us/entry: %.2f x (goal <= 1.5; cpu %.2f x); "
-                "last/first tenth: ours %.2f, raw %.2f\n",
+    std::printf("%-7s %7d entries: ours %8.1f us/entry, raw %8.1f us/entry: %.2f x (goal <= 1.3; cpu %.2f x); "
+                "raw with the store's reads %8.1f us/entry: %.2f x; last/first tenth: ours %.2f, raw %.2f\n",
                 name, count, p.ours.wall / count * 1e6, p.raw.wall / count * 1e6, p.ours.wall / p.raw.wall,
-                p.ours.cpu / p.raw.cpu, p.oursLast.wall / p.oursFirst.wall, p.rawLast.wall / p.rawFirst.wall);
+                p.ours.cpu / p.raw.cpu, p.rawReads.wall / count * 1e6, p.ours.wall / p.rawReads.wall,
+                p.oursLast.wall / p.oursFirst.wall, p.rawLast.wall / p.rawFirst.wall);
     std::fflush(stdout);
 }
 
@@ -379,6 +393,7 @@ int main(int argc, char **argv)
     for (int count : sizes) {
         const QString ours = folder.c_str() + QStringLiteral("/data/bench_AB.db");
         const std::string raw = folder + "/raw.db";
+        const std::string rawReads = folder + "/rawReads.db";
         ZWDBProxy::removeDatabase(kConnection);
         QFile::remove(ours);
         QFile::remove(QString::fromStdString(raw));
@@ -386,10 +401,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot open %s\n", qPrintable(ours));
             return 1;
         }
+        QFile::remove(QString::fromStdString(rawReads));
         Ours o {mgr};
-        Raw r(raw);
-        report("copy", count, phase(count, [&](int i) { o.copy(i); }, [&](int i) { r.copy(i); }));
-        report("settle", count, phase(count, [&](int i) { o.settle(i); }, [&](int i) { r.settle(i); }));
+        Raw r(raw, false);
+        Raw s(rawReads, true);
+        report("copy", count,
+               phase(count, [&](int i) { o.copy(i); }, [&](int i) { r.copy(i); }, [&](int i) { s.copy(i); }));
+        report("settle", count,
+               phase(count, [&](int i) { o.settle(i); }, [&](int i) { r.settle(i); }, [&](int i) { s.settle(i); }));
     }
     ZWDBProxy::removeDatabase(kConnection);
     QDir(QString::fromStdString(folder)).removeRecursively();

@@ -1,4 +1,4 @@
-// bench_windowGaps [small [large]]: how long the GUI thread stops while a
+// bench_windowGaps [small [large]] [loaded]: how long the GUI thread stops while a
 // Sync starts and while the address-book page is made and shown, for a unit
 // of each book kind (database, .abx) holding small and large entries
 // (defaults 5,000 and 50,000).
@@ -12,8 +12,12 @@
 // tree holds every entry and a quarter of a second after). Goals: at most
 // 100 ms at the small size, 250 ms at the large one.
 //
+// With "loaded" among the arguments it runs on a loaded machine: pinned to a
+// few cores beside busy loops (bench/BenchLoad.h).
+//
 // Runs offscreen, in folders of its own (in /dev/shm where it exists).
 // Build without the sanitizers (see bench/CMakeLists.txt).
+#include "../BenchLoad.h"
 #include "BenchUnit.h"
 #include "SyncFlow.h"
 #include "ZWAddressBookWidget.h"
@@ -164,13 +168,23 @@ const char *verdict(qint64 gap, qint64 goal)
 
 int main(int argc, char **argv)
 {
+    std::vector<int> sizes;
+    bool loaded = false;
+    for (int a = 1; a < argc; ++a) {
+        if (qstrcmp(argv[a], "loaded") == 0)
+            loaded = true;
+        else
+            sizes.push_back(atoi(argv[a]));
+    }
+    if (loaded && !bench::runningLoaded())
+        return bench::rerunLoaded(argc, argv);
     FILE *out = bench::figuresOnly();
     if (!out)
         return 1;
     const bench::RunFolders folders("bench_windowGaps");
     QApplication app(argc, argv);
-    const int small = argc > 1 ? atoi(argv[1]) : 5000;
-    const int large = argc > 2 ? atoi(argv[2]) : 50000;
+    const int small = sizes.size() > 0 ? sizes[0] : 5000;
+    const int large = sizes.size() > 1 ? sizes[1] : 50000;
     const QString root = folders.placeUnitRoot();
 
     ZWCtrlMgr *mgr = ZWCtrlMgr::getInstance();

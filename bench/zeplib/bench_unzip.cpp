@@ -1,10 +1,14 @@
 // bench_zeplib_unzip [folder]: zepUnzip::unzip against Info-ZIP's unzip on
-// the same archives in this run, best of three each:
+// the same archives in this run, five rounds each, the two taking turns
+// (each going first in turn); the best and the median round count:
 //   one 1 GiB file (goal: at most 1.3 times unzip's time),
 //   20,000 small files in 200 folders (goal: at most 1.3 times).
-// The archives are made with zip -r (not timed) in the folder given, or in
-// the temporary folder, and removed afterwards.
+// Ours includes opening and listing the archive. The archives are made
+// with zip -r (not timed) in the folder given, or in the temporary folder,
+// and removed afterwards.
 #include "zepUnzip.h"
+
+#include "BenchFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +18,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,43 +47,55 @@ bool run(const QString &program, const QStringList &args, const QString &dir)
     return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-// Best times of unzip and zepUnzip over three rounds; false on a failure.
-bool measure(const QString &archive, const QString &work, double *tool, double *ours)
+struct Times
 {
-    *tool = *ours = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        const QString a = work + QStringLiteral("/out-unzip");
-        const QString b = work + QStringLiteral("/out-zepUnzip");
-        QDir(a).removeRecursively();
-        QDir(b).removeRecursively();
-        QElapsedTimer timer;
-        timer.start();
-        if (!run(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), a}, work))
-            return false;
-        *tool = qMin(*tool, timer.nsecsElapsed() / 1e9);
+    std::vector<double> tool, ours;
+};
 
-        timer.restart();
-        zepUnzip unzip;
-        if (!unzip.setZipFile(archive) || !unzip.unzip(b)) {
-            out << "zepUnzip: " << unzip.errorString() << "\n";
-            return false;
+// The rounds of unzip and zepUnzip; false on a failure.
+bool measure(const QString &archive, const QString &work, Times *times)
+{
+    constexpr int kRounds = 5;
+    const QString a = work + QStringLiteral("/out-unzip");
+    const QString b = work + QStringLiteral("/out-zepUnzip");
+    for (int round = 0; round < kRounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            QDir(a).removeRecursively();
+            QDir(b).removeRecursively();
+            QElapsedTimer timer;
+            timer.start();
+            if ((round + turn) % 2 == 0) {
+                if (!run(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), a}, work))
+                    return false;
+                times->tool.push_back(timer.nsecsElapsed() / 1e9);
+            } else {
+                zepUnzip unzip;
+                if (!unzip.setZipFile(archive) || !unzip.unzip(b)) {
+                    out << "zepUnzip: " << unzip.errorString() << "\n";
+                    return false;
+                }
+                times->ours.push_back(timer.nsecsElapsed() / 1e9);
+            }
         }
-        *ours = qMin(*ours, timer.nsecsElapsed() / 1e9);
     }
-    const bool same = run(QStringLiteral("diff"), {QStringLiteral("-rq"), work + QStringLiteral("/out-unzip"),
-                                                  work + QStringLiteral("/out-zepUnzip")}, work);
-    QDir(work + QStringLiteral("/out-unzip")).removeRecursively();
-    QDir(work + QStringLiteral("/out-zepUnzip")).removeRecursively();
+    const bool same = run(QStringLiteral("diff"), {QStringLiteral("-rq"), a, b}, work);
+    QDir(a).removeRecursively();
+    QDir(b).removeRecursively();
     if (!same)
         out << "EXTRACTED TREES DIFFER\n";
     return same;
 }
 
-void print(const char *what, double tool, double ours, double goal)
+void print(const char *what, const Times &t, double goal)
 {
-    out << what << ": unzip " << QString::number(tool, 'f', 3) << " s, zepUnzip "
-        << QString::number(ours, 'f', 3) << " s, ratio " << QString::number(ours / tool, 'f', 2)
-        << " (goal <= " << QString::number(goal, 'f', 2) << ")\n";
+    const double tool = benchMedian(t.tool), ours = benchMedian(t.ours);
+    const double bestTool = *std::min_element(t.tool.begin(), t.tool.end());
+    const double bestOurs = *std::min_element(t.ours.begin(), t.ours.end());
+    out << what << ": unzip median " << QString::number(tool, 'f', 3) << " s (best "
+        << QString::number(bestTool, 'f', 3) << "), zepUnzip median " << QString::number(ours, 'f', 3)
+        << " s (best " << QString::number(bestOurs, 'f', 3) << "), ratio " << QString::number(ours / tool, 'f', 2)
+        << " (best " << QString::number(bestOurs / bestTool, 'f', 2) << "; goal <= " << QString::number(goal, 'f', 2)
+        << ")\n";
     out.flush();
 }
 
@@ -121,14 +140,13 @@ int main(int argc, char **argv)
     QDir(work + QStringLiteral("/small")).removeRecursively();
 
     int rc = 0;
-    double tool = 0;
-    double ours = 0;
-    if (measure(work + QStringLiteral("/big.zip"), work, &tool, &ours))
-        print("1 GiB file      ", tool, ours, 1.3);
+    Times big, small;
+    if (measure(work + QStringLiteral("/big.zip"), work, &big))
+        print("1 GiB file      ", big, 1.3);
     else
         rc = 1;
-    if (measure(work + QStringLiteral("/small.zip"), work, &tool, &ours))
-        print("20,000 files    ", tool, ours, 1.3);
+    if (measure(work + QStringLiteral("/small.zip"), work, &small))
+        print("20,000 files    ", small, 1.3);
     else
         rc = 1;
     QDir(work).removeRecursively();

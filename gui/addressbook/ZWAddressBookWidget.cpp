@@ -184,9 +184,11 @@ void ZWAddressBookWidget::createPOITree()
     createPOIForm();
     createPOICatForm();
 
-    m_ui->stackedWidget->addWidget(m_poiPane);
+    // Only the edition's POI pane goes into the stack: a stack lays out and
+    // styles every page it holds when it is first shown, and the other
+    // edition's pane is never shown (it stays a hidden child).
+    m_ui->stackedWidget->addWidget(editionPOIPane());
     m_ui->stackedWidget->addWidget(m_catPane);
-    m_ui->stackedWidget->addWidget(m_brazilPane);
     m_poiPane->hide();
     m_catPane->hide();
     m_brazilPane->hide();
@@ -198,9 +200,11 @@ void ZWAddressBookWidget::createPOITree()
 
 void ZWAddressBookWidget::createPOIForm()
 {
-    m_poiPane = new QWidget;
+    // Made inside the stack they go to: a form given a parent only after
+    // it was filled has its style worked out again, child by child.
+    m_poiPane = new QWidget(m_ui->stackedWidget);
     m_poiUi->setupUi(m_poiPane);
-    m_brazilPane = new QWidget;
+    m_brazilPane = new QWidget(m_ui->stackedWidget);
     m_brazilUi->setupUi(m_brazilPane);
     // A new entry's fields show their captions in gray; what the user types
     // over a caption reads as a typed value, in black.
@@ -216,7 +220,7 @@ void ZWAddressBookWidget::createPOIForm()
 
 void ZWAddressBookWidget::createPOICatForm()
 {
-    m_catPane = new QWidget;
+    m_catPane = new QWidget(m_ui->stackedWidget);
     m_catUi->setupUi(m_catPane);
     QScrollBar *bar = m_catUi->edtPOICatMemo->verticalScrollBar();
     bar->setObjectName(QStringLiteral("ZWScrollBar"));

@@ -152,12 +152,13 @@ int ZWPOITreeDelegate::validateState(QTreeWidgetItem *item) const
     const QVariant id = item->data(3, ZWTreeWidget::EP_IndexPoiRole);
     if (!id.isValid())
         return 0;
+    // Asked at every paint of every shown row: one value, through a kept
+    // statement.
     ZWDBProxy proxy(m_connectionName);
-    proxy.Select(QStringLiteral("addressbooks"), QStringLiteral("id"), id);
-    if (!proxy.m_query.next())
-        return 0;
-    const int state = proxy.value(QStringLiteral("needValidate")).toInt();
-    return state == 1 || state == -1 ? state : 0;
+    const qint64 state = proxy.SelectNumber(QStringLiteral("addressbooks"), QStringLiteral("needValidate"),
+                                            QStringLiteral("id"), id)
+                             .value_or(0);
+    return state == 1 || state == -1 ? int(state) : 0;
 }
 
 QString ZWPOITreeDelegate::elideText(const QFont &font, int width, const QString &text, const QString &suffix)

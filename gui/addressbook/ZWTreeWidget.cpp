@@ -443,8 +443,10 @@ void ZWTreeWidget::setupModel(QString filter)
 void ZWTreeWidget::fillInSteps(const QString &filter)
 {
     beginFill(filter, true);
-    if (!m_fill->reading && fillStep(kFirstStepRows, kStepMs))
+    if (!m_fill->reading && fillStep(kFirstStepRows, kStepMs)) {
+        endFill();
         return;
+    }
     if (!m_inputGuard)
         m_inputGuard = new FillInputGuard(this);
     qApp->installEventFilter(m_inputGuard);
@@ -458,9 +460,17 @@ void ZWTreeWidget::nextFillStep()
         m_fillTimer = new QTimer(this);
         m_fillTimer->setSingleShot(true);
         m_fillTimer->setInterval(0);
+        // Once all items are in, the end (the sort, and the layout of the
+        // whole tree that follows) has a turn of its own.
         connect(m_fillTimer, &QTimer::timeout, this, [this] {
-            if (m_fill && !m_fill->reading && !fillStep(0, kStepMs))
-                m_fillTimer->start();
+            if (!m_fill || m_fill->reading)
+                return;
+            if (m_fill->top == m_fill->tops.size()) {
+                endFill();
+                return;
+            }
+            fillStep(0, kStepMs);
+            m_fillTimer->start();
         });
     }
     m_fillTimer->start();
@@ -478,6 +488,7 @@ void ZWTreeWidget::finishFill()
         m_fill->reading = false;
     }
     fillStep(std::numeric_limits<int>::max(), 0);
+    endFill();
 }
 
 QList<ZWTreeWidget::FillTop> ZWTreeWidget::readBook(const QString &connection, const QString &sn,
@@ -600,10 +611,7 @@ bool ZWTreeWidget::fillStep(int minimumRows, qint64 budgetMs)
     m_inFillStep = true;
     addTopLevelItems(ready);
     m_inFillStep = false;
-    if (fill.top < fill.tops.size())
-        return false;
-    endFill();
-    return true;
+    return fill.top == fill.tops.size();
 }
 
 void ZWTreeWidget::endFill()

@@ -210,7 +210,7 @@ private:
     // The next step from the event loop.
     void nextFillStep();
     // Makes items for about budgetMs (at least minimumRows rows' worth) and
-    // adds them; the end of the fill once all are made. True when complete.
+    // adds them. True once all are in (endFill() is then the caller's).
     bool fillStep(int minimumRows, qint64 budgetMs);
     void endFill();
     // The POI item of a row, filled and with its check box; typeIds keeps

@@ -139,6 +139,57 @@ private slots:
         QCOMPARE(shell("select name from t where id = 20;"), QByteArray("O'Brien'); drop table t; --\n"));
     }
 
+    // A write stores each value as Qt's own binding stores it: the same
+    // value of the same type, in columns of every affinity.
+    void valuesStoredAsQtStores_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("int") << QVariant(-42);
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("double") << QVariant(42.7);
+        QTest::newRow("long long") << QVariant(qlonglong(130000000000000000LL));
+        QTest::newRow("unsigned") << QVariant(4000000000U);
+        QTest::newRow("unsigned long long") << QVariant::fromValue<quint64>(130000000000000001ULL);
+        QTest::newRow("text") << QVariant(QStringLiteral("Zoë's \u6771\u4eac"));
+        QTest::newRow("number as text") << QVariant(QStringLiteral("-73.6"));
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("bytes") << QVariant(QByteArray("a\0b", 3));
+        QTest::newRow("null bytes") << QVariant(QByteArray());
+        QTest::newRow("invalid") << QVariant();
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 3, 8), QTime(2, 30, 5, 7), Qt::UTC));
+        QTest::newRow("time") << QVariant(QTime(23, 59, 58, 9));
+        QTest::newRow("date") << QVariant(QDate(2014, 1, 31));
+        QTest::newRow("char") << QVariant(QChar(u'x'));
+    }
+    void valuesStoredAsQtStores()
+    {
+        QFETCH(QVariant, value);
+        QCOMPARE(shell("create table kinds(n integer primary key, a, i integer, v varchar, r real, u NUMERIC);"),
+                 QByteArray());
+        const QStringList columns{"n", "a", "i", "v", "r", "u"};
+        {
+            ZWDBProxy proxy(kConn);
+            QVERIFY(proxy.InsertRecord(QStringLiteral("kinds"), columns, {1, value, value, value, value, value}));
+            proxy.m_strTable = QStringLiteral("kinds");
+            QVERIFY(proxy.Insert({3, value, value, value, value, value}, false));
+            QVERIFY(proxy.UpdateRecord(QStringLiteral("kinds"), {"a", "i", "v", "r", "u"},
+                                       {value, value, value, value, value}, {"n"}, {3}));
+        }
+        QSqlQuery qt(QSqlDatabase::database(kConn));
+        QVERIFY(qt.prepare(QStringLiteral("insert into kinds values(?, ?, ?, ?, ?, ?)")));
+        for (const QVariant &v : {QVariant(2), value, value, value, value, value})
+            qt.addBindValue(v);
+        QVERIFY2(qt.exec(), qPrintable(qt.lastError().text()));
+        qt.finish();
+        const QByteArray rows = shell("select typeof(a), quote(a), typeof(i), quote(i), typeof(v), quote(v), "
+                                      "typeof(r), quote(r), typeof(u), quote(u) from kinds order by n;");
+        const QList<QByteArray> lines = rows.split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), lines.at(1));
+        QCOMPARE(lines.at(2), lines.at(1));
+    }
+
     void counts()
     {
         ZWDBProxy proxy(kConn);
@@ -150,6 +201,15 @@ private slots:
         QCOMPARE(proxy.CountRecord(QStringLiteral("t"), {"SN", "type"}, {"1"}), -1);
         QCOMPARE(proxy.CountRecord(QStringLiteral("t"), {}, {}), -1);
         QCOMPARE(proxy.CountRecord(QStringLiteral("nosuch"), {"SN"}, {"1"}), -1);
+        // One number of the first row a key finds.
+        QCOMPARE(proxy.SelectNumber(QStringLiteral("t"), QStringLiteral("type"), QStringLiteral("id"), 3),
+                 std::optional<qint64>(4));
+        QCOMPARE(proxy.SelectNumber(QStringLiteral("t"), QStringLiteral("type"), QStringLiteral("SN"), "1"),
+                 std::optional<qint64>(3));
+        QCOMPARE(proxy.SelectNumber(QStringLiteral("t"), QStringLiteral("type"), QStringLiteral("id"), 99),
+                 std::optional<qint64>());
+        QCOMPARE(proxy.SelectNumber(QStringLiteral("nosuch"), QStringLiteral("type"), QStringLiteral("id"), 3),
+                 std::optional<qint64>());
     }
 
     void writesOnCurrentTable()

@@ -262,11 +262,11 @@ bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
 {
     zepReplacingFile out(fileName);
     out.sweepFirst();
-    QFile &file = out.file();
     if (!out.open()) {
         errorText = openError(fileName);
         return false;
     }
+    QFile &file = out.file();
     zepAbxXml::Writer writer;
     bool written = true;
     auto pass = [&](qsizetype least) {

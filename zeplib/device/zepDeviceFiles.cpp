@@ -133,18 +133,7 @@ bool zepDeviceFiles::remove(const QString &drive, const QString &path)
 {
     zwFolderHandle held;
     QByteArray name;
-    if (!openParent(held, drive, path, false, name))
-        return false;
-    zwEntryStatus status;
-    if (held.stat(name.constData(), status) && status.isFolder()) {
-        errno = EISDIR;
-        return false;
-    }
-    if (held.remove(name.constData()))
-        return true;
-    if (errno != EPERM && errno != EACCES)
-        return false;
-    return makeOwnerWritable(drive, path) && held.remove(name.constData());
+    return openParent(held, drive, path, false, name) && held.removeFile(name.constData());
 }
 
 bool zepDeviceFiles::makeOwnerWritable(const QString &drive, const QString &path)

@@ -69,12 +69,42 @@ QStringList zepReplacingFile::removeLeftovers(const QString &drive, const QStrin
 zepReplacingFile::zepReplacingFile(const QString &target, const QString &drive)
     : m_Target(target)
     , m_Drive(drive)
+    , m_Name(QFileInfo(target).fileName())
 {
+}
+
+zepReplacingFile::zepReplacingFile(const zwFolderHandle &folder, const QString &name, const QString &folderKey,
+                                   Target target)
+    : m_Given(&folder)
+    , m_Name(name)
+    , m_FolderKey(folderKey)
+    , m_Known(target)
+{
+}
+
+QFile &zepReplacingFile::file()
+{
+    if (!m_File.isOpen() && m_Fd >= 0)
+        m_File.open(m_Fd, QIODevice::WriteOnly | m_Mode, QFileDevice::DontCloseHandle);
+    return m_File;
+}
+
+bool zepReplacingFile::write(const char *data, qint64 size)
+{
+    if (m_Fd < 0 || !zwFolderHandle::writeFile(m_Fd, data, size)) {
+        m_WriteError = m_Fd < 0 ? EBADF : errno;
+        m_Error = qt_error_string(m_WriteError);
+        m_ErrorNumber = zepFailure::errorAt(m_WriteError, m_FolderKey);
+        return false;
+    }
+    return true;
 }
 
 zepReplacingFile::zepReplacingFile(const QString &target, const zwFolderHandle &folder)
     : m_Target(target)
-    , m_Held(&folder)
+    , m_Given(&folder)
+    , m_Name(QFileInfo(target).fileName())
+    , m_FolderKey(QFileInfo(target).absolutePath())
 {
 }
 
@@ -83,45 +113,66 @@ zepReplacingFile::~zepReplacingFile()
     cancel();
 }
 
+void zepReplacingFile::closeFolder()
+{
+    if (!m_Given)
+        m_Folder.close();
+}
+
+bool zepReplacingFile::reachFolder(const QByteArray &entry, int &keepMode)
+{
+    zwEntryStatus status;
+    bool exists = false;
+    int refused = 0;
+    if (m_Given) {
+        exists = m_Known != Target::Absent && m_Given->stat(entry.constData(), status);
+        if (m_Name.isEmpty())
+            refused = ENOENT;
+        else if (exists && status.isFolder())
+            refused = EISDIR;
+        else if (exists && !m_Given->writable(entry.constData()))
+            refused = EACCES;
+    } else {
+        const QFileInfo target(m_Target);
+        // Links before the folder are followed once, here, and the real
+        // folder must be on the drive; from then on none is followed.
+        m_FolderKey = QFileInfo(target.absolutePath()).canonicalFilePath();
+        if (m_Name.isEmpty() || m_FolderKey.isEmpty())
+            refused = ENOENT;
+        else if (folderOnDrive(m_Drive, m_FolderKey).isEmpty())
+            refused = ELOOP;
+        else if (!m_Folder.open(QFile::encodeName(m_FolderKey).constData()))
+            refused = errno;
+        exists = !refused && m_Folder.stat(entry.constData(), status);
+        if (exists && (status.isFolder() || target.isDir() || (target.exists() && !target.isWritable())))
+            refused = target.isDir() || status.isFolder() ? EISDIR : EACCES;
+    }
+    if (!refused) {
+        keepMode = exists && status.isFile() ? int(status.permissions()) : -1;
+        return true;
+    }
+    closeFolder();
+    return failed(refused);
+}
+
 bool zepReplacingFile::open(QIODevice::OpenMode extra)
 {
-    const QFileInfo target(m_Target);
-    const QString name = target.fileName();
-    // Links before the folder are followed once, here, and the real folder
-    // must be on the drive; from then on none is followed.
-    const QString folder = m_Held ? target.absolutePath() : QFileInfo(target.absolutePath()).canonicalFilePath();
-    int refused = 0;
-    if (name.isEmpty() || folder.isEmpty())
-        refused = ENOENT;
-    else if (m_Held)
-        refused = m_Folder.openBelow(*m_Held, "", false) ? 0 : errno;
-    else if (folderOnDrive(m_Drive, folder).isEmpty())
-        refused = ELOOP;
-    else if (!m_Folder.open(QFile::encodeName(folder).constData()))
-        refused = errno;
-    if (refused)
-        return failed(refused);
-    const QByteArray entry = QFile::encodeName(name);
-    zwEntryStatus status;
-    const bool exists = m_Folder.stat(entry.constData(), status);
-    // In a folder held, its name may lead elsewhere by now: only the entry counts.
-    const bool byName = !m_Held;
-    if (exists
-        && (status.isFolder() || (byName && (target.isDir() || (target.exists() && !target.isWritable()))))) {
-        m_Folder.close();
-        return failed((byName && target.isDir()) || status.isFolder() ? EISDIR : EACCES);
-    }
-    if (m_SweepFirst && !(m_Swept && m_Swept->contains(folder))) {
-        sweep(m_Folder, folder);
+    int keepMode = -1;
+    if (!reachFolder(QFile::encodeName(m_Name), keepMode))
+        return false;
+    const zwFolderHandle &in = folder();
+    if (m_SweepFirst && !(m_Swept && m_Swept->contains(m_FolderKey))) {
+        sweep(in, m_FolderKey);
         if (m_Swept)
-            m_Swept->insert(folder);
+            m_Swept->insert(m_FolderKey);
     }
     int createError = 0;
     for (int attempt = 0; attempt < kAttempts && m_Fd < 0; ++attempt) {
-        m_Temporary = name + QLatin1String(kMark)
+        m_Temporary = m_Name + QLatin1String(kMark)
                       + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         const QByteArray temporary = QFile::encodeName(m_Temporary);
-        m_Fd = m_Folder.createLocked(temporary.constData(), 0666);
+        bool lockedFirst = false;
+        m_Fd = in.createLocked(temporary.constData(), 0666, &lockedFirst);
         if (m_Fd < 0) {
             createError = errno;
             // Only a name another file holds is worth another try.
@@ -132,26 +183,23 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
         // Where the file could not be locked before its name appeared, a
         // sweep that got in between took it: the name no longer leads to
         // it, so draw another.
-        if (!m_Folder.holds(temporary.constData(), m_Fd)) {
+        if (!lockedFirst && !in.holds(temporary.constData(), m_Fd)) {
             createError = EEXIST;
             zwFolderHandle::closeFile(m_Fd);
             m_Fd = -1;
         }
     }
-    if (m_Fd < 0 || !m_File.open(m_Fd, QIODevice::WriteOnly | extra, QFileDevice::DontCloseHandle)) {
-        m_ErrorNumber = m_Fd < 0 ? createError : errno;
-        m_Error = m_Fd < 0 ? qt_error_string(createError) : zepUtility::failureReason(m_File);
-        if (m_Fd >= 0) {
-            m_Folder.remove(QFile::encodeName(m_Temporary).constData());
-            zwFolderHandle::closeFile(m_Fd);
-            m_Fd = -1;
-        }
+    if (m_Fd < 0) {
+        m_ErrorNumber = createError;
+        m_Error = qt_error_string(createError);
         m_Temporary.clear();
-        m_Folder.close();
+        closeFolder();
         return false;
     }
-    if (exists && status.isFile())
-        zwFolderHandle::setMode(m_Fd, status.permissions());
+    m_Mode = extra;
+    m_WriteError = 0;
+    if (keepMode >= 0)
+        zwFolderHandle::setMode(m_Fd, mode_t(keepMode));
     return true;
 }
 
@@ -159,7 +207,8 @@ bool zepReplacingFile::commit(bool sync)
 {
     if (m_Temporary.isEmpty())
         return false;
-    bool written = m_File.flush();
+    const bool viaFile = m_File.isOpen();
+    bool written = m_WriteError == 0 && (!viaFile || m_File.flush());
     if (written && sync && !zwFolderHandle::syncFile(m_Fd)) {
         const int error = errno;
         cancel();
@@ -167,15 +216,15 @@ bool zepReplacingFile::commit(bool sync)
     }
     m_File.close();
     if (!written || m_File.error() != QFileDevice::NoError) {
-        const int error = errno;
-        m_Error = zepUtility::failureReason(m_File);
+        const int error = m_WriteError ? m_WriteError : errno;
+        if (m_WriteError == 0)
+            m_Error = zepUtility::failureReason(m_File);
         // Told while the file still takes its room (a full volume).
-        m_ErrorNumber = zepFailure::errorAt(error, QFileInfo(m_Target).absolutePath());
+        m_ErrorNumber = zepFailure::errorAt(error, m_FolderKey);
         cancel();
         return false;
     }
-    const QByteArray name = QFile::encodeName(QFileInfo(m_Target).fileName());
-    if (!m_Folder.rename(QFile::encodeName(m_Temporary).constData(), name.constData())) {
+    if (!folder().rename(QFile::encodeName(m_Temporary).constData(), QFile::encodeName(m_Name).constData())) {
         const int error = errno;
         cancel();
         return failed(error);
@@ -185,10 +234,12 @@ bool zepReplacingFile::commit(bool sync)
     m_Fd = -1;
     // Synced, the rename itself must reach the medium too: a unit pulled
     // right after could otherwise show the old file again.
-    const bool renamed = !sync || m_Folder.sync();
-    if (!renamed)
-        m_Error = qt_error_string(errno);
-    m_Folder.close();
+    const bool renamed = !sync || folder().sync();
+    if (!renamed) {
+        m_ErrorNumber = errno;
+        m_Error = qt_error_string(m_ErrorNumber);
+    }
+    closeFolder();
     return renamed;
 }
 
@@ -204,9 +255,9 @@ void zepReplacingFile::cancel()
     if (m_Temporary.isEmpty())
         return;
     m_File.close();
-    m_Folder.remove(QFile::encodeName(m_Temporary).constData());
+    folder().remove(QFile::encodeName(m_Temporary).constData());
     m_Temporary.clear();
     zwFolderHandle::closeFile(m_Fd);
     m_Fd = -1;
-    m_Folder.close();
+    closeFolder();
 }

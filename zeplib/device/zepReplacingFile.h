@@ -23,9 +23,10 @@
 // Given the drive it writes on, open() refuses a folder whose real location
 // is off that drive, and reaches it without following links
 // (zwFolderHandle), so a link planted after the caller's check is refused
-// too; the temporary file is made, renamed and removed in that folder.
-// Given the folder held by the caller, it writes there, whatever its name
-// leads to by then.
+// too; the temporary file is made, renamed and removed in that folder. A
+// caller that writes many files into folders it holds already
+// (zepFolderChain) hands the folder over instead; given the folder held,
+// it writes there, whatever its name leads to by then.
 #pragma once
 
 #include "zwFolderHandle.h"
@@ -39,6 +40,16 @@ class zepReplacingFile
 public:
     // With a drive, the target must stay on it (see above).
     explicit zepReplacingFile(const QString &target, const QString &drive = QString());
+    // What the caller of the held-folder form knows of the target.
+    enum class Target {
+        Unknown,
+        Absent, // removed by the caller just now: open() does not look again
+    };
+    // The file `name` in `folder`, which the caller reached and checked and
+    // holds open until this object is gone; `folderKey` names that folder
+    // for sweepFirst's set.
+    zepReplacingFile(const zwFolderHandle &folder, const QString &name, const QString &folderKey,
+                     Target target = Target::Unknown);
     // The target's folder is `folder`, held by the caller for the writer's
     // life; `target` names the file (and the folder in messages).
     zepReplacingFile(const QString &target, const zwFolderHandle &folder);
@@ -58,7 +69,12 @@ public:
         m_SweepFirst = true;
         m_Swept = swept;
     }
-    QFile &file() { return m_File; }
+    // The temporary file as a QFile, once open() succeeded (opened on that
+    // first use with the mode open() was given).
+    QFile &file();
+    // Writes straight to the temporary file, past file()'s buffer (use one
+    // or the other); false with errorString() set when not all is written.
+    bool write(const char *data, qint64 size);
     // Closes the temporary file (synced to disk first when `sync`) and
     // renames it over the target; a link there is replaced, not followed.
     // With `sync` the folder is synced after the rename as well; false when
@@ -80,16 +96,27 @@ public:
     static QStringList removeLeftovers(const QString &drive, const QString &folder);
 
 private:
+    // Reaches and checks the target's folder (the held one given, or its
+    // own); false with m_Error set. `keepMode` gets the rights of a target
+    // that is a file, -1 for none.
+    bool reachFolder(const QByteArray &entry, int &keepMode);
+    const zwFolderHandle &folder() const { return m_Given ? *m_Given : m_Folder; }
+    void closeFolder();
     // Records the error and answers false.
     bool failed(int error);
 
     QString m_Target;
     QString m_Drive;
-    const zwFolderHandle *m_Held = nullptr;
     zwFolderHandle m_Folder;
+    const zwFolderHandle *m_Given = nullptr;
+    QString m_Name;
+    QString m_FolderKey;
+    Target m_Known = Target::Unknown;
     QString m_Temporary;
     int m_Fd = -1; // the temporary file, locked until renamed or removed
     QFile m_File;
+    QIODevice::OpenMode m_Mode = QIODevice::NotOpen;
+    int m_WriteError = 0; // of write()
     QString m_Error;
     int m_ErrorNumber = 0;
     bool m_SweepFirst = false;

@@ -50,25 +50,33 @@ bool zepArchiveFile::seek(qint64 pos)
 
 qint64 zepArchiveFile::readData(char *data, qint64 maxSize)
 {
+    const qint64 got = readAt(m_Pos, data, maxSize);
+    if (got > 0)
+        m_Pos += got;
+    return got;
+}
+
+qint64 zepArchiveFile::readAt(qint64 pos, char *data, qint64 maxSize)
+{
     qint64 done = 0;
-    while (done < maxSize && m_Pos < m_Size) {
+    while (done < maxSize && pos < m_Size) {
         bool served = false;
         for (int i : {m_Last, 1 - m_Last}) {
             const Window &window = m_Windows[i];
-            const qint64 offset = m_Pos - window.start;
+            const qint64 offset = pos - window.start;
             if (offset < 0 || offset >= window.bytes.size())
                 continue;
             const qint64 n = qMin(maxSize - done, window.bytes.size() - offset);
             memcpy(data + done, window.bytes.constData() + offset, size_t(n));
             done += n;
-            m_Pos += n;
+            pos += n;
             m_Last = i;
             served = true;
             break;
         }
         if (served)
             continue;
-        if (!m_File.seek(m_Pos)) {
+        if (!m_File.seek(pos)) {
             setErrorString(m_File.errorString());
             return done > 0 ? done : -1;
         }
@@ -81,7 +89,7 @@ qint64 zepArchiveFile::readData(char *data, qint64 maxSize)
                 return done > 0 ? done : got;
             }
             done += got;
-            m_Pos += got;
+            pos += got;
             continue;
         }
         Window &window = m_Windows[1 - m_Last];
@@ -94,10 +102,98 @@ qint64 zepArchiveFile::readData(char *data, qint64 maxSize)
             return done > 0 ? done : got;
         }
         window.bytes.resize(got);
-        window.start = m_Pos;
+        window.start = pos;
         m_Last = 1 - m_Last;
     }
     return done;
+}
+
+namespace {
+// One stream minizip opened on the device: its own position.
+struct DirectStream
+{
+    zepArchiveFile *device;
+    qint64 pos = 0;
+    bool failed = false;
+};
+
+voidpf ZCALLBACK openDirect(voidpf opaque, voidpf, int mode)
+{
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    return new DirectStream{static_cast<zepArchiveFile *>(opaque)};
+}
+
+uLong ZCALLBACK readDirect(voidpf, voidpf stream, void *buf, uLong size)
+{
+    auto *s = static_cast<DirectStream *>(stream);
+    const qint64 got = s->device->readAt(s->pos, static_cast<char *>(buf), qint64(size));
+    if (got < 0) {
+        s->failed = true;
+        return 0;
+    }
+    s->pos += got;
+    return uLong(got);
+}
+
+uLong ZCALLBACK writeDirect(voidpf, voidpf, const void *, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK tellDirect(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<DirectStream *>(stream)->pos);
+}
+
+int ZCALLBACK seekDirect(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *s = static_cast<DirectStream *>(stream);
+    qint64 base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = s->pos;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = s->device->size();
+        break;
+    default:
+        return -1;
+    }
+    const qint64 to = base + qint64(offset);
+    if (to < 0 || to > s->device->size())
+        return -1;
+    s->pos = to;
+    return 0;
+}
+
+int ZCALLBACK closeDirect(voidpf, voidpf stream)
+{
+    delete static_cast<DirectStream *>(stream);
+    return 0;
+}
+
+int ZCALLBACK errorDirect(voidpf, voidpf stream)
+{
+    return static_cast<DirectStream *>(stream)->failed ? -1 : 0;
+}
+} // namespace
+
+zlib_filefunc64_def zepArchiveFile::directCalls()
+{
+    zlib_filefunc64_def calls {};
+    calls.zopen64_file = openDirect;
+    calls.zread_file = readDirect;
+    calls.zwrite_file = writeDirect;
+    calls.ztell64_file = tellDirect;
+    calls.zseek64_file = seekDirect;
+    calls.zclose_file = closeDirect;
+    calls.zerror_file = errorDirect;
+    calls.zfakeclose_file = closeDirect;
+    calls.opaque = this;
+    return calls;
 }
 
 qint64 zepArchiveFile::writeData(const char *, qint64)

@@ -10,11 +10,18 @@
 // file directly.
 //
 // Open it (read-only) before handing it to QuaZip. One thread at a time.
+//
+// minizip reads each header a few bytes at a time, and through QuaZip every
+// such read is a QIODevice read, whose bookkeeping costs more than the read
+// itself. directCalls() gives minizip calls that read the windows directly,
+// for a walk of many entries (the list of an archive).
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
+
+#include <ioapi.h>
 
 class zepArchiveFile : public QIODevice
 {
@@ -31,6 +38,15 @@ public:
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_Size; }
     bool seek(qint64 pos) override;
+
+    // Up to `size` bytes at `pos` into `data` through the windows, leaving
+    // the device's own position alone; the bytes read, 0 at the end, -1 on
+    // a read error (errorString() tells it).
+    qint64 readAt(qint64 pos, char *data, qint64 size);
+    // minizip file calls (for unzOpen2_64, with any `file` argument) that
+    // read this open device through readAt(), each opened stream with a
+    // position of its own; read-only.
+    zlib_filefunc64_def directCalls();
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

@@ -9,6 +9,7 @@
 #include "zepReplacingFile.h"
 #include "zepSpaceCheck.h"
 #include "zepUtility.h"
+#include "zwCopyRange.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QTextCodec>
 
+#include <cerrno>
 #include <new>
 #include <vector>
 
@@ -218,9 +220,7 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
             return copyFailed(QStringLiteral("Could not open %1: %2").arg(destination, out.errorString()),
                               out.errorNumber(), folder);
 
-        // Moved in blocks of many chunks (no more system calls than cp
-        // makes); progress is still told chunk by chunk.
-        std::vector<char> buffer(static_cast<size_t>(CopyBlock));
+        // Progress is still told chunk by chunk.
         const qint64 total = in.size();
         qint64 written = 0;
         qint64 reported = 0;
@@ -231,7 +231,28 @@ bool zepInstallAction::FileCopy(QString source, QString destination, bool overwr
                 emit copyProgress(n, reported, total);
             }
         };
+        // Inside the kernel, as cp copies, where the two file systems allow
+        // it; otherwise in blocks of many chunks through a buffer (no more
+        // system calls than cp makes that way).
+        bool inKernel = true;
         for (;;) {
+            const qint64 n = zwCopyRange(in.handle(), out.file().handle(), KernelCopyBlock);
+            if (n < 0 && written == 0 && zwCopyRangeUnsupported(errno)) {
+                inKernel = false;
+                break;
+            }
+            if (n < 0) {
+                const int error = errno;
+                return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(qt_error_string(error)), error,
+                                  folder);
+            }
+            if (n == 0)
+                break;
+            written += n;
+            report(false);
+        }
+        std::vector<char> buffer(inKernel ? 0 : static_cast<size_t>(CopyBlock));
+        while (!inKernel) {
             const qint64 n = in.read(buffer.data(), CopyBlock);
             if (n < 0)
                 return copyFailed(QStringLiteral("Action.FileCopy Write Error: %1").arg(zepUtility::failureReason(in)));

@@ -64,9 +64,13 @@ public:
 
     // Size of the chunks FileCopy reports; one copyProgress per chunk.
     static constexpr qint64 CopyChunk = 0x7000;
-    // What FileCopy reads and writes at a time: whole chunks, about what cp
-    // moves (a larger block no longer stays in the processor cache).
+    // What FileCopy reads and writes at a time where it copies through a
+    // buffer: whole chunks, about what cp moves (a larger block no longer
+    // stays in the processor cache).
     static constexpr qint64 CopyBlock = 4 * CopyChunk;
+    // What it asks the kernel to copy at a time where the kernel copies:
+    // whole chunks, few calls.
+    static constexpr qint64 KernelCopyBlock = 256 * CopyChunk;
 
     zepInstallAction();
     zepInstallAction(int kind, QString source, QString destination);
@@ -92,7 +96,8 @@ public:
     // those Delete removes. Nothing is changed.
     void planSpace(zepSpaceCheck &space);
 
-    // Copies one file in CopyBlock pieces, emitting copyProgress for each
+    // Copies one file (inside the kernel where the file systems allow it,
+    // else in CopyBlock pieces), emitting copyProgress for each
     // CopyChunk written. False with the reason in getLastCopyError()
     // (reported with code 1248): destination exists without overwrite,
     // source missing, a file that does not open, a write that fails

@@ -4,6 +4,7 @@
 
 #include "zepArchiveFile.h"
 #include "zepDeviceFiles.h"
+#include "zepFolderChain.h"
 #include "zepReplacingFile.h"
 #include "zepSpaceCheck.h"
 #include "zepTraceFalse.h"
@@ -18,6 +19,7 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <unzip.h>
 
 #include <cerrno>
 #include <climits>
@@ -142,6 +144,55 @@ bool zepUnzip::setZipFile(QString path)
     return false;
 }
 
+namespace {
+// A name or comment as the zip library reads it: UTF-8 when the entry is
+// flagged so, else in `codec`; plain ASCII means the same in both.
+QString entryText(const QByteArray &bytes, bool utf8, QTextCodec *codec)
+{
+    if (utf8)
+        return QString::fromUtf8(bytes);
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return codec->toUnicode(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+// The current entry of `zip` as QuaZip::getCurrentFileInfo gives it, names
+// without the UTF-8 flag read in `names`, comments in `comments`.
+int currentEntry(unzFile zip, QTextCodec *names, QTextCodec *comments, QuaZipFileInfo64 *info)
+{
+    unz_file_info64 z {};
+    int error = unzGetCurrentFileInfo64(zip, &z, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (error != UNZ_OK)
+        return error;
+    QByteArray name(qsizetype(z.size_filename), Qt::Uninitialized);
+    QByteArray extra(qsizetype(z.size_file_extra), Qt::Uninitialized);
+    QByteArray comment(qsizetype(z.size_file_comment), Qt::Uninitialized);
+    error = unzGetCurrentFileInfo64(zip, nullptr, name.data(), uLong(name.size()), extra.data(),
+                                    uLong(extra.size()), comment.data(), uLong(comment.size()));
+    if (error != UNZ_OK)
+        return error;
+    const bool utf8 = (z.flag & UNZ_ENCODING_UTF8) != 0;
+    info->versionCreated = quint16(z.version);
+    info->versionNeeded = quint16(z.version_needed);
+    info->flags = quint16(z.flag);
+    info->method = quint16(z.compression_method);
+    info->crc = quint32(z.crc);
+    info->compressedSize = z.compressed_size;
+    info->uncompressedSize = z.uncompressed_size;
+    info->diskNumberStart = quint16(z.disk_num_start);
+    info->internalAttr = quint16(z.internal_fa);
+    info->externalAttr = quint32(z.external_fa);
+    info->name = entryText(name, utf8, names);
+    info->comment = entryText(comment, utf8, comments);
+    info->extra = extra;
+    info->dateTime = QDateTime(QDate(int(z.tmu_date.tm_year), int(z.tmu_date.tm_mon) + 1, int(z.tmu_date.tm_mday)),
+                               QTime(int(z.tmu_date.tm_hour), int(z.tmu_date.tm_min), int(z.tmu_date.tm_sec)));
+    return UNZ_OK;
+}
+} // namespace
+
 bool zepUnzip::getFileList()
 {
     if (!m_Open) {
@@ -153,18 +204,28 @@ bool zepUnzip::getFileList()
         return true;
     // Names without the UTF-8 flag; QuaZip reads flagged names as UTF-8.
     m_Zip->setFileNameCodec("IBM866");
-    for (bool more = m_Zip->goToFirstFile(); more; more = m_Zip->goToNextFile()) {
+    // Walked with minizip's own calls over the archive's windows: through
+    // QuaZip each of the few bytes a header read takes is a QIODevice read.
+    zlib_filefunc64_def calls = m_Device->directCalls();
+    const std::unique_ptr<void, int (*)(unzFile)> zip(unzOpen2_64(nullptr, &calls), unzClose);
+    if (!zip) {
+        setError(QStringLiteral("getFileList(): goToNextFile(): %1").arg(UNZ_BADZIPFILE));
+        return false;
+    }
+    QTextCodec *names = m_Zip->getFileNameCodec();
+    QTextCodec *comments = m_Zip->getCommentCodec();
+    int error = unzGoToFirstFile(zip.get());
+    for (; error == UNZ_OK; error = unzGoToNextFile(zip.get())) {
         QuaZipFileInfo64 info;
-        if (!m_Zip->getCurrentFileInfo(&info)) {
-            setError(QStringLiteral("getFileList(): getCurrentFileInfo(): ")
-                     + QString::number(m_Zip->getZipError()));
+        const int read = currentEntry(zip.get(), names, comments, &info);
+        if (read != UNZ_OK) {
+            setError(QStringLiteral("getFileList(): getCurrentFileInfo(): ") + QString::number(read));
             return false;
         }
         m_Entries.append(info);
     }
-    if (m_Zip->getZipError() != UNZ_OK) {
-        setError(QStringLiteral("getFileList(): goToNextFile(): ")
-                 + QString::number(m_Zip->getZipError()));
+    if (error != UNZ_END_OF_LIST_OF_FILE) {
+        setError(QStringLiteral("getFileList(): goToNextFile(): ") + QString::number(error));
         return false;
     }
     return true;
@@ -222,8 +283,39 @@ bool zepUnzip::directoryExist(QString path, bool remove)
     }
 }
 
+namespace {
+// Whether `name` is already a relative path of single names: no
+// backslash, no leading "/", no drive prefix, no empty, "." or ".." part.
+bool isPlainRelative(const QString &name)
+{
+    const qsizetype n = name.size();
+    if (n == 0 || (n >= 2 && name.at(1) == QLatin1Char(':')))
+        return false;
+    qsizetype partStart = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const QChar c = i < n ? name.at(i) : QLatin1Char('/');
+        if (c == QLatin1Char('\\'))
+            return false;
+        if (c != QLatin1Char('/'))
+            continue;
+        const qsizetype length = i - partStart;
+        if (length == 0 || (length <= 2 && name.at(partStart) == QLatin1Char('.')
+                            && (length == 1 || name.at(partStart + 1) == QLatin1Char('.'))))
+            return false;
+        partStart = i + 1;
+    }
+    return true;
+}
+} // namespace
+
 bool zepUnzip::safeEntryPath(const QString &name, QString *relative)
 {
+    // Most names are plain already: checked in one pass, not copied.
+    if (isPlainRelative(name)) {
+        if (relative)
+            *relative = name;
+        return true;
+    }
     QString path = name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (path.startsWith(QLatin1Char('/')))
@@ -246,27 +338,6 @@ bool zepUnzip::safeEntryPath(const QString &name, QString *relative)
     return true;
 }
 
-bool zepUnzip::insideDestination(const QString &folder, const QString &destination)
-{
-    if (m_ReadyFolders.contains(folder))
-        return true;
-    // What will be made below the nearest existing folder lies where it does.
-    QString existing = QDir::cleanPath(folder);
-    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
-        const QString up = QFileInfo(existing).path();
-        if (up == existing)
-            break;
-        existing = up;
-    }
-    if (m_RealDestination.isEmpty())
-        m_RealDestination = QFileInfo(destination).canonicalFilePath();
-    const QString &root = m_RealDestination;
-    const QString real = QFileInfo(existing).canonicalFilePath();
-    if (root.isEmpty() || real.isEmpty())
-        return false;
-    return real == root || real.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-}
-
 void zepUnzip::report(int reg)
 {
     int seconds = 0;
@@ -286,53 +357,44 @@ void zepUnzip::report(int reg)
     emit TimeRemaining(kClassName, reg, seconds, percent);
 }
 
-bool zepUnzip::extractCurrent(const QString &entryName, const QString &destination, quint64 declared)
+bool zepUnzip::extractCurrent(const QString &entryName, zepReplacingFile &out, const QString &destination,
+                              quint64 declared)
 {
     m_WriteErrno = 0;
     m_Damaged = false;
     // Nothing below throws but allocation; it must not reach the caller.
     try {
-        return extractCurrentEntry(entryName, destination, declared);
+        return extractCurrentEntry(entryName, out, destination, declared);
     } catch (...) {
-        removeEntry(m_Drive, destination);
+        out.cancel();
         setError(QStringLiteral("zepUnzip.unzipFile.error: unknown exception"));
         return false;
     }
 }
 
-bool zepUnzip::makeEntryFolder(const QString &folder, const QString &entryName)
+bool zepUnzip::prepareTarget(const zwFolderHandle &folder, const QByteArray &name, const QString &target)
 {
-    if (m_ReadyFolders.contains(folder))
+    // Whatever is there goes first, a link as the link; a folder in the way
+    // is no file to remove: the removal fails.
+    if (folder.entry(name.constData()) == zwFolderHandle::Entry::Missing || folder.removeFile(name.constData()))
         return true;
-    if (!makeFolder(m_Drive, folder)) {
-        const QFileInfo there(folder);
-        setError(there.exists() && !there.isDir()
-                     ? QStringLiteral("zepUnzip.unzip error: %1 cannot be made: a file of the name %2 is in the way")
-                           .arg(entryName, folder)
-                     : QStringLiteral("zepUnzip.unzip error: the folder %1 of %2 cannot be made").arg(folder, entryName));
-        return false;
-    }
-    // Made by this extraction, or checked to lie inside: no link on the
-    // way, and no entry of the archive makes one.
-    m_ReadyFolders.insert(folder);
-    return true;
+    setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
+                 .arg(QStringLiteral("Could not remove localfile %1").arg(target)));
+    return false;
 }
 
-bool zepUnzip::prepareTarget(const QString &target, const QString &folder, const QString &entryName)
+bool zepUnzip::folderFailed(const QString &folder, const QString &entryName)
 {
-    // Asked link first: for a path that is not a link, that one look also
-    // tells whether anything is there.
-    const QFileInfo info(target);
-    // A folder in the way is no file to remove: the removal fails.
-    if ((info.isSymLink() || info.exists()) && !removeEntry(m_Drive, target)) {
-        setError(QStringLiteral("zepUnzip.directoryExist.error:%1")
-                     .arg(QStringLiteral("Could not remove localfile %1").arg(target)));
-        return false;
-    }
-    return makeEntryFolder(folder, entryName);
+    const QFileInfo there(folder);
+    setError(there.exists() && !there.isDir()
+                 ? QStringLiteral("zepUnzip.unzip error: %1 cannot be made: a file of the name %2 is in the way")
+                       .arg(entryName, folder)
+                 : QStringLiteral("zepUnzip.unzip error: the folder %1 of %2 cannot be made").arg(folder, entryName));
+    return false;
 }
 
-bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &destination, quint64 declared)
+bool zepUnzip::extractCurrentEntry(const QString &entryName, zepReplacingFile &out, const QString &destination,
+                                   quint64 declared)
 {
     QuaZipFile entry(m_Zip.get());
     if (!entry.open(QIODevice::ReadOnly)) {
@@ -343,7 +405,6 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
     }
     // Made in the destination's folder without following links, and only
     // named once whole; a failure leaves nothing there.
-    zepReplacingFile out(destination, m_Drive);
     out.sweepFirst(&m_Swept);
     if (!out.open()) {
         setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
@@ -383,12 +444,9 @@ bool zepUnzip::extractCurrentEntry(const QString &entryName, const QString &dest
                             .arg(entryName)
                             .arg(declared),
                         0, true);
-        if (out.file().write(buffer, got) != got) {
-            const int error = errno;
-            return fail(QStringLiteral("Unzipping %1 error: %2")
-                            .arg(destination, zepUtility::failureReason(out.file())),
-                        error, false);
-        }
+        if (!out.write(buffer, got))
+            return fail(QStringLiteral("Unzipping %1 error: %2").arg(destination, out.errorString()),
+                        out.errorNumber(), false);
         m_Written += quint64(got);
         if (m_ReportTimer.elapsed() > m_ProgressInterval) {
             m_ReportTimer.restart();
@@ -424,7 +482,8 @@ bool zepUnzip::unzipFile(QString entryName, QString destination)
                               .arg(QStringLiteral("no entry %1").arg(entryName))));
         return false;
     }
-    return extractCurrent(entryName, destination, info.uncompressedSize);
+    zepReplacingFile out(destination, m_Drive);
+    return extractCurrent(entryName, out, destination, info.uncompressedSize);
 }
 
 bool zepUnzip::unzipFileByPart(QString part, QString destination)
@@ -457,17 +516,17 @@ bool zepUnzip::unzip(QString destination)
         return false;
     }
     // Refuse a crafted archive before anything of it is written.
-    QStringList targets;
-    targets.reserve(m_Entries.size());
+    QStringList paths;
+    paths.reserve(m_Entries.size());
     for (const QuaZipFileInfo64 &info : std::as_const(m_Entries)) {
         QString relative;
         if (!safeEntryPath(info.name, &relative)) {
             setError(QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(info.name));
             return false;
         }
-        targets.append(destination + QLatin1Char('/') + relative);
+        paths.append(relative);
     }
-    if (!spaceFits(destination, targets))
+    if (!spaceFits(destination, paths))
         return false;
 
     m_Written = 0;
@@ -482,34 +541,48 @@ bool zepUnzip::unzip(QString destination)
 
     if (!m_Entries.isEmpty())
         makeFolder(m_Drive, destination);
-    m_RealDestination.clear();
-    m_ReadyFolders.clear();
+    // Every folder is reached from the destination, held once; the files of
+    // one folder share it.
+    zepFolderChain folders(destination, m_Drive);
+    const zwFolderHandle *held = nullptr;
+    QString heldPath;
+    QString heldFolder;
     bool more = m_Zip && m_Zip->goToFirstFile();
     for (qsizetype i = 0; i < m_Entries.size(); ++i, more = m_Zip->goToNextFile()) {
         const QuaZipFileInfo64 &info = m_Entries.at(i);
-        const QString &target = targets.at(i);
+        const QString &path = paths.at(i);
         if (!more) {
             setError(QStringLiteral("zepUnzip.unzipFile.error:%1")
                          .arg(QStringLiteral("unzipFile(). could not open zip file: %1")
                                   .arg(info.name)));
             return false;
         }
-        // Checked before anything is made: an existing link on the way
-        // must not lead out of the destination.
         const bool folder = isFolderEntry(info);
-        const QString parent = folder ? target : QFileInfo(target).absolutePath();
-        if (!insideDestination(parent, destination)) {
-            setError(QStringLiteral("zepUnzip.unzip error: %1 lies outside the destination").arg(info.name));
-            return false;
-        }
-        if (folder) {
-            if (!makeEntryFolder(target, info.name))
+        const qsizetype slash = folder ? path.size() : path.lastIndexOf(QLatin1Char('/'));
+        const QStringView parent = QStringView(path).left(qMax<qsizetype>(slash, 0));
+        int reachError = 0;
+        if (!held || parent != heldPath) {
+            // Checked before anything is made: a link on the way must not
+            // lead out of the destination.
+            heldPath = parent.toString();
+            heldFolder = heldPath.isEmpty() ? destination : destination + QLatin1Char('/') + heldPath;
+            held = folders.reach(heldPath.split(QLatin1Char('/'), Qt::SkipEmptyParts), true);
+            reachError = held ? 0 : errno;
+            if (reachError == ELOOP) {
+                setError(QStringLiteral("zepUnzip.unzip error: %1 lies outside the destination").arg(info.name));
                 return false;
-            continue;
+            }
         }
-        if (!prepareTarget(target, parent, info.name))
+        if (!held)
+            return folderFailed(heldFolder, info.name);
+        if (folder)
+            continue;
+        const QString name = path.mid(slash + 1);
+        const QString target = heldFolder + QLatin1Char('/') + name;
+        if (!prepareTarget(*held, QFile::encodeName(name), target))
             return false;
-        if (!extractCurrent(info.name, target, info.uncompressedSize))
+        zepReplacingFile out(*held, name, heldFolder, zepReplacingFile::Target::Absent);
+        if (!extractCurrent(info.name, out, target, info.uncompressedSize))
             return false;
     }
 
@@ -518,7 +591,7 @@ bool zepUnzip::unzip(QString destination)
     return true;
 }
 
-bool zepUnzip::spaceFits(const QString &destination, const QStringList &targets)
+bool zepUnzip::spaceFits(const QString &destination, const QStringList &paths)
 {
     m_LackedSpace = false;
     // First every file as new, without a look at the disk; when that does
@@ -535,7 +608,7 @@ bool zepUnzip::spaceFits(const QString &destination, const QStringList &targets)
             }
             quint64 replaced = 0;
             if (replacing) {
-                const QFileInfo there(targets.at(i));
+                const QFileInfo there(destination + QLatin1Char('/') + paths.at(i));
                 if (there.isFile() && !there.isSymLink())
                     replaced = quint64(there.size());
             }

@@ -43,6 +43,8 @@
 
 class QuaZip;
 class zepArchiveFile;
+class zepReplacingFile;
+class zwFolderHandle;
 
 class zepUnzip : public zepBase
 {
@@ -141,21 +143,23 @@ private:
     // The failure's text, and what it was (see writeErrno and damaged).
     void setError(const QString &text, int writeErrno = 0, bool damaged = false);
     // Extracts the archive's current entry, which declares `declared`
-    // bytes; `entryName` names it in texts.
-    bool extractCurrent(const QString &entryName, const QString &destination, quint64 declared);
-    bool extractCurrentEntry(const QString &entryName, const QString &destination, quint64 declared);
-    // Whether the entries, extracted to `targets`, fit the free space of
-    // `destination`'s volume (the error set when not).
-    bool spaceFits(const QString &destination, const QStringList &targets);
-    // Makes the folder of entry `entryName`; false (the error set) when a
-    // file is in its way or it cannot be made.
-    bool makeEntryFolder(const QString &folder, const QString &entryName);
+    // bytes, into `out`; `entryName` and the target's path `destination`
+    // name them in texts.
+    bool extractCurrent(const QString &entryName, zepReplacingFile &out, const QString &destination,
+                        quint64 declared);
+    bool extractCurrentEntry(const QString &entryName, zepReplacingFile &out, const QString &destination,
+                             quint64 declared);
+    // Whether the entries, extracted to their `paths` below `destination`,
+    // fit the free space of its volume (the error set when not).
+    bool spaceFits(const QString &destination, const QStringList &paths);
+    // Sets the error of `folder`, for entry `entryName`, that cannot be
+    // made (a file in its way, or another cause); false.
+    bool folderFailed(const QString &folder, const QString &entryName);
     void report(int reg);
-    bool insideDestination(const QString &folder, const QString &destination);
-    // Readies the path of a file entry of unzip(): removes what is there
-    // (as directoryExist does, which fails for a folder) and makes its
-    // folder, once per folder.
-    bool prepareTarget(const QString &target, const QString &folder, const QString &entryName);
+    // Readies the place of a file entry of unzip(), `name` in `folder`:
+    // removes what is there (as directoryExist does, which fails for a
+    // folder); `target` names it.
+    bool prepareTarget(const zwFolderHandle &folder, const QByteArray &name, const QString &target);
 
     QString m_ZipPath;
     QList<QuaZipFileInfo64> m_Entries;
@@ -169,11 +173,6 @@ private:
     quint64 m_Total = 0;
     QElapsedTimer m_ReportTimer;
     QElapsedTimer m_RateTimer;
-    // Within one unzip(): the destination's real path and the folders
-    // already found inside it (or made there), so that entries of one
-    // folder do not each resolve and create it again.
-    QString m_RealDestination;
-    QSet<QString> m_ReadyFolders;
     QSet<QString> m_Swept; // folders swept of leftovers by this extraction
     QString m_Drive;
     QByteArray m_Buffer;

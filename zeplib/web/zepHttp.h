@@ -151,6 +151,9 @@ public slots:
 
 private:
     void connectTransfer(QNetworkReply *reply);
+    // Hands the filled part of the piece under way (written already) to the
+    // hash.
+    void hashPiece();
     bool hashLocalFile(QString &failure);
     bool discardLocalFile(const QString &localFile, int pass, QString &failure);
     bool runDownload(const QUrl &url, const QString &localFile, int &pass, QString &failure);
@@ -204,6 +207,9 @@ private:
     zepHashFeed *m_hashFeed = nullptr;
     // The receive buffer of a transfer hashed on this thread, kept between reads.
     QByteArray m_readPiece;
+    // The piece being filled, and how much of it is.
+    QByteArray m_piece;
+    qsizetype m_pieceUsed = 0;
     bool m_startReported = false;
     int m_downloadedCount = 0;
     int m_queuedCount = 0;

@@ -5,8 +5,9 @@
 // The store answers a HEAD with the file's ETag (its MD5, maybe quoted, in
 // any letter case) and Content-Length, and a GET with a Range. The MD5 runs
 // over the data as it arrives, on a thread of its own while the next pieces
-// are received and written; only an existing local file is read again, to
-// continue the hash before a resume or to check a complete file.
+// are received and written (each piece filled before it goes on); only an
+// existing local file is read again, to continue the hash before a resume or
+// to check a complete file.
 #include "zepHttp.h"
 
 #include "zepTraceFalse.h"
@@ -41,8 +42,10 @@ const qint64 kMd5Block = 262144;
 const qint64 kReadBuffer = 512 * 1024;
 const qsizetype kTransferChunk = 256 * 1024;
 // Pieces received and written but not hashed yet, at most: the receiving
-// waits beyond them, so a slow hash never piles the file up in memory.
-const int kHashPieces = 4;
+// waits beyond them, so a slow hash never piles the file up in memory. A
+// few milliseconds of hashing queued keep the hash busy while the threads
+// that feed it wait for a core on a loaded machine.
+const int kHashPieces = 16;
 
 } // namespace
 
@@ -452,7 +455,13 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     // the transfer follow it.
     zepHashFeed feed(*m_hash);
     m_hashFeed = &feed;
-    const auto unfed = qScopeGuard([this] { m_hashFeed = nullptr; });
+    m_piece = QByteArray();
+    m_pieceUsed = 0;
+    const auto unfed = qScopeGuard([this] {
+        m_hashFeed = nullptr;
+        m_piece = QByteArray();
+        m_pieceUsed = 0;
+    });
     QNetworkReply *reply = m_manager->get(request);
     // Back-pressure: the network thread stops reading while this much waits
     // to be hashed and written, so a large file never piles up in memory.
@@ -463,9 +472,11 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     writeLog(QStringLiteral("HTTP Timeout DISABLED"));
     m_transferClock.restart();
     waitForReply(reply, -1);
-    // Data still buffered when finished came is written too.
+    // Data still buffered when finished came is written too, and the piece
+    // under way hashed.
     if (reply->bytesAvailable() > 0 && !m_writeFailed)
         downloadReadyRead();
+    hashPiece();
     writeLog(QStringLiteral("Http Loop control has finished....."));
     m_output.flush();
     m_output.close();
@@ -524,21 +535,22 @@ void zepHttp::downloadReadyRead()
         reply->skip(reply->bytesAvailable());
         return;
     }
+    // What comes is written at once; the hash gets it in filled pieces,
+    // however little each read gives: fewer hand-offs, and the hash has
+    // work queued while this thread waits for its turn on a busy machine.
     for (;;) {
-        QByteArray piece = m_hashFeed ? m_hashFeed->take() : std::exchange(m_readPiece, QByteArray());
-        if (piece.size() != kTransferChunk)
-            piece = QByteArray(kTransferChunk, Qt::Uninitialized);
-        const qint64 got = reply->read(piece.data(), piece.size());
-        const qint64 written = got <= 0 ? 0 : m_output.isOpen() ? m_output.write(piece.constData(), got) : -1;
-        if (m_hashFeed) {
-            m_hashFeed->add(std::move(piece), qMax<qint64>(got, 0));
-        } else {
-            if (got > 0)
-                m_hash->addData(QByteArrayView(piece.constData(), got));
-            m_readPiece = std::move(piece);
+        if (m_piece.size() != kTransferChunk) {
+            m_piece = m_hashFeed ? m_hashFeed->take() : std::exchange(m_readPiece, QByteArray());
+            if (m_piece.size() != kTransferChunk)
+                m_piece = QByteArray(kTransferChunk, Qt::Uninitialized);
+            m_pieceUsed = 0;
         }
+        char *at = m_piece.data() + m_pieceUsed;
+        const qint64 got = reply->read(at, m_piece.size() - m_pieceUsed);
         if (got <= 0)
             break;
+        const qint64 written = m_output.isOpen() ? m_output.write(at, got) : -1;
+        m_pieceUsed += got;
         if (written != got) {
             m_writeErrno = errno;
             m_transferError = QStringLiteral("Error writing file: %1").arg(m_output.errorString());
@@ -547,12 +559,28 @@ void zepHttp::downloadReadyRead()
             return;
         }
         m_byteCount += quint64(written);
+        if (m_pieceUsed == m_piece.size())
+            hashPiece();
     }
     if (m_progressClock.isValid() && m_progressClock.elapsed() > m_ProgressInterval) {
         m_progressClock.restart();
         emit updateProgress(m_byteCount, m_expectedLength);
         reportStage(2, m_byteCount, m_expectedLength);
         writeLog(QStringLiteral("Download Speed:%1 ").arg(m_speedText));
+    }
+}
+
+void zepHttp::hashPiece()
+{
+    if (m_pieceUsed == 0)
+        return;
+    const qsizetype size = m_pieceUsed;
+    m_pieceUsed = 0;
+    if (m_hashFeed) {
+        m_hashFeed->add(std::exchange(m_piece, QByteArray()), size);
+    } else {
+        m_hash->addData(QByteArrayView(m_piece.constData(), size));
+        m_readPiece = std::exchange(m_piece, QByteArray());
     }
 }
 
@@ -640,6 +668,8 @@ void zepHttp::startNextDownload()
     m_localFileName = name;
     m_byteCount = 0;
     m_writeFailed = false;
+    m_piece = QByteArray();
+    m_pieceUsed = 0;
     m_hash->reset();
     QNetworkRequest request(url);
     QNetworkReply *reply = m_manager->get(request);
@@ -656,6 +686,7 @@ void zepHttp::downloadFinished()
     QNetworkReply *reply = m_reply;
     if (reply && reply->bytesAvailable() > 0)
         downloadReadyRead();
+    hashPiece();
     m_output.close();
     if (!reply || reply->error() != QNetworkReply::NoError) {
         std::fprintf(stderr, "Failed: %s\n", reply ? qPrintable(reply->errorString()) : "no reply");

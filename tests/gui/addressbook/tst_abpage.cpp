@@ -102,10 +102,15 @@ private slots:
         QCOMPARE(page->searchBox()->currentText(), QStringLiteral("Search Address..."));
 
         QStackedWidget *stack = f.stack();
-        QCOMPARE(stack->count(), 3);
+        // The edition's POI pane and the category pane are its pages; the
+        // other edition's pane is never shown, a hidden child of the stack.
+        QCOMPARE(stack->count(), 2);
         QCOMPARE(stack->widget(0)->objectName(), QStringLiteral("addPOIForm"));
         QCOMPARE(stack->widget(1)->objectName(), QStringLiteral("addPOICategoryForm"));
-        QCOMPARE(stack->widget(2)->objectName(), QStringLiteral("addPOIBrazilForm"));
+        QWidget *brazil = f.child<QWidget>("addPOIBrazilForm");
+        QCOMPARE(brazil->parentWidget(), static_cast<QWidget *>(stack));
+        QCOMPARE(stack->indexOf(brazil), -1);
+        QVERIFY(brazil->isHidden());
 
         QVERIFY(f.button("btnAddPOICategory")->isHidden());
         for (const char *pane : {"addPOIForm", "addPOIBrazilForm"}) {

@@ -9,6 +9,9 @@
 #include "zepMFCArchive.h"
 
 #include <QProcess>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTextCodec>
 
 using insttest::Fixture;
@@ -125,6 +128,27 @@ private slots:
             QCOMPARE(progress.last().at(0).toLongLong(), size - (chunks - 1) * zepInstallAction::CopyChunk);
         // No temporary file stays beside the copy.
         QCOMPARE(QDir(fx.unit + QStringLiteral("/new/folder")).entryList(QDir::Files | QDir::Hidden), QStringList{"data.bin"});
+    }
+
+    // Between two file systems the kernel cannot copy: the copy goes
+    // through a buffer, with the same bytes and the same progress.
+    void fileCopyAcrossFileSystems()
+    {
+        QTemporaryDir other(QStringLiteral("/dev/shm/zw_copy_XXXXXX"));
+        Fixture fx;
+        if (!other.isValid() || QStorageInfo(other.path()).device() == QStorageInfo(fx.unit).device())
+            QSKIP("no second file system at /dev/shm");
+        const qint64 size = 3 * zepInstallAction::CopyChunk + 1;
+        const QString from = other.filePath(QStringLiteral("data.bin"));
+        const QString to = fx.unit + QStringLiteral("/data.bin");
+        Fixture::write(from, Fixture::pattern(size));
+        zepInstallAction action;
+        QSignalSpy progress(&action, &zepInstallAction::copyProgress);
+        QVERIFY2(action.FileCopy(from, to, false), qPrintable(action.getLastCopyError()));
+        QCOMPARE(QProcess::execute(QStringLiteral("cmp"), {from, to}), 0);
+        QCOMPARE(progress.size(), 4);
+        QCOMPARE(progress.last().at(0).toLongLong(), 1);
+        QCOMPARE(progress.last().at(1).toLongLong(), size);
     }
 
     void fileCopyFailures_data()

@@ -10,7 +10,10 @@
 
 #include <QScopeGuard>
 
+#include <quazip.h>
+
 #include <QSignalSpy>
+#include <QTextCodec>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -346,6 +349,106 @@ private slots:
         QVERIFY(!unzip.unzip(dest));
         QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: %1 lies outside the destination").arg(entry));
         QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A link in the destination to a folder inside it is followed, once:
+    // the entries go to the folder it names.
+    void linkInsideDestination()
+    {
+        const QString dest = m_dir->filePath(QStringLiteral("dest"));
+        QVERIFY(QDir().mkpath(dest + "/real"));
+        QVERIFY(QFile::link(dest + "/real", dest + "/alias"));
+        const QString path = m_dir->filePath(QStringLiteral("i.zip"));
+        QVERIFY(craftZip(path, {{"alias/sub/", QByteArray()}, {"alias/sub/a.txt", "a"}, {"alias/b.txt", "b"}}));
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY2(unzip.unzip(dest), qPrintable(unzip.errorString()));
+        QCOMPARE(readFile(dest + "/real/sub/a.txt"), QByteArray("a"));
+        QCOMPARE(readFile(dest + "/real/b.txt"), QByteArray("b"));
+        QVERIFY(QFileInfo(dest + "/alias").isSymLink());
+    }
+
+    // The list of entries holds what the zip library's own reading of each
+    // entry gives, field for field.
+    void entriesAsTheZipLibraryReadsThem_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::newRow("python") << "python";
+        QTest::newRow("python, zip64") << "zip64";
+        QTest::newRow("Info-ZIP") << "Info-ZIP";
+    }
+    void entriesAsTheZipLibraryReadsThem()
+    {
+        QFETCH(QString, maker);
+        const QString path = m_dir->filePath(QStringLiteral("fields.zip"));
+        if (maker == QLatin1String("Info-ZIP")) {
+            // A name stored as raw CP866 bytes, without the UTF-8 flag.
+            const QString src = m_dir->filePath(QStringLiteral("src"));
+            QVERIFY(writeRawName(src, kCp866Name, "raw"));
+            QVERIFY(writeFile(src + "/sub/plain.txt", "plain"));
+            const ToolResult zipped = run(QStringLiteral("zip"), {"-q", "-r", path, "."}, src);
+            QVERIFY2(zipped.exitCode == 0, zipped.err.constData());
+        }
+        // Names plain, raw CP866 and flagged UTF-8; a comment, an extra
+        // field, stored and deflated, folder and file attributes, dates.
+        const ToolResult made = maker == QLatin1String("Info-ZIP") ? ToolResult() : python(QStringLiteral(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w', allowZip64=True)
+def add(name, data, method, comment=b'', extra=b'', attr=0o100644 << 16, date=(2014, 1, 31, 23, 59, 58)):
+    i = zipfile.ZipInfo(name, date)
+    i.compress_type = method
+    i.comment = comment
+    i.extra = extra
+    i.external_attr = attr
+    i.create_system = 3
+    with z.open(i, 'w', force_zip64=sys.argv[2] == '1') as f:
+        f.write(data)
+add('plain.txt', b'plain' * 100, zipfile.ZIP_DEFLATED, comment=b'kept')
+add(b'\x94\xa0\xa9\xab.txt'.decode('cp437'), b'raw', zipfile.ZIP_STORED)
+add('Карты/€.img', b'utf8', zipfile.ZIP_DEFLATED, comment='ü'.encode())
+add('folder/', b'', zipfile.ZIP_STORED, attr=(0o40755 << 16) | 0x10, date=(1980, 1, 1, 0, 0, 0))
+add('extra.bin', b'x', zipfile.ZIP_STORED, extra=b'\xfe\xca\x02\x00ab')
+z.close()
+)"), {path, maker == QLatin1String("zip64") ? "1" : "0"});
+        QVERIFY2(maker == QLatin1String("Info-ZIP") || made.exitCode == 0, made.err.constData());
+
+        QuaZip judge(path);
+        judge.setFileNameCodec("IBM866");
+        QVERIFY(judge.open(QuaZip::mdUnzip));
+        QList<QuaZipFileInfo64> theirs;
+        for (bool more = judge.goToFirstFile(); more; more = judge.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            QVERIFY(judge.getCurrentFileInfo(&info));
+            theirs << info;
+        }
+        QVERIFY(theirs.size() >= 3);
+
+        zepUnzip unzip;
+        QVERIFY2(unzip.setZipFile(path), qPrintable(unzip.errorString()));
+        const QList<QuaZipFileInfo64> &ours = unzip.entries();
+        QCOMPARE(ours.size(), theirs.size());
+        for (qsizetype i = 0; i < ours.size(); ++i) {
+            const QuaZipFileInfo64 &a = ours.at(i);
+            const QuaZipFileInfo64 &b = theirs.at(i);
+            QCOMPARE(a.name, b.name);
+            QCOMPARE(a.versionCreated, b.versionCreated);
+            QCOMPARE(a.versionNeeded, b.versionNeeded);
+            QCOMPARE(a.flags, b.flags);
+            QCOMPARE(a.method, b.method);
+            QCOMPARE(a.dateTime, b.dateTime);
+            QCOMPARE(a.crc, b.crc);
+            QCOMPARE(a.compressedSize, b.compressedSize);
+            QCOMPARE(a.uncompressedSize, b.uncompressedSize);
+            QCOMPARE(a.diskNumberStart, b.diskNumberStart);
+            QCOMPARE(a.internalAttr, b.internalAttr);
+            QCOMPARE(a.externalAttr, b.externalAttr);
+            QCOMPARE(a.comment, b.comment);
+            QCOMPARE(a.extra, b.extra);
+        }
+        QStringList names;
+        for (const QuaZipFileInfo64 &info : ours)
+            names << info.name;
+        QVERIFY(names.contains(maker == QLatin1String("Info-ZIP") ? kCyrillicName : QString::fromUtf8("Карты/€.img")));
     }
 
     // A damaged entry fails, loses its partial file and ends without the
