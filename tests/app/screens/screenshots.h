@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -40,6 +41,20 @@
 #include <utility>
 
 namespace screens {
+
+// Xvfb maps a window late when the machine is busy: a window or popup gets
+// this long to be exposed (the QTest default of 5 s was seen to run out).
+constexpr int kExposeMs = 30000;
+
+inline bool exposed(QWindow *window)
+{
+    return QTest::qWaitForWindowExposed(window, kExposeMs);
+}
+
+inline bool exposed(QWidget *widget)
+{
+    return QTest::qWaitForWindowExposed(widget, kExposeMs);
+}
 
 inline QString dir()
 {

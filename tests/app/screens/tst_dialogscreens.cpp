@@ -268,7 +268,7 @@ private slots:
         int answered = 0;
         ZWDialogBoxRunner::set([&](ZWMessageBox &box) -> int {
             box.show();
-            if (QTest::qWaitForWindowExposed(&box)) {
+            if (screens::exposed(&box)) {
                 if (box.parentWidget() != &mileage)
                     screens::faults() << QStringLiteral("the export's answer is not over its dialog");
                 screens::save(&box, QStringLiteral("mileage_answer_%1.png").arg(code));
@@ -278,7 +278,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         mileage.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&mileage));
+        QVERIFY(screens::exposed(&mileage));
         QTest::mouseClick(mileage.findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
         QCOMPARE(answered, 1);
     }

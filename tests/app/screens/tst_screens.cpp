@@ -198,7 +198,7 @@ private slots:
             startUp(&window);
             window.resize(900, 600);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(screens::exposed(&window));
             QCOMPARE(window.windowTitle(), title);
             QCOMPARE(window.deviceColumn()->count(), 0);
             const QImage image = save(&window, QStringLiteral("window_empty_%1.png").arg(code));
@@ -221,7 +221,7 @@ private slots:
         window.AddDev2List();
         window.SetCurDev(mgr->GetConnectedDevIndex(QStringLiteral("default")));
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(screens::exposed(&window));
         QTRY_VERIFY_WITH_TIMEOUT(slid(&window), 10000);
         QCOMPARE(window.deviceColumn()->count(), 1);
         QCOMPARE(window.currentDeviceIndex(), 0);
@@ -276,7 +276,7 @@ private slots:
         seen.onBox = [&](ZWMessageBox &box) {
             const QString name = seen.boxes.size() == 1 ? QStringLiteral("welcome") : QStringLiteral("login_failed");
             box.show();
-            if (!QTest::qWaitForWindowExposed(&box))
+            if (!screens::exposed(&box))
                 return int(QDialog::Rejected);
             save(&box, QStringLiteral("%1_%2.png").arg(name, code));
             box.hide();
@@ -284,7 +284,7 @@ private slots:
         };
         seen.onDialog = [&](QDialog &dialog) {
             dialog.show();
-            if (!QTest::qWaitForWindowExposed(&dialog))
+            if (!screens::exposed(&dialog))
                 return int(QDialog::Rejected);
             if (qobject_cast<ZWLoginForm *>(&dialog)) {
                 save(&dialog, QStringLiteral("login_mode0_%1.png").arg(code));
@@ -300,7 +300,7 @@ private slots:
             ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
             window.resize(900, 600);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window)); // the start-up events run meanwhile
+            QVERIFY(screens::exposed(&window)); // the start-up events run meanwhile
             QTRY_COMPARE(seen.dialogs.size(), 2);
             QCOMPARE(seen.boxes.size(), 2);
             QCOMPARE(seen.boxes.at(0).type, int(ZWMessageBox::WELCOME_TYPE));
@@ -317,7 +317,7 @@ private slots:
             // The removal confirmation, answered No.
             seen.onBox = [&](ZWMessageBox &box) {
                 box.show();
-                if (QTest::qWaitForWindowExposed(&box))
+                if (screens::exposed(&box))
                     save(&box, QStringLiteral("remove_confirm_%1.png").arg(code));
                 box.hide();
                 return int(QDialog::Rejected);
@@ -343,7 +343,7 @@ private slots:
         // The login dialog for a new user account.
         ZWLoginForm addUser(nullptr, QString(), 1);
         addUser.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&addUser));
+        QVERIFY(screens::exposed(&addUser));
         save(&addUser, QStringLiteral("login_mode1_%1.png").arg(code));
     }
 
@@ -398,21 +398,21 @@ private slots:
         window.updateAccountsMenu();
         emit window.LoginChange(true);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(screens::exposed(&window));
 
         // File, Edit and Accounts, each open under its title.
         for (const char *name : {"fileMenu", "editMenu", "accountsMenu"}) {
             QMenu *menu = window.menuBar()->findChild<QMenu *>(QLatin1String(name));
             PaintWatch painted{window.menuBar(), menu};
             window.menuBar()->setActiveAction(menu->menuAction());
-            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(screens::exposed(menu));
             QMenu *shown = menu;
             if (menu == window.accountsMenu()) {
                 QMenu *user = menu->actions().first()->menu();
                 painted.watch(user);
                 menu->setActiveAction(user->menuAction());
                 QTRY_VERIFY(user->isVisible());
-                QVERIFY(QTest::qWaitForWindowExposed(user));
+                QVERIFY(screens::exposed(user));
                 shown = user;
             }
             QTRY_VERIFY_WITH_TIMEOUT(painted.allPainted(), 10000);
@@ -427,7 +427,7 @@ private slots:
         QMenu *tray = window.trayMenu()->menu();
         PaintWatch trayPainted{tray};
         tray->popup(QPoint(60, 90));
-        QVERIFY(QTest::qWaitForWindowExposed(tray));
+        QVERIFY(screens::exposed(tray));
         QTRY_VERIFY_WITH_TIMEOUT(trayPainted.allPainted(), 10000);
         const QImage trayImage = saveScreen(tray->geometry(), QStringLiteral("tray_menu_%1.png").arg(tag));
         QCOMPARE(trayImage.size(), tray->size());
@@ -435,7 +435,7 @@ private slots:
         const QRect languageRow = tray->actionGeometry(tray->findChild<MenuActionEx *>(QStringLiteral("language")));
         PaintWatch languagesPainted{languages};
         languages->popup(QPoint(tray->geometry().right() + 1, tray->mapToGlobal(languageRow.topLeft()).y()));
-        QVERIFY(QTest::qWaitForWindowExposed(languages));
+        QVERIFY(screens::exposed(languages));
         QTRY_VERIFY_WITH_TIMEOUT(languagesPainted.allPainted(), 10000);
         saveScreen(tray->geometry().united(languages->geometry()), QStringLiteral("tray_languages_%1.png").arg(tag));
         QCOMPARE(languages->actions().size(), edition == QLatin1String("Brazil") ? 2 : 3);
@@ -447,7 +447,7 @@ private slots:
         QStringList pictured;
         ZWDialogRunner::set([&](QDialog &dialog) {
             dialog.show();
-            if (!QTest::qWaitForWindowExposed(&dialog))
+            if (!screens::exposed(&dialog))
                 return int(QDialog::Rejected);
             QString name;
             if (auto *devices = qobject_cast<ZWDevicesListWidget *>(&dialog)) {
@@ -498,7 +498,7 @@ private slots:
         window.AddDev2List();
         window.SetCurDev(0);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(screens::exposed(&window));
         const QPointer<QToolBoxEx> carPages = window.toolBox();
         auto *tree = carPages->findChild<ZWTreeWidget *>();
         tree->finishFill();
@@ -697,7 +697,7 @@ private slots:
             const QString name = names.takeFirst();
             texts << signintest::boxText(box);
             box.show();
-            if (QTest::qWaitForWindowExposed(&box) && !name.isEmpty())
+            if (screens::exposed(&box) && !name.isEmpty())
                 save(&box, QStringLiteral("%1_%2.png").arg(name, code));
             box.hide();
             return int(QDialog::Accepted);
