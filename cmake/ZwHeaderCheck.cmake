@@ -42,6 +42,9 @@ function(zw_header_check name)
       add_library(${name}_${target} OBJECT ${tsrcs})
       target_link_libraries(${name}_${target} PRIVATE ${target})
       set_target_properties(${name}_${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+      # The units are only compiled, never linked or run: no sanitizer code
+      # and no debug info, about a fifth of their cost.
+      target_compile_options(${name}_${target} PRIVATE -fno-sanitize=all -g0)
     endif()
   endforeach()
 endfunction()

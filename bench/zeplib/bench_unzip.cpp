@@ -60,11 +60,13 @@ bool measure(const QString &archive, const QString &work, Times *times)
     const QString b = work + QStringLiteral("/out-zepUnzip");
     for (int round = 0; round < kRounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
-            QDir(a).removeRecursively();
-            QDir(b).removeRecursively();
+            // Only the side about to run starts afresh: the last round's two
+            // trees are compared.
+            const bool tool = (round + turn) % 2 == 0;
+            QDir(tool ? a : b).removeRecursively();
             QElapsedTimer timer;
             timer.start();
-            if ((round + turn) % 2 == 0) {
+            if (tool) {
                 if (!run(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), a}, work))
                     return false;
                 times->tool.push_back(timer.nsecsElapsed() / 1e9);
