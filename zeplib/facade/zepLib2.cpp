@@ -217,11 +217,22 @@ namespace {
 const quint32 kRunEnded = 767;
 }
 
+bool zepLib2::fromAbortedRun(const QString &message)
+{
+    const auto *thread = qobject_cast<const zepCmdProcessor *>(sender());
+    if (!thread || !thread->abortRequested())
+        return false;
+    writeLog(QStringLiteral("Library message of an aborted run, not passed on - %1").arg(message));
+    return true;
+}
+
 void zepLib2::onDownloadSysMsg(quint32 cmd, QString desc)
 {
     // Noted first: a listener may start the next run from LibraryMessages.
     if (cmd == kRunEnded && sender() == m_DownloadThread)
         m_DownloadEnded = true;
+    if (fromAbortedRun(desc))
+        return;
     onSysMsg(cmd, desc);
     emit DownloadLibraryMessages(desc, cmd);
 }
@@ -230,6 +241,8 @@ void zepLib2::onInstallSysMsg(quint32 cmd, QString desc)
 {
     if (cmd == kRunEnded && sender() == m_InstallThread)
         m_InstallEnded = true;
+    if (fromAbortedRun(desc))
+        return;
     onSysMsg(cmd, desc);
     emit InstallLibraryMessages(desc, cmd);
 }
@@ -244,6 +257,8 @@ void zepLib2::onError(QByteArray error)
 
 void zepLib2::onDownloadError(QByteArray error)
 {
+    if (fromAbortedRun(decodeErrorRecord(error).text))
+        return;
     onError(error);
     const ErrorRecord record = decodeErrorRecord(error);
     emit DownloadLibraryMessages(record.text, quint32(record.code));
@@ -251,6 +266,8 @@ void zepLib2::onDownloadError(QByteArray error)
 
 void zepLib2::onInstallError(QByteArray error)
 {
+    if (fromAbortedRun(decodeErrorRecord(error).text))
+        return;
     onError(error);
     const ErrorRecord record = decodeErrorRecord(error);
     emit InstallLibraryMessages(record.text, quint32(record.code));
@@ -258,6 +275,8 @@ void zepLib2::onInstallError(QByteArray error)
 
 void zepLib2::OnTimeRemain(QString classname, int reg, int seconds, int percent)
 {
+    if (fromAbortedRun(QStringLiteral("%1.%2").arg(classname, QString::number(reg))))
+        return;
     writeLog(QStringLiteral("%1.%2.%3.%4")
                  .arg(classname, QString::number(reg), QString::number(seconds), QString::number(percent)));
 

@@ -304,7 +304,10 @@ public slots:
     // and "zepCopy" (exact names) and the row's progress signal; any other
     // class name gives only TimeRemaining.
     void OnTimeRemain(QString classname, int reg, int seconds, int percent);
-    // As onError / onSysMsg, then the thread's own signal.
+    // As onError / onSysMsg, then the thread's own signal. A run that was
+    // aborted tells nobody any more (its messages are only traced): a run
+    // can outlast the abort's wait, and what it still says would reach the
+    // next run's listeners as their own.
     void onDownloadError(QByteArray error);
     void onDownloadSysMsg(quint32 cmd, QString desc);
     void onInstallError(QByteArray error);
@@ -318,6 +321,9 @@ private:
     // Connects or disconnects the four links of one command thread.
     void wireThread(Run run);
     void unwireThread(Run run);
+    // Whether the signal being handled comes from a command thread whose
+    // run was aborted; if so its message is traced as not passed on.
+    bool fromAbortedRun(const QString &message);
     // A fresh command thread in place of an idle one; a running one stays
     // (one that already sent its end message is given up to 3000 ms to
     // return first).

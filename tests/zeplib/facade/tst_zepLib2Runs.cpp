@@ -82,9 +82,14 @@ private slots:
         QVERIFY(facadetest::inOrder(rec.lines(), {">abortDownload-Download Thread is running....shutting down",
                                                   ">abortDownload-----Abort Download Complete!!!",
                                                   ">abortDownload-Return="}));
-        QVERIFY(QTest::qWaitFor([&] { return rec.codes().contains(767); }, 15000));
-        QVERIFY(rec.codes().contains(1220));
+        // What the aborted run still says (its abort report, its end) is
+        // traced, never passed on: it would reach the next run's listeners.
         QVERIFY(running->wait(5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !rec.lines().filter(QStringLiteral("aborted run, not passed on - Install Thread Complete")).isEmpty(); },
+            15000));
+        QVERIFY(!rec.codes().contains(767));
+        QVERIFY(!rec.codes().contains(1220));
     }
 
     // The install thread sleeps through the abort: the facade waits 3000 ms
