@@ -132,14 +132,14 @@ bool zwFolderHandle::stat(const char *name, zwEntryStatus &status) const
 
 zwFolderHandle::Entry zwFolderHandle::entry(const char *name) const
 {
-    struct stat status {};
+    zwEntryStatus status;
     if (!stat(name, status))
         return Entry::Missing;
-    if (S_ISREG(status.st_mode))
+    if (status.isFile())
         return Entry::File;
-    if (S_ISDIR(status.st_mode))
+    if (status.isFolder())
         return Entry::Folder;
-    return S_ISLNK(status.st_mode) ? Entry::Link : Entry::Other;
+    return status.isLink() ? Entry::Link : Entry::Other;
 }
 
 bool zwFolderHandle::status(struct stat &status) const
@@ -262,15 +262,20 @@ bool zwFolderHandle::removeFile(const char *name) const
         return true;
     if (kind != Entry::File || (errno != EPERM && errno != EACCES))
         return false;
-    const int fd = openFile(name, O_RDONLY | O_NONBLOCK);
+    return makeOwnerWritable(name) && remove(name);
+}
+
+bool zwFolderHandle::makeOwnerWritable(const char *name) const
+{
+    const int fd = openForReading(name);
     if (fd < 0)
         return false;
     struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (regular)
+    const bool known = ::fstat(fd, &status) == 0;
+    if (known)
         setMode(fd, (status.st_mode & 07777) | S_IRUSR | S_IWUSR);
     closeFile(fd);
-    return regular && remove(name);
+    return known;
 }
 
 bool zwFolderHandle::makeFolder(const char *name, mode_t mode) const

@@ -19,8 +19,6 @@ public:
     bool isLink() const { return S_ISLNK(m_Mode); }
     // The permission bits (07777 at most).
     unsigned permissions() const { return unsigned(m_Mode) & 07777u; }
-    // Read and write for the owner, to add to permissions().
-    static constexpr unsigned kOwnerReadWrite = S_IRUSR | S_IWUSR;
 
 private:
     friend class zwFolderHandle;
@@ -88,6 +86,9 @@ public:
     // made writable by its owner first (FAT's read-only attribute refuses
     // the removal otherwise).
     bool removeFile(const char *name) const;
+    // Adds read and write for the owner to the plain file `name` (no link
+    // followed, a FIFO never waited on); false when it cannot be opened.
+    bool makeOwnerWritable(const char *name) const;
     // Makes a folder (`mode` less the umask); true too when a folder (no
     // link) is there already.
     bool makeFolder(const char *name, mode_t mode = 0777) const;

@@ -140,15 +140,7 @@ bool zepDeviceFiles::makeOwnerWritable(const QString &drive, const QString &path
 {
     zwFolderHandle held;
     QByteArray name;
-    zwEntryStatus status;
-    if (!openParent(held, drive, path, false, name) || !held.stat(name.constData(), status) || !status.isFile())
-        return false;
-    const int fd = held.openForReading(name.constData());
-    if (fd < 0)
-        return false;
-    zwFolderHandle::setMode(fd, status.permissions() | zwEntryStatus::kOwnerReadWrite);
-    zwFolderHandle::closeFile(fd);
-    return true;
+    return openParent(held, drive, path, false, name) && held.makeOwnerWritable(name.constData());
 }
 
 bool zepDeviceFiles::removeFolder(const QString &drive, const QString &path)
