@@ -1,5 +1,7 @@
 #include "zwFolderHandle.h"
 
+#include "zwFileWrite.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -350,19 +352,7 @@ bool zwFolderHandle::syncFile(int fd)
 
 bool zwFolderHandle::writeFile(int fd, const char *data, long long size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
+    return size <= 0 || zwWriteWhole(fd, data, std::size_t(size));
 }
 
 bool zwFolderHandle::sync() const
