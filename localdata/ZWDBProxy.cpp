@@ -135,6 +135,13 @@ QString countRecordText(const ZWDBStatements::Shape &shape)
            + joined(shape, 1, int(shape.names.size()), QLatin1String("%1 = ?"), QLatin1String(" and "));
 }
 
+QString countUpToText(const ZWDBStatements::Shape &shape)
+{
+    return QStringLiteral("select count(*) from (select 1 from %1 where ").arg(shape.names.at(0))
+           + joined(shape, 1, int(shape.names.size()), QLatin1String("%1 = ?"), QLatin1String(" and "))
+           + QLatin1String(" limit ?)");
+}
+
 ZWDBStatements::Shape listShape(ZWDBStatements::Shape::Writer writer, const QString &table,
                                 const QStringList &columns, const QStringList &more = {})
 {
@@ -459,6 +466,15 @@ int ZWDBProxy::CountRecord(const QString &table, const QStringList &keyColumns, 
     if (keyColumns.isEmpty() || keyValues.isEmpty() || keyColumns.size() != keyValues.size())
         return -1;
     return int(selectNumber(listShape(countRecordText, table, keyColumns), keyValues).value_or(-1));
+}
+
+int ZWDBProxy::CountRecordUpTo(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues,
+                               int most)
+{
+    if (keyColumns.isEmpty() || keyValues.isEmpty() || keyColumns.size() != keyValues.size())
+        return -1;
+    const QVariant limit(most);
+    return int(selectNumber(listShape(countUpToText, table, keyColumns), ZWDBValues(keyValues, {limit})).value_or(-1));
 }
 
 bool ZWDBProxy::readyToWrite(QSqlError &error)

@@ -112,6 +112,10 @@ public:
     // Number of rows whose key columns equal the key values; -1 for empty or
     // unequal lists and for a statement that gives no row.
     int CountRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues);
+    // The same count, read no further than `most` rows: a caller that only
+    // asks "more than n?" need not scan a whole large table.
+    int CountRecordUpTo(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues,
+                        int most);
 
     // Writes on the current table m_strTable.
     bool Update(const QString &column, const QVariant &value, const QString &keyColumn, const QVariant &keyValue);

@@ -95,14 +95,6 @@ ZWAddressBookWidget::ZWAddressBookWidget(const QString &profile, const ZWUserPro
     m_tree->installEventFilter(this);
     m_tree->setMouseTracking(true);
 
-    const QString barStyle = QString::fromLatin1(kBarStyle);
-    m_ui->frame_3->setStyleSheet(barStyle);
-    m_poiUi->frame->setStyleSheet(barStyle);
-    m_brazilUi->frame->setStyleSheet(barStyle);
-    m_catUi->frame->setStyleSheet(barStyle);
-    for (QFrame *header : {m_poiUi->frame_2, m_brazilUi->frame_2, m_catUi->frame_2})
-        header->setStyleSheet(QString::fromLatin1(kHeaderStyle));
-
     m_ui->btnMap->setEnabled(false);
     m_ui->btnSoftware->setEnabled(false);
 }
@@ -183,6 +175,13 @@ void ZWAddressBookWidget::createPOITree()
 
     createPOIForm();
     createPOICatForm();
+    // Before anything is polished: a style sheet given to a polished widget
+    // has it and all its children worked out again.
+    const QString barStyle = QString::fromLatin1(kBarStyle);
+    for (QFrame *bar : {m_ui->frame_3, m_poiUi->frame, m_brazilUi->frame, m_catUi->frame})
+        bar->setStyleSheet(barStyle);
+    for (QFrame *header : {m_poiUi->frame_2, m_brazilUi->frame_2, m_catUi->frame_2})
+        header->setStyleSheet(QString::fromLatin1(kHeaderStyle));
 
     // Only the edition's POI pane goes into the stack: a stack lays out and
     // styles every page it holds when it is first shown, and the other

@@ -544,7 +544,8 @@ void ZWTreeWidget::beginFill(const QString &filter, bool inSteps)
     // the connection); the tree makes its items once the rows are in.
     ZWDBProxy count(m_connectionName);
     if (!inSteps
-        || count.CountRecord(kAddressBooks, {QStringLiteral("SN")}, {fill->serial}) <= kReadHereRows) {
+        || count.CountRecordUpTo(kAddressBooks, {QStringLiteral("SN")}, {fill->serial}, kReadHereRows + 1)
+               <= kReadHereRows) {
         fill->tops = readBook(m_connectionName, fill->serial, fill->order);
         m_fill = std::move(fill);
         return;

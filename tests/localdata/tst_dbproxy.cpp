@@ -201,6 +201,13 @@ private slots:
         QCOMPARE(proxy.CountRecord(QStringLiteral("t"), {"SN", "type"}, {"1"}), -1);
         QCOMPARE(proxy.CountRecord(QStringLiteral("t"), {}, {}), -1);
         QCOMPARE(proxy.CountRecord(QStringLiteral("nosuch"), {"SN"}, {"1"}), -1);
+        // The bounded count stops at its bound, and is the count below it.
+        QCOMPARE(proxy.CountRecordUpTo(QStringLiteral("t"), {"SN"}, {"1"}, 1), 1);
+        QCOMPARE(proxy.CountRecordUpTo(QStringLiteral("t"), {"SN"}, {"1"}, 3), 2);
+        QCOMPARE(proxy.CountRecordUpTo(QStringLiteral("t"), {"SN", "type"}, {"1", 4}, 5), 1);
+        QCOMPARE(proxy.CountRecordUpTo(QStringLiteral("t"), {"SN"}, {"9"}, 5), 0);
+        QCOMPARE(proxy.CountRecordUpTo(QStringLiteral("t"), {"SN", "type"}, {"1"}, 5), -1);
+        QCOMPARE(proxy.CountRecordUpTo(QStringLiteral("nosuch"), {"SN"}, {"1"}, 5), -1);
         // One number of the first row a key finds.
         QCOMPARE(proxy.SelectNumber(QStringLiteral("t"), QStringLiteral("type"), QStringLiteral("id"), 3),
                  std::optional<qint64>(4));
