@@ -9,9 +9,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZW_TEST_BUILD_DIR:-$root/build/test}"
 jobs="${ZW_JOBS:-$(nproc)}"
 # The sync runs spend most of their time in the pauses a Sync makes between
-# entries and in waits on the window, not on a core: twice as many tests as
-# cores keep the cores busy (up to 16, for memory).
-test_jobs="${ZW_TEST_JOBS:-$(( jobs * 2 < 16 ? jobs * 2 : 16 ))}"
+# entries and in waits on the window, not on a core: it takes four tests a
+# core to keep the cores busy (up to 16, for memory).
+test_jobs="${ZW_TEST_JOBS:-$(( jobs * 4 < 16 ? jobs * 4 : 16 ))}"
 # shellcheck source=tools/buildenv.sh
 . "$root/tools/buildenv.sh"
 zw_cache_setup "$root"

@@ -19,7 +19,14 @@ using namespace signintest;
 namespace {
 std::unique_ptr<ZW2MainDlg> makeWindow()
 {
-    return std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
+    // No start-up here (greeting, automatic sign-in): a local event loop of
+    // a command (the wait for the update thread to stop, on a busy machine)
+    // would deliver it midway, and its greeting would count as the
+    // command's box.
+    QCoreApplication::removePostedEvents(window.get(), FIRST_RUN_EVENT);
+    QCoreApplication::removePostedEvents(window.get(), AUTO_LOGIN_EVENT);
+    return window;
 }
 
 ZWUserProfile::DEVINFO unit(const QString &sn, bool connected = false)
@@ -276,7 +283,7 @@ private slots:
         const int logLines = apptest::logLines().size();
         window->slotsRemoveDev(QStringLiteral("tester"), chosen);
 
-        QCOMPARE(seen.boxes.size(), 1);
+        QVERIFY2(seen.boxes.size() == 1, qPrintable(seen.boxTexts().join(QStringLiteral(" | "))));
         QCOMPARE(seen.boxes.first().type, int(ZWMessageBox::YES_NO_TYPE));
         QCOMPARE(seen.boxes.first().parent, window.get());
         // The device name is escaped: the box shows it as typed.
