@@ -123,66 +123,27 @@ function(zw_test_main var)
 endfunction()
 
 # The test programs' files are compiled in batches of this many (0 or 1:
-# each on its own); 8 took the least CPU time, fewer than 4 or 16.
-set(ZW_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together in one unit")
-# Test files compiled on their own: each clashes with a file batched with it
-# (a name both define at file scope, a using-directive that makes another
-# file's names ambiguous).
+# each on its own): 16 took the least CPU time of 4, 8 and 16.
+set(ZW_TEST_BATCH_SIZE 16 CACHE STRING "Test files compiled together in one unit")
+# Test files compiled on their own, as each clashes with a file batched
+# with it: the record and query tests' names (ContactId, u16, ...) made
+# ambiguous by another file's using-directive, the sync tests' sqlite3()
+# (synctest.h, used through a using-directive) with the type of
+# <sqlite3.h>, a metatype two files declare.
 set(_zw_test_alone
   tests/Uds-Source/udsapi/tst_Records.cpp
   tests/Uds-Source/udsapi/tst_Rowsets.cpp
+  tests/Uds-Source/udsapi/tst_contextMaintenance.cpp
   tests/Uds-Source/udsapi/tst_edbRowsets.cpp
   tests/Uds-Source/udsapi/tst_extractor.cpp
+  tests/Uds-Source/udsapi/tst_oqlEvalContext.cpp
   tests/Uds-Source/udsapi/tst_oqlIndexChoice.cpp
-  tests/Uds-Source/udsapi/tst_udaAccess.cpp
-  tests/Uds-Source/udsapi/tst_udaConcurrentMounts.cpp
-  tests/Uds-Source/udsdb/tst_udsConcurrentContexts.cpp
-  tests/app/tst_devicecommands.cpp
-  tests/app/tst_deviceslist.cpp
-  tests/app/tst_editmenu.cpp
-  tests/app/tst_frame.cpp
-  tests/app/tst_menus.cpp
-  tests/app/tst_migration.cpp
-  tests/app/tst_newaddress.cpp
-  tests/app/tst_preferences.cpp
-  tests/app/tst_registerdialog.cpp
-  tests/app/tst_signin.cpp
-  tests/app/tst_tray.cpp
-  tests/app/tst_traymenu.cpp
-  tests/app/tst_updatetriggers.cpp
-  tests/control/tst_mileage.cpp
-  tests/control/tst_updatesupport.cpp
-  tests/control/tst_updatethread.cpp
-  tests/control/tst_webchecks.cpp
-  tests/gui/addressbook/tst_abeditor.cpp
-  tests/gui/addressbook/tst_abforms.cpp
-  tests/gui/addressbook/tst_abnewpoi.cpp
-  tests/gui/addressbook/tst_abshare.cpp
+  tests/gui/addressbook/tst_absave.cpp
   tests/gui/addressbook/tst_absync.cpp
-  tests/gui/addressbook/tst_abvalidate.cpp
   tests/gui/addressbook/tst_syncflow.cpp
   tests/gui/addressbook/tst_syncforms.cpp
   tests/gui/addressbook/tst_syncrun.cpp
-  tests/gui/addressbook/tst_treedrag.cpp
-  tests/gui/addressbook/tst_treefill.cpp
-  tests/gui/device/tst_deviceforms.cpp
-  tests/gui/device/tst_devicewidget.cpp
-  tests/gui/dialogs/tst_updatedlg.cpp
-  tests/gui/dialogs/tst_updatescreens.cpp
-  tests/gui/dialogs/tst_updatingdlg.cpp
-  tests/localdata/tst_migration.cpp
-  tests/zeplib/addressbook/tst_zepAbxInsertCopy.cpp
-  tests/zeplib/addressbook/tst_zepAbxReader.cpp
-  tests/zeplib/device/tst_zepPndFiles.cpp
-  tests/zeplib/facade/tst_zepLib2Update.cpp
-  tests/zeplib/facade/tst_zepLib2Web.cpp
-  tests/zeplib/update/tst_cmdcopy.cpp
-  tests/zeplib/update/tst_cmdinterpreter.cpp
-  tests/zeplib/update/tst_installwizard.cpp
-  tests/zeplib/update/tst_keycontainer.cpp
-  tests/zeplib/web/tst_georeaders.cpp
-  tests/zeplib/web/tst_updatereaders.cpp
-)
+  tests/zeplib/facade/tst_zepLib2Web.cpp)
 
 # zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...] [COST <seconds>]
 #                  [PARTS <tag>=<Class>[,<Class>...]...])
