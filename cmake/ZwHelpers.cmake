@@ -122,6 +122,29 @@ function(zw_test_main var)
   set(${var} ${lib} PARENT_SCOPE)
 endfunction()
 
+# The test programs' files are compiled in batches of this many (0 or 1:
+# each on its own): 16 took the least CPU time of 4, 8 and 16.
+set(ZW_TEST_BATCH_SIZE 16 CACHE STRING "Test files compiled together in one unit")
+# Test files compiled on their own, as each clashes with a file batched
+# with it: the record and query tests' names (ContactId, u16, ...) made
+# ambiguous by another file's using-directive, the sync tests' sqlite3()
+# (synctest.h, used through a using-directive) with the type of
+# <sqlite3.h>, a metatype two files declare.
+set(_zw_test_alone
+  tests/Uds-Source/udsapi/tst_Records.cpp
+  tests/Uds-Source/udsapi/tst_Rowsets.cpp
+  tests/Uds-Source/udsapi/tst_contextMaintenance.cpp
+  tests/Uds-Source/udsapi/tst_edbRowsets.cpp
+  tests/Uds-Source/udsapi/tst_extractor.cpp
+  tests/Uds-Source/udsapi/tst_oqlEvalContext.cpp
+  tests/Uds-Source/udsapi/tst_oqlIndexChoice.cpp
+  tests/gui/addressbook/tst_absave.cpp
+  tests/gui/addressbook/tst_absync.cpp
+  tests/gui/addressbook/tst_syncflow.cpp
+  tests/gui/addressbook/tst_syncforms.cpp
+  tests/gui/addressbook/tst_syncrun.cpp
+  tests/zeplib/facade/tst_zepLib2Web.cpp)
+
 # zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...] [COST <seconds>]
 #                  [PARTS <tag>=<Class>[,<Class>...]...])
 # One QtTest program per source folder: every tst_*.cpp of the calling folder,
@@ -140,6 +163,17 @@ function(zw_test_program name)
   endif()
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  # Compiled in batches: each compile loads the precompiled header, over
+  # 200 MB, anew.
+  if(ZW_TEST_BATCH_SIZE GREATER 1)
+    # GCC takes a batched file for a header, and a test class that holds
+    # a type of the file's anonymous namespace for one that breaks the
+    # one-definition rule.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZW_TEST_BATCH_SIZE}
+      UNITY_BUILD_CODE_BEFORE_INCLUDE "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
+    list(TRANSFORM _zw_test_alone PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE alone)
+    set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   # When the set of test files changes, drop moc's stamp so that a newly
   # added file gets its "<file>.moc" (moc's depfile only lists the old files).
   set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)

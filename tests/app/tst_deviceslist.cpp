@@ -20,7 +20,7 @@
 using namespace signintest;
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeWindow()
+std::unique_ptr<ZW2MainDlg> makeListWindow()
 {
     auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
     // The start-up's greeting and login dialog, answered by default, now
@@ -30,7 +30,7 @@ std::unique_ptr<ZW2MainDlg> makeWindow()
     return window;
 }
 
-ZWUserProfile::DEVINFO unit(const QString &sn, bool connected)
+ZWUserProfile::DEVINFO listUnit(const QString &sn, bool connected)
 {
     ZWUserProfile::DEVINFO dev = apptest::device(sn, 783, QStringLiteral("Roadster R500"), connected);
     dev.sSwVersion = QStringLiteral("2.31");
@@ -39,9 +39,9 @@ ZWUserProfile::DEVINFO unit(const QString &sn, bool connected)
 }
 
 // Three devices: A and C not connected, B connected.
-QVector<ZWUserProfile::DEVINFO> threeUnits()
+QVector<ZWUserProfile::DEVINFO> threeListUnits()
 {
-    return {unit(QStringLiteral("0783A"), false), unit(QStringLiteral("0783B"), true), unit(QStringLiteral("0783C"), false)};
+    return {listUnit(QStringLiteral("0783A"), false), listUnit(QStringLiteral("0783B"), true), listUnit(QStringLiteral("0783C"), false)};
 }
 
 QStringList serialsShown(QTreeWidget *table)
@@ -59,7 +59,7 @@ void clickRow(QTreeWidget *table, int row)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-QString account(const QString &user)
+QString listAccount(const QString &user)
 {
     return apptest::programDir() + QStringLiteral("/profiles/") + user + QStringLiteral("/AccountSN.db");
 }
@@ -74,8 +74,8 @@ private slots:
 
     void form()
     {
-        auto window = makeWindow();
-        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeUnits(), window.get());
+        auto window = makeListWindow();
+        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         QCOMPARE(dialog.size(), QSize(850, 450));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         QCOMPARE(dialog.frameStyle(), int(ZWDialogBase::SmallFrame));
@@ -120,8 +120,8 @@ private slots:
 
     void rows()
     {
-        auto window = makeWindow();
-        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeUnits(), window.get());
+        auto window = makeListWindow();
+        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         QTreeWidget *table = dialog.table();
         QCOMPARE(serialsShown(table), (QStringList{"0783A", "0783B", "0783C"}));
         for (int i = 0; i < 3; ++i) {
@@ -144,8 +144,8 @@ private slots:
     // The user cannot tick or untick a row.
     void checksAreNotTheUsers()
     {
-        auto window = makeWindow();
-        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeUnits(), window.get());
+        auto window = makeListWindow();
+        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTreeWidget *table = dialog.table();
@@ -156,8 +156,8 @@ private slots:
 
     void removeFollowsTheCurrentRow()
     {
-        auto window = makeWindow();
-        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeUnits(), window.get());
+        auto window = makeListWindow();
+        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTreeWidget *table = dialog.table();
@@ -175,8 +175,8 @@ private slots:
     // Arrivals and removals while the dialog is open.
     void deviceChanges()
     {
-        auto window = makeWindow();
-        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeUnits(), window.get());
+        auto window = makeListWindow();
+        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTreeWidget *table = dialog.table();
@@ -218,8 +218,8 @@ private slots:
         QFETCH(int, style);
         QFETCH(QString, sn);
         QFETCH(QString, line);
-        auto window = makeWindow();
-        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeUnits(), window.get());
+        auto window = makeListWindow();
+        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         const QString tag = QStringLiteral("[ZWDevicesListWidget][BroardcastDevChange]");
         const int before = apptest::logCount(tag);
         emit apptest::mgr()->BroardcastDevChange(style, sn);
@@ -236,11 +236,11 @@ private slots:
     // the device and its row; the last row gone leaves Remove off.
     void removal()
     {
-        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        QCOMPARE(zwSqlite3(account(QStringLiteral("tester")), "delete from serial;"), QByteArray());
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeListUnits());
+        QCOMPARE(zwSqlite3(listAccount(QStringLiteral("tester")), "delete from serial;"), QByteArray());
         for (const ZWUserProfile::DEVINFO &d : active.profile().vDevices)
             active.storeSerial(d.sSn, d.sName);
-        auto window = makeWindow();
+        auto window = makeListWindow();
         window->AddDev2List();
         window->SetCurDev(0);
 
@@ -268,7 +268,7 @@ private slots:
         QTest::mouseClick(dialog.removeButton(), Qt::LeftButton);
         QCOMPARE(serialsShown(table), (QStringList{"0783A", "0783B"}));
         QCOMPARE(active.profile().vDevices.size(), 2);
-        QCOMPARE(zwSqlite3(account(QStringLiteral("tester")), "select sn from serial order by sn;"), QByteArray("0783A\n0783B"));
+        QCOMPARE(zwSqlite3(listAccount(QStringLiteral("tester")), "select sn from serial order by sn;"), QByteArray("0783A\n0783B"));
 
         clickRow(table, 0);
         QTest::mouseClick(dialog.removeButton(), Qt::LeftButton);
@@ -279,9 +279,9 @@ private slots:
 
     void removingTheOnlyRow()
     {
-        apptest::ActiveProfile active(QStringLiteral("tester"), {unit(QStringLiteral("0783A"), false)});
+        apptest::ActiveProfile active(QStringLiteral("tester"), {listUnit(QStringLiteral("0783A"), false)});
         active.storeSerial(QStringLiteral("0783A"), QStringLiteral("Unit 0783A"));
-        auto window = makeWindow();
+        auto window = makeListWindow();
         Seen seen; // every box accepted
         ZWDevicesListWidget dialog(QStringLiteral("tester"), active.profile().vDevices, window.get());
         dialog.show();
@@ -306,8 +306,8 @@ private slots:
     void closingEndsOnlyTheDialog()
     {
         QFETCH(QString, how);
-        auto window = makeWindow();
-        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeUnits(), window.get());
+        auto window = makeListWindow();
+        ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         if (how == QLatin1String("escape"))
@@ -321,8 +321,8 @@ private slots:
     // Manage Devices: the dialog for the active user's own devices.
     void manageAllDevices()
     {
-        apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
+        apptest::ActiveProfile active(QStringLiteral("tester"), threeListUnits());
+        auto window = makeListWindow();
         QStringList shown;
         QString className;
         QWidget *parent = nullptr;

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::unique_ptr<ZW2MainDlg> makeWindow()
+std::unique_ptr<ZW2MainDlg> makeEditWindow()
 {
     auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
     QCoreApplication::sendPostedEvents(window.get(), FIRST_RUN_EVENT);
@@ -95,7 +95,7 @@ private slots:
         apptest::ActiveProfile active(QStringLiteral("tester"),
                                       {apptest::device(QStringLiteral("0783AAA"), 783, QStringLiteral("Roadster R500")),
                                        apptest::device(QStringLiteral("0801BBB"), 801, QStringLiteral("Wayfarer W1"))});
-        auto window = makeWindow();
+        auto window = makeEditWindow();
         window->AddDev2List();
         window->SetCurDev(0);
         ZWAddressBookWidget *first = currentPage(window.get());
@@ -148,7 +148,7 @@ private slots:
     void focusEndsTheSelectAll()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
-        auto window = makeWindow();
+        auto window = makeEditWindow();
         window->SetCurDev(-1);
         ZWAddressBookWidget *page = currentPage(window.get());
         QVERIFY(page);

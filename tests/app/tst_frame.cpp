@@ -21,7 +21,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeWindow()
+std::unique_ptr<ZW2MainDlg> makeFrameWindow()
 {
     return std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
 }
@@ -51,7 +51,7 @@ private slots:
 
     void construction()
     {
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QCOMPARE(window->minimumSize(), QSize(700, 540));
@@ -89,7 +89,7 @@ private slots:
 
     void escapeDoesNothing()
     {
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -100,7 +100,7 @@ private slots:
 
     void titleBarCloseHidesAndCloseEnds()
     {
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const int closes = apptest::logCount(QStringLiteral("[ZW2MainDlg][closeEvent] the UI"));
@@ -123,7 +123,7 @@ private slots:
     void menuBarRightClickOpensNothing()
     {
         QFETCH(QString, bar);
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *menuBar = window->findChild<QMenuBar *>(bar);
@@ -188,7 +188,7 @@ private slots:
         QFETCH(QPoint, delta);
         QFETCH(QRect, expected);
 
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         window->setGeometry(start);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -210,7 +210,7 @@ private slots:
     {
         // Two steps on the top edge: the press point stays where it is in
         // window coordinates, so each step moves the edge by its own delta.
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         const QRect area = workArea();
         const QRect start(area.left() + 10, area.top() + 40, 720, 550);
         window->show();
@@ -225,7 +225,7 @@ private slots:
 
     void showWindowMessage()
     {
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         QVERIFY(!window->isVisible());
         const int another = apptest::logCount(QStringLiteral("Another Stashwell is running"));
         QVERIFY(window->winEvent(zwSingleInstance::ShowMainWindowMsg));
@@ -257,7 +257,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, pageTitle);
         QVERIFY(apptest::installTranslations(apptest::programDir()));
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         apptest::mgr()->ChangeLanguage(index == 0 ? 1 : 0); // start from another language
         QCoreApplication::processEvents();
         apptest::mgr()->ChangeLanguage(index);
@@ -283,7 +283,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, expected);
         QVERIFY(apptest::installTranslations(apptest::programDir()));
-        auto window = makeWindow();
+        auto window = makeFrameWindow();
         QObject *target = nullptr;
         auto readBack = [&]() -> QString {
             if (auto *menu = qobject_cast<QMenu *>(target))

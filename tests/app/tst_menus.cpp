@@ -23,7 +23,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeWindow()
+std::unique_ptr<ZW2MainDlg> makeMenusWindow()
 {
     auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
     // The start-up's greeting and login dialog, answered by default, now
@@ -54,7 +54,7 @@ QMenu *menuNamed(ZW2MainDlg *window, const char *name)
     return window->menuBar()->findChild<QMenu *>(QLatin1String(name));
 }
 
-QAction *action(ZW2MainDlg *window, const char *name)
+QAction *menuAction(ZW2MainDlg *window, const char *name)
 {
     return window->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
@@ -148,7 +148,7 @@ private slots:
 
     void menusAtStart()
     {
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         QMenuBar *bar = window->menuBar();
         QStringList titles;
         for (QAction *entry : bar->actions())
@@ -167,10 +167,10 @@ private slots:
                  (QStringList{"About Stashwell", "Check for Updates", "Stashwell Help"}));
 
         for (const char *name : {"cutAct", "copyAct", "pasteAct", "selectAllAct"})
-            QVERIFY2(!action(window.get(), name)->isEnabled(), name);
+            QVERIFY2(!menuAction(window.get(), name)->isEnabled(), name);
         for (const char *name : {"newPoiAct", "addUserAct", "addDevAct", "exitAct", "preferencesAct", "aboutAct",
                                  "helpAct", "checkUpdateAct"})
-            QVERIFY2(action(window.get(), name)->isEnabled(), name);
+            QVERIFY2(menuAction(window.get(), name)->isEnabled(), name);
 
         QCOMPARE(window->editFieldNames(),
                  (QStringList{"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtZipCode", "edtPhone",
@@ -182,7 +182,7 @@ private slots:
     void originalTextsAndNoShortcuts()
     {
         Profiles users({{QStringLiteral("ann@example.com"), true}});
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         window->updateAccountsMenu();
         QStringList texts;
         for (QAction *entry : window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -225,7 +225,7 @@ private slots:
         Profiles users({{QStringLiteral("zed"), false},
                         {QStringLiteral("default"), false},
                         {name, signedIn}});
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         window->updateAccountsMenu();
         window->updateAccountsMenu(); // a rebuild holds the profiles once
 
@@ -245,22 +245,22 @@ private slots:
         QMenu *zed = accounts->actions().at(0)->menu();
         QVERIFY(zed->actions().at(0)->isEnabled());
         QVERIFY(!zed->actions().at(1)->isEnabled());
-        QCOMPARE(accounts->actions().at(2), action(window.get(), "addUserAct"));
-        QCOMPARE(accounts->actions().at(3), action(window.get(), "addDevAct"));
+        QCOMPARE(accounts->actions().at(2), menuAction(window.get(), "addUserAct"));
+        QCOMPARE(accounts->actions().at(3), menuAction(window.get(), "addDevAct"));
 
         // The first build's submenus and entries are gone once the events
         // ran; the add entries stay.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(accounts->findChildren<QMenu *>().size(), 2);
         QCOMPARE(window->findChildren<QAction *>(QStringLiteral("logInAct"), Qt::FindDirectChildrenOnly).size(), 2);
-        QVERIFY(action(window.get(), "addUserAct"));
+        QVERIFY(menuAction(window.get(), "addUserAct"));
     }
 
     // "My Account" and the tray's " My Account " open the web link.
     void myAccount()
     {
         Profiles users({{QStringLiteral("ann"), true}});
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         window->updateAccountsMenu();
         apptest::UrlRecorder opened;
         window->accountsMenu()->actions().first()->menu()->actions().at(2)->trigger();
@@ -294,14 +294,14 @@ private slots:
         QFETCH(bool, selectAll);
         QFETCH(QString, copyText);
         QFETCH(bool, pasteEnabled);
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         ZWMainDlgInterface *owner = window.get(); // as the pages reach it
         owner->sCopyText() = copyText;
         owner->setEditActionsEnabled(copy, paste, cut, selectAll);
-        QCOMPARE(action(window.get(), "copyAct")->isEnabled(), copy);
-        QCOMPARE(action(window.get(), "cutAct")->isEnabled(), cut);
-        QCOMPARE(action(window.get(), "selectAllAct")->isEnabled(), selectAll);
-        QCOMPARE(action(window.get(), "pasteAct")->isEnabled(), pasteEnabled);
+        QCOMPARE(menuAction(window.get(), "copyAct")->isEnabled(), copy);
+        QCOMPARE(menuAction(window.get(), "cutAct")->isEnabled(), cut);
+        QCOMPARE(menuAction(window.get(), "selectAllAct")->isEnabled(), selectAll);
+        QCOMPARE(menuAction(window.get(), "pasteAct")->isEnabled(), pasteEnabled);
     }
 
     void cutCopySelectAll_data()
@@ -317,15 +317,15 @@ private slots:
     {
         QFETCH(bool, selectAll);
         QFETCH(bool, cutCopy);
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         window->setEditActionsEnabled(!cutCopy, false, !cutCopy, !selectAll);
         window->enableCutCopySelectAll(selectAll, cutCopy);
-        QCOMPARE(action(window.get(), "selectAllAct")->isEnabled(), selectAll);
-        QCOMPARE(action(window.get(), "cutAct")->isEnabled(), cutCopy);
-        QCOMPARE(action(window.get(), "copyAct")->isEnabled(), cutCopy);
+        QCOMPARE(menuAction(window.get(), "selectAllAct")->isEnabled(), selectAll);
+        QCOMPARE(menuAction(window.get(), "cutAct")->isEnabled(), cutCopy);
+        QCOMPARE(menuAction(window.get(), "copyAct")->isEnabled(), cutCopy);
         window->enableSelectAll(!selectAll);
-        QCOMPARE(action(window.get(), "selectAllAct")->isEnabled(), !selectAll);
-        QCOMPARE(action(window.get(), "cutAct")->isEnabled(), cutCopy);
+        QCOMPARE(menuAction(window.get(), "selectAllAct")->isEnabled(), !selectAll);
+        QCOMPARE(menuAction(window.get(), "cutAct")->isEnabled(), cutCopy);
     }
 
     void updatePasteAction_data()
@@ -343,7 +343,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QString, copyText);
         QFETCH(bool, pasteEnabled);
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         window->sCopyText() = copyText;
         window->setEditActionsEnabled(true, true, true, true);
         if (clipboard.isEmpty())
@@ -351,7 +351,7 @@ private slots:
         else
             QGuiApplication::clipboard()->setText(clipboard);
         window->updatePasteAction();
-        QCOMPARE(action(window.get(), "pasteAct")->isEnabled(), pasteEnabled);
+        QCOMPARE(menuAction(window.get(), "pasteAct")->isEnabled(), pasteEnabled);
     }
 
     void editSlotsReachThePage_data()
@@ -374,12 +374,12 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, pageLog);
         QFETCH(QString, log);
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         QGuiApplication::clipboard()->setText(QStringLiteral("Ann"));
         // Only the entry used is enabled, as a page would leave it.
         const auto run = [&] {
             for (const char *name : {"cutAct", "copyAct", "pasteAct", "selectAllAct"})
-                action(window.get(), name)->setEnabled(entry == QLatin1String(name));
+                menuAction(window.get(), name)->setEnabled(entry == QLatin1String(name));
             if (entry.isEmpty())
                 window->UnselectAllPOIcheck();
             else
@@ -393,14 +393,14 @@ private slots:
         run();
         QCOMPARE(apptest::logCount(log), logs + 1);
         QCOMPARE(entryCount(pageLog), pageLogs);
-        QCOMPARE(action(window.get(), "pasteAct")->isEnabled(), pasteAfter);
+        QCOMPARE(menuAction(window.get(), "pasteAct")->isEnabled(), pasteAfter);
 
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
         QVERIFY(showPage(window.get()));
         run();
         QCOMPARE(entryCount(pageLog), ++pageLogs);
         // Only Cut hands the clipboard's state on to Paste.
-        QCOMPARE(action(window.get(), "pasteAct")->isEnabled(), pasteAfter || entry == QLatin1String("cutAct"));
+        QCOMPARE(menuAction(window.get(), "pasteAct")->isEnabled(), pasteAfter || entry == QLatin1String("cutAct"));
 
         // A current page that is no device page: nothing.
         auto *other = new QWidget;
@@ -432,7 +432,7 @@ private slots:
         QFETCH(QString, oldName);
         QFETCH(bool, nowNull);
         QFETCH(bool, unselects);
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
         QVERIFY(showPage(window.get()));
         const QString unselect = QStringLiteral("[ZWAddressBookWidget][UnselectAllPOIinfomation]");
@@ -451,7 +451,7 @@ private slots:
     // the page's own fields.
     void focusRuleFollowsTheFocus()
     {
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
         ZWAddressBookWidget *page = showPage(window.get());
         QVERIFY(page);
@@ -511,10 +511,10 @@ private slots:
             else
                 settings.setValue(key, host);
         }
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         apptest::mgr()->ChangeLanguage(language);
         apptest::UrlRecorder opened;
-        action(window.get(), "helpAct")->trigger();
+        menuAction(window.get(), "helpAct")->trigger();
         QCOMPARE(opened.urls, QStringList{url});
         QCOMPARE(apptest::logCount(QStringLiteral("[ZW2MainDlg][aboutDesStashwell]SKU=") + edition) > 0, true);
         QSettings(apptest::mgr()->appSettingsPath(), QSettings::IniFormat).remove(QStringLiteral("WebLinks"));
@@ -535,9 +535,9 @@ private slots:
         QFETCH(QString, text);
         if (versionConf != "<none>")
             QVERIFY(zwWriteFile(apptest::programDir() + QStringLiteral("/version.conf"), versionConf));
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         SeenDialogs seen;
-        action(window.get(), "aboutAct")->trigger();
+        menuAction(window.get(), "aboutAct")->trigger();
         QCOMPARE(seen.classes, QStringList{"ZWAbout"});
         QCOMPARE(seen.aboutVersion, text);
         QCOMPARE(seen.aboutSize, QSize(620, 400));
@@ -547,24 +547,24 @@ private slots:
 
     void entriesOpenTheirDialogs()
     {
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         SeenDialogs seen;
-        action(window.get(), "preferencesAct")->trigger();
+        menuAction(window.get(), "preferencesAct")->trigger();
         QCOMPARE(seen.classes, QStringList{"ZWPreferencesForm"});
         // Nobody is signed in: the check asks for a sign-in first.
-        action(window.get(), "checkUpdateAct")->trigger();
+        menuAction(window.get(), "checkUpdateAct")->trigger();
         QCOMPARE(seen.classes, (QStringList{"ZWPreferencesForm", "ZWLoginForm"}));
         // New Address without a device page: nothing.
-        action(window.get(), "newPoiAct")->trigger();
+        menuAction(window.get(), "newPoiAct")->trigger();
         QCOMPARE(seen.classes, (QStringList{"ZWPreferencesForm", "ZWLoginForm"}));
     }
 
     void exitClosesTheWindow()
     {
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        action(window.get(), "exitAct")->trigger();
+        menuAction(window.get(), "exitAct")->trigger();
         QVERIFY(!window->isVisible());
     }
 
@@ -572,12 +572,12 @@ private slots:
     {
         QVERIFY(apptest::installTranslations(apptest::programDir()));
         Profiles users({{QStringLiteral("ann"), true}});
-        auto window = makeWindow();
+        auto window = makeMenusWindow();
         window->updateAccountsMenu();
         apptest::mgr()->ChangeLanguage(1);
         QTRY_COMPARE(menuNamed(window.get(), "fileMenu")->title(), QStringLiteral("Fichier"));
         QCOMPARE(menuNamed(window.get(), "editMenu")->title(), QString::fromUtf8("Édition"));
-        QCOMPARE(action(window.get(), "newPoiAct")->text(), QStringLiteral("Nouvelle adresse"));
+        QCOMPARE(menuAction(window.get(), "newPoiAct")->text(), QStringLiteral("Nouvelle adresse"));
         QMenu *ann = window->accountsMenu()->actions().first()->menu();
         QCOMPARE(ann->title(), QStringLiteral("ann"));
         QCOMPARE(ann->actions().first()->text(), QStringLiteral("Ouvrir une session"));

@@ -19,7 +19,7 @@
 namespace {
 const char *const kPassword = "s3cr%(et)s=p:w d#1";
 const char *const kPrefs = "Zephrane_ZW\\Preferences>";
-const char *const kReady = "[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1";
+const char *const kMigrationReady = "[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1";
 
 // The fixtures, by file name.
 QList<QPair<QString, QString>> layouts()
@@ -309,7 +309,7 @@ private slots:
             tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
             const bool ended = QTest::qWaitFor([&] {
-                return apptest::logCount(QLatin1String(kReady), folders.program) >= starts
+                return apptest::logCount(QLatin1String(kMigrationReady), folders.program) >= starts
                     || tray.state() == QProcess::NotRunning;
             }, 60000);
             tray.terminate();
@@ -323,7 +323,7 @@ private slots:
         const QByteArray first = logFrom(folders.program, 0);
         QVERIFY2(inOrder(first, {QStringLiteral("[main]"), QStringLiteral("[ZW2MainDlg][ZW2MainDlg]"),
                                  QStringLiteral("[ZW2MainDlg][converZW1Xaccount]  UserId = ann.zw1@example.com"),
-                                 QStringLiteral("[ZWCtrlMgr][ZWCtrlMgr]"), QLatin1String(kReady)}),
+                                 QStringLiteral("[ZWCtrlMgr][ZWCtrlMgr]"), QLatin1String(kMigrationReady)}),
                  first.constData());
         QVERIFY(!first.contains(kPassword));
         QVERIFY(!QFile::exists(previous));

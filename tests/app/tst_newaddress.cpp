@@ -19,12 +19,12 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeWindow()
+std::unique_ptr<ZW2MainDlg> makeNewAddressWindow()
 {
     return std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
 }
 
-QAction *action(QWidget *window, const char *name)
+QAction *newAddressAction(QWidget *window, const char *name)
 {
     return window->findChild<QAction *>(QLatin1String(name));
 }
@@ -86,7 +86,7 @@ private slots:
             QStringLiteral("tester"),
             {apptest::device(QStringLiteral("0783AAA"), 800, QStringLiteral("Roadster R500")),
              apptest::device(QStringLiteral("0801BBB"), 801, QStringLiteral("Roadster R700"))});
-        auto window = makeWindow();
+        auto window = makeNewAddressWindow();
         window->AddDev2List();
         window->SetCurDev(0);
         auto *page = qobject_cast<ZWAddressBookWidget *>(window->toolBox()->content(0));
@@ -120,7 +120,7 @@ private slots:
             return result;
         });
 
-        action(window.get(), "newPoiAct")->trigger();
+        newAddressAction(window.get(), "newPoiAct")->trigger();
 
         QCOMPARE(seen, QStringList{"ZWNewPoiForm"});
         QVERIFY(addPoiOff);

@@ -22,7 +22,7 @@ namespace {
 const QString kFrench = QString::fromUtf8("Fran\xc3\xa7" "ais");
 const QString kSpanish = QString::fromUtf8("Espa\xc3\xb1" "ol");
 
-template<typename T> T *child(QWidget &parent, const char *name)
+template<typename T> T *prefChild(QWidget &parent, const char *name)
 {
     return parent.findChild<T *>(QLatin1String(name));
 }
@@ -107,25 +107,25 @@ private slots:
         QVERIFY(!dialog.windowIcon().isNull());
         QCOMPARE(dialog.titleBar()->height(), 42);
         QCOMPARE(dialog.titleBar()->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Preferences"));
-        QCOMPARE(child<QLayout>(dialog, "titleLayout")->itemAt(0)->widget(), dialog.titleBar());
+        QCOMPARE(prefChild<QLayout>(dialog, "titleLayout")->itemAt(0)->widget(), dialog.titleBar());
 
-        QCOMPARE(child<QLabel>(dialog, "label_3")->text(), QStringLiteral("Check for Updates:"));
-        QCOMPARE(child<QLabel>(dialog, "label_5")->text(), QStringLiteral("Language Selection:"));
-        QCOMPARE(child<QLabel>(dialog, "label_6")->text(), QStringLiteral("Units:"));
-        QCOMPARE(child<QCheckBox>(dialog, "vailateCheck")->text(), QStringLiteral("Automatically Validate Addresses"));
-        QCOMPARE(child<QCheckBox>(dialog, "backupCheck")->text(), QStringLiteral("Automatically Backup Upon Start"));
-        QVERIFY(!child<QCheckBox>(dialog, "backupCheck")->isEnabled());
-        QVERIFY(child<QCheckBox>(dialog, "backupCheck")->isHidden());
-        QCOMPARE(child<QPushButton>(dialog, "btnOK")->text(), QStringLiteral("       OK       "));
-        QCOMPARE(child<QPushButton>(dialog, "btnCancel")->text(), QStringLiteral("    Cancel    "));
-        QCOMPARE(child<QPushButton>(dialog, "btnOK")->font().pointSize(), 12);
-        QVERIFY(child<QPushButton>(dialog, "btnOK")->font().bold());
-        QCOMPARE(child<QComboBox>(dialog, "checkComboBox")->font().pointSize(), 11);
-        QCOMPARE(child<QLabel>(dialog, "label_5")->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(prefChild<QLabel>(dialog, "label_3")->text(), QStringLiteral("Check for Updates:"));
+        QCOMPARE(prefChild<QLabel>(dialog, "label_5")->text(), QStringLiteral("Language Selection:"));
+        QCOMPARE(prefChild<QLabel>(dialog, "label_6")->text(), QStringLiteral("Units:"));
+        QCOMPARE(prefChild<QCheckBox>(dialog, "vailateCheck")->text(), QStringLiteral("Automatically Validate Addresses"));
+        QCOMPARE(prefChild<QCheckBox>(dialog, "backupCheck")->text(), QStringLiteral("Automatically Backup Upon Start"));
+        QVERIFY(!prefChild<QCheckBox>(dialog, "backupCheck")->isEnabled());
+        QVERIFY(prefChild<QCheckBox>(dialog, "backupCheck")->isHidden());
+        QCOMPARE(prefChild<QPushButton>(dialog, "btnOK")->text(), QStringLiteral("       OK       "));
+        QCOMPARE(prefChild<QPushButton>(dialog, "btnCancel")->text(), QStringLiteral("    Cancel    "));
+        QCOMPARE(prefChild<QPushButton>(dialog, "btnOK")->font().pointSize(), 12);
+        QVERIFY(prefChild<QPushButton>(dialog, "btnOK")->font().bold());
+        QCOMPARE(prefChild<QComboBox>(dialog, "checkComboBox")->font().pointSize(), 11);
+        QCOMPARE(prefChild<QLabel>(dialog, "label_5")->font().family(), QStringLiteral("Arial"));
 
-        QCOMPARE(rows(child<QComboBox>(dialog, "checkComboBox")), (QStringList{"Never", "Every 24 Hours"}));
-        QCOMPARE(rows(child<QComboBox>(dialog, "unitsComboBox")), (QStringList{"Miles/Feet", "Kilometers/Meters"}));
-        QCOMPARE(rows(child<QComboBox>(dialog, "languageComboBox")), (QStringList{"English", kFrench, kSpanish}));
+        QCOMPARE(rows(prefChild<QComboBox>(dialog, "checkComboBox")), (QStringList{"Never", "Every 24 Hours"}));
+        QCOMPARE(rows(prefChild<QComboBox>(dialog, "unitsComboBox")), (QStringList{"Miles/Feet", "Kilometers/Meters"}));
+        QCOMPARE(rows(prefChild<QComboBox>(dialog, "languageComboBox")), (QStringList{"English", kFrench, kSpanish}));
     }
 
     void valuesAtOpening_data()
@@ -175,14 +175,14 @@ private slots:
         apptest::setEdition(edition);
         QVERIFY(zwWriteFile(settingsFile(), conf));
         ZWPreferencesForm dialog(nullptr);
-        auto *languageCombo = child<QComboBox>(dialog, "languageComboBox");
+        auto *languageCombo = prefChild<QComboBox>(dialog, "languageComboBox");
         QCOMPARE(rows(languageCombo), languages);
         QCOMPARE(languageCombo->currentText(), language);
         QCOMPARE(languageCombo->currentIndex() < 0, language.isEmpty());
-        QCOMPARE(child<QComboBox>(dialog, "checkComboBox")->currentText(), update);
-        QCOMPARE(child<QComboBox>(dialog, "unitsComboBox")->currentText(), units);
-        QCOMPARE(child<QCheckBox>(dialog, "vailateCheck")->isChecked(), validate);
-        QCOMPARE(child<QCheckBox>(dialog, "backupCheck")->isChecked(), backup);
+        QCOMPARE(prefChild<QComboBox>(dialog, "checkComboBox")->currentText(), update);
+        QCOMPARE(prefChild<QComboBox>(dialog, "unitsComboBox")->currentText(), units);
+        QCOMPARE(prefChild<QCheckBox>(dialog, "vailateCheck")->isChecked(), validate);
+        QCOMPARE(prefChild<QCheckBox>(dialog, "backupCheck")->isChecked(), backup);
     }
 
     // OK makes every call every time, in its order: the language (which
@@ -225,15 +225,15 @@ private slots:
         apptest::setEdition(edition);
         ZWPreferencesForm dialog(nullptr);
         if (!language.isEmpty())
-            child<QComboBox>(dialog, "languageComboBox")->setCurrentText(language);
+            prefChild<QComboBox>(dialog, "languageComboBox")->setCurrentText(language);
         if (update >= 0)
-            child<QComboBox>(dialog, "checkComboBox")->setCurrentIndex(update);
+            prefChild<QComboBox>(dialog, "checkComboBox")->setCurrentIndex(update);
         if (units >= 0)
-            child<QComboBox>(dialog, "unitsComboBox")->setCurrentIndex(units);
-        child<QCheckBox>(dialog, "vailateCheck")->setChecked(validate);
+            prefChild<QComboBox>(dialog, "unitsComboBox")->setCurrentIndex(units);
+        prefChild<QCheckBox>(dialog, "vailateCheck")->setChecked(validate);
 
         Broadcasts seen;
-        QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QTest::mouseClick(prefChild<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
         QCOMPARE(seen.seen, broadcasts);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         const QStringList read = readByConfigparser(settingsFile());
@@ -280,13 +280,13 @@ private slots:
         Broadcasts seen;
         {
             ZWPreferencesForm dialog(nullptr);
-            child<QComboBox>(dialog, "languageComboBox")->setCurrentIndex(2);
-            child<QComboBox>(dialog, "unitsComboBox")->setCurrentIndex(0);
-            child<QCheckBox>(dialog, "vailateCheck")->setChecked(true);
+            prefChild<QComboBox>(dialog, "languageComboBox")->setCurrentIndex(2);
+            prefChild<QComboBox>(dialog, "unitsComboBox")->setCurrentIndex(0);
+            prefChild<QCheckBox>(dialog, "vailateCheck")->setChecked(true);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             if (how == QLatin1String("cancel"))
-                QTest::mouseClick(child<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
+                QTest::mouseClick(prefChild<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
             else if (how == QLatin1String("escape"))
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             else
@@ -330,7 +330,7 @@ private slots:
         QSettings(settingsFile(), QSettings::IniFormat).setValue(QStringLiteral("Language"), code);
 
         ZWPreferencesForm dialog(nullptr);
-        QCOMPARE(child<QComboBox>(dialog, "languageComboBox")->currentText(), row);
+        QCOMPARE(prefChild<QComboBox>(dialog, "languageComboBox")->currentText(), row);
         dialog.onOk();
         QCOMPARE(QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Language")).toString(), code);
     }
@@ -342,17 +342,17 @@ private slots:
         QVERIFY(apptest::installTranslations(apptest::programDir()));
         ZWPreferencesForm dialog(nullptr);
         apptest::mgr()->ChangeLanguage(1);
-        QTRY_COMPARE(child<QLabel>(dialog, "label_6")->text(), QString::fromUtf8("Unités :"));
-        QCOMPARE(child<QPushButton>(dialog, "btnCancel")->text(), QStringLiteral("    Annuler    "));
-        QCOMPARE(child<QCheckBox>(dialog, "vailateCheck")->text(), QStringLiteral("Valider automatiquement les adresses"));
+        QTRY_COMPARE(prefChild<QLabel>(dialog, "label_6")->text(), QString::fromUtf8("Unités :"));
+        QCOMPARE(prefChild<QPushButton>(dialog, "btnCancel")->text(), QStringLiteral("    Annuler    "));
+        QCOMPARE(prefChild<QCheckBox>(dialog, "vailateCheck")->text(), QStringLiteral("Valider automatiquement les adresses"));
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Préférences"));
-        QCOMPARE(rows(child<QComboBox>(dialog, "checkComboBox")), (QStringList{"Never", "Every 24 Hours"}));
+        QCOMPARE(rows(prefChild<QComboBox>(dialog, "checkComboBox")), (QStringList{"Never", "Every 24 Hours"}));
         QCOMPARE(dialog.titleBar()->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Preferences"));
 
         // Made in French, the rows come translated.
         ZWPreferencesForm french(nullptr);
-        QCOMPARE(rows(child<QComboBox>(french, "unitsComboBox")), (QStringList{"Milles/pieds", QString::fromUtf8("Kilomètres/mètres")}));
-        QCOMPARE(rows(child<QComboBox>(french, "languageComboBox")), (QStringList{"English", kFrench, kSpanish}));
+        QCOMPARE(rows(prefChild<QComboBox>(french, "unitsComboBox")), (QStringList{"Milles/pieds", QString::fromUtf8("Kilomètres/mètres")}));
+        QCOMPARE(rows(prefChild<QComboBox>(french, "languageComboBox")), (QStringList{"English", kFrench, kSpanish}));
     }
 
     void windowOpensIt()

@@ -25,13 +25,13 @@ const char *const kWelcome =
     "<p align=left><font size=4><br><br><br>Thank you for using Zephrane Stashwell.<br><br>You may begin using "
     "stashwell to organize your addresses. In order to update maps and software, you must connect and register your "
     "Zephrane GPS device.";
-const char *const kNoInternet =
+const char *const kSignInNoInternet =
     "<p align=center><font size=4><br><br>Unable to log in. Please check your Internet connection and try again.";
-const char *const kRefusedText = "<p align=center><font size=4>No combination of this e-mail address and password "
+const char *const kSignInRefusedText = "<p align=center><font size=4>No combination of this e-mail address and password "
                                  "exists.<br><br>Please check your user name and password and try again.";
-const char *const kBusy = "<p align=center><font size=4>Server is busy. Please try again.";
+const char *const kSignInBusy = "<p align=center><font size=4>Server is busy. Please try again.";
 
-std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
+std::unique_ptr<ZW2MainDlg> makeSignInWindow(ZWRecordingTrayIcon **tray = nullptr)
 {
     auto *icon = new ZWRecordingTrayIcon;
     if (tray)
@@ -126,7 +126,7 @@ private slots:
         if (profilesFile)
             QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nbubbleType=0\n"));
         Seen seen;
-        auto window = makeWindow();
+        auto window = makeSignInWindow();
         runStartUp(window.get());
         if (profilesFile) {
             QVERIFY(seen.boxes.isEmpty());
@@ -161,15 +161,15 @@ private slots:
         QTest::newRow("no profile") << "bob" << false << false << true << "" << "" << false << true << false << none << 0;
         QTest::newRow("no automatic login") << "alice" << true << false << true << "" << "" << false << true << true
                                             << none << 0;
-        QTest::newRow("no network") << "alice" << true << true << false << "ok" << kNoInternet << true << true << true
+        QTest::newRow("no network") << "alice" << true << true << false << "ok" << kSignInNoInternet << true << true << true
                                     << none << 0;
-        QTest::newRow("refused") << "alice" << true << true << true << kRefused << kRefusedText << false << true << true
+        QTest::newRow("refused") << "alice" << true << true << true << kRefused << kSignInRefusedText << false << true << true
                                  << none << 1;
-        QTest::newRow("refused, other case") << "alice" << true << true << true << "1001::login failed" << kBusy
+        QTest::newRow("refused, other case") << "alice" << true << true << true << "1001::login failed" << kSignInBusy
                                              << false << true << true << none << 1;
-        QTest::newRow("refused, trailing blank") << "alice" << true << true << true << "1001::Login Failed " << kBusy
+        QTest::newRow("refused, trailing blank") << "alice" << true << true << true << "1001::Login Failed " << kSignInBusy
                                                  << false << true << true << none << 1;
-        QTest::newRow("service fails") << "alice" << true << true << true << "500" << kBusy << false << true << true
+        QTest::newRow("service fails") << "alice" << true << true << true << "500" << kSignInBusy << false << true << true
                                        << none << 1;
         QTest::newRow("success") << "alice" << true << true << true << "ok" << "" << false << false << false
                                  << QList<int>{TRAY_LOGIN_SUCCESS} << 1;
@@ -208,7 +208,7 @@ private slots:
 
         Seen seen;
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = makeSignInWindow(&tray);
         QSignalSpy shown(window.get(), &ZW2MainDlg::trayShow);
         runStartUp(window.get());
 
@@ -274,7 +274,7 @@ private slots:
                  QByteArray());
 
         Seen seen;
-        auto window = makeWindow();
+        auto window = makeSignInWindow();
         if (visible) {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -293,7 +293,7 @@ private slots:
         online(true);
         m_web.setRoute(kLogin, loginReply(QStringLiteral("1"), QStringLiteral("Welcome")));
         Seen seen;
-        auto window = makeWindow();
+        auto window = makeSignInWindow();
         runStartUp(window.get()); // nobody signed in; the dialog left with Escape
         QString error;
         QVERIFY(window->LogIn(QStringLiteral("alice"), QStringLiteral("pw"), error, false));
@@ -360,7 +360,7 @@ private slots:
         online(true);
         m_web.setRoute(kLogin, loginReply(QStringLiteral("1"), QStringLiteral("Welcome")));
         QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nbubbleType=0\n"));
-        auto window = makeWindow();
+        auto window = makeSignInWindow();
         runStartUp(window.get()); // answered by Escape
         if (!before.isEmpty())
             apptest::mgr()->SetActUser(before);
@@ -412,7 +412,7 @@ private slots:
         QFETCH(QString, current);
         addUser(QStringLiteral("alice"));
         addUser(QStringLiteral("bob"));
-        auto window = makeWindow();
+        auto window = makeSignInWindow();
         runStartUp(window.get());
         apptest::mgr()->SetActUser(active);
         apptest::mgr()->pActProfile->bLogIn = active != QLatin1String("default");
@@ -447,7 +447,7 @@ private slots:
     void logOutThenCancel()
     {
         addUser(QStringLiteral("alice"));
-        auto window = makeWindow();
+        auto window = makeSignInWindow();
         runStartUp(window.get());
         apptest::mgr()->SetActUser(QStringLiteral("alice"));
         apptest::mgr()->pActProfile->bLogIn = true;
@@ -488,7 +488,7 @@ private slots:
             QTimer::singleShot(0, [] { QCoreApplication::exit(-7); });
             return dialog.result();
         };
-        auto window = makeWindow();
+        auto window = makeSignInWindow();
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-8); });
@@ -496,7 +496,7 @@ private slots:
         const int result = QApplication::exec();
 
         QCOMPARE(result, -7);
-        QCOMPARE(seen.boxTexts(), QStringList{kRefusedText});
+        QCOMPARE(seen.boxTexts(), QStringList{kSignInRefusedText});
         QVERIFY(!seen.boxes.first().parent); // a top-level box
         QCOMPARE(seen.dialogs.size(), 1);
         QVERIFY(!window->isVisible());

@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray)
+std::unique_ptr<ZW2MainDlg> makeTrayWindow(ZWRecordingTrayIcon **tray)
 {
     *tray = new ZWRecordingTrayIcon;
     return std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), *tray);
@@ -20,7 +20,7 @@ std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray)
 
 // What Python's configparser reads from profiles/conf.conf: every key of
 // [General] as "key=value" lines, or the error it raised.
-QStringList readByConfigparser(const QString &file)
+QStringList readTrayByConfigparser(const QString &file)
 {
     QProcess python;
     python.start(QStringLiteral("python3"),
@@ -92,7 +92,7 @@ private slots:
         QVERIFY(zwWriteFile(conf, "[General]\nactiveLogin=tester\nonLogin=false\nbubbleType=3\n"));
 
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = makeTrayWindow(&tray);
         if (windowShown) {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(apptest::logCount(QStringLiteral("[ontrayShow]No PND data--so don't show bulloon.")),
                  noData + (noDataLine ? 1 : 0));
 
-        const QStringList keys = readByConfigparser(conf);
+        const QStringList keys = readTrayByConfigparser(conf);
         QVERIFY2(keys.contains(QStringLiteral("activeLogin=tester")), qPrintable(keys.join('|')));
         QVERIFY2(keys.contains(QStringLiteral("onLogin=false")), qPrintable(keys.join('|')));
         const QString bubble = QStringLiteral("bubbleType=%1").arg(recorded ? kind : 3);
@@ -127,7 +127,7 @@ private slots:
             first.setConfValue(QStringLiteral("bubbleType"), QStringLiteral("0"));
         }
         ZepDLLInterface().setConfValue(QStringLiteral("bubbleType"), QStringLiteral("5"));
-        const QStringList keys = readByConfigparser(conf);
+        const QStringList keys = readTrayByConfigparser(conf);
         QCOMPARE(keys.size(), 3);
         QVERIFY(keys.contains(QStringLiteral("activeLogin=ann")));
         QVERIFY(keys.contains(QStringLiteral("onLogin=true")));
@@ -157,7 +157,7 @@ private slots:
         QFETCH(int, closedInner);
         QFETCH(bool, menuHidden);
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = makeTrayWindow(&tray);
         QMenu menu;
         tray->setContextMenu(&menu);
 
@@ -177,7 +177,7 @@ private slots:
     void balloonClickReadsTheRecordedKind()
     {
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = makeTrayWindow(&tray);
         QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nbubbleType=4\n"));
         const int before = apptest::logCount(QStringLiteral("[ZW2MainDlg][trayMessageClicked]type1 = 4"));
         emit tray->messageClicked();

@@ -23,7 +23,7 @@ namespace {
 const QString kOff = QStringLiteral(":/Resources/check_off.png");
 const QString kOn = QStringLiteral(":/Resources/check_on.png");
 
-std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
+std::unique_ptr<ZW2MainDlg> makeTrayMenuWindow(ZWRecordingTrayIcon **tray = nullptr)
 {
     auto *icon = new ZWRecordingTrayIcon;
     if (tray)
@@ -83,8 +83,8 @@ void clickRow(MenuActionEx *action)
     QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
 }
 
-const QString kFrench = QString::fromUtf8("Fran\xc3\xa7" "ais");
-const QString kSpanish = QString::fromUtf8("Espa\xc3\xb1" "ol");
+const QString kMenuFrench = QString::fromUtf8("Fran\xc3\xa7" "ais");
+const QString kMenuSpanish = QString::fromUtf8("Espa\xc3\xb1" "ol");
 } // namespace
 
 class TrayMenuTest : public QObject
@@ -111,9 +111,9 @@ private slots:
     {
         QTest::addColumn<QString>("edition");
         QTest::addColumn<QStringList>("languages");
-        QTest::newRow("NA") << "NA" << QStringList{" English ", " " + kFrench + " ", " " + kSpanish + " "};
+        QTest::newRow("NA") << "NA" << QStringList{" English ", " " + kMenuFrench + " ", " " + kMenuSpanish + " "};
         QTest::newRow("Brazil") << "Brazil" << QStringList{" English ", " Portuguese "};
-        QTest::newRow("another edition") << "Mexico" << QStringList{" English ", " " + kFrench + " ", " " + kSpanish + " "};
+        QTest::newRow("another edition") << "Mexico" << QStringList{" English ", " " + kMenuFrench + " ", " " + kMenuSpanish + " "};
     }
     void entries()
     {
@@ -121,7 +121,7 @@ private slots:
         QFETCH(QStringList, languages);
         apptest::setEdition(edition);
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = makeTrayMenuWindow(&tray);
         ZWTrayMenu *trayMenu = window->trayMenu();
         QVERIFY(trayMenu);
         QCOMPARE(trayMenu->parent(), window.get());
@@ -166,7 +166,7 @@ private slots:
     // triggered() reaches the slot, which so reads the state just chosen.
     void clickFlipsTheCheckFirst()
     {
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         QMenu *menu = window->trayMenu()->menu();
         MenuActionEx *daily = entry(window.get(), "checkDaily");
         QVERIFY(daily->isChecked());
@@ -194,7 +194,7 @@ private slots:
 
     void runAtStartup()
     {
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         QMenu *menu = window->trayMenu()->menu();
         MenuActionEx *startup = entry(window.get(), "startup");
         QVERIFY(!startup->isChecked());
@@ -219,14 +219,14 @@ private slots:
     // broadcast checks it and unchecks the others.
     void languageRow()
     {
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         QMenu *languages = window->trayMenu()->languageMenu();
         MenuActionEx *french = entry(window.get(), "french");
         languages->popup(QPoint(40, 40));
         QVERIFY(QTest::qWaitForWindowExposed(languages));
         clickRow(french);
         QCOMPARE(apptest::mgr()->GetLanguageIndex(), 1);
-        QCOMPARE(checkedLanguages(window.get()), QStringList{kFrench});
+        QCOMPARE(checkedLanguages(window.get()), QStringList{kMenuFrench});
         QCOMPARE(french->itemRow()->picture(), kOn);
         QCOMPARE(entry(window.get(), "english")->itemRow()->picture(), kOff);
 
@@ -235,7 +235,7 @@ private slots:
         languages->popup(QPoint(40, 40));
         QVERIFY(QTest::qWaitForWindowExposed(languages));
         clickRow(french);
-        QCOMPARE(checkedLanguages(window.get()), QStringList{kFrench});
+        QCOMPARE(checkedLanguages(window.get()), QStringList{kMenuFrench});
     }
 
     void initialStates_data()
@@ -247,8 +247,8 @@ private slots:
         QTest::addColumn<bool>("dailyChecked");
         QTest::addColumn<QString>("checkedLanguage");
         QTest::newRow("defaults") << "" << "" << "" << false << true << "English";
-        QTest::newRow("autostart, never") << "true" << "op-never" << "es-MX" << true << false << kSpanish;
-        QTest::newRow("24h") << "false" << "op-24h" << "fr-CA" << false << true << kFrench;
+        QTest::newRow("autostart, never") << "true" << "op-never" << "es-MX" << true << false << kMenuSpanish;
+        QTest::newRow("24h") << "false" << "op-24h" << "fr-CA" << false << true << kMenuFrench;
     }
     void initialStates()
     {
@@ -267,7 +267,7 @@ private slots:
             if (!language.isEmpty())
                 settings.setValue(QStringLiteral("Language"), language);
         }
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         QCOMPARE(entry(window.get(), "startup")->isChecked(), startupChecked);
         QCOMPARE(entry(window.get(), "startup")->itemRow()->picture(), startupChecked ? kOn : kOff);
         QCOMPARE(entry(window.get(), "checkDaily")->isChecked(), dailyChecked);
@@ -293,7 +293,7 @@ private slots:
         QFETCH(bool, before);
         QFETCH(int, option);
         QFETCH(bool, after);
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         MenuActionEx *daily = entry(window.get(), "checkDaily");
         daily->setChecked(before);
         // As the preferences dialog's OK sends it.
@@ -308,8 +308,8 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("checked");
         QTest::newRow("NA 0") << "NA" << 0 << "English";
-        QTest::newRow("NA 1") << "NA" << 1 << kFrench;
-        QTest::newRow("NA 2") << "NA" << 2 << kSpanish;
+        QTest::newRow("NA 1") << "NA" << 1 << kMenuFrench;
+        QTest::newRow("NA 2") << "NA" << 2 << kMenuSpanish;
         QTest::newRow("NA 3 (pt-BR)") << "NA" << 3 << "English";
         QTest::newRow("NA 7") << "NA" << 7 << "English";
         QTest::newRow("Brazil 0") << "Brazil" << 0 << "English";
@@ -323,7 +323,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, checked);
         apptest::setEdition(edition);
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         // From another language first, so every entry changes once.
         emit apptest::mgr()->BroardcastLangChange(index == 0 ? 3 : 0);
         emit apptest::mgr()->BroardcastLangChange(index);
@@ -336,7 +336,7 @@ private slots:
 
     void loginStatus()
     {
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         MenuActionEx *myAccount = entry(window.get(), "myAccount");
         MenuActionEx *logInOut = entry(window.get(), "logInOut");
         emit window->LoginChange(true);
@@ -368,7 +368,7 @@ private slots:
         QFETCH(QString, dialog);
         QFETCH(QString, log);
         QFETCH(bool, opensPage);
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         QStringList dialogs;
         ZWDialogRunner::set([&](QDialog &d) {
             dialogs << QLatin1String(d.metaObject()->className());
@@ -402,7 +402,7 @@ private slots:
 
     void exitQuits()
     {
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         MenuActionEx *exitEntry = entry(window.get(), "exit");
         QTimer::singleShot(0, exitEntry, [exitEntry] { exitEntry->trigger(); });
         // A loop Exit does not end stops here instead of hanging the run.
@@ -425,7 +425,7 @@ private slots:
     {
         QFETCH(int, style);
         QFETCH(QString, line);
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         const int all = apptest::logCount(QStringLiteral("[ZWTrayMenu][BroardcastDevChange]"));
         const int lines = line.isEmpty() ? 0 : apptest::logCount(line);
         window->trayMenu()->BroardcastDevChange(style, QStringLiteral("0783TM1"));
@@ -440,7 +440,7 @@ private slots:
     void followsTheLanguage()
     {
         QVERIFY(apptest::installTranslations(apptest::programDir()));
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         emit window->LoginChange(true);
         apptest::mgr()->ChangeLanguage(1);
         QTRY_COMPARE(rowText(entry(window.get(), "startup")), QString::fromUtf8(" Lancer au démarrage "));
@@ -448,7 +448,7 @@ private slots:
         QCOMPARE(rowText(entry(window.get(), "logInOut")), QStringLiteral(" Fermer la session "));
         QCOMPARE(rowText(entry(window.get(), "exit")), QStringLiteral(" Quitter "));
         QCOMPARE(rowTexts(window->trayMenu()->languageMenu()),
-                 (QStringList{" English ", " " + kFrench + " ", " " + kSpanish + " "}));
+                 (QStringList{" English ", " " + kMenuFrench + " ", " " + kMenuSpanish + " "}));
         apptest::mgr()->ChangeLanguage(0);
         QTRY_COMPARE(rowText(entry(window.get(), "startup")), QStringLiteral(" Run at Startup "));
     }
@@ -467,7 +467,7 @@ private slots:
         QFETCH(int, language);
         QVERIFY(apptest::installTranslations(apptest::programDir()));
         apptest::mgr()->ChangeLanguage(language);
-        auto window = makeWindow();
+        auto window = makeTrayMenuWindow();
         for (bool signedIn : {false, true}) {
             emit window->LoginChange(signedIn);
             for (QAction *action : window->trayMenu()->menu()->actions()) {

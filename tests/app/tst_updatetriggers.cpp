@@ -33,17 +33,17 @@ using ctrlweb::kWebContent;
 
 const QString kUser = QStringLiteral("tester");
 const QString kUnit = QStringLiteral("0783AAAA0001");
-const char *const kNoInternet = "<p align=center><font size=4><br><br>Unable to Check for updates. Please check your "
+const char *const kCheckNoInternet = "<p align=center><font size=4><br><br>Unable to Check for updates. Please check your "
                                 "Internet connection and try again.";
 const char *const kInstalling = "<p align=center><font size=4>Installing maps. Please wait for installation to "
                                 "finish before unplugging your device.<br><br>";
 const char *const kSoftwareFirst = "<p align=center><font size=4>In order to update maps for your device, an update "
                                    "is required. Please make sure the battery of your device is charged before "
                                    "proceeding and do not disconnect during the update.<br><br>";
-const char *const kBusy = "<p align=center><font size=4>Server is busy. Please try again.";
+const char *const kCheckBusy = "<p align=center><font size=4>Server is busy. Please try again.";
 const char *const kNoFreeMaps = "<p align=center><font size=4>There are no free maps available for download.<br><br>";
 
-std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
+std::unique_ptr<ZW2MainDlg> makeTriggersWindow(ZWRecordingTrayIcon **tray = nullptr)
 {
     auto *icon = new ZWRecordingTrayIcon;
     if (tray)
@@ -248,8 +248,8 @@ private slots:
             << "balloon 4" << kUser << true << false << QStringList{"ZWCheckDlg"} << "" << true;
         QTest::newRow("up-to-date balloon") << "balloon 0" << kUser << true << false << QStringList{} << "" << false;
         QTest::newRow("login balloon") << "balloon 7" << kUser << true << false << QStringList{} << "" << false;
-        QTest::newRow("offline") << "slot" << kUser << false << false << QStringList{} << kNoInternet << false;
-        QTest::newRow("page, offline") << "page" << kUser << false << false << QStringList{} << kNoInternet << false;
+        QTest::newRow("offline") << "slot" << kUser << false << false << QStringList{} << kCheckNoInternet << false;
+        QTest::newRow("page, offline") << "page" << kUser << false << false << QStringList{} << kCheckNoInternet << false;
         QTest::newRow("nobody signed in") << "slot" << "default" << true << false << QStringList{"ZWLoginForm"} << ""
                                           << false;
         QTest::newRow("balloon, nobody signed in")
@@ -275,7 +275,7 @@ private slots:
             active = std::make_unique<SignedIn>(user, QVector<ZWUserProfile::DEVINFO>{registered()});
         apptest::mgr()->bManualCheck = running;
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = makeTriggersWindow(&tray);
 
         signintest::Seen seen;
         bool flagWhileOpen = false;
@@ -343,7 +343,7 @@ private slots:
         online(true);
         SignedIn active(kUser, {registered()});
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = makeTriggersWindow(&tray);
         QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(), "[General]\nbubbleType=1\n"));
         signintest::Seen seen;
         seen.onDialog = [&](QDialog &dialog) {
@@ -409,7 +409,7 @@ private slots:
         serveChecks();
         SignedIn active(user, {registered()});
         apptest::mgr()->bManualCheck = running;
-        auto window = makeWindow();
+        auto window = makeTriggersWindow();
         signintest::Seen seen;
         bool flagWhileOpen = false;
         seen.onDialog = [&](QDialog &dialog) {
@@ -483,7 +483,7 @@ private slots:
         QVERIFY(zwWriteFile(apptest::mgr()->profilesConfPath(),
                             "[General]\nactiveLogin=" + kUser.toUtf8() + "\nbubbleType=3\n"));
         ZWRecordingTrayIcon *tray = nullptr;
-        auto main = makeWindow(&tray);
+        auto main = makeTriggersWindow(&tray);
         if (window == QLatin1String("shown")) {
             main->show();
             QVERIFY(QTest::qWaitForWindowExposed(main.get()));
@@ -516,7 +516,7 @@ private slots:
         SignedIn active(kUser, {registered()});
         const int connected = apptest::logCount(QStringLiteral("[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1"));
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = makeTriggersWindow(&tray);
         QCOMPARE(apptest::logCount(QStringLiteral("[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1")),
                  connected + 1);
         QMetaObject::invokeMethod(apptest::mgr(), "slotsTaryUpdate", Qt::QueuedConnection, Q_ARG(int, 36),
@@ -557,7 +557,7 @@ private slots:
         dev.sMapKey = QStringLiteral("MAP-KEY");
         dev.bMapFree = free;
         SignedIn active(kUser, {dev});
-        auto window = makeWindow();
+        auto window = makeTriggersWindow();
         signintest::Seen seen;
         // A retry request of the dialog (the keys start nothing) is declined.
         seen.onBox = [](ZWMessageBox &) { return int(QDialog::Rejected); };
@@ -610,7 +610,7 @@ private slots:
         QTest::addColumn<QString>("jobKey");
         QTest::addColumn<int>("purchaseRequests");
         const QString installing = QStringLiteral("23:") + QLatin1String(kInstalling);
-        const QString busy = QStringLiteral("0:") + QLatin1String(kBusy);
+        const QString busy = QStringLiteral("0:") + QLatin1String(kCheckBusy);
         QTest::newRow("software first")
             << offer(QStringLiteral("SW-A")) << offer(QStringLiteral("MAP-A"))
             << QStringList{installing, QStringLiteral("23:") + QLatin1String(kSoftwareFirst)} << 2 << "SW-A" << 0;
@@ -641,7 +641,7 @@ private slots:
         ZWMonitorHold monitor(apptest::mgr()->pDevMonitor); // the list below stays
         QVERIFY(monitor.wait());
         apptest::mgr()->SetDevList({connectedUnit()});
-        auto window = makeWindow();
+        auto window = makeTriggersWindow();
         apptest::mgr()->restratUpdateThread();
         QPointer<UpdateMonitorThread> periodic = apptest::mgr()->pUpdateThread;
 
@@ -743,7 +743,7 @@ private slots:
         QVERIFY(monitor.wait());
         if (connected)
             apptest::mgr()->SetDevList({connectedUnit(mapVersion)});
-        auto window = makeWindow();
+        auto window = makeTriggersWindow();
         apptest::mgr()->restratUpdateThread();
         QPointer<UpdateMonitorThread> periodic = apptest::mgr()->pUpdateThread;
         signintest::Seen seen;
@@ -783,7 +783,7 @@ private slots:
         ZWMonitorHold monitor(apptest::mgr()->pDevMonitor); // the list below stays
         QVERIFY(monitor.wait());
         apptest::mgr()->SetDevList({connectedUnit()});
-        auto window = makeWindow();
+        auto window = makeTriggersWindow();
         window->AddDev2List();
         signintest::Seen seen;
         const QString mark = QStringLiteral("[ZW2MainDlg][doUpdateWhilePNDnotFoundMap]sn=%1").arg(kUnit);

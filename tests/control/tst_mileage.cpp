@@ -21,7 +21,7 @@
 using namespace ctrltest;
 
 namespace {
-QDate day(const char *text)
+QDate mileageDay(const char *text)
 {
     return QDate::fromString(QLatin1String(text), Qt::ISODate);
 }
@@ -83,17 +83,17 @@ const char kBobReport[] =
     "1,OK,0\n"
     "\nTOTAL,0\n\n\n";
 
-struct Run
+struct MileageRun
 {
     int code = -1;
     QByteArray out;
 };
 
-Run run(const QString &program, const QStringList &args, int ms = 120000)
+MileageRun runTool(const QString &program, const QStringList &args, int ms = 120000)
 {
     QProcess p;
     p.start(program, args);
-    Run r;
+    MileageRun r;
     if (!p.waitForStarted() || !p.waitForFinished(ms))
         return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -144,9 +144,9 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<QStringList>("files");
 
-        const QDate may1 = day("2012-05-01"), may31 = day("2012-05-31");
+        const QDate may1 = mileageDay("2012-05-01"), may31 = mileageDay("2012-05-31");
         QTest::newRow("written") << "report.xml" << may1 << may31 << 0 << QStringList{"Ann.csv", "Bob.csv"};
-        QTest::newRow("range without events") << "report.xml" << day("2013-01-01") << day("2013-02-01") << 1
+        QTest::newRow("range without events") << "report.xml" << mileageDay("2013-01-01") << mileageDay("2013-02-01") << 1
                                               << QStringList();
         QTest::newRow("first day after the last") << "report.xml" << may31 << may1 << 1 << QStringList();
         QTest::newRow("items without events") << "noaddress.xml" << may1 << may31 << 1 << QStringList();
@@ -187,8 +187,8 @@ private slots:
         Zone zone("XST5");
         Rig rig;
         auto mgr = Rig::manager();
-        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
-                                        day("2012-05-02")),
+        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), mileageDay("2012-05-01"),
+                                        mileageDay("2012-05-02")),
                  0);
         QCOMPARE(readFile(report(QStringLiteral("Ann.csv"))), QByteArray(kAnnReport));
         QCOMPARE(readFile(report(QStringLiteral("Bob.csv"))), QByteArray(kBobReport));
@@ -200,14 +200,14 @@ private slots:
         Zone zone("XST5");
         Rig rig;
         auto mgr = Rig::manager();
-        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
-                                        day("2012-05-02")),
+        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), mileageDay("2012-05-01"),
+                                        mileageDay("2012-05-02")),
                  0);
         const char *script = "import csv, json, sys\n"
                              "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
                              "    rows = list(csv.reader(f, strict=True))\n"
                              "print(json.dumps(rows[6:9]))\n";
-        const Run r = run(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(script),
+        const MileageRun r = runTool(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(script),
                                                       report(QStringLiteral("Ann.csv"))});
         QCOMPARE(r.code, 0);
         const QJsonArray rows = QJsonDocument::fromJson(r.out).array();
@@ -233,15 +233,15 @@ private slots:
             QSKIP("LibreOffice (libreoffice-calc-nogui) is not installed");
         Rig rig;
         auto mgr = Rig::manager();
-        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
-                                        day("2012-05-02")),
+        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), mileageDay("2012-05-01"),
+                                        mileageDay("2012-05-02")),
                  0);
         QTemporaryDir out;
         const QString control = out.filePath(QStringLiteral("control.csv"));
         writeFile(control, "a,=1+1\n");
         const QString profile = QUrl::fromLocalFile(out.filePath(QStringLiteral("profile"))).toString();
         const QStringList files{report(QStringLiteral("Ann.csv")), report(QStringLiteral("Bob.csv")), control};
-        const Run r = run(soffice, QStringList{QStringLiteral("-env:UserInstallation=") + profile,
+        const MileageRun r = runTool(soffice, QStringList{QStringLiteral("-env:UserInstallation=") + profile,
                                                QStringLiteral("--headless"),
                                                QStringLiteral("--infilter=CSV:44,34,76,1"),
                                                QStringLiteral("--convert-to"), QStringLiteral("fods"),
@@ -250,7 +250,7 @@ private slots:
                           300000);
         QCOMPARE(r.code, 0);
         auto xpath = [&](const QString &name, const QString &expr) {
-            return run(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expr, out.filePath(name)}).out;
+            return runTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expr, out.filePath(name)}).out;
         };
         const QString t = QStringLiteral("*[local-name()='%1']");
         // Row 7 of Ann: the place with comma and quotes is one cell, the 7th.
@@ -413,8 +413,8 @@ private slots:
         Zone zone(tz.constData());
         Rig rig;
         auto mgr = Rig::manager();
-        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("springgap.xml")), day("2026-03-08"),
-                                        day("2026-03-08")),
+        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("springgap.xml")), mileageDay("2026-03-08"),
+                                        mileageDay("2026-03-08")),
                  0);
         const QByteArray csv = readFile(report(QStringLiteral("Eve.csv")));
         QVERIFY2(csv.contains("Vehicle meters\n"
@@ -431,11 +431,11 @@ private slots:
     {
         Zone zone("America/Los_Angeles");
         QVERIFY(!QDateTime::fromString(QStringLiteral("2026-03-08T02:30:00"), Qt::ISODate).isValid());
-        QCOMPARE(LogBooktXML::leadingDate(QStringLiteral("2026-03-08T02:30:00")), day("2026-03-08"));
+        QCOMPARE(LogBooktXML::leadingDate(QStringLiteral("2026-03-08T02:30:00")), mileageDay("2026-03-08"));
         QDate date;
         QTime time;
         QVERIFY(LogBooktXML::reportDateTime(QStringLiteral("2026-03-08T02:30:00"), date, time));
-        QCOMPARE(date, day("2026-03-08"));
+        QCOMPARE(date, mileageDay("2026-03-08"));
         QCOMPARE(time, QTime(2, 30));
         QVERIFY(LogBooktXML::reportDateTime(QStringLiteral("2026-03-08T10:30:00Z"), date, time));
         QCOMPARE(time, QTime(3, 30)); // UTC-7 from 03:00 local on
@@ -453,8 +453,8 @@ private slots:
         QVERIFY(QFile::link(victim, report(QStringLiteral("Ann.csv"))));
         Rig rig;
         auto mgr = Rig::manager();
-        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
-                                        day("2012-05-31")),
+        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), mileageDay("2012-05-01"),
+                                        mileageDay("2012-05-31")),
                  0);
         QCOMPARE(readFile(victim), QByteArray("precious"));
         const QFileInfo written(report(QStringLiteral("Ann.csv")));
@@ -469,8 +469,8 @@ private slots:
         QVERIFY(QDir().mkpath(report(QStringLiteral("Ann.csv"))));
         Rig rig;
         auto mgr = Rig::manager();
-        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), day("2012-05-01"),
-                                        day("2012-05-31")),
+        QCOMPARE(mgr->UnEncryptLoogbook(scrambledBook(QStringLiteral("report.xml")), mileageDay("2012-05-01"),
+                                        mileageDay("2012-05-31")),
                  3);
         QVERIFY(QFileInfo(report(QStringLiteral("Ann.csv"))).isDir());
         QVERIFY(readFile(report(QStringLiteral("Bob.csv"))).contains("\nBob\n"));
@@ -486,8 +486,8 @@ private slots:
         Rig rig;
         auto mgr = Rig::manager();
         const QString book = scrambledBook(QStringLiteral("report.xml"));
-        QCOMPARE(mgr->UnEncryptLoogbook(book, day("2012-05-01"), day("2012-05-02")), 0);
-        QCOMPARE(mgr->UnEncryptLoogbook(book, day("2012-05-01"), day("2012-05-02")), 0);
+        QCOMPARE(mgr->UnEncryptLoogbook(book, mileageDay("2012-05-01"), mileageDay("2012-05-02")), 0);
+        QCOMPARE(mgr->UnEncryptLoogbook(book, mileageDay("2012-05-01"), mileageDay("2012-05-02")), 0);
         QCOMPARE(readFile(report(QStringLiteral("Ann.csv"))), QByteArray(kAnnReport));
         QCOMPARE(readFile(report(QStringLiteral("Other.csv"))), QByteArray("keep"));
     }
@@ -502,12 +502,12 @@ private slots:
         Rig rig;
         auto mgr = Rig::manager();
         QVERIFY(writeFile(copy, "old copy"));
-        QCOMPARE(mgr->UnEncryptLoogbook(book, day("2012-05-01"), day("2012-05-02")), 0);
+        QCOMPARE(mgr->UnEncryptLoogbook(book, mileageDay("2012-05-01"), mileageDay("2012-05-02")), 0);
         QCOMPARE(readFile(copy), logbooktest::document(QStringLiteral("report.xml")));
 
         QFile::remove(copy);
         QVERIFY(QFile::rename(msg, aside));
-        const int result = mgr->UnEncryptLoogbook(book, day("2012-05-01"), day("2012-05-02"));
+        const int result = mgr->UnEncryptLoogbook(book, mileageDay("2012-05-01"), mileageDay("2012-05-02"));
         const bool copied = QFileInfo::exists(copy);
         QVERIFY(QFile::rename(aside, msg));
         QCOMPARE(result, 0);
@@ -521,8 +521,8 @@ private slots:
         QVERIFY(ZWDemoUnitFiles::writeAbxBook(unit.path(), 3));
         Rig rig;
         auto mgr = Rig::manager();
-        QCOMPARE(mgr->UnEncryptLoogbook(unit.path() + QStringLiteral("/AddressBook/LogBook.abx"), day("2014-01-01"),
-                                        day("2014-01-31")),
+        QCOMPARE(mgr->UnEncryptLoogbook(unit.path() + QStringLiteral("/AddressBook/LogBook.abx"), mileageDay("2014-01-01"),
+                                        mileageDay("2014-01-31")),
                  0);
         const QByteArray zoe = readFile(report(QStringLiteral("Zo\u00eb.csv")));
         QVERIFY(zoe.startsWith("\xEF\xBB\xBF" "Driver Data\nID\nZo\xc3\xab\n"));

@@ -21,9 +21,9 @@ using namespace ctrltest;
 using namespace ctrlweb;
 
 namespace {
-const QString kA = QStringLiteral("0783AAAA0001");
+const QString kSupportUnit = QStringLiteral("0783AAAA0001");
 
-void setSetting(const QString &key, const QString &value)
+void setSupportSetting(const QString &key, const QString &value)
 {
     QSettings ini(ZWConfigureMgr::appSettingsPath(), QSettings::IniFormat);
     if (value.isNull())
@@ -95,8 +95,8 @@ private slots:
     void releaseEndsAWaitingCheck()
     {
         Rig rig;
-        rig.addProfile(QStringLiteral("alice"), {kA + QStringLiteral("|Car|PNDTOK-secret")});
-        rig.makeDeviceDb("insert into PNDs(sn, model, version, mapversion) values('" + kA.toLatin1() + "', 'Z5', '5.10', '|');");
+        rig.addProfile(QStringLiteral("alice"), {kSupportUnit + QStringLiteral("|Car|PNDTOK-secret")});
+        rig.makeDeviceDb("insert into PNDs(sn, model, version, mapversion) values('" + kSupportUnit.toLatin1() + "', 'Z5', '5.10', '|');");
         pointAt(m_web);
         m_web.setRoute(kLogin, soap(loginDoc(QStringLiteral("UT-secret"), QStringLiteral("1"))));
         auto mgr = Rig::manager();
@@ -117,7 +117,7 @@ private slots:
         poll->start(20);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(mgr->CheckDevUpdate(QStringLiteral("alice"), kA), 128);
+        QCOMPARE(mgr->CheckDevUpdate(QStringLiteral("alice"), kSupportUnit), 128);
         QVERIFY(released);
         QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!mgr->pCheckLib);
@@ -144,9 +144,9 @@ private slots:
         QFETCH(QString, stored);
         Rig rig;
         auto mgr = Rig::manager();
-        setSetting(QStringLiteral("StartDownloadedSetup"), stored);
+        setSupportSetting(QStringLiteral("StartDownloadedSetup"), stored);
         QTEST(mgr->IsStartDownloadedSetup(), "start");
-        setSetting(QStringLiteral("StartDownloadedSetup"), QString());
+        setSupportSetting(QStringLiteral("StartDownloadedSetup"), QString());
     }
 
     void startProgramThroughTheStarter()

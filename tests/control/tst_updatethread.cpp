@@ -20,10 +20,10 @@ using namespace ctrlweb;
 
 namespace {
 
-const QString kA = QStringLiteral("0783AAAA0001");
-const QString kB = QStringLiteral("0783BBBB0002");
+const QString kThreadUnitA = QStringLiteral("0783AAAA0001");
+const QString kThreadUnitB = QStringLiteral("0783BBBB0002");
 
-void setSetting(const QString &key, const QString &value)
+void setThreadSetting(const QString &key, const QString &value)
 {
     QSettings ini(ZWConfigureMgr::appSettingsPath(), QSettings::IniFormat);
     if (value.isNull())
@@ -121,7 +121,7 @@ private slots:
         QFETCH(bool, due);
         Rig rig;
         auto mgr = Rig::manager();
-        setSetting(QStringLiteral("UpdateTime"), stored);
+        setThreadSetting(QStringLiteral("UpdateTime"), stored);
         UpdateMonitorThread thread(mgr.get(), false);
         QCOMPARE(thread.AppointTime(appoint), due);
     }
@@ -134,8 +134,8 @@ private slots:
         QTest::addColumn<bool>("newer");
         QTest::addColumn<QStringList>("updates");
         QTest::addColumn<int>("tray");
-        QTest::newRow("devices") << false << QStringList({"2:" + kA, "4:" + kB}) << 6;
-        QTest::newRow("and program") << true << QStringList({"1:", "3:" + kA, "5:" + kB}) << 7;
+        QTest::newRow("devices") << false << QStringList({"2:" + kThreadUnitA, "4:" + kThreadUnitB}) << 6;
+        QTest::newRow("and program") << true << QStringList({"1:", "3:" + kThreadUnitA, "5:" + kThreadUnitB}) << 7;
     }
 
     void flagUnions()
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QStringList, updates);
         QFETCH(int, tray);
         Rig rig;
-        auto mgr = signedIn(rig, {kA + QStringLiteral("|A|PA"), kB + QStringLiteral("|B|PB")});
+        auto mgr = signedIn(rig, {kThreadUnitA + QStringLiteral("|A|PA"), kThreadUnitB + QStringLiteral("|B|PB")});
         QVERIFY(mgr);
         quietRoutes();
         m_web.setRoute(kSoftware, QList<Reply>{soap(newer ? updateDoc(QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("ZWKEY"))
@@ -169,7 +169,7 @@ private slots:
             seen << entry.sSwKey + QLatin1Char('/') + entry.sMapKey;
         });
         QList<QThread *> threads;
-        mgr->SetActDev(QStringLiteral("alice"), kA, true);
+        mgr->SetActDev(QStringLiteral("alice"), kThreadUnitA, true);
         QVERIFY(mgr->pUpdateThread);
         connect(mgr->pUpdateThread, &UpdateMonitorThread::InvokeCheckUpdate, this,
                 [&] { threads << QThread::currentThread(); }, Qt::DirectConnection);
@@ -191,8 +191,8 @@ private slots:
         const auto sent = requestsTo(m_web, kSoftware);
         QCOMPARE(sent.size(), 3);
         QCOMPARE(field(sent.at(0), QStringLiteral("SN")), QStringLiteral("9901000000003"));
-        QCOMPARE(field(sent.at(1), QStringLiteral("SN")), kA);
-        QCOMPARE(field(sent.at(2), QStringLiteral("SN")), kB);
+        QCOMPARE(field(sent.at(1), QStringLiteral("SN")), kThreadUnitA);
+        QCOMPARE(field(sent.at(2), QStringLiteral("SN")), kThreadUnitB);
         mgr->exitUpdateThread();
         QVERIFY(!mgr->pUpdateThread);
     }
@@ -210,8 +210,8 @@ private slots:
     {
         QFETCH(bool, off);
         Rig rig;
-        rig.addProfile(QStringLiteral("default"), {kA + QStringLiteral("|A|")});
-        auto mgr = signedIn(rig, {kA + QStringLiteral("|A|PA")});
+        rig.addProfile(QStringLiteral("default"), {kThreadUnitA + QStringLiteral("|A|")});
+        auto mgr = signedIn(rig, {kThreadUnitA + QStringLiteral("|A|PA")});
         QVERIFY(mgr);
         quietRoutes();
         if (off)
@@ -223,8 +223,8 @@ private slots:
         mgr->setUpdateDelays(10, 50, 10);
         QSignalSpy update(mgr.get(), &ZWCtrlMgr::BroadcastUpdate);
         QSignalSpy trayed(mgr.get(), QOverload<int, QString>::of(&ZWCtrlMgr::BroadcastTrayUpdate));
-        mgr->SetActDev(mgr->pActProfile->sUser, kA, true);
-        mgr->slotsDevChange(DEV_IN, kA);
+        mgr->SetActDev(mgr->pActProfile->sUser, kThreadUnitA, true);
+        mgr->slotsDevChange(DEV_IN, kThreadUnitA);
         QVERIFY(updateThreadPassed(mgr.get(), 400)); // the start check, ticks and the arrival
         QVERIFY(m_web.requests(200).isEmpty());
         QCOMPARE(update.size(), 0);
@@ -259,7 +259,7 @@ private slots:
     void failedOwnCheckAddsNothing()
     {
         Rig rig;
-        auto mgr = signedIn(rig, {kA + QStringLiteral("|A|PA")});
+        auto mgr = signedIn(rig, {kThreadUnitA + QStringLiteral("|A|PA")});
         QVERIFY(mgr);
         quietRoutes();
         Reply busy = soap(noUpdateDoc());
@@ -268,9 +268,9 @@ private slots:
         mgr->setUpdateDelays(10, 600000, 600000);
         QSignalSpy update(mgr.get(), &ZWCtrlMgr::BroadcastUpdate);
         QSignalSpy trayed(mgr.get(), QOverload<int, QString>::of(&ZWCtrlMgr::BroadcastTrayUpdate));
-        mgr->SetActDev(QStringLiteral("alice"), kA, true);
+        mgr->SetActDev(QStringLiteral("alice"), kThreadUnitA, true);
         QTRY_COMPARE_WITH_TIMEOUT(trayed.size(), 1, 20000);
-        QCOMPARE(caught(update), QStringList({"0:" + kA}));
+        QCOMPARE(caught(update), QStringList({"0:" + kThreadUnitA}));
         QCOMPARE(trayed.first().at(0).toInt(), 0);
     }
 
@@ -279,7 +279,7 @@ private slots:
     void arrivalCheck()
     {
         Rig rig;
-        auto mgr = signedIn(rig, {kA + QStringLiteral("|A|PA")});
+        auto mgr = signedIn(rig, {kThreadUnitA + QStringLiteral("|A|PA")});
         QVERIFY(mgr);
         quietRoutes();
         mgr->setUpdateDelays(600000, 600000, 100);
@@ -288,17 +288,17 @@ private slots:
         connect(mgr->pUpdateThread, &UpdateMonitorThread::InvokeTrayCheckUpdate, this,
                 [&] { threads << QThread::currentThread(); }, Qt::DirectConnection);
 
-        setSetting(QStringLiteral("UpdateTime"), stamp(QDateTime::currentDateTime().addSecs(-60)));
-        mgr->slotsDevChange(DEV_IN, kA);
-        mgr->slotsDevChange(DEV_OFF, kA);
+        setThreadSetting(QStringLiteral("UpdateTime"), stamp(QDateTime::currentDateTime().addSecs(-60)));
+        mgr->slotsDevChange(DEV_IN, kThreadUnitA);
+        mgr->slotsDevChange(DEV_OFF, kThreadUnitA);
         QVERIFY(updateThreadPassed(mgr.get(), 500)); // the arrival's check
         QVERIFY(m_web.requests(100).isEmpty()); // not due
 
-        setSetting(QStringLiteral("UpdateTime"), stamp(QDateTime::currentDateTime().addDays(-2)));
-        mgr->slotsDevChange(DEV_OFF, kA);
+        setThreadSetting(QStringLiteral("UpdateTime"), stamp(QDateTime::currentDateTime().addDays(-2)));
+        mgr->slotsDevChange(DEV_OFF, kThreadUnitA);
         QVERIFY(updateThreadPassed(mgr.get(), 400)); // where an arrival's check would be
         QVERIFY(m_web.requests(100).isEmpty());
-        mgr->slotsDevChange(DEV_IN, kA);
+        mgr->slotsDevChange(DEV_IN, kThreadUnitA);
         QTRY_COMPARE_WITH_TIMEOUT(threads.size(), 1, 20000);
         QCOMPARE(threads.first(), mgr->pUpdateThread);
         QCOMPARE(requestsTo(m_web, kSoftware).size(), 2);
@@ -310,12 +310,12 @@ private slots:
     void exitWaitsForRunningCheck()
     {
         Rig rig;
-        auto mgr = signedIn(rig, {kA + QStringLiteral("|A|PA")});
+        auto mgr = signedIn(rig, {kThreadUnitA + QStringLiteral("|A|PA")});
         QVERIFY(mgr);
         quietRoutes();
         m_web.setRoute(kSoftware, soap(updateDoc(QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("ZWKEY")), 1500));
         mgr->setUpdateDelays(10, 600000, 600000);
-        mgr->SetActDev(QStringLiteral("alice"), kA, true);
+        mgr->SetActDev(QStringLiteral("alice"), kThreadUnitA, true);
         QPointer<UpdateMonitorThread> thread = mgr->pUpdateThread;
         QTRY_VERIFY_WITH_TIMEOUT(!m_web.requests(0).isEmpty(), 20000);
         mgr->exitUpdateThread();
@@ -331,14 +331,14 @@ private slots:
     void exitDropsPendingArrival()
     {
         Rig rig;
-        auto mgr = signedIn(rig, {kA + QStringLiteral("|A|PA")});
+        auto mgr = signedIn(rig, {kThreadUnitA + QStringLiteral("|A|PA")});
         QVERIFY(mgr);
         quietRoutes();
         // The arrival's wait is long, so the stop surely comes within it.
         mgr->setUpdateDelays(600000, 600000, 20000);
         mgr->restratUpdateThread();
         QVERIFY(updateThreadPassed(mgr.get(), 0)); // in its event loop: the arrival is taken
-        mgr->slotsDevChange(DEV_IN, kA);
+        mgr->slotsDevChange(DEV_IN, kThreadUnitA);
         QVERIFY(updateThreadPassed(mgr.get(), 0)); // the arrival's wait runs
         QPointer<UpdateMonitorThread> thread = mgr->pUpdateThread;
         mgr->exitUpdateThread();

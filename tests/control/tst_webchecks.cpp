@@ -12,7 +12,7 @@ using namespace ctrltest;
 using namespace ctrlweb;
 
 namespace {
-const QString kA = QStringLiteral("0783AAAA0001");
+const QString kWebUnit = QStringLiteral("0783AAAA0001");
 
 // A device entry whose update blocks all hold something.
 void soil(ZWUserProfile::DEVINFO &d)
@@ -37,10 +37,10 @@ class TestCtrlWebChecks : public QObject
 
     std::unique_ptr<ZWCtrlMgr> signedIn(Rig &rig, const QByteArray &versionConf = QByteArray())
     {
-        rig.addProfile(QStringLiteral("alice"), {kA + QStringLiteral("|Car|PNDTOK-secret")});
+        rig.addProfile(QStringLiteral("alice"), {kWebUnit + QStringLiteral("|Car|PNDTOK-secret")});
         if (!versionConf.isEmpty())
             writeFile(rig.path(QStringLiteral("version.conf")), versionConf);
-        rig.makeDeviceDb("insert into PNDs(sn, model, version, mapversion) values('" + kA.toLatin1() + "', 'Z5', '5.10', '|');");
+        rig.makeDeviceDb("insert into PNDs(sn, model, version, mapversion) values('" + kWebUnit.toLatin1() + "', 'Z5', '5.10', '|');");
         pointAt(m_web);
         m_web.setRoute(kLogin, soap(loginDoc(QStringLiteral("UT-secret"), QStringLiteral("1"))));
         auto mgr = Rig::manager();
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(during, QStringLiteral("zepLib2-CheckUpdate"));
         QVERIFY(!mgr->pCheckLib);
         const auto sent = requestsTo(m_web, kSoftware);
-        QCOMPARE(field(sent.first(), QStringLiteral("SN")), kA);
+        QCOMPARE(field(sent.first(), QStringLiteral("SN")), kWebUnit);
         QCOMPARE(field(sent.first(), QStringLiteral("ModelNumber")), QStringLiteral("Z5"));
         const ZWUserProfile::DEVINFO &d = entry(mgr.get());
         QVERIFY(d.sSwDes.isEmpty());
@@ -206,7 +206,7 @@ private slots:
     void defaultUserAsksNothing()
     {
         Rig rig;
-        rig.addProfile(QStringLiteral("default"), {kA + QStringLiteral("|Car|")});
+        rig.addProfile(QStringLiteral("default"), {kWebUnit + QStringLiteral("|Car|")});
         pointAt(m_web);
         auto mgr = Rig::manager();
         const ZWUserProfile::DEVINFO dev = mgr->GetUserProfile(QStringLiteral("default"))->vDevices.first();
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(field(sent.first(), QStringLiteral("Content")), QStringLiteral("tndb_phantomalerts_premium"));
         QCOMPARE(field(sent.first(), QStringLiteral("Major")) + '.' + field(sent.first(), QStringLiteral("Minor")),
                  QStringLiteral("1.0"));
-        QCOMPARE(field(sent.first(), QStringLiteral("SN")), kA);
+        QCOMPARE(field(sent.first(), QStringLiteral("SN")), kWebUnit);
         const ZWUserProfile::DEVINFO &d = entry(mgr.get());
         if (block == QLatin1String("filled")) {
             QCOMPARE(d.sPhantomDes, QStringLiteral("Alert pack"));
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(sqlite3(rig.deviceDb(), "select count(*) from Unlocks;"), QByteArray::number(rows));
         if (rows)
             QCOMPARE(sqlite3(rig.deviceDb(), "select id, name, sn, account, sync, category, version, detail from Unlocks;"),
-                     "1|Alert pack|" + kA.toLatin1() + "|alice|1|1|3.2|Gift");
+                     "1|Alert pack|" + kWebUnit.toLatin1() + "|alice|1|1|3.2|Gift");
         QVERIFY(!mgr->pCheckLib);
     }
 
@@ -288,9 +288,9 @@ private slots:
         QTest::addColumn<QString>("sn");
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("purchaseCalls");
-        QTest::newRow("everything") << 0 << 0 << kA << 54 << 1;
-        QTest::newRow("software failed") << 500 << 0 << kA << 128 << 0;
-        QTest::newRow("purchase failed") << 0 << 500 << kA << 128 << 1;
+        QTest::newRow("everything") << 0 << 0 << kWebUnit << 54 << 1;
+        QTest::newRow("software failed") << 500 << 0 << kWebUnit << 128 << 0;
+        QTest::newRow("purchase failed") << 0 << 500 << kWebUnit << 128 << 1;
         QTest::newRow("unknown serial") << 0 << 0 << "0783FFFF0009" << 0 << 0;
     }
 
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(ZWConfigureMgr::getInstance()->getValue(QStringLiteral("UpdateTime"), 0).isEmpty());
         QVERIFY(!mgr->pCheckLib);
         // A user without profile: 0, announced.
-        QCOMPARE(mgr->CheckDevUpdate(QStringLiteral("nobody"), kA), 0);
+        QCOMPARE(mgr->CheckDevUpdate(QStringLiteral("nobody"), kWebUnit), 0);
     }
 
     void passThroughsWithoutFacade()

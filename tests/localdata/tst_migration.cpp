@@ -15,7 +15,7 @@ using namespace localdatatest;
 namespace {
 const QStringList kUsers = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("default")};
 
-QString data(const QString &file)
+QString migrationData(const QString &file)
 {
     return programDir() + QStringLiteral("/data/") + file;
 }
@@ -42,7 +42,7 @@ void makeZw20()
 {
     cleanProgramDir();
     QDir().mkpath(programDir() + QStringLiteral("/data"));
-    QVERIFY(buildFixture(data("device.db"), QStringLiteral("zw20_device.sql")));
+    QVERIFY(buildFixture(migrationData("device.db"), QStringLiteral("zw20_device.sql")));
     for (const QString &user : kUsers) {
         QDir().mkpath(programDir() + QStringLiteral("/profiles/") + user);
         QCOMPARE(sqlite3(account(user), fixture("zw20_account.sql") + fixture("zw20_serials_" + user + ".sql")),
@@ -64,8 +64,8 @@ QMap<QString, QByteArray> snapshot()
     s[QStringLiteral("data files")] =
         QDir(programDir() + QStringLiteral("/data")).entryList(QDir::Files).join(QLatin1Char(' ')).toUtf8();
     for (const QString &file : {QStringLiteral("device.db"), QStringLiteral("device_22.db")}) {
-        if (QFile::exists(data(file)))
-            s[file] = sqlite3(data(file), ".dump\n");
+        if (QFile::exists(migrationData(file)))
+            s[file] = sqlite3(migrationData(file), ".dump\n");
     }
     for (const QString &user : kUsers)
         s[user] = sqlite3(account(user), ".dump\n");
@@ -93,7 +93,7 @@ private slots:
     void initTestCase()
     {
         makeZw20();
-        m_zw20Dump = sqlite3(data("device.db"), ".dump\n");
+        m_zw20Dump = sqlite3(migrationData("device.db"), ".dump\n");
         QVERIFY(m_zw20Dump.contains("A1234567"));
         convert();
         m_reference = snapshot();
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(m_reference.value(QStringLiteral("data files")) == "device.db device_22.db");
         // The 2.0 database stays behind unchanged.
         QCOMPARE(m_reference.value(QStringLiteral("device_22.db")), m_zw20Dump);
-        const QString db = data("device_check.db");
+        const QString db = migrationData("device_check.db");
         QCOMPARE(sqlite3(db, m_reference.value(QStringLiteral("device.db"))), QByteArray());
         QCOMPARE(sqlite3(db, "select sn, model, version, mapversion, quote(pid), totalpoi from PNDs order by sn;"),
                  QByteArray("A1234567|NV500-LMT|1.0.2|NA-2011.Q3|123|12\n"
@@ -146,7 +146,7 @@ private slots:
         // The "default" profile is converted but gets no hand-over.
         expected[QStringLiteral("default")] = "B9|Demo|X|NULL\n";
         for (const QString &user : kUsers) {
-            const QString db = data(user + QStringLiteral("_check.db"));
+            const QString db = migrationData(user + QStringLiteral("_check.db"));
             QCOMPARE(sqlite3(db, m_reference.value(user)), QByteArray());
             QCOMPARE(sqlite3(db, "select group_concat(name, ',') from pragma_table_info('serial');"),
                      QByteArray("sn,name,subs,pndtoken\n"));
@@ -189,12 +189,12 @@ private slots:
         makeZw20();
         switch (stoppedAt) {
         case 1:
-            QVERIFY(buildFixture(data("device_tmp.db"), QStringLiteral("zw22_device_tmp_partial.sql")));
+            QVERIFY(buildFixture(migrationData("device_tmp.db"), QStringLiteral("zw22_device_tmp_partial.sql")));
             QCOMPARE(sqlite3(account("alice"), fixture("zw20_account_converted.sql")), QByteArray());
             break;
         case 2:
-            QVERIFY(QFile::rename(data("device.db"), data("device_22.db")));
-            QVERIFY(buildFixture(data("device_tmp.db"), QStringLiteral("zw22_device_tmp_partial.sql")));
+            QVERIFY(QFile::rename(migrationData("device.db"), migrationData("device_22.db")));
+            QVERIFY(buildFixture(migrationData("device_tmp.db"), QStringLiteral("zw22_device_tmp_partial.sql")));
             for (const QString &user : kUsers)
                 QCOMPARE(sqlite3(account(user), fixture("zw20_account_converted.sql")), QByteArray());
             break;
@@ -217,25 +217,25 @@ private slots:
     void earlierDevice22Kept()
     {
         makeZw20();
-        QVERIFY(buildFixture(data("device_22.db"), QStringLiteral("zw22_leftover.sql")));
+        QVERIFY(buildFixture(migrationData("device_22.db"), QStringLiteral("zw22_leftover.sql")));
         convert();
         QMap<QString, QByteArray> expected = m_reference;
         expected[QStringLiteral("data files")] = "device.db device_22-1.db device_22.db";
         compareSnapshots(snapshot(), expected);
-        QCOMPARE(sqlite3(data("device_22-1.db"), "select * from leftover;"), QByteArray("keep me\n"));
+        QCOMPARE(sqlite3(migrationData("device_22-1.db"), "select * from leftover;"), QByteArray("keep me\n"));
     }
 
     // Without a 2.0 device database the fresh empty one takes its place.
     void noDeviceDatabase()
     {
         makeZw20();
-        QFile::remove(data("device.db"));
+        QFile::remove(migrationData("device.db"));
         convert();
-        QCOMPARE(sqlite3(data("device.db"),
+        QCOMPARE(sqlite3(migrationData("device.db"),
                          "select count(*) from PNDs; select count(*) from sqlite_master where type = 'table';"),
                  QByteArray("0\n6\n"));
-        QVERIFY(QFile::exists(data("device_22.db")));
-        QVERIFY(!QFile::exists(data("device_tmp.db")));
+        QVERIFY(QFile::exists(migrationData("device_22.db")));
+        QVERIFY(!QFile::exists(migrationData("device_tmp.db")));
     }
 };
 

@@ -41,7 +41,7 @@ QByteArray pattern(int size, int seed)
     return out;
 }
 
-QString shell(const QString &db, const QString &sql)
+QString vfsShell(const QString &db, const QString &sql)
 {
     QProcess p;
     p.start("sqlite3", {db, sql});
@@ -345,9 +345,9 @@ private slots:
         QCOMPARE(scalar(db, "SELECT count(*) FROM t"), 1000);
         QCOMPARE(sqlite3_close(db), SQLITE_OK);
         unregisterMemoryFile(name);
-        QCOMPARE(shell(QString::fromUtf8(name), "PRAGMA integrity_check"), QString("ok"));
-        QCOMPARE(shell(QString::fromUtf8(name), "SELECT count(*) FROM t"), QString("1000"));
-        QCOMPARE(shell(QString::fromUtf8(name), "PRAGMA encoding"), QString("UTF-16le"));
+        QCOMPARE(vfsShell(QString::fromUtf8(name), "PRAGMA integrity_check"), QString("ok"));
+        QCOMPARE(vfsShell(QString::fromUtf8(name), "SELECT count(*) FROM t"), QString("1000"));
+        QCOMPARE(vfsShell(QString::fromUtf8(name), "PRAGMA encoding"), QString("UTF-16le"));
     }
 
     void spillWhoseLockFailsKeepsMemory()
@@ -399,8 +399,8 @@ private slots:
         QCOMPARE(exec(db, "BEGIN; DELETE FROM t; UPDATE t SET b = 1; ROLLBACK;"), SQLITE_OK);
         QCOMPARE(scalar(db, "SELECT count(*) FROM t"), 1500);
         QCOMPARE(sqlite3_close(db), SQLITE_OK);
-        QCOMPARE(shell(path, "PRAGMA integrity_check"), QString("ok"));
-        QCOMPARE(shell(path, "SELECT count(*) FROM t"), QString("1500"));
+        QCOMPARE(vfsShell(path, "PRAGMA integrity_check"), QString("ok"));
+        QCOMPARE(vfsShell(path, "SELECT count(*) FROM t"), QString("1500"));
     }
 
     void probeCreatesAndDeletesFileZero()
@@ -461,7 +461,7 @@ private slots:
         QCOMPARE(scalar(db, "SELECT count(*) FROM t"), 1);
         QCOMPARE(sqlite3_close(db), SQLITE_OK);
         QVERIFY(!QFile::exists(path + "-journal"));
-        QCOMPARE(shell(path, "PRAGMA integrity_check"), QString("ok"));
+        QCOMPARE(vfsShell(path, "PRAGMA integrity_check"), QString("ok"));
     }
 
     void killedMidCommitLeavesConsistentVolume()
@@ -498,8 +498,8 @@ private slots:
                 QCOMPARE(scalar(db, "SELECT count(*) FROM meta"), 1);
                 QCOMPARE(sqlite3_close(db), SQLITE_OK);
             }
-            QCOMPARE(shell(path, "PRAGMA integrity_check"), QString("ok"));
-            const QStringList v = shell(path, "SELECT k, (SELECT count(*) FROM t), (SELECT max(batch) FROM t)"
+            QCOMPARE(vfsShell(path, "PRAGMA integrity_check"), QString("ok"));
+            const QStringList v = vfsShell(path, "SELECT k, (SELECT count(*) FROM t), (SELECT max(batch) FROM t)"
                                               " FROM meta").split('|');
             QCOMPARE(v.size(), 3);
             const int k = v[0].toInt();

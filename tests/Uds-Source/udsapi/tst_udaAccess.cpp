@@ -19,7 +19,7 @@ using namespace edbtest;
 
 namespace {
 
-const std::vector<Prop> kProps = {{"Name", CEVT_LPWSTR}, {"Zip", CEVT_I4}};
+const std::vector<Prop> kAccessProps = {{"Name", CEVT_LPWSTR}, {"Zip", CEVT_I4}};
 
 struct Mount {
     CEGUID id{};
@@ -39,8 +39,8 @@ Mount mountVolume(const QString &path, DWORD flags)
 
 CEOID createTable(CEGUID *id, const QString &name)
 {
-    PropList props(kProps);
-    const CEDBASEINFOEX info = describe(name, {{{2}, 0}}, kProps);
+    PropList props(kAccessProps);
+    const CEDBASEINFOEX info = describe(name, {{{2}, 0}}, kAccessProps);
     return UdaCreateDatabase(id, &info, props.count(), props.data());
 }
 
@@ -146,8 +146,8 @@ private slots:
     {
         CEGUID id{1, 2, 3, 4};
         CEOIDINFOEX oidInfo{};
-        PropList props(kProps);
-        const CEDBASEINFOEX info = describe("T", {}, kProps);
+        PropList props(kAccessProps);
+        const CEDBASEINFOEX info = describe("T", {}, kAccessProps);
         struct Call {
             const char *name;
             std::function<intptr_t()> run;

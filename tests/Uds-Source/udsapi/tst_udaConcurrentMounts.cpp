@@ -21,7 +21,7 @@ using namespace edbtest;
 
 namespace {
 
-const std::vector<Prop> kProps = {{"Name", CEVT_LPWSTR}, {"Zip", CEVT_I4}};
+const std::vector<Prop> kMountProps = {{"Name", CEVT_LPWSTR}, {"Zip", CEVT_I4}};
 constexpr int InitialRecords = 5;
 
 // One round of a thread: mount, session, database, walk (and write one
@@ -92,8 +92,8 @@ class TestUdaConcurrentMounts : public QObject
         const std::u16string name = file.toStdU16String();
         CEGUID id{};
         QVERIFY(UdaMountDBVolWithProviders(nullptr, &id, name.c_str(), nullptr, EDB_CREATE_ALWAYS));
-        PropList props(kProps);
-        const CEDBASEINFOEX info = describe("Addresses", {}, kProps);
+        PropList props(kMountProps);
+        const CEDBASEINFOEX info = describe("Addresses", {}, kMountProps);
         QVERIFY(UdaCreateDatabase(&id, &info, props.count(), props.data()) != 0);
         UDAHANDLE session = UdaCreateSession(&id);
         CEOID oid = 0;

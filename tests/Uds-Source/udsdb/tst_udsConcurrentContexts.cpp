@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int BookEntries = 6;
-constexpr int Routes = 3;
+constexpr int ContextRoutes = 3;
 
 enum class Work { AddressBook, Mileage, Writer };
 
@@ -137,7 +137,7 @@ void run(Work work, const std::string &folder, int rounds, std::atomic<int> &rea
     }
 }
 
-QString shell(const QString &db, const QString &sql)
+QString contextShell(const QString &db, const QString &sql)
 {
     QProcess p;
     p.start("sqlite3", {db, sql});
@@ -164,7 +164,7 @@ class TestUdsConcurrentContexts : public QObject
         QCOMPARE(ZWDemoAddressBook::writeUnitBook(folderName(folder), BookEntries, &error), 0);
         zepCUdsContext context;
         QCOMPARE(ZWDemoAddressBook::open(folderName(folder), 0, context), 0);
-        for (int r = 0; r < Routes; ++r) {
+        for (int r = 0; r < ContextRoutes; ++r) {
             zepCUdsSavedRoute route;
             QCOMPARE(context.TryCreate(route), 0);
             route.DepartureDate() = udsdbtest::stamp(900 + r);
@@ -237,7 +237,7 @@ private slots:
                     last = count;
                     break;
                 case Work::Mileage:
-                    QCOMPARE(count, Routes);
+                    QCOMPARE(count, ContextRoutes);
                     break;
                 case Work::Writer:
                     QCOMPARE(count, 1);
@@ -249,7 +249,7 @@ private slots:
             Outcome after;
             QCOMPARE(readAddressBook(folderName(unitFolder(u)), after), BookEntries + written[size_t(u)]);
             QCOMPARE(after.failure, QString());
-            QCOMPARE(shell(unitFolder(u) + "/uds/UDS-Test32.edb", "PRAGMA integrity_check"), QString("ok"));
+            QCOMPARE(contextShell(unitFolder(u) + "/uds/UDS-Test32.edb", "PRAGMA integrity_check"), QString("ok"));
         }
     }
 };

@@ -32,7 +32,7 @@ QString expectedColours(const QString &colour)
     return sheets.join(QLatin1Char('|'));
 }
 
-QStringList fieldTexts(const PageFixture &f, const char *pane)
+QStringList editorFieldTexts(const PageFixture &f, const char *pane)
 {
     QStringList out;
     for (const char *field : {"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtState", "edtZipCode", "edtPhone"})
@@ -76,7 +76,7 @@ private slots:
         f.press(f.item(QStringLiteral("Home")));
         QCOMPARE(f.tree()->currentItem(), f.item(QStringLiteral("Home")));
         QCOMPARE(f.shownPane(), QStringLiteral("addPOIForm"));
-        QCOMPARE(fieldTexts(f, "addPOIForm"), QStringList({"Home", "12 Main St", "", "Irvine", "State", "92618", "555-0100"}));
+        QCOMPARE(editorFieldTexts(f, "addPOIForm"), QStringList({"Home", "12 Main St", "", "Irvine", "State", "92618", "555-0100"}));
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbCountryType")->currentIndex(), 0);
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbStateType")->currentText(), QStringLiteral("CA"));
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbPOIType")->currentIndex(), 1);
@@ -158,7 +158,7 @@ private slots:
         // Cancel puts the stored values back and returns to viewing.
         f.in<QLineEdit>("addPOIForm", "edtCity")->setText(QStringLiteral("Typed"));
         QTest::mouseClick(clear, Qt::LeftButton);
-        QCOMPARE(fieldTexts(f, "addPOIForm"), QStringList({"Home", "12 Main St", "", "Irvine", "State", "92618", "555-0100"}));
+        QCOMPARE(editorFieldTexts(f, "addPOIForm"), QStringList({"Home", "12 Main St", "", "Irvine", "State", "92618", "555-0100"}));
         QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(), QStringLiteral("Edit"));
         QVERIFY(!f.page->isEditing());
         QVERIFY(!f.in("addPOIForm", "frameHome")->isEnabled());
@@ -190,7 +190,7 @@ private slots:
         const QByteArray p = pane.toLatin1();
         QCOMPARE(f.tree()->currentItem(), nullptr);
         QCOMPARE(f.shownPane(), pane);
-        QCOMPARE(fieldTexts(f, p.constData()),
+        QCOMPARE(editorFieldTexts(f, p.constData()),
                  QStringList({"Name", "Street 1", "Street 2", "City", "State", "Zip Code", "Phone"}));
         QCOMPARE(colours(f, p.constData()), expectedColours(QStringLiteral("gray")));
         QCOMPARE(f.in<QLineEdit>("addPOICategoryForm", "edtPOICatName")->styleSheet(),
@@ -232,7 +232,7 @@ private slots:
         f.in<QComboBox>("addPOIForm", "cbCountryType")->setCurrentIndex(1);
         f.in<QComboBox>("addPOIForm", "cbStateType")->setCurrentIndex(3);
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnClear"), Qt::LeftButton);
-        QCOMPARE(fieldTexts(f, "addPOIForm"), QStringList({"Name", "Street 1", "Street 2", "City", "State", "Zip Code", "Phone"}));
+        QCOMPARE(editorFieldTexts(f, "addPOIForm"), QStringList({"Name", "Street 1", "Street 2", "City", "State", "Zip Code", "Phone"}));
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtZipCode")->maxLength(), 30);
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbCountryType")->currentIndex(), 0);
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbStateType")->currentText(), QStringLiteral("AL"));
@@ -473,13 +473,13 @@ private slots:
         PageFixture f;
         f.press(f.item(QStringLiteral("Office")));
         QCOMPARE(f.shownPane(), QStringLiteral("addPOIBrazilForm"));
-        QCOMPARE(fieldTexts(f, "addPOIBrazilForm"),
+        QCOMPARE(editorFieldTexts(f, "addPOIBrazilForm"),
                  QStringList({"Office", "100 Av Paulista", "", "Sao Paulo", "State", "01310-100", "555-0102"}));
         QCOMPARE(f.in<QComboBox>("addPOIBrazilForm", "cbStateType")->currentText(), QStringLiteral("SP"));
         QCOMPARE(f.in<QLineEdit>("addPOIBrazilForm", "edtCountryName")->text(), QStringLiteral("Brazil"));
         // The other pane keeps its captions but for the fields the event
         // filter shows (shortened) in both panes while nothing is edited.
-        const QStringList other = fieldTexts(f, "addPOIForm");
+        const QStringList other = editorFieldTexts(f, "addPOIForm");
         QCOMPARE(other.mid(4, 2), QStringList({"State", "Zip Code"}));
         QVERIFY2(other.at(0) == QLatin1String("Office") || other.at(0).endsWith(QLatin1String("...")),
                  qPrintable(other.at(0)));
@@ -557,7 +557,7 @@ private slots:
         QVERIFY(french.install());
         f.page->retranslateUi();
         QCOMPARE(f.shownPane(), QStringLiteral("addPOIForm"));
-        QCOMPARE(fieldTexts(f, "addPOIForm"),
+        QCOMPARE(editorFieldTexts(f, "addPOIForm"),
                  QStringList({"Mom", "3 Oak Ave", "Apt 4", "Toronto", "Province", "M5V 2T6", "555-0101"}));
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbCountryType")->currentText(), QStringLiteral("Canada"));
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbStateType")->currentText(), QStringLiteral("ON"));

@@ -26,7 +26,7 @@
 using namespace formtest;
 
 namespace {
-const char *const kBook = "addressBookForm";
+const char *const kBookForm = "addressBookForm";
 const char *const kPoi = "addPOIForm";
 const char *const kBrazil = "addPOIBrazilForm";
 const char *const kCat = "addPOICategoryForm";
@@ -45,7 +45,7 @@ struct Forms
     }
     QWidget *root(const QString &form)
     {
-        if (form == QLatin1String(kBook))
+        if (form == QLatin1String(kBookForm))
             return &bookHost;
         if (form == QLatin1String(kPoi))
             return &poiHost;
@@ -149,7 +149,7 @@ private slots:
             {"btnHelp", "QPushButton", "addressBookForm", "horizontalLayout_2:6"},
         };
         for (const Row &row : book)
-            QTest::addRow("%s %s", kBook, row.name) << kBook << row.name << row.cls << row.parent << row.place;
+            QTest::addRow("%s %s", kBookForm, row.name) << kBookForm << row.name << row.cls << row.parent << row.place;
 
         // Both POI forms; the columns say which form has the object where.
         struct PoiRow { const char *name, *cls, *parent, *place, *brazilPlace; };
@@ -340,7 +340,7 @@ private slots:
             {"stackedWidget", "contextMenuPolicy", "0"},
             {"stackedWidget", "count", "0"},
         };
-        add(kBook, book, int(std::size(book)));
+        add(kBookForm, book, int(std::size(book)));
 
         const char *const row = "background-image: url(:/Resources/u6.png);\nheight:28px;\n"
                                 "border-left:0px solid darkgray;\nborder-right:0px solid darkgray;";
@@ -592,9 +592,9 @@ private slots:
         QTest::addColumn<QSize>("hint");
         QTest::addColumn<QString>("policy");
         QTest::addColumn<QString>("place");
-        QTest::newRow("page gap") << kBook << "gridLayout" << 2 << QSize(20, 10) << "Minimum,Fixed" << "gridLayout(2,0)";
-        QTest::newRow("page bar stretch") << kBook << "horizontalLayout_2" << 3 << QSize(40, 20) << "Expanding,Minimum" << "";
-        QTest::newRow("page bar gap") << kBook << "horizontalLayout_2" << 5 << QSize(10, 20) << "Fixed,Minimum" << "";
+        QTest::newRow("page gap") << kBookForm << "gridLayout" << 2 << QSize(20, 10) << "Minimum,Fixed" << "gridLayout(2,0)";
+        QTest::newRow("page bar stretch") << kBookForm << "horizontalLayout_2" << 3 << QSize(40, 20) << "Expanding,Minimum" << "";
+        QTest::newRow("page bar gap") << kBookForm << "horizontalLayout_2" << 5 << QSize(10, 20) << "Fixed,Minimum" << "";
         for (const char *form : {kPoi, kBrazil}) {
             QTest::addRow("%s bottom", form) << form << "gridLayout" << 2 << QSize(20, 40) << "Minimum,Expanding"
                                              << "gridLayout(16,0) 1x2";
@@ -641,14 +641,14 @@ private slots:
         QTest::addColumn<QString>("margins"); // empty: not set; "?" a side left at the style's default
         struct Row { const char *form, *layout; int count, spacing; const char *margins; };
         const Row rows[] = {
-            {kBook, "gridLayout", 3, -2, ""},
-            {kBook, "verticalLayout", 3, 0, "1,1,1,1"},
-            {kBook, "treeWidgetLayout", 0, 0, ""},
-            {kBook, "horizontalLayout", 1, 0, "0,0,0,0"},
-            {kBook, "searchLayout", 0, 0, "4,4,4,4"},
-            {kBook, "horizontalLayout_3", 5, -2, "0,2,0,2"},
-            {kBook, "verticalLayout_2", 1, 0, "0,0,0,0"},
-            {kBook, "horizontalLayout_2", 6, 10, ""},
+            {kBookForm, "gridLayout", 3, -2, ""},
+            {kBookForm, "verticalLayout", 3, 0, "1,1,1,1"},
+            {kBookForm, "treeWidgetLayout", 0, 0, ""},
+            {kBookForm, "horizontalLayout", 1, 0, "0,0,0,0"},
+            {kBookForm, "searchLayout", 0, 0, "4,4,4,4"},
+            {kBookForm, "horizontalLayout_3", 5, -2, "0,2,0,2"},
+            {kBookForm, "verticalLayout_2", 1, 0, "0,0,0,0"},
+            {kBookForm, "horizontalLayout_2", 6, 10, ""},
             {kPoi, "gridLayout", 2, 0, "0,0,0,0"},
             {kPoi, "verticalLayout_3", 6, 0, "1,1,1,1"},
             {kPoi, "horizontalLayout_3", 2, 0, "1,0,1,0"},
@@ -770,7 +770,7 @@ private slots:
         QStringList brazil = poi;
         brazil.removeAll(QStringLiteral("Share POI item to your friends"));
         brazil.replace(brazil.indexOf(QStringLiteral("Country")), QStringLiteral("Brazil"));
-        QTest::newRow(kBook) << kBook << QStringList{"Form", "  Check for Updates  ", "  Help  "};
+        QTest::newRow(kBookForm) << kBookForm << QStringList{"Form", "  Check for Updates  ", "  Help  "};
         QTest::newRow(kPoi) << kPoi << poi;
         QTest::newRow(kBrazil) << kBrazil << brazil;
         QTest::newRow(kCat) << kCat << QStringList{"Form", "Category Name", "Clear", "Save"};
@@ -790,7 +790,7 @@ private slots:
         const QByteArray context = form.toLatin1();
         RecordingTranslator translator(context.constData());
         QCoreApplication::installTranslator(&translator);
-        if (form == QLatin1String(kBook))
+        if (form == QLatin1String(kBookForm))
             forms.book.retranslateUi(root);
         else if (form == QLatin1String(kPoi))
             forms.poi.retranslateUi(root);

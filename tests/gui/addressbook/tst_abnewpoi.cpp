@@ -74,18 +74,18 @@ std::unique_ptr<ZWNewPoiForm> openDialog(QWidget *window, ZWTreeWidget *tree, Bo
     return dialog;
 }
 
-void focus(QWidget *widget)
+void focusPoiField(QWidget *widget)
 {
     widget->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
 }
 
 // A window of the main window's place with the page's tree in it.
-struct Host
+struct PoiHost
 {
     QWidget window;
     ZWTreeWidget *tree = nullptr;
-    Host()
+    PoiHost()
     {
         window.resize(500, 400);
         tree = new ZWTreeWidget(kConnection, &window);
@@ -142,7 +142,7 @@ private slots:
         QFETCH(int, zipWidth);
         setSku(sku);
         ZWConfigureMgr::getInstance()->setValue(QStringLiteral("Language"), language, 0);
-        Host host;
+        PoiHost host;
         Boxes boxes;
         pagetest::LogCapture log;
         auto dialog = openDialog(&host.window, host.tree, boxes);
@@ -190,7 +190,7 @@ private slots:
     // United States, the states under "State".
     void countryChoice()
     {
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         Ui::newPOIForm *ui = dialog->ui;
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(int, typingLimit);
         setSku(sku);
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         dialog->show();
@@ -233,17 +233,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
-        focus(edit);
+        focusPoiField(edit);
         QCOMPARE(edit->text(), QString());
         QCOMPARE(edit->maxLength(), typingLimit);
         QTest::keyClicks(edit, QStringLiteral("12345678901"));
         QCOMPARE(edit->text(), QStringLiteral("12345678901").left(typingLimit));
-        focus(dialog->ui->poiName);
+        focusPoiField(dialog->ui->poiName);
         QCOMPARE(edit->text(), QStringLiteral("12345678901").left(typingLimit));
         // Emptied and left: the caption again (the zip code's limit 30).
-        focus(edit);
+        focusPoiField(edit);
         edit->clear();
-        focus(dialog->ui->poiName);
+        focusPoiField(dialog->ui->poiName);
         QCOMPARE(edit->text(), caption);
         if (field == QLatin1String("zipCode"))
             QCOMPARE(edit->maxLength(), 30);
@@ -253,7 +253,7 @@ private slots:
     // a left press clears the caption, another button does not.
     void nameCaption()
     {
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         dialog->show();
@@ -267,10 +267,10 @@ private slots:
         QTest::keyClicks(name, QStringLiteral("Z"));
         QCOMPARE(name->text(), QStringLiteral("Z"));
         name->clear();
-        focus(dialog->ui->city);
+        focusPoiField(dialog->ui->city);
         QCOMPARE(name->text(), QStringLiteral("Name"));
         // Focused again (nothing selected now): the caption goes.
-        focus(name);
+        focusPoiField(name);
         QCOMPARE(name->text(), QString());
         // Shown while focused: a right press keeps it, a left press clears it.
         name->setText(QStringLiteral("Name"));
@@ -326,7 +326,7 @@ private slots:
         QFETCH(QString, city);
         QFETCH(QString, box);
         QFETCH(bool, stored);
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         Ui::newPOIForm *ui = dialog->ui;
@@ -402,7 +402,7 @@ private slots:
                                       "'United States','','',0,0,NULL,NULL,0,0,0,'S9','');\n"),
                  QByteArray());
         synctest::ActiveUser user(devices);
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         Ui::newPOIForm *ui = dialog->ui;
@@ -459,7 +459,7 @@ private slots:
     // rebuilds the pages): the POI is still stored, without a tree item.
     void treeGone()
     {
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         dialog->ui->poiName->setText(QStringLiteral("Cafe"));
@@ -476,7 +476,7 @@ private slots:
     void failedInsert()
     {
         synctest::ActiveUser user({QStringLiteral("S1")});
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         const int items = host.tree->topLevelItemCount();
@@ -501,7 +501,7 @@ private slots:
     // change while it is open leaves its texts as they were.
     void endsAndKeepsItsLanguage()
     {
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         dialog->show();
@@ -541,7 +541,7 @@ private slots:
         if (language == QLatin1String("fr-CA"))
             QVERIFY(french.install());
         pagetest::ProgramLook look;
-        Host host;
+        PoiHost host;
         Boxes boxes;
         auto dialog = openDialog(&host.window, host.tree, boxes);
         dialog->show();

@@ -30,7 +30,7 @@ std::unique_ptr<ZWSharePOIForm> openForm(int kind, const QString &name = QString
     return form;
 }
 
-void focus(QWidget *widget)
+void focusShareField(QWidget *widget)
 {
     widget->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
@@ -136,10 +136,10 @@ private slots:
         auto *edit = form->findChild<QLineEdit *>(field);
         if (typed != QLatin1String("-"))
             edit->setText(typed);
-        focus(edit);
+        focusShareField(edit);
         QCOMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(edit->text(), focused);
-        focus(form->ui->btnCancel);
+        focusShareField(form->ui->btnCancel);
         QCOMPARE(edit->text(), left);
         // The other field is not touched.
         QLineEdit *other = edit == form->ui->poiLineEdit ? form->ui->msgLineEdit : form->ui->poiLineEdit;
@@ -152,10 +152,10 @@ private slots:
         auto form = openForm(4129);
         QVERIFY(form);
         form->ui->nameLabel->setText(QStringLiteral("Office"));
-        focus(form->ui->msgLineEdit);
+        focusShareField(form->ui->msgLineEdit);
         QCOMPARE(form->ui->msgLineEdit->text(), kMessage + QStringLiteral("Home")); // not the default any more
         form->ui->msgLineEdit->clear();
-        focus(form->ui->btnCancel);
+        focusShareField(form->ui->btnCancel);
         QCOMPARE(form->ui->msgLineEdit->text(), kMessage + QStringLiteral("Office"));
     }
 

@@ -52,9 +52,9 @@ QString progressOf(const QSignalSpy &spy)
     return synctest::progressText(spy);
 }
 
-const char *const kInternetText =
+const char *const kValidateInternetText =
     "Unable to validate addresses. Please check your internet connection and try again.";
-const char *const kServiceText = "A server error has prevented your newly added address(es) from syncing/validating "
+const char *const kValidateServiceText = "A server error has prevented your newly added address(es) from syncing/validating "
                                  "at this time.\nPlease try again in 24 hours.";
 
 } // namespace
@@ -104,9 +104,9 @@ private slots:
         const QStringList untouched{pending("1", "1", "Alpha"), pending("1", "@", "Alpha"), pending("2", "1", "Beta"),
                                     kGamma, pending("4", "1", "Delta"), unplaced("5", "@", "Beta", "0")};
         QTest::newRow("service down") << "noservice" << QStringList{} << untouched << ""
-                                      << QStringLiteral("2|%1|window").arg(QLatin1String(kServiceText)) << "" << true;
+                                      << QStringLiteral("2|%1|window").arg(QLatin1String(kValidateServiceText)) << "" << true;
         QTest::newRow("internet down") << "nointernet" << QStringList{} << untouched << ""
-                                       << QStringLiteral("2|%1|window").arg(QLatin1String(kInternetText)) << ""
+                                       << QStringLiteral("2|%1|window").arg(QLatin1String(kValidateInternetText)) << ""
                                        << true;
         QTest::newRow("busy") << "match" << QStringList{"late"} << untouched << "" << busyBox << "" << true;
         QTest::newRow("busy at the second row")

@@ -46,7 +46,7 @@ std::unique_ptr<QMimeData> payload(const QByteArray &bytes)
     return data;
 }
 
-QString rows()
+QString dragRows()
 {
     return db("select group_concat(id || ':' || name || ':' || poicategory || ':' || sync || ':' || SN, ' ') from "
               "(select * from addressbooks order by id, SN);");
@@ -161,14 +161,14 @@ private slots:
         if (!sql.isEmpty())
             QCOMPARE(db(sql), QString());
         ZWTreeWidget *tree = pages.target.tree();
-        const QString before = rows();
+        const QString before = dragRows();
         QSignalSpy refresh(tree, &ZWTreeWidget::refreshCategory);
         const int listRows = pages.target.in<QComboBox>("addPOIForm", "cbPOICategory")->count();
         auto data = payload(packed(fields));
         // The drop position is not used.
         QVERIFY(tree->dropMimeData(pages.target.item(QStringLiteral("Dad")), 7, data.get(), Qt::CopyAction));
 
-        QString now = rows();
+        QString now = dragRows();
         QVERIFY2(now.startsWith(before), qPrintable(now));
         QCOMPARE(now.mid(before.size()).trimmed(), added);
         QCOMPARE(db("select group_concat(id || ':' || name || ':' || memo, ' ') from (select * from poicategories "

@@ -67,7 +67,7 @@ QStringList topNames(QTreeWidget *tree)
     return names;
 }
 
-QStringList childNames(QTreeWidgetItem *parent)
+QStringList fillChildNames(QTreeWidgetItem *parent)
 {
     QStringList names;
     for (int i = 0; i < parent->childCount(); ++i)
@@ -159,7 +159,7 @@ private slots:
         QTreeWidgetItem *big = itemNamed(tree, QStringLiteral("Big"));
         QVERIFY(big);
         QCOMPARE(big->childCount(), kLarge / 3);
-        QCOMPARE(childNames(big), plainOrder(childNames(big), Qt::SortOrder(order)));
+        QCOMPARE(fillChildNames(big), plainOrder(fillChildNames(big), Qt::SortOrder(order)));
         QCOMPARE(checkText(big), QString::number(Qt::Checked));
 
         tree->setupModel();

@@ -16,8 +16,8 @@
 using namespace formtest;
 
 namespace {
-const char *const kPageForm = "deviceForm";
-const char *const kPaneForm = "deviceRightForm";
+const char *const kDevicePageForm = "deviceForm";
+const char *const kDevicePaneForm = "deviceRightForm";
 
 const char *const kA = "#deviceForm QLineEdit{\n    padding: 0 0px;\n    height : 26 px;\n    font: 12pt \"Arial\";\n}\n\n";
 const char *const kC = "#frame_3{\nbackground-color:rgb(138,138,138);\n}";
@@ -41,16 +41,16 @@ const char *const kValues[] = {"modelLabel", "serialLabel", "versionLabel", "dis
                                "routeLabel", "tripLabel", "tripLabel_2", "tripLabel_3", "tripLabel_4"};
 
 // Both forms built on plain widgets, as the page does.
-struct Forms
+struct DeviceForms
 {
-    Forms()
+    DeviceForms()
     {
         page.reset(new QWidget);
         ui.setupUi(page.get());
         pane.reset(new QWidget);
         right.setupUi(pane.get());
     }
-    QWidget *root(const QString &form) const { return form == QLatin1String(kPageForm) ? page.get() : pane.get(); }
+    QWidget *root(const QString &form) const { return form == QLatin1String(kDevicePageForm) ? page.get() : pane.get(); }
 
     std::unique_ptr<QWidget> page;
     std::unique_ptr<QWidget> pane;
@@ -146,9 +146,9 @@ private slots:
             {"cardMemLineEdit", "QLineEdit", "frame_2", "cardLayout:1"},
         };
         for (const Row &row : page)
-            QTest::addRow("page %s", row.name) << kPageForm << row.name << row.cls << row.parent << row.place;
+            QTest::addRow("page %s", row.name) << kDevicePageForm << row.name << row.cls << row.parent << row.place;
         for (const Row &row : pane)
-            QTest::addRow("pane %s", row.name) << kPaneForm << row.name << row.cls << row.parent << row.place;
+            QTest::addRow("pane %s", row.name) << kDevicePaneForm << row.name << row.cls << row.parent << row.place;
     }
     void objects()
     {
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QString, parent);
         QFETCH(QString, place);
-        Forms forms;
+        DeviceForms forms;
         QWidget *root = forms.root(form);
         QCOMPARE(root->objectName(), form);
         const QList<QObject *> matches = root->findChildren<QObject *>(name);
@@ -172,7 +172,7 @@ private slots:
     // Only the objects of the tables: nothing else has a name.
     void nothingElse()
     {
-        Forms forms;
+        DeviceForms forms;
         QStringList page;
         for (QObject *o : forms.page->findChildren<QObject *>())
             if (!o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_")))
@@ -192,8 +192,8 @@ private slots:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("value");
         struct Row { const char *form, *name, *property, *value; };
-        const char *p = kPageForm;
-        const char *r = kPaneForm;
+        const char *p = kDevicePageForm;
+        const char *r = kDevicePaneForm;
         QList<Row> rows = {
             {p, "deviceForm", "size", "760x699"},
             {p, "deviceForm", "sizePolicy", "Preferred,Preferred,0,0"},
@@ -379,7 +379,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, property);
         QFETCH(QString, value);
-        Forms forms;
+        DeviceForms forms;
         QObject *object = find(forms.root(form), name);
         QVERIFY(object);
         const QVariant got = object->property(property.toLatin1().constData());
@@ -397,7 +397,7 @@ private slots:
     // and captions are not bold; the bar and row buttons are.
     void fontWeights()
     {
-        Forms forms;
+        DeviceForms forms;
         const QFont edit = forms.ui.deviceNameEdit->font();
         QCOMPARE(edit.weight(), QFont::Normal);
         QVERIFY(!edit.italic());
@@ -414,12 +414,12 @@ private slots:
         QTest::addColumn<QString>("position"); // box item from 1, or grid "row"
         QTest::addColumn<QSize>("hint");
         QTest::addColumn<QString>("policy");
-        QTest::newRow("left pane") << kPageForm << "verticalLayout_2" << "3" << QSize(20, 140) << "Minimum,Expanding";
-        QTest::newRow("bar stretch") << kPageForm << "horizontalLayout" << "3" << QSize(40, 20) << "Expanding,Minimum";
-        QTest::newRow("first gap") << kPageForm << "horizontalLayout" << "5" << QSize(10, 20) << "Fixed,Minimum";
-        QTest::newRow("second gap") << kPageForm << "horizontalLayout" << "7" << QSize(10, 20) << "Fixed,Minimum";
-        QTest::newRow("pane row 1") << kPaneForm << "gridLayout_2" << "row 1" << QSize(20, 20) << "Minimum,Preferred";
-        QTest::newRow("pane row 3") << kPaneForm << "gridLayout_2" << "row 3" << QSize(20, 20) << "Minimum,Expanding";
+        QTest::newRow("left pane") << kDevicePageForm << "verticalLayout_2" << "3" << QSize(20, 140) << "Minimum,Expanding";
+        QTest::newRow("bar stretch") << kDevicePageForm << "horizontalLayout" << "3" << QSize(40, 20) << "Expanding,Minimum";
+        QTest::newRow("first gap") << kDevicePageForm << "horizontalLayout" << "5" << QSize(10, 20) << "Fixed,Minimum";
+        QTest::newRow("second gap") << kDevicePageForm << "horizontalLayout" << "7" << QSize(10, 20) << "Fixed,Minimum";
+        QTest::newRow("pane row 1") << kDevicePaneForm << "gridLayout_2" << "row 1" << QSize(20, 20) << "Minimum,Preferred";
+        QTest::newRow("pane row 3") << kDevicePaneForm << "gridLayout_2" << "row 3" << QSize(20, 20) << "Minimum,Expanding";
     }
     void spacers()
     {
@@ -428,7 +428,7 @@ private slots:
         QFETCH(QString, position);
         QFETCH(QSize, hint);
         QFETCH(QString, policy);
-        Forms forms;
+        DeviceForms forms;
         auto *box = forms.root(form)->findChild<QLayout *>(layout);
         QVERIFY(box);
         QLayoutItem *item = nullptr;
@@ -451,20 +451,20 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("spacing"); // -2: the style's
         QTest::addColumn<QString>("margins"); // empty: the style's; "-1" a side left at the style's
-        QTest::newRow("verticalLayout") << kPageForm << "verticalLayout" << 2 << -2 << "";
-        QTest::newRow("verticalLayout_2") << kPageForm << "verticalLayout_2" << 3 << 16 << "0,0,0,0";
-        QTest::newRow("gridLayout_2") << kPageForm << "gridLayout_2" << 11 << 0 << "1,1,1,1";
-        QTest::newRow("horizontalLayout_2") << kPageForm << "horizontalLayout_2" << 1 << -2 << "0,1,3,2";
-        QTest::newRow("verticalLayout_5") << kPageForm << "verticalLayout_5" << 0 << 0 << "0,1,3,2";
-        QTest::newRow("gridLayout") << kPageForm << "gridLayout" << 16 << 0 << "1,1,1,1";
-        QTest::newRow("verticalLayout_4") << kPageForm << "verticalLayout_4" << 1 << 0 << "0,0,0,0";
-        QTest::newRow("horizontalLayout") << kPageForm << "horizontalLayout" << 9 << -2 << "";
-        QTest::newRow("pane gridLayout_2") << kPaneForm << "gridLayout_2" << 4 << 0 << "0,0,0,0";
-        QTest::newRow("pane verticalLayout") << kPaneForm << "verticalLayout" << 2 << 0 << "1,1,1,1";
-        QTest::newRow("pane deviceLayout") << kPaneForm << "deviceLayout" << 1 << -2 << "?,?,?,1";
-        QTest::newRow("pane cardLayout") << kPaneForm << "cardLayout" << 1 << -2 << "";
-        QTest::newRow("pane formLayout") << kPaneForm << "formLayout" << 4 << 0 << "1,1,1,1";
-        QTest::newRow("pane addressLayout") << kPaneForm << "addressLayout" << 1 << 6 << "";
+        QTest::newRow("verticalLayout") << kDevicePageForm << "verticalLayout" << 2 << -2 << "";
+        QTest::newRow("verticalLayout_2") << kDevicePageForm << "verticalLayout_2" << 3 << 16 << "0,0,0,0";
+        QTest::newRow("gridLayout_2") << kDevicePageForm << "gridLayout_2" << 11 << 0 << "1,1,1,1";
+        QTest::newRow("horizontalLayout_2") << kDevicePageForm << "horizontalLayout_2" << 1 << -2 << "0,1,3,2";
+        QTest::newRow("verticalLayout_5") << kDevicePageForm << "verticalLayout_5" << 0 << 0 << "0,1,3,2";
+        QTest::newRow("gridLayout") << kDevicePageForm << "gridLayout" << 16 << 0 << "1,1,1,1";
+        QTest::newRow("verticalLayout_4") << kDevicePageForm << "verticalLayout_4" << 1 << 0 << "0,0,0,0";
+        QTest::newRow("horizontalLayout") << kDevicePageForm << "horizontalLayout" << 9 << -2 << "";
+        QTest::newRow("pane gridLayout_2") << kDevicePaneForm << "gridLayout_2" << 4 << 0 << "0,0,0,0";
+        QTest::newRow("pane verticalLayout") << kDevicePaneForm << "verticalLayout" << 2 << 0 << "1,1,1,1";
+        QTest::newRow("pane deviceLayout") << kDevicePaneForm << "deviceLayout" << 1 << -2 << "?,?,?,1";
+        QTest::newRow("pane cardLayout") << kDevicePaneForm << "cardLayout" << 1 << -2 << "";
+        QTest::newRow("pane formLayout") << kDevicePaneForm << "formLayout" << 4 << 0 << "1,1,1,1";
+        QTest::newRow("pane addressLayout") << kDevicePaneForm << "addressLayout" << 1 << 6 << "";
     }
     void layouts()
     {
@@ -473,7 +473,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, spacing);
         QFETCH(QString, margins);
-        Forms forms;
+        DeviceForms forms;
         auto *box = forms.root(form)->findChild<QLayout *>(layout);
         QVERIFY(box);
         QCOMPARE(layoutMismatch(box, count, spacing, margins), QString());
@@ -481,7 +481,7 @@ private slots:
 
     void palettes()
     {
-        Forms forms;
+        DeviceForms forms;
         const QList<QPalette::ColorGroup> groups{QPalette::Active, QPalette::Inactive, QPalette::Disabled};
         // The two titles: white text (grey when disabled), the gradient behind.
         for (QLabel *title : {forms.ui.infoTiltelLabel, forms.ui.reportTitleLabel}) {
@@ -530,7 +530,7 @@ private slots:
     // as it does without the sheet.
     void backupButtonLook()
     {
-        Forms forms;
+        DeviceForms forms;
         forms.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(forms.page.get()));
         QPushButton *backup = forms.ui.btnBackup;
@@ -554,7 +554,7 @@ private slots:
     void limits()
     {
         QFETCH(QSize, size);
-        Forms forms;
+        DeviceForms forms;
         forms.page->resize(size);
         forms.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(forms.page.get()));
@@ -573,7 +573,7 @@ private slots:
     // The memory strips never take focus or input.
     void stripsTakeNoInput()
     {
-        Forms forms;
+        DeviceForms forms;
         forms.pane->show();
         QVERIFY(QTest::qWaitForWindowExposed(forms.pane.get()));
         for (QLineEdit *strip : {forms.right.deviceMemLineEdit, forms.right.cardMemLineEdit}) {
@@ -589,7 +589,7 @@ private slots:
     // leaves the value labels and the name edit as they are.
     void retranslate()
     {
-        Forms forms;
+        DeviceForms forms;
         QWidget *page = forms.page.get();
         for (const char *value : kValues)
             page->findChild<QLabel *>(QLatin1String(value))->setText(QStringLiteral("kept"));

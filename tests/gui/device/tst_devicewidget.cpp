@@ -58,9 +58,9 @@ struct ShownBox
 // The page of alice's device inside a window that stands for the main
 // window, with recording stand-ins for the main window, boxes, the export
 // dialog and links.
-struct PageFixture
+struct DevicePageFixture
 {
-    explicit PageFixture(const ZWUserProfile::DEVINFO &dev, const QString &user = QStringLiteral("alice"))
+    explicit DevicePageFixture(const ZWUserProfile::DEVINFO &dev, const QString &user = QStringLiteral("alice"))
     {
         ZWDialogBoxRunner::set([this](ZWMessageBox &box) {
             auto *msg = box.findChild<QLabel *>(QStringLiteral("msg"));
@@ -80,7 +80,7 @@ struct PageFixture
             return 0;
         });
     }
-    ~PageFixture()
+    ~DevicePageFixture()
     {
         window.reset();
         ZWDialogBoxRunner::set(nullptr);
@@ -164,7 +164,7 @@ private slots:
 
     void construction()
     {
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         QCOMPARE(f.page->objectName(), QStringLiteral("deviceWidget"));
         QVERIFY(f.page->autoFillBackground());
         QVERIFY(f.page->testAttribute(Qt::WA_MouseTracking));
@@ -222,7 +222,7 @@ private slots:
     // Model, serial, version and map names come from the device: plain text.
     void deviceTextIsPlain()
     {
-        PageFixture f(record(QStringLiteral("SN3"), true));
+        DevicePageFixture f(record(QStringLiteral("SN3"), true));
         for (const char *label : {"modelLabel", "serialLabel", "versionLabel"})
             QCOMPARE(f.child<QLabel>(label)->textFormat(), Qt::PlainText);
         QCOMPARE(f.text("modelLabel"), QStringLiteral("<b>Bold</b> Unit"));
@@ -232,7 +232,7 @@ private slots:
     // No row in the account's serial table: the record's own name.
     void nameWithoutSerialRow()
     {
-        PageFixture f(record(QStringLiteral("SN2"), false));
+        DevicePageFixture f(record(QStringLiteral("SN2"), false));
         QCOMPARE(f.child<QLineEdit>("deviceNameEdit")->text(), QStringLiteral("Unit SN2"));
     }
 
@@ -252,7 +252,7 @@ private slots:
         QFETCH(QString, sn);
         QFETCH(bool, connected);
         QFETCH(QString, states);
-        PageFixture f(record(sn, connected));
+        DevicePageFixture f(record(sn, connected));
         QCOMPARE(f.states(), states);
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
@@ -263,7 +263,7 @@ private slots:
     // A user without devices: nothing read but the maps query of the empty serial.
     void userWithoutDevices()
     {
-        PageFixture f(ZWUserProfile::DEVINFO{});
+        DevicePageFixture f(ZWUserProfile::DEVINFO{});
         QVERIFY(f.maps().isEmpty());
         QCOMPARE(f.text("label_address"), QStringLiteral("N/A  Addresses"));
         for (const char *label : {"modelLabel", "serialLabel", "versionLabel", "distanceLabel", "tripLabel_4"})
@@ -300,7 +300,7 @@ private slots:
         QFETCH(bool, connected);
         QFETCH(QStringList, steps);
         QFETCH(QStringList, states);
-        PageFixture f(record(initialSn, connected));
+        DevicePageFixture f(record(initialSn, connected));
         for (int i = 0; i < steps.size(); ++i) {
             const QStringList parts = steps.at(i).split(QLatin1Char(' '));
             if (parts.at(0) == QLatin1String("dev"))
@@ -318,7 +318,7 @@ private slots:
     {
         ZWUserProfile::DEVINFO stored = record(QStringLiteral("SN2"), false, QStringLiteral("/media/unit"));
         devicetest::LentProfile profile(QStringLiteral("alice"), {record(QStringLiteral("SN9"), false), stored});
-        PageFixture f(record(QStringLiteral("SN2"), false));
+        DevicePageFixture f(record(QStringLiteral("SN2"), false));
         QCOMPARE(f.text("modelLabel"), QStringLiteral("Plinthor 5"));
         QCOMPARE(f.maps(), QStringList{"Mexico"});
         QCOMPARE(f.text("distanceLabel"), QString());
@@ -366,7 +366,7 @@ private slots:
         QFETCH(QString, setting);
         QFETCH(bool, hidden);
         setShowMileageReport(setting);
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         for (int style : {DEV_OFF, DEV_IN, DEV_IN}) {
@@ -379,7 +379,7 @@ private slots:
     // Every key release sends the whole text; an arrow key sends it unchanged.
     void renameOnKeyRelease()
     {
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         auto *edit = f.child<QLineEdit>("deviceNameEdit");
@@ -410,7 +410,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, call);
-        PageFixture f(record(QStringLiteral("SN2"), false));
+        DevicePageFixture f(record(QStringLiteral("SN2"), false));
         emit mgr()->BroadcastUpdate(6, QStringLiteral("SN2"));
         QSignalSpy check(f.page, &ZWDeviceWidget::CheckforUpdate);
         QTest::mouseClick(f.page->findChild<QPushButton *>(button), Qt::LeftButton);
@@ -421,7 +421,7 @@ private slots:
 
     void helpBox()
     {
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         QTest::mouseClick(f.button("btnHelp"), Qt::LeftButton);
         QCOMPARE(f.boxes.size(), 1);
         QCOMPARE(f.boxes[0].type, int(ZWMessageBox::DEVICE_HELP_TYPE));
@@ -437,7 +437,7 @@ private slots:
     // The backup box through its seam: the button itself stays hidden.
     void backupBox()
     {
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         QVERIFY(QMetaObject::invokeMethod(f.button("btnBackup"), "click"));
         QCOMPARE(f.boxes.size(), 1);
         QCOMPARE(f.boxes[0].type, int(ZWMessageBox::BACKUP_RESTORE_TYPE));
@@ -470,7 +470,7 @@ private slots:
                 QVERIFY(zwWriteFile(drive.filePath(file), "scrambled"));
             }
         }
-        PageFixture f(record(QStringLiteral("SN1"), true, drive.path()));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true, drive.path()));
         QTest::mouseClick(f.button("btnExport"), Qt::LeftButton);
         if (opened) {
             QCOMPARE(f.exports, QStringList{drive.filePath(file)});
@@ -496,7 +496,7 @@ private slots:
         QVERIFY(zwWriteFile(elsewhere.filePath(QStringLiteral("AddressBook/LogBook.abx")), "x"));
         QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("AddressBook")),
                             drive.filePath(QStringLiteral("AddressBook"))));
-        PageFixture f(record(QStringLiteral("SN1"), true, drive.path()));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true, drive.path()));
         QTest::mouseClick(f.button("btnExport"), Qt::LeftButton);
         QVERIFY(f.exports.isEmpty());
         QCOMPARE(f.boxes.size(), 1);
@@ -514,7 +514,7 @@ private slots:
     {
         QFETCH(QString, link);
         QFETCH(bool, opened);
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         f.owner.links.insert(QStringLiteral("Shop"), link);
         QTest::mouseClick(f.button("btnShop"), Qt::LeftButton);
         QCOMPARE(f.owner.calls, QStringList{QStringLiteral("webLink(Shop)")});
@@ -544,7 +544,7 @@ private slots:
         QFETCH(int, style);
         QFETCH(bool, disable);
         QFETCH(QString, text);
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         emit mgr()->BroadcastUpdate(style, QStringLiteral("SN1"));
@@ -568,7 +568,7 @@ private slots:
     // Entering a watched object or moving over the page drops the override cursor.
     void overrideCursorDropped()
     {
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QEvent enter(QEvent::Enter);
@@ -583,7 +583,7 @@ private slots:
     // starts below the header each time.
     void cornerLabel()
     {
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         auto *view = f.child<QTableView>("loadedMapsView");
         for (int i = 0; i < 3; ++i) {
             f.window->show();
@@ -602,7 +602,7 @@ private slots:
     // The unit setting's broadcast rewrites the mileage in the new unit.
     void unitChange()
     {
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         QCOMPARE(f.text("distanceLabel"), QStringLiteral("1234 mi. "));
         QCOMPARE(f.text("avgLabel"), QStringLiteral("39 mph "));
         mgr()->SetUnits(1);
@@ -630,7 +630,7 @@ private slots:
         const devicetest::DamagedDatabase damaged(path);
         QVERIFY(damaged.damaged());
 
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         if (deviceDb) {
@@ -658,7 +658,7 @@ private slots:
     // A language change: the forms' texts and the address line, values kept.
     void retranslate()
     {
-        PageFixture f(record(QStringLiteral("SN1"), true));
+        DevicePageFixture f(record(QStringLiteral("SN1"), true));
         QTranslator french;
         QVERIFY(french.load(zwtest::path("ZW_DEVICE_FR_QM")));
         QCoreApplication::installTranslator(&french);

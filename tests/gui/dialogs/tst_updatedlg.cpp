@@ -16,15 +16,15 @@ using namespace updatetest;
 using Devices = QVector<ZWUserProfile::DEVINFO>;
 
 namespace {
-const QString kA = QStringLiteral("0783AAAA0001");
-const QString kB = QStringLiteral("0790BBBB0002");
+const QString kUpdateUnitA = QStringLiteral("0783AAAA0001");
+const QString kUpdateUnitB = QStringLiteral("0790BBBB0002");
 
 QTreeWidget *treeOf(QWidget *dialog)
 {
     return dialog->findChild<QTreeWidget *>();
 }
 
-QPushButton *button(QWidget *dialog, const char *name)
+QPushButton *updateButton(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QPushButton *>(QLatin1String(name));
 }
@@ -148,8 +148,8 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("updateEnabled");
 
-        const auto a = device(kA, QString::fromUtf8("Zephrane® R500"));
-        const auto b = device(kB, QStringLiteral("zephrane R700"), false);
+        const auto a = device(kUpdateUnitA, QString::fromUtf8("Zephrane® R500"));
+        const auto b = device(kUpdateUnitB, QStringLiteral("zephrane R700"), false);
         QTest::newRow("nothing available") << 0 << Devices{a, b} << false << installedRows() << false;
         QTest::newRow("purchased content only") << 16 << Devices{a, b} << false << installedRows() << false;
 
@@ -186,11 +186,11 @@ private slots:
             << false;
         // A package below 1 MiB (the size the stand-in server gives) shows
         // its size too.
-        QTest::newRow("software of 450 kB")
+        QTest::newRow("software of 450 kUpdateUnitB")
             << 2 << Devices{withSoftware(b, QStringLiteral("SW-B"), 450 * 1024)} << false
             << QStringList{QStringLiteral("0-e "),
                            QStringLiteral("0-e Software Update|Cost|Current Ver.|Latest Ver.|File Size"),
-                           QStringLiteral("1on Software (R700)|Free|5.10|5.20|450.00 kB|0790BBBB0002|2|SW-B"),
+                           QStringLiteral("1on Software (R700)|Free|5.10|5.20|450.00 kUpdateUnitB|0790BBBB0002|2|SW-B"),
                            QStringLiteral("0-e "),
                            QStringLiteral("0-e Map Update|Cost|Current Ver.|Latest Ver.|File Size"),
                            QStringLiteral("0-e "),
@@ -255,7 +255,7 @@ private slots:
         ZWUpdateDlg dialog(QStringLiteral("tester"), devices, flags, nullptr);
         QTreeWidget *tree = treeOf(&dialog);
         QTEST(dump(tree), "rows");
-        QTEST(button(&dialog, "btnUpdate")->isEnabled(), "updateEnabled");
+        QTEST(updateButton(&dialog, "btnUpdate")->isEnabled(), "updateEnabled");
         // The tree's own header is the first group's.
         QTreeWidgetItem *head = tree->headerItem();
         QCOMPARE(head->text(1), QStringLiteral("Stashwell Update"));
@@ -282,9 +282,9 @@ private slots:
         QCOMPARE(tree->verticalScrollBar()->objectName(), QStringLiteral("ZWScrollBar"));
         QCOMPARE(tree->verticalScrollBar()->parentWidget()->objectName(), QStringLiteral("ScrollParent"));
         QVERIFY(qobject_cast<ZWStyleItemDel *>(tree->itemDelegate()));
-        QCOMPARE(button(&dialog, "btnCancel")->text(), QStringLiteral("  Cancel  "));
+        QCOMPARE(updateButton(&dialog, "btnCancel")->text(), QStringLiteral("  Cancel  "));
         // Cancel rejects.
-        button(&dialog, "btnCancel")->click();
+        updateButton(&dialog, "btnCancel")->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
@@ -319,13 +319,13 @@ private slots:
         QTest::newRow("0") << "" << 0LL << "";
         QTest::newRow("negative") << "" << -5LL << "";
         QTest::newRow("500 bytes") << "" << 500LL << "500 bytes";
-        QTest::newRow("4 KiB") << "" << 4096LL << "4.00 kB";
+        QTest::newRow("4 KiB") << "" << 4096LL << "4.00 kUpdateUnitB";
         QTest::newRow("1 MiB") << "" << 1048576LL << "1.00 MB";
         QTest::newRow("5.5 MiB") << "" << 5767168LL << "5.50 MB";
         QTest::newRow("1 GiB") << "" << 1073741824LL << "1.00 GB";
         QTest::newRow("int max") << "" << 2147483647LL << "2.00 GB";
         QTest::newRow("fr-CA") << "fr-CA" << 1195376LL << "1,14 Mo";
-        QTest::newRow("fr-CA kB") << "fr-CA" << 4096LL << "4,00 ko";
+        QTest::newRow("fr-CA kUpdateUnitB") << "fr-CA" << 4096LL << "4,00 ko";
         QTest::newRow("fr-CA GB") << "fr-CA" << 1610612736LL << "1,50 Go";
         QTest::newRow("es-MX") << "es-MX" << 1195376LL << "1.14 MB";
         QTest::newRow("pt-BR") << "pt-BR" << 1195376LL << "1,14 MB";
@@ -345,35 +345,35 @@ private slots:
     // ticked, software included; a removal changes nothing.
     void unitArrivalTicksItsRows()
     {
-        auto a = withMap(withSoftware(device(kA, QStringLiteral("R500"), false), QStringLiteral("SW-A")), true,
+        auto a = withMap(withSoftware(device(kUpdateUnitA, QStringLiteral("R500"), false), QStringLiteral("SW-A")), true,
                          QString(), QStringLiteral("MAP-A"), QString());
-        auto b = withMap(device(kB, QStringLiteral("R700"), false), true, QString(), QStringLiteral("MAP-B"), QString());
+        auto b = withMap(device(kUpdateUnitB, QStringLiteral("R700"), false), true, QString(), QStringLiteral("MAP-B"), QString());
         ZWUpdateDlg dialog(QStringLiteral("tester"), {a, b}, 2 | 4, nullptr);
         QTreeWidget *tree = treeOf(&dialog);
-        QVERIFY(!button(&dialog, "btnUpdate")->isEnabled());
-        emit mgr()->BroardcastDevChange(DEV_OFF, kA);
+        QVERIFY(!updateButton(&dialog, "btnUpdate")->isEnabled());
+        emit mgr()->BroardcastDevChange(DEV_OFF, kUpdateUnitA);
         QVERIFY(dump(tree).filter(QStringLiteral("1x")).isEmpty());
-        emit mgr()->BroardcastDevChange(DEV_IN, kA);
+        emit mgr()->BroardcastDevChange(DEV_IN, kUpdateUnitA);
         QCOMPARE(dump(tree).filter(QStringLiteral("1x")),
                  (QStringList{QStringLiteral("1xn Software (R500)|Free|5.10|5.20|3.00 MB|0783AAAA0001|2|SW-A"),
                               QStringLiteral("1xd Lakes (R500)|Free|2013.10|2014.10|1.00 GB|0783AAAA0001|4|MAP-A")}));
-        QVERIFY(button(&dialog, "btnUpdate")->isEnabled());
-        emit mgr()->BroardcastDevChange(DEV_OFF, kA);
+        QVERIFY(updateButton(&dialog, "btnUpdate")->isEnabled());
+        emit mgr()->BroardcastDevChange(DEV_OFF, kUpdateUnitA);
         QCOMPARE(dump(tree).filter(QStringLiteral("1x")).size(), 2);
     }
 
     // The user's own tick drives Update.
     void ticksEnableUpdate()
     {
-        auto a = withMap(device(kA, QStringLiteral("R500"), false), true, QString(), QStringLiteral("MAP-A"), QString());
+        auto a = withMap(device(kUpdateUnitA, QStringLiteral("R500"), false), true, QString(), QStringLiteral("MAP-A"), QString());
         ZWUpdateDlg dialog(QStringLiteral("tester"), {a}, 4, nullptr);
         QTreeWidget *tree = treeOf(&dialog);
         QTreeWidgetItem *row = tree->topLevelItem(3)->child(0);
         QCOMPARE(row->text(1), QStringLiteral("Lakes (R500)"));
         row->setCheckState(0, Qt::Checked);
-        QVERIFY(button(&dialog, "btnUpdate")->isEnabled());
+        QVERIFY(updateButton(&dialog, "btnUpdate")->isEnabled());
         row->setCheckState(0, Qt::Unchecked);
-        QVERIFY(!button(&dialog, "btnUpdate")->isEnabled());
+        QVERIFY(!updateButton(&dialog, "btnUpdate")->isEnabled());
     }
 
     // Update: the ticked rows become jobs in list order (program, software,
@@ -386,16 +386,16 @@ private slots:
         mgr()->selfUpdateInfo.sNewVersion = QStringLiteral("2.6");
         zwRecordingUrlOpener opener;
         mgr()->setUrlOpener(&opener);
-        auto a = withMap(withSoftware(device(kA, QStringLiteral("R500")), QStringLiteral("SW-A")), true,
+        auto a = withMap(withSoftware(device(kUpdateUnitA, QStringLiteral("R500")), QStringLiteral("SW-A")), true,
                          QStringLiteral("6 months"), QStringLiteral("MAP-A"), QString());
-        auto b = withAlert(withMap(withSoftware(device(kB, QStringLiteral("R700")), QStringLiteral("SW-B")), false,
+        auto b = withAlert(withMap(withSoftware(device(kUpdateUnitB, QStringLiteral("R700")), QStringLiteral("SW-B")), false,
                                    QString(), QString(), QStringLiteral("https://shop.example/maps?sn=b")),
                            QStringLiteral("http://shop.example/alerts"), false);
         auto c = withMap(device(QStringLiteral("0790CCCC0003"), QStringLiteral("R900"), false), true, QString(),
                          QStringLiteral("MAP-C"), QString());
         JobCatcher catcher;
         ZWUpdateDlg dialog(QStringLiteral("tester"), {a, b, c}, 1 | 2 | 4 | 32, nullptr);
-        button(&dialog, "btnUpdate")->click();
+        updateButton(&dialog, "btnUpdate")->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(catcher.runs.size(), 1);
         QCOMPARE(catcher.runs.first(),
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(opener.opened,
                  (QList<QUrl>{QUrl(QStringLiteral("https://shop.example/maps?sn=b")),
                               QUrl(QStringLiteral("http://shop.example/alerts"))}));
-        QVERIFY(!button(&dialog, "btnUpdate")->isEnabled());
+        QVERIFY(!updateButton(&dialog, "btnUpdate")->isEnabled());
     }
 
     // Shop addresses come from web replies: only http and https addresses
@@ -430,12 +430,12 @@ private slots:
         QFETCH(bool, opened);
         zwRecordingUrlOpener opener;
         mgr()->setUrlOpener(&opener);
-        auto a = withMap(device(kA, QStringLiteral("R500")), false, QString(), QString(), address);
+        auto a = withMap(device(kUpdateUnitA, QStringLiteral("R500")), false, QString(), QString(), address);
         if (address.isEmpty())
             a.sMapKey = QStringLiteral("unused"); // a row, but nothing to open
         JobCatcher catcher;
         ZWUpdateDlg dialog(QStringLiteral("tester"), {a}, 4, nullptr);
-        button(&dialog, "btnUpdate")->click();
+        updateButton(&dialog, "btnUpdate")->click();
         // Only a paid row was ticked: no progress dialog, the list closes.
         QVERIFY(catcher.runs.isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -17,8 +17,8 @@
 using namespace updatetest;
 
 namespace {
-const QString kA = QStringLiteral("0783AAAA0001");
-const QString kB = QStringLiteral("0790BBBB0002");
+const QString kScreenUnitA = QStringLiteral("0783AAAA0001");
+const QString kScreenUnitB = QStringLiteral("0790BBBB0002");
 
 QString grab(QWidget *dialog, const QString &name)
 {
@@ -85,7 +85,7 @@ private slots:
         // The check dialog, one of three checks done.
         {
             auto check = std::make_unique<ZWCheckDlg>(QStringLiteral("tester"),
-                                                      QVector<ZWUserProfile::DEVINFO>{device(kA, "R500"), device(kB, "R700")},
+                                                      QVector<ZWUserProfile::DEVINFO>{device(kScreenUnitA, "R500"), device(kScreenUnitB, "R700")},
                                                       nullptr, true);
             // Cancel before the checks begin keeps the picture still:
             // nothing is asked of the web.
@@ -99,8 +99,8 @@ private slots:
         // The list with every group: this program, software, a free and a
         // paid map, a subscription and paid alert content.
         {
-            auto a = device(kA, QString::fromUtf8("Zephrane® Roadster R500"));
-            auto b = device(kB, QStringLiteral("Zephrane Roadster R700"), false);
+            auto a = device(kScreenUnitA, QString::fromUtf8("Zephrane® Roadster R500"));
+            auto b = device(kScreenUnitB, QStringLiteral("Zephrane Roadster R700"), false);
             zwtest::offerEveryUpdate(*mgr(), a, b);
             auto list = std::make_unique<ZWUpdateDlg>(QStringLiteral("tester"), QVector<ZWUserProfile::DEVINFO>{a, b},
                                                       1 | 2 | 4 | 32, nullptr);
@@ -116,7 +116,7 @@ private slots:
             Runner runner;
             runner.answer({0, 0}); // the keys here start nothing: decline the reconnect requests
             const QVector<UPDATEINFO> jobs{job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"),
-                                               QStringLiteral("North America 2014 (Roadster R500) Ver 2014.10"), kA)};
+                                               QStringLiteral("North America 2014 (Roadster R500) Ver 2014.10"), kScreenUnitA)};
             auto progress = std::make_unique<ZWUpdatingDlg>(jobs, nullptr);
             download(1);
             download(2, 125, 40);

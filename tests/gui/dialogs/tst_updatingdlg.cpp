@@ -14,17 +14,17 @@
 using namespace updatetest;
 
 namespace {
-const QString kUnit = QStringLiteral("0783AAAA0001");
+const QString kUpdatingUnit = QStringLiteral("0783AAAA0001");
 
 QLabel *label(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QLabel *>(QLatin1String(name));
 }
-QPushButton *button(QWidget *dialog, const char *name)
+QPushButton *updatingButton(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QPushButton *>(QLatin1String(name));
 }
-QProgressBar *bar(QWidget *dialog)
+QProgressBar *updatingBar(QWidget *dialog)
 {
     return dialog->findChild<QProgressBar *>(QStringLiteral("progressBar"));
 }
@@ -74,11 +74,11 @@ private slots:
     void initTestCase()
     {
         m_units = std::make_unique<dialogstest::Units>();
-        m_units->add(QStringLiteral("A"), kUnit, QStringLiteral("Roadster R500"));
+        m_units->add(QStringLiteral("A"), kUpdatingUnit, QStringLiteral("Roadster R500"));
         m_units->announce();
         // The manager's re-read finds the unit.
-        QTRY_VERIFY_WITH_TIMEOUT(!mgr()->GetDevList().isEmpty() && mgr()->GetDevList().first().sSn == kUnit, 30000);
-        m_profile = std::make_unique<ActiveProfile>(QVector<ZWUserProfile::DEVINFO>{device(kUnit, "Roadster R500")});
+        QTRY_VERIFY_WITH_TIMEOUT(!mgr()->GetDevList().isEmpty() && mgr()->GetDevList().first().sSn == kUpdatingUnit, 30000);
+        m_profile = std::make_unique<ActiveProfile>(QVector<ZWUserProfile::DEVINFO>{device(kUpdatingUnit, "Roadster R500")});
     }
     void cleanupTestCase()
     {
@@ -98,7 +98,7 @@ private slots:
         Runner runner;
         FacadeCalls calls;
         auto dialog = std::make_unique<ZWUpdatingDlg>(
-            QVector<UPDATEINFO>{job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit)},
+            QVector<UPDATEINFO>{job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUpdatingUnit)},
             nullptr);
         QCOMPARE(dialog->size(), QSize(588, 230));
         QCOMPARE(dialog->objectName(), QStringLiteral("updatingDialog"));
@@ -109,8 +109,8 @@ private slots:
             QVERIFY(dialog->findChild<QWidget *>(QLatin1String(name)));
         QCOMPARE(label(dialog.get(), "perLabel")->text(), QStringLiteral("(1/3)"));
         QCOMPARE(label(dialog.get(), "label_6")->text(), QStringLiteral("Cancel update?"));
-        QCOMPARE(bar(dialog.get())->maximum(), 100);
-        QVERIFY(bar(dialog.get())->isTextVisible());
+        QCOMPARE(updatingBar(dialog.get())->maximum(), 100);
+        QVERIFY(updatingBar(dialog.get())->isTextVisible());
         QCOMPARE(dialog->currentIndex(), 0);
         // Neither a download nor an installation starts with this key: the
         // reconnect request, Retry, and the installation once more on the
@@ -131,7 +131,7 @@ private slots:
         Runner runner;
         runner.answer({0});
         FacadeCalls calls;
-        ZWUpdatingDlg dialog({job(ZWCtrlMgr::SW_UPDATE, QStringLiteral("K1"), QStringLiteral("Software"), kUnit)},
+        ZWUpdatingDlg dialog({job(ZWCtrlMgr::SW_UPDATE, QStringLiteral("K1"), QStringLiteral("Software"), kUpdatingUnit)},
                              nullptr);
         QCOMPARE(calls.list(), (QStringList{"DownloadUpdates", "InstallUpdates", "abortInstall"}));
         QSignalSpy rejected(&dialog, &QDialog::rejected);
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QList<int>, types);
         QVector<UPDATEINFO> jobs;
         for (int type : types)
-            jobs << job(type, QStringLiteral("K"), QStringLiteral("D"), kUnit);
+            jobs << job(type, QStringLiteral("K"), QStringLiteral("D"), kUpdatingUnit);
         Runner runner;
         FacadeCalls calls;
         ZWUpdatingDlg dialog(jobs, nullptr);
@@ -214,7 +214,7 @@ private slots:
         QFETCH(int, percent);
         Runner runner;
         FacadeCalls calls;
-        auto dialog = started({job(type, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit)}, runner, calls);
+        auto dialog = started({job(type, QStringLiteral("K1"), QStringLiteral("Lakes"), kUpdatingUnit)}, runner, calls);
         dialog->setWindowOpacity(0.0);
         if (stage == QLatin1String("download"))
             download(reg, seconds, percent);
@@ -225,9 +225,9 @@ private slots:
         QTEST(dialog->updates().first().nStatus, "state");
         QTEST(label(dialog.get(), "label_3")->text(), "line");
         QTEST(label(dialog.get(), "perLabel")->text(), "step");
-        QTEST(bar(dialog.get())->value(), "value");
-        QTEST(!button(dialog.get(), "btnAbort")->isHidden(), "abort");
-        QVERIFY(button(dialog.get(), "btnAbort")->isEnabled());
+        QTEST(updatingBar(dialog.get())->value(), "value");
+        QTEST(!updatingButton(dialog.get(), "btnAbort")->isHidden(), "abort");
+        QVERIFY(updatingButton(dialog.get(), "btnAbort")->isEnabled());
         QTEST(!label(dialog.get(), "label_7")->isHidden(), "warning");
         if (reg == 1) {
             QCOMPARE(label(dialog.get(), "label_4")->text(), QStringLiteral("Lakes"));
@@ -259,7 +259,7 @@ private slots:
         QFETCH(int, seconds);
         Runner runner;
         FacadeCalls calls;
-        auto dialog = started({job(4, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit)}, runner, calls);
+        auto dialog = started({job(4, QStringLiteral("K1"), QStringLiteral("Lakes"), kUpdatingUnit)}, runner, calls);
         download(2, seconds, 10);
         QTEST(label(dialog.get(), "label_3")->text().mid(QStringLiteral("Download Time Remaining: ").size()), "text");
     }
@@ -271,9 +271,9 @@ private slots:
     {
         Runner runner([](QDialog &) { return 1; });
         FacadeCalls calls;
-        auto dialog = started({job(ZWCtrlMgr::SW_UPDATE, QStringLiteral("K1"), QStringLiteral("Software (R500) Ver 5.20"), kUnit),
-                               job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K2"), QStringLiteral("Lakes (R500) Ver 2014.10"), kUnit),
-                               job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K3"), QStringLiteral("Alerts (R500) Ver 3"), kUnit)},
+        auto dialog = started({job(ZWCtrlMgr::SW_UPDATE, QStringLiteral("K1"), QStringLiteral("Software (R500) Ver 5.20"), kUpdatingUnit),
+                               job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K2"), QStringLiteral("Lakes (R500) Ver 2014.10"), kUpdatingUnit),
+                               job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K3"), QStringLiteral("Alerts (R500) Ver 3"), kUpdatingUnit)},
                               runner, calls);
         QSignalSpy accepted(dialog.get(), &QDialog::accepted);
 
@@ -306,7 +306,7 @@ private slots:
         message(0x2FF);
         QCOMPARE(calls.list(), (QStringList{"InstallUpdates", "abortInstall", "InstallUpdates"}));
         message(0x2E4);
-        QCOMPARE(bar(dialog.get())->value(), 100);
+        QCOMPARE(updatingBar(dialog.get())->value(), 100);
         runner.clear();
         message(0x2FF);
         QCOMPARE(runner.boxTypes(), (QList<int>{ZWMessageBox::NOTICE_TYPE, ZWMessageBox::WAIT_DEVICE_TYPE,
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(zwWriteFile(programDir() + QStringLiteral("/version.conf"), "SKU=Brazil\n"));
         Runner runner([](QDialog &) { return 1; });
         FacadeCalls calls;
-        auto dialog = started({job(ZWCtrlMgr::SW_UPDATE, QStringLiteral("K1"), QStringLiteral("Software"), kUnit)},
+        auto dialog = started({job(ZWCtrlMgr::SW_UPDATE, QStringLiteral("K1"), QStringLiteral("Software"), kUpdatingUnit)},
                               runner, calls);
         install(3);
         message(0x2FF);
@@ -353,7 +353,7 @@ private slots:
         const QString desc = QStringLiteral("<b>Lakes</b> & <img src=x> Ver 2");
         Runner runner([](QDialog &) { return 1; });
         FacadeCalls calls;
-        auto dialog = started({job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), desc, kUnit)}, runner, calls);
+        auto dialog = started({job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), desc, kUpdatingUnit)}, runner, calls);
         download(1);
         QCOMPARE(label(dialog.get(), "label_4")->text(), desc);
         QCOMPARE(label(dialog.get(), "label_4")->textFormat(), Qt::PlainText);
@@ -374,16 +374,16 @@ private slots:
     {
         Runner runner;
         FacadeCalls calls;
-        auto dialog = started({job(4, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit)}, runner, calls);
+        auto dialog = started({job(4, QStringLiteral("K1"), QStringLiteral("Lakes"), kUpdatingUnit)}, runner, calls);
         const QStringList progress{"label_2", "perLabel", "label_4", "label_3", "progressBar", "btnAbort"};
         QSignalSpy rejected(dialog.get(), &QDialog::rejected);
-        QTest::mouseClick(button(dialog.get(), "btnAbort"), Qt::LeftButton);
+        QTest::mouseClick(updatingButton(dialog.get(), "btnAbort"), Qt::LeftButton);
         QCOMPARE(visible(dialog.get()), (QStringList{"label_6", "btnYes", "btnNo"}));
         QVERIFY(calls.list().isEmpty()); // the work goes on meanwhile
-        QTest::mouseClick(button(dialog.get(), "btnNo"), Qt::LeftButton);
+        QTest::mouseClick(updatingButton(dialog.get(), "btnNo"), Qt::LeftButton);
         QCOMPARE(visible(dialog.get()), progress);
-        QTest::mouseClick(button(dialog.get(), "btnAbort"), Qt::LeftButton);
-        QTest::mouseClick(button(dialog.get(), "btnYes"), Qt::LeftButton);
+        QTest::mouseClick(updatingButton(dialog.get(), "btnAbort"), Qt::LeftButton);
+        QTest::mouseClick(updatingButton(dialog.get(), "btnYes"), Qt::LeftButton);
         QCOMPARE(rejected.size(), 1);
         QCOMPARE(calls.list(), (QStringList{"abortDownload", "abortInstall"}));
         QCOMPARE(visible(dialog.get()), QStringList{});
@@ -413,11 +413,11 @@ private slots:
         QFETCH(bool, yes);
         Runner runner([](QDialog &) { return 1; });
         FacadeCalls calls;
-        auto dialog = started({job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUnit),
-                               job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K2"), QStringLiteral("Alerts"), kUnit)},
+        auto dialog = started({job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K1"), QStringLiteral("Lakes"), kUpdatingUnit),
+                               job(ZWCtrlMgr::CONTENT_UPDATE, QStringLiteral("K2"), QStringLiteral("Alerts"), kUpdatingUnit)},
                               runner, calls);
         QSignalSpy rejected(dialog.get(), &QDialog::rejected);
-        QTest::mouseClick(button(dialog.get(), "btnAbort"), Qt::LeftButton);
+        QTest::mouseClick(updatingButton(dialog.get(), "btnAbort"), Qt::LeftButton);
         if (installEnds)
             install(3);
         else
@@ -431,7 +431,7 @@ private slots:
         QVERIFY2(shown.contains("label_6") && shown.contains("btnYes") && shown.contains("btnNo"),
                  qPrintable(shown.join(QLatin1Char(' '))));
 
-        QTest::mouseClick(button(dialog.get(), yes ? "btnYes" : "btnNo"), Qt::LeftButton);
+        QTest::mouseClick(updatingButton(dialog.get(), yes ? "btnYes" : "btnNo"), Qt::LeftButton);
         if (yes) {
             QCOMPARE(rejected.size(), 1);
             QCOMPARE(calls.list(), (QStringList{"abortDownload", "abortInstall"}));
@@ -455,7 +455,7 @@ private slots:
         QTest::addColumn<QString>("sn");
         QTest::addColumn<bool>("connectAccepts");
         QTest::addColumn<bool>("disconnectAccepts");
-        QTest::newRow("connected") << kUnit << true << false;
+        QTest::newRow("connected") << kUpdatingUnit << true << false;
         QTest::newRow("not connected") << "0999GONE0000" << false << true;
     }
     void deviceChecks()

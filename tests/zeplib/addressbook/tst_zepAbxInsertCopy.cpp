@@ -74,7 +74,7 @@ zepAddressRecord newRecord()
     return record;
 }
 
-const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"1\">\n";
+const QByteArray kCopyHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"1\">\n";
 
 } // namespace
 
@@ -140,7 +140,7 @@ private slots:
             QTest::newRow(name.constData())
                 << bookOf({filledItem(text, 1, &m_Owner), filledItem(text, 0, &m_Owner), filledItem(text, 2, &m_Owner)})
                 << (name != "carriage return");
-        QTest::newRow("empty book") << kHead + "</zepAddressBook>\n" << true;
+        QTest::newRow("empty book") << kCopyHead + "</zepAddressBook>\n" << true;
         QList<zepAbItem *> many;
         for (int i = 0; i < 1200; ++i)
             many << filledItem(QStringLiteral("Entry %1 & more").arg(i), i % 3, &m_Owner);
@@ -149,19 +149,19 @@ private slots:
                                 "<AbAddress type=\"Home\"><pos lat=\"1.5\" lon=\"2.5\"/><City>Town</City></AbAddress>"
                                 "</AbItem>";
         const QByteArray bare = "<AbItem type=\"POI\"><name>B</name><AbAddress><Street>S</Street></AbAddress></AbItem>";
-        QTest::newRow("device layout") << kHead + "  " + item + "\n  " + bare + "\n</zepAddressBook>\n" << false;
-        QTest::newRow("time carried to an item without one") << kHead + item + bare + "</zepAddressBook>\n" << false;
+        QTest::newRow("device layout") << kCopyHead + "  " + item + "\n  " + bare + "\n</zepAddressBook>\n" << false;
+        QTest::newRow("time carried to an item without one") << kCopyHead + item + bare + "</zepAddressBook>\n" << false;
         QTest::newRow("single quotes")
             << QByteArray("<?xml version='1.0' encoding='UTF-8'?><zepAddressBook version='1'>") + item
                    + "</zepAddressBook>" << false;
         QTest::newRow("names in other cases, nested")
-            << kHead + "<group><ABITEM type=\"x\"><NAME>N</NAME><abaddress><CITY>C</CITY></abaddress></ABITEM></group>"
+            << kCopyHead + "<group><ABITEM type=\"x\"><NAME>N</NAME><abaddress><CITY>C</CITY></abaddress></ABITEM></group>"
                    "</zepAddressBook>\n" << false;
         QTest::newRow("references, CDATA, comments")
-            << kHead + "<!-- c --><AbItem type=\"&#80;OI\"><name>&#60;&apos;<![CDATA[<x>&]]></name></AbItem>"
+            << kCopyHead + "<!-- c --><AbItem type=\"&#80;OI\"><name>&#60;&apos;<![CDATA[<x>&]]></name></AbItem>"
                    "</zepAddressBook>\n" << false;
         QTest::newRow("empty book the writer closed")
-            << kHead + "</zepAddressBook>\n\n" << false;
+            << kCopyHead + "</zepAddressBook>\n\n" << false;
     }
     void sameAsThroughReader()
     {

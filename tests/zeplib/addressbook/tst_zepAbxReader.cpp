@@ -19,12 +19,12 @@ using namespace abxtest;
 
 namespace {
 
-const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"1\">\n";
+const QByteArray kReaderHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zepAddressBook version=\"1\">\n";
 
 // A book of three items, as a device might write it.
 QByteArray threeItems()
 {
-    QByteArray out = kHead;
+    QByteArray out = kReaderHead;
     for (const char *name : {"Alpha", "Bravo", "Charlie"}) {
         out += QByteArray("  <AbItem type=\"Contact\" active=\"1\">\n    <name>") + name
                + "</name>\n    <time>2021-07-04T12:00:00</time>\n"
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(writer.close());
 
         const QString expected = path("layout.expected");
-        QVERIFY(put(expected, kHead
+        QVERIFY(put(expected, kReaderHead
                                   + "    <AbItem type=\"Contact\" active=\"1\">\n"
                                     "        <name>Home</name>\n"
                                     "        <Category>Friends</Category>\n"
@@ -315,7 +315,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, expected);
         const QString book = path("rules.abx");
-        QVERIFY(put(book, kHead + body + "\n</zepAddressBook>\n"));
+        QVERIFY(put(book, kReaderHead + body + "\n</zepAddressBook>\n"));
         zepAbxReader reader;
         QString error;
         QVERIFY(reader.open(book, error, false));
@@ -359,7 +359,7 @@ private slots:
     {
         // Stepping past one item lands on the next one's start tag.
         const QString book = path("tight.abx");
-        QVERIFY(put(book, kHead + "<AbItem><name>1</name></AbItem><AbItem><name>2</name></AbItem>"
+        QVERIFY(put(book, kReaderHead + "<AbItem><name>1</name></AbItem><AbItem><name>2</name></AbItem>"
                                   "<AbItem><name>3</name></AbItem></zepAddressBook>"));
         QCOMPARE(readAll(book), (QStringList{"1", "2", "3", "END"}));
     }
@@ -369,7 +369,7 @@ private slots:
         // The inner item's end ends the walk; the outer end tag must not
         // give the same item a second time.
         const QString book = path("nested.abx");
-        QVERIFY(put(book, kHead + "<AbItem><name>Outer</name><AbItem><name>Inner</name></AbItem></AbItem>"
+        QVERIFY(put(book, kReaderHead + "<AbItem><name>Outer</name><AbItem><name>Inner</name></AbItem></AbItem>"
                                   "<AbItem><name>Next</name></AbItem></zepAddressBook>\n"));
         QCOMPARE(readAll(book), (QStringList{"Inner", "Next", "END"}));
     }
@@ -378,7 +378,7 @@ private slots:
     {
         Zone zone("UTC");
         const QString book = path("times.abx");
-        QVERIFY(put(book, kHead
+        QVERIFY(put(book, kReaderHead
                               + "<AbItem><name>A</name><time>2020-02-29T23:59:59</time></AbItem>"
                                 "<AbItem><name>B</name></AbItem>"
                                 "<AbItem><name>C</name><time>not a time</time></AbItem>"
@@ -410,7 +410,7 @@ private slots:
     void addressesKeptInOrder()
     {
         const QString book = path("two.abx");
-        QVERIFY(put(book, kHead
+        QVERIFY(put(book, kReaderHead
                               + "<AbItem><name>Two</name><AbAddress type=\"Home\"><City>First</City></AbAddress>"
                                 "<AbAddress type=\"Work\"><City>Second</City></AbAddress></AbItem>"
                                 "<AbItem><name>None</name></AbItem></zepAddressBook>\n"));
@@ -636,7 +636,7 @@ private slots:
         QVERIFY(!whole.readFile(file, error));
         QVERIFY(!error.isEmpty());
         // An element read as text may not hold elements.
-        QVERIFY(put(file, kHead + "<AbItem><name>a<b/>c</name></AbItem></zepAddressBook>"));
+        QVERIFY(put(file, kReaderHead + "<AbItem><name>a<b/>c</name></AbItem></zepAddressBook>"));
         QVERIFY(readAll(file).last().startsWith("ERROR:"));
     }
 
@@ -968,7 +968,7 @@ private slots:
         QFETCH(QByteArray, written);
         QFETCH(QString, read);
         const QString book = path("pieces.abx");
-        QVERIFY(put(book, kHead + "<AbItem><name>" + written + "</name><AbAddress type=\"a\r\nb\"><City>" + written
+        QVERIFY(put(book, kReaderHead + "<AbItem><name>" + written + "</name><AbAddress type=\"a\r\nb\"><City>" + written
                               + "</City></AbAddress></AbItem>\n</zepAddressBook>\n"));
         zepAbxReader reader;
         QString error;
@@ -990,14 +990,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("book");
         QTest::addColumn<QString>("error");
-        QTest::newRow("cut") << kHead + "<AbItem><name>n</name>" << "Premature end of document.";
+        QTest::newRow("cut") << kReaderHead + "<AbItem><name>n</name>" << "Premature end of document.";
         QTest::newRow("empty file") << QByteArray() << "Premature end of document.";
-        QTest::newRow("element in a text") << kHead + "<AbItem><name>a<b/>c</name></AbItem></zepAddressBook>"
+        QTest::newRow("element in a text") << kReaderHead + "<AbItem><name>a<b/>c</name></AbItem></zepAddressBook>"
                                            << "Expected character data.";
-        QTest::newRow("end tag mismatch") << kHead + "<AbItem><name>n</nam></AbItem></zepAddressBook>" << "";
-        QTest::newRow("undeclared prefix") << kHead + "<p:AbItem><name>n</name></p:AbItem></zepAddressBook>" << "";
-        QTest::newRow("text after the root") << kHead + "</zepAddressBook>x" << "";
-        QTest::newRow("bad UTF-8") << kHead + "<AbItem><name>\xC3\x28</name></AbItem></zepAddressBook>" << "";
+        QTest::newRow("end tag mismatch") << kReaderHead + "<AbItem><name>n</nam></AbItem></zepAddressBook>" << "";
+        QTest::newRow("undeclared prefix") << kReaderHead + "<p:AbItem><name>n</name></p:AbItem></zepAddressBook>" << "";
+        QTest::newRow("text after the root") << kReaderHead + "</zepAddressBook>x" << "";
+        QTest::newRow("bad UTF-8") << kReaderHead + "<AbItem><name>\xC3\x28</name></AbItem></zepAddressBook>" << "";
         QTest::newRow("bytes the declared encoding cannot carry")
             << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<zepAddressBook version=\"1\"><AbItem>"
                           "<name>Stra\xC3\x9F" "e</name></AbItem></zepAddressBook>\n")

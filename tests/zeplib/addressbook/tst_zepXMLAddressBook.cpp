@@ -21,7 +21,7 @@ using namespace abxtest;
 
 namespace {
 
-constexpr quint64 kEpoch = 116444736000000000ULL;
+constexpr quint64 kXmlEpoch = 116444736000000000ULL;
 
 // An item on lines 3..13 with a business address, then a home address that
 // sets no City and no ZipCode of its own.
@@ -44,7 +44,7 @@ const QByteArray kTwoAddresses =
 quint64 localStamp(int y, int mo, int d, int h, int mi, int s)
 {
     const qint64 secs = QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch();
-    return quint64(secs * 10000000LL + qint64(kEpoch));
+    return quint64(secs * 10000000LL + qint64(kXmlEpoch));
 }
 
 QString textOf(const zepAddress &a)

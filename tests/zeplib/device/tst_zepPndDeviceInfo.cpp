@@ -19,7 +19,7 @@ namespace {
 
 const QString kExpected = zwtest::path("ZW_FIXTURES_DIR", "/device/deviceinfo/");
 
-QString expected(const QString &name)
+QString expectedInfo(const QString &name)
 {
     QFile f(kExpected + name + QStringLiteral(".xml"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QStringLiteral("<missing>");
@@ -130,7 +130,7 @@ private slots:
         QSignalSpy log(&pnd, &zepBase::log);
         QString xml;
         QVERIFY(pnd.readDeviceXml(xml));
-        QCOMPARE(xml, expected(file));
+        QCOMPARE(xml, expectedInfo(file));
         QVERIFY(!xml.contains(QLatin1Char('\n')));
         QVERIFY(!xml.startsWith(QLatin1String("<?xml")));
 

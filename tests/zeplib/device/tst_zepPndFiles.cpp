@@ -21,7 +21,7 @@ QStringList directories(const zepPnd &pnd)
     return out;
 }
 
-QString vantrixFiles(const QString &root)
+QString pndVantrixFiles(const QString &root)
 {
     return root + QStringLiteral("/Android/data/com.dravik.Vantrix/files/");
 }
@@ -78,7 +78,7 @@ private slots:
             const QString again = dir.filePath(QStringLiteral("cli"));
             QCOMPARE(QProcess::execute(program, {again, dir.filePath(QStringLiteral("phone"))}), 0);
             QVERIFY(QFileInfo::exists(again + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat")));
-            QVERIFY(QFileInfo::exists(vantrixFiles(dir.filePath(QStringLiteral("phone"))) + "DeviceProfile.xml"));
+            QVERIFY(QFileInfo::exists(pndVantrixFiles(dir.filePath(QStringLiteral("phone"))) + "DeviceProfile.xml"));
             QCOMPARE(QProcess::execute(program, {}), 2);
         }
     }
@@ -345,7 +345,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(ZWDemoDevice::writePhone(dir.path()));
-        const QString broken = vantrixFiles(dir.path()) + QStringLiteral("maps/bad.mgi");
+        const QString broken = pndVantrixFiles(dir.path()) + QStringLiteral("maps/bad.mgi");
         devtest::writeFile(broken, QByteArray());
         zepPnd pnd;
         connectTo(pnd, dir.path());
@@ -360,12 +360,12 @@ private slots:
         QCOMPARE(pnd.getPndModel(), QStringLiteral("Pixel Demo PD-7"));
         QCOMPARE(pnd.getSoftwareVersion(), QStringLiteral("2.40"));
         QCOMPARE(pnd.mapFolders(),
-                 (QStringList{vantrixFiles(dir.path()) + QStringLiteral("maps"), QStringLiteral("/SDMMC")}));
+                 (QStringList{pndVantrixFiles(dir.path()) + QStringLiteral("maps"), QStringLiteral("/SDMMC")}));
         QCOMPARE(directories(pnd),
                  QStringList{QStringLiteral("/HDD/Android/data/com.dravik.Vantrix/files/maps/USA.imi TNDB_DETAILED_MAP 2014.10")});
         QCOMPARE(pnd.getMapVersion(), QStringLiteral("2014.10"));
         QVERIFY(pnd.isConnected());
-        QFile::remove(vantrixFiles(dir.path()) + QStringLiteral("DeviceProfile.xml"));
+        QFile::remove(pndVantrixFiles(dir.path()) + QStringLiteral("DeviceProfile.xml"));
         QVERIFY(!pnd.isConnected());
     }
 
@@ -406,9 +406,9 @@ private slots:
         QFETCH(QString, mapFolder);
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("phone"));
-        devtest::writeFile(vantrixFiles(root) + QStringLiteral("DeviceProfile.xml"), profile);
+        devtest::writeFile(pndVantrixFiles(root) + QStringLiteral("DeviceProfile.xml"), profile);
         if (!brindle.isEmpty())
-            devtest::writeFile(vantrixFiles(root) + QStringLiteral("BrindleInfo.xml"), brindle);
+            devtest::writeFile(pndVantrixFiles(root) + QStringLiteral("BrindleInfo.xml"), brindle);
         // A map file outside the drive that a bad map folder would reach.
         devtest::writeFile(dir.filePath(QStringLiteral("etc/x.imi")),
                            ZWDemoDevice::mapFile("img_name=Evil\nmap_type=TNDB_DETAILED_MAP\n", false));

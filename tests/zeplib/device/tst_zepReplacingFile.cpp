@@ -17,14 +17,14 @@
 #include <unistd.h>
 
 namespace {
-bool writeAll(const QString &path, const QByteArray &bytes)
+bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
@@ -114,8 +114,8 @@ private slots:
         QFETCH(bool, throughWrite);
         const QString folder = at(QStringLiteral("sweep%1").arg(throughWrite));
         const QString target = folder + QStringLiteral("/MapLoad.xml");
-        QVERIFY(writeAll(target, "old"));
-        QVERIFY(writeAll(at(QStringLiteral("outside.txt")), "canary"));
+        QVERIFY(writeBytes(target, "old"));
+        QVERIFY(writeBytes(at(QStringLiteral("outside.txt")), "canary"));
         const QStringList ours{QStringLiteral("MapLoad.xml.zwpart~0123abcd"),
                                QStringLiteral("Europe.img.zwpart~89abcdef")};
         const QStringList kept{QStringLiteral("MapLoad.xml.backup"),     QStringLiteral("MapLoad.xml.before"),
@@ -124,7 +124,7 @@ private slots:
                                QStringLiteral("Europe.img.20240101"),    QStringLiteral("ROUTE.GPX.20240101"),
                                QStringLiteral("below/x.zwpart~0123abcd")};
         for (const QString &name : ours + kept)
-            QVERIFY(writeAll(folder + QLatin1Char('/') + name, "left"));
+            QVERIFY(writeBytes(folder + QLatin1Char('/') + name, "left"));
         // Marked, but no plain files: a link (to a file off the folder) and a folder.
         QVERIFY(QFile::link(at(QStringLiteral("outside.txt")), folder + QStringLiteral("/a.txt.zwpart~11111111")));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/b.txt.zwpart~22222222")));
@@ -133,7 +133,7 @@ private slots:
             zepReplacingFile out(target, folder);
             out.sweepFirst();
             QVERIFY(replace(out, "new"));
-            QCOMPARE(readAll(target), QByteArray("new"));
+            QCOMPARE(readBytes(target), QByteArray("new"));
         } else {
             QStringList removed = zepReplacingFile::removeLeftovers(folder, folder);
             removed.sort();
@@ -146,10 +146,10 @@ private slots:
         for (const QString &name : ours)
             QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + name), qPrintable(name));
         for (const QString &name : kept)
-            QCOMPARE(readAll(folder + QLatin1Char('/') + name), QByteArray("left"));
+            QCOMPARE(readBytes(folder + QLatin1Char('/') + name), QByteArray("left"));
         QVERIFY(QFileInfo(folder + QStringLiteral("/a.txt.zwpart~11111111")).isSymLink());
         QVERIFY(QFileInfo(folder + QStringLiteral("/b.txt.zwpart~22222222")).isDir());
-        QCOMPARE(readAll(at(QStringLiteral("outside.txt"))), QByteArray("canary"));
+        QCOMPARE(readBytes(at(QStringLiteral("outside.txt"))), QByteArray("canary"));
     }
 
     // A sweep of a folder off its drive, or of a folder link, removes nothing.
@@ -157,12 +157,12 @@ private slots:
     {
         const QString drive = at(QStringLiteral("sweepdrive"));
         const QString outside = at(QStringLiteral("sweepoutside"));
-        QVERIFY(writeAll(outside + QStringLiteral("/x.txt.zwpart~0123abcd"), "outside"));
+        QVERIFY(writeBytes(outside + QStringLiteral("/x.txt.zwpart~0123abcd"), "outside"));
         QVERIFY(QDir().mkpath(drive));
         QVERIFY(QFile::link(outside, drive + QStringLiteral("/MAP")));
         QCOMPARE(zepReplacingFile::removeLeftovers(drive, drive + QStringLiteral("/MAP")), QStringList());
         QCOMPARE(zepReplacingFile::removeLeftovers(drive, outside), QStringList());
-        QCOMPARE(readAll(outside + QStringLiteral("/x.txt.zwpart~0123abcd")), QByteArray("outside"));
+        QCOMPARE(readBytes(outside + QStringLiteral("/x.txt.zwpart~0123abcd")), QByteArray("outside"));
     }
 
     // A write under way is no leftover: the device monitor connects (and
@@ -171,7 +171,7 @@ private slots:
     {
         const QString folder = at(QStringLiteral("busy"));
         const QString target = folder + QStringLiteral("/AddrBook.abx");
-        QVERIFY(writeAll(target, "old"));
+        QVERIFY(writeBytes(target, "old"));
         zepReplacingFile out(target, folder);
         QVERIFY(out.open());
         QVERIFY(out.file().write("new") == 3);
@@ -187,9 +187,9 @@ private slots:
         QVERIFY(second.open());
         second.cancel();
         QVERIFY2(out.commit(), qPrintable(out.errorString()));
-        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(readBytes(target), QByteArray("new"));
         // Once it is done with, the same name counts as a leftover again.
-        QVERIFY(writeAll(folder + QLatin1Char('/') + written.first(), "left"));
+        QVERIFY(writeBytes(folder + QLatin1Char('/') + written.first(), "left"));
         QCOMPARE(zepReplacingFile::removeLeftovers(folder, folder),
                  QStringList{folder + QLatin1Char('/') + written.first()});
     }
@@ -201,7 +201,7 @@ private slots:
     {
         const QString folder = at(QStringLiteral("starting"));
         const QString target = folder + QStringLiteral("/AddrBook.abx");
-        QVERIFY(writeAll(target, "old"));
+        QVERIFY(writeBytes(target, "old"));
         std::atomic<bool> done{false};
         QStringList swept;
         std::thread sweep([&] {
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("a.dat")});
         QCOMPARE(swept, QSet<QString>{folder});
         // Already swept in this run: a new leftover stays until the next one.
-        QVERIFY(writeAll(folder + QStringLiteral("/b.dat.zwpart~0000abcd"), "left"));
+        QVERIFY(writeBytes(folder + QStringLiteral("/b.dat.zwpart~0000abcd"), "left"));
         zepReplacingFile second(folder + QStringLiteral("/c.dat"), folder);
         second.sweepFirst(&swept);
         QVERIFY(replace(second, "c"));
@@ -272,8 +272,8 @@ private slots:
         const QString drive = at(QStringLiteral("drive%1").arg(afterTheCheck));
         const QString outside = at(QStringLiteral("beside%1").arg(afterTheCheck));
         const QString sys = drive + QStringLiteral("/SYS");
-        QVERIFY(writeAll(outside + QStringLiteral("/RestorePoint.txt"), "canary"));
-        QVERIFY(writeAll(sys + QStringLiteral("/RestorePoint.txt"), "old"));
+        QVERIFY(writeBytes(outside + QStringLiteral("/RestorePoint.txt"), "canary"));
+        QVERIFY(writeBytes(sys + QStringLiteral("/RestorePoint.txt"), "old"));
         if (afterTheCheck) {
             g_swapped = sys;
             g_linkTo = outside;
@@ -290,7 +290,7 @@ private slots:
             QCOMPARE(g_swaps, 1);
         QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("RestorePoint.txt")});
-        QCOMPARE(readAll(outside + QStringLiteral("/RestorePoint.txt")), QByteArray("canary"));
+        QCOMPARE(readBytes(outside + QStringLiteral("/RestorePoint.txt")), QByteArray("canary"));
     }
 
     // A link that stays on the drive still leads to its folder; a link at
@@ -298,24 +298,24 @@ private slots:
     void linksOnTheDrive()
     {
         const QString drive = at(QStringLiteral("own"));
-        QVERIFY(writeAll(drive + QStringLiteral("/real/file.txt"), "old"));
-        QVERIFY(writeAll(at(QStringLiteral("own-canary.txt")), "canary"));
+        QVERIFY(writeBytes(drive + QStringLiteral("/real/file.txt"), "old"));
+        QVERIFY(writeBytes(at(QStringLiteral("own-canary.txt")), "canary"));
         QVERIFY(QFile::link(drive + QStringLiteral("/real"), drive + QStringLiteral("/alias")));
         QVERIFY(QFile::link(at(QStringLiteral("own-canary.txt")), drive + QStringLiteral("/real/link.txt")));
         zepReplacingFile through(drive + QStringLiteral("/alias/file.txt"), drive);
         QVERIFY(replace(through, "new"));
-        QCOMPARE(readAll(drive + QStringLiteral("/real/file.txt")), QByteArray("new"));
+        QCOMPARE(readBytes(drive + QStringLiteral("/real/file.txt")), QByteArray("new"));
         zepReplacingFile overLink(drive + QStringLiteral("/real/link.txt"), drive);
         QVERIFY(replace(overLink, "new"));
         QVERIFY(!QFileInfo(drive + QStringLiteral("/real/link.txt")).isSymLink());
-        QCOMPARE(readAll(at(QStringLiteral("own-canary.txt"))), QByteArray("canary"));
+        QCOMPARE(readBytes(at(QStringLiteral("own-canary.txt"))), QByteArray("canary"));
     }
 
     // The target's mode is kept; a dropped write leaves nothing beside it.
     void modeKeptAndCancelClean()
     {
         const QString target = at(QStringLiteral("mode/file.txt"));
-        QVERIFY(writeAll(target, "old"));
+        QVERIFY(writeBytes(target, "old"));
         QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         {
             zepReplacingFile out(target);
@@ -331,7 +331,7 @@ private slots:
         }
         QCOMPARE(QDir(at(QStringLiteral("mode"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("file.txt")});
-        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(readBytes(target), QByteArray("new"));
     }
 };
 

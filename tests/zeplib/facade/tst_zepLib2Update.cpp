@@ -34,7 +34,7 @@ QString damaged(const QString &key)
 }
 
 // Lets a started run end and its queued reports arrive.
-bool runEnds(zepCmdProcessor *thread)
+bool updateRunEnds(zepCmdProcessor *thread)
 {
     if (!QTest::qWaitFor([thread] { return thread->isFinished(); }, 20000))
         return false;
@@ -158,7 +158,7 @@ private slots:
             QCOMPARE(lib.getMapVersion(), QString());
         else
             QCOMPARE(lib.getMapVersion(), map);
-        QVERIFY(runEnds(lib.downloadThread()));
+        QVERIFY(updateRunEnds(lib.downloadThread()));
         QVERIFY(rec.codes().contains(767));
     }
 
@@ -175,11 +175,11 @@ private slots:
         QVERIFY(lib.DownloadUpdates(key));
         QVERIFY(!rec.lines().contains(QStringLiteral(">DownloadUpdates-PND object is not connected....reading encrypted key!")));
         QCOMPARE(lib.getSerialNumber(), QString::fromLatin1(ZWDemoDevice::kUnitSerial));
-        QVERIFY(runEnds(lib.downloadThread()));
+        QVERIFY(updateRunEnds(lib.downloadThread()));
         QPointer<zepCmdProcessor> first = lib.downloadThread();
         QVERIFY(lib.DownloadUpdates(key));
         QVERIFY(first.isNull());
-        QVERIFY(runEnds(lib.downloadThread()));
+        QVERIFY(updateRunEnds(lib.downloadThread()));
         QCOMPARE(rec.codes().count(767), 2);
     }
 
@@ -214,7 +214,7 @@ private slots:
                                                 QStringLiteral(">DownloadUpdates- -Deleted %1!").arg(exe),
                                                 QStringLiteral(">DownloadUpdates-PND object is not connected....reading encrypted key!")}));
         }
-        QVERIFY(runEnds(lib.downloadThread()));
+        QVERIFY(updateRunEnds(lib.downloadThread()));
     }
 
     // A key of this program installs with the fixed values, no device needed.
@@ -226,7 +226,7 @@ private slots:
         QVERIFY(lib.InstallUpdates(envelope(QStringLiteral("downloadname=ZW-Update\nstatus\n"))));
         QCOMPARE(lib.getSerialNumber(), QStringLiteral("1111111111111"));
         QCOMPARE(lib.getSoftwareVersion(), QStringLiteral("999.99"));
-        QVERIFY(runEnds(lib.installThread()));
+        QVERIFY(updateRunEnds(lib.installThread()));
         const QStringList lines = rec.lines();
         QVERIFY(lines.contains(QStringLiteral(">InstallUpdates-Download Key is for Stashwell Update")));
         QVERIFY2(lines.filter(QStringLiteral("Preparing to update PND 1111111111111 with version 999.99")).size() == 1,
@@ -268,7 +268,7 @@ private slots:
                                        : QStringLiteral(">InstallUpdates-Return=false")));
         if (started) {
             QCOMPARE(lib.getPndVolume(), unit);
-            QVERIFY(runEnds(lib.installThread()));
+            QVERIFY(updateRunEnds(lib.installThread()));
             QVERIFY2(!rec.lines().filter(QStringLiteral("Preparing to update PND %1").arg(QLatin1String(ZWDemoDevice::kUnitSerial))).isEmpty(),
                      qPrintable(rec.lines().join('\n')));
         } else {

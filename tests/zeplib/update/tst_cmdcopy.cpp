@@ -21,28 +21,28 @@ using cmdtest::DemoRig;
 
 namespace {
 
-const QString kDone = QStringLiteral("767:Install Thread Complete!");
+const QString kCopyDone = QStringLiteral("767:Install Thread Complete!");
 constexpr qint64 kGiB = qint64(1) << 30;
 
-QString fill(QString text, const DemoRig &rig)
+QString fillCopyPaths(QString text, const DemoRig &rig)
 {
     return text.replace(QStringLiteral("%U"), rig.unitRoot).replace(QStringLiteral("%S"), rig.cardRoot);
 }
 
-struct Run
+struct CopyRun
 {
     QStringList lines;
     QStringList messages;
     bool flag = false;
 };
 
-Run run(DemoRig &rig, const QString &script, zepPnd *device = nullptr)
+CopyRun runCopy(DemoRig &rig, const QString &script, zepPnd *device = nullptr)
 {
     zepCmdProcessor proc;
     proc.setPnd(device ? device : &rig.pnd);
     QSignalSpy log(&proc, &zepCmdProcessor::LogChanged);
     QSignalSpy msg(&proc, &zepCmdProcessor::sysmessage);
-    proc.startInstall(cmdtest::envelope(fill(script, rig)));
+    proc.startInstall(cmdtest::envelope(fillCopyPaths(script, rig)));
     proc.wait(30000);
     cmdtest::drain();
     return {cmdtest::lines(log), cmdtest::messages(msg), proc.runFlag()};
@@ -134,13 +134,13 @@ private slots:
         if (before.free < 8 * kGiB)
             QSKIP("needs 8 GiB free for its margins");
         const double size = double(freeFactor) * double(before.free) + double(offset);
-        const Run r = run(rig, QStringLiteral("#ifcheckmapdrivesize|<unit>|%1\nstatus\n#end")
+        const CopyRun r = runCopy(rig, QStringLiteral("#ifcheckmapdrivesize|<unit>|%1\nstatus\n#end")
                                    .arg(QString::number(size, 'f', 0)));
         QString got;
         const QPair<double, double> numbers = sizeLine(r.lines, &got);
         QCOMPARE(got, form);
         QCOMPARE(r.lines.contains(QStringLiteral("---[status]---")), flag);
-        QCOMPARE(r.messages, QStringList{kDone});
+        QCOMPARE(r.messages, QStringList{kCopyDone});
         // Available: df's free bytes (plus the map files for a negative size),
         // within what others wrote meanwhile; the size in six digits.
         const double maps = withMaps && freeFactor < 0 ? double(4 * kGiB) : 0.0;
@@ -163,7 +163,7 @@ private slots:
         QFETCH(QString, size);
         QFETCH(QString, shown);
         DemoRig rig;
-        const Run r = run(rig, QStringLiteral("#ifcheckmapdrivesize|<unit>|%1").arg(size));
+        const CopyRun r = runCopy(rig, QStringLiteral("#ifcheckmapdrivesize|<unit>|%1").arg(size));
         static const QRegularExpression re(QStringLiteral("^\\d(\\.\\d{1,5})?e\\+\\d\\d is NOT less than (\\S+)$"));
         bool found = false;
         for (const QString &line : r.lines) {
@@ -184,24 +184,24 @@ private slots:
         QTest::addColumn<QStringList>("codes");
         QTest::newRow("missing path, no card")
             << QStringLiteral("#ifcheckmapdrivesize|<unit>nothere|1\nstatus") << QStringLiteral("card") << QStringList()
-            << QStringList{QStringLiteral("1091:Can Not Detect SD Card!"), QStringLiteral("1248:-Error Occurred, aborting thread!"), kDone};
+            << QStringList{QStringLiteral("1091:Can Not Detect SD Card!"), QStringLiteral("1248:-Error Occurred, aborting thread!"), kCopyDone};
         QTest::newRow("missing path, unit and card there")
             << QStringLiteral("#ifcheckmapdrivesize|<unit>nothere|1\nstatus") << QString() << QStringList()
-            << QStringList{QStringLiteral("1248:-Error Occurred, aborting thread!"), kDone};
+            << QStringList{QStringLiteral("1248:-Error Occurred, aborting thread!"), kCopyDone};
         QTest::newRow("unit gone")
             << QStringLiteral("#ifcheckmapdrivesize|<unit>|1\nstatus") << QStringLiteral("unit") << QStringList()
             << QStringList{QStringLiteral("1056:Pnd Device is not connected to USB Port!"),
-                           QStringLiteral("1248:-Error Occurred, aborting thread!"), kDone};
+                           QStringLiteral("1248:-Error Occurred, aborting thread!"), kCopyDone};
         QTest::newRow("two fields clear the flag without a trace")
             << QStringLiteral("#ifcheckmapdrivesize|<unit>\nstatus\n#ifcopysizeover|<unit>\nformat\n#ifdrivesizeover|a|b|c\nhttpex\n#end\ndialogbox")
-            << QString() << QStringList{QStringLiteral("---[dialogbox]---")} << QStringList{kDone};
+            << QString() << QStringList{QStringLiteral("---[dialogbox]---")} << QStringList{kCopyDone};
         QTest::newRow("copy size with no destination stops without a message")
             << QStringLiteral("#ifcopysizeover|<unit>APP|<unit>NEW\nstatus\n#end\nformat") << QString()
-            << QStringList{QStringLiteral("  -Error Occurred, aborting thread!")} << QStringList{kDone};
+            << QStringList{QStringLiteral("  -Error Occurred, aborting thread!")} << QStringList{kCopyDone};
         QTest::newRow("drive size with no source, no card")
             << QStringLiteral("#ifdrivesizeover|<sddrive>|<unit>\nstatus") << QStringLiteral("card")
             << QStringList{QStringLiteral("  -Error Occurred, aborting thread!")}
-            << QStringList{QStringLiteral("1091:Can Not Detect SD Card!"), kDone};
+            << QStringList{QStringLiteral("1091:Can Not Detect SD Card!"), kCopyDone};
     }
 
     void sizeTestFailures()
@@ -217,7 +217,7 @@ private slots:
         // matched case-insensitively), so both go.
         if (damage == QLatin1String("unit"))
             QVERIFY(QDir(rig.unitRoot).removeRecursively() && QDir(rig.fx.unit).removeRecursively());
-        const Run r = run(rig, script);
+        const CopyRun r = runCopy(rig, script);
         QString missing;
         QVERIFY2(cmdtest::inOrder(r.lines, traced, &missing), qPrintable(missing + "\n" + r.lines.join('\n')));
         for (const QString &line : {QStringLiteral("---[status]---"), QStringLiteral("---[format]---"), QStringLiteral("---[httpex]---")})
@@ -234,9 +234,9 @@ private slots:
         const QString folder = rig.unitRoot + QStringLiteral("/Locked");
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFileDevice::WriteOwner);
-        const Run r = run(rig, QStringLiteral("#ifcheckmapdrivesize|<unit>Locked|1\nstatus"));
+        const CopyRun r = runCopy(rig, QStringLiteral("#ifcheckmapdrivesize|<unit>Locked|1\nstatus"));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(r.messages, (QStringList{fill(QStringLiteral("1091:Drive %U/Locked is not Readable"), rig), kDone}));
+        QCOMPARE(r.messages, (QStringList{fillCopyPaths(QStringLiteral("1091:Drive %U/Locked is not Readable"), rig), kCopyDone}));
     }
 
     void copySizeOver_data()
@@ -260,12 +260,12 @@ private slots:
         DemoRig rig;
         const Df d = df(rig.unitRoot);
         QVERIFY(sparse(rig.unitRoot + QStringLiteral("/USR/Src/") + file, huge ? d.free + 64 * kGiB : 1000));
-        const Run r = run(rig, QStringLiteral("#ifcopysizeover|%1|<unit>\nstatus\n#end").arg(source));
-        const QString line = fill(QStringLiteral("  SrceDrive %1 is %2 than DestDrive %U").arg(source, verdict), rig)
+        const CopyRun r = runCopy(rig, QStringLiteral("#ifcopysizeover|%1|<unit>\nstatus\n#end").arg(source));
+        const QString line = fillCopyPaths(QStringLiteral("  SrceDrive %1 is %2 than DestDrive %U").arg(source, verdict), rig)
                                  .replace(QStringLiteral("<unit>"), rig.unitRoot + QLatin1Char('/'));
         QVERIFY2(r.lines.contains(line), qPrintable(line + "\n" + r.lines.join('\n')));
         QCOMPARE(r.lines.contains(QStringLiteral("---[status]---")), verdict == QLatin1String("greater"));
-        QCOMPARE(r.messages, QStringList{kDone});
+        QCOMPARE(r.messages, QStringList{kCopyDone});
     }
 
     void driveSizeOverComparesUsedWithFree()
@@ -274,9 +274,9 @@ private slots:
         const Df d = df(rig.unitRoot);
         if (qAbs(d.used - d.free) < 4 * kGiB)
             QSKIP("used and free space too close to judge");
-        const Run r = run(rig, QStringLiteral("#ifdrivesizeover|<unit>|<unit>APP\nstatus\n#end"));
+        const CopyRun r = runCopy(rig, QStringLiteral("#ifdrivesizeover|<unit>|<unit>APP\nstatus\n#end"));
         const bool over = d.used > d.free;
-        const QString line = fill(QStringLiteral("  SrceDrive %U is %1 than DestDrive %U/APP").arg(over ? "greater" : "less"), rig);
+        const QString line = fillCopyPaths(QStringLiteral("  SrceDrive %U is %1 than DestDrive %U/APP").arg(over ? "greater" : "less"), rig);
         QVERIFY2(r.lines.contains(line), qPrintable(line + "\n" + r.lines.join('\n')));
         QCOMPARE(r.lines.contains(QStringLiteral("---[status]---")), over);
     }
@@ -288,7 +288,7 @@ private slots:
         DemoRig rig;
         const QString old = rig.unitRoot + QStringLiteral("/SYS/restorepoint.TXT");
         QVERIFY(insttest::Fixture::write(old, "old restore point\r\n"));
-        const Run r = run(rig, QStringLiteral("createrestorepoint\nstatus"));
+        const CopyRun r = runCopy(rig, QStringLiteral("createrestorepoint\nstatus"));
         QVERIFY(r.lines.contains(QStringLiteral("%1 restorepoint created").arg(old)));
         QVERIFY(r.lines.contains(QStringLiteral("---[status]---")));
         QCOMPARE(QDir(rig.unitRoot + QStringLiteral("/SYS")).entryList({QStringLiteral("*.txt")}, QDir::Files),
@@ -317,7 +317,7 @@ private slots:
         struct rlimit low = saved;
         low.rlim_cur = 256;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
-        const Run r = run(rig, QStringLiteral("createrestorepoint\nstatus"));
+        const CopyRun r = runCopy(rig, QStringLiteral("createrestorepoint\nstatus"));
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
         QCOMPARE(insttest::Fixture::read(old), QByteArray("old restore point\r\n"));
@@ -331,8 +331,8 @@ private slots:
         DemoRig rig;
         zepPnd away;
         away.setUnitInfo(QStringLiteral("0783A1B2C3D4"), QStringLiteral("5.10"), QStringLiteral("2013.20"));
-        const Run r = run(rig, QStringLiteral("createrestorepoint\nstatus\n#end\ndeleterestorepoint\nformat"), &away);
-        QCOMPARE(r.messages, (QStringList{QStringLiteral("1056:Pnd is NOT connected!"), QStringLiteral("1056:Pnd is NOT connected!"), kDone}));
+        const CopyRun r = runCopy(rig, QStringLiteral("createrestorepoint\nstatus\n#end\ndeleterestorepoint\nformat"), &away);
+        QCOMPARE(r.messages, (QStringList{QStringLiteral("1056:Pnd is NOT connected!"), QStringLiteral("1056:Pnd is NOT connected!"), kCopyDone}));
         QVERIFY(!r.lines.contains(QStringLiteral("---[status]---")));
         QVERIFY(!r.lines.contains(QStringLiteral("---[format]---")));
         QVERIFY(!QFileInfo::exists(rig.unitRoot + QStringLiteral("/SYS/RestorePoint.txt")));
@@ -351,10 +351,10 @@ private slots:
         DemoRig rig;
         if (!existing.isEmpty())
             QVERIFY(insttest::Fixture::write(rig.unitRoot + QLatin1Char('/') + existing, "x"));
-        const Run again = run(rig, QStringLiteral("deleterestorepoint"));
+        const CopyRun again = runCopy(rig, QStringLiteral("deleterestorepoint"));
         const QString shown = rig.unitRoot + QLatin1Char('/') + (existing.isEmpty() ? QStringLiteral("SYS/RestorePoint.txt") : existing);
         QVERIFY2(again.lines.contains(QStringLiteral("%1 restorepoint deleted").arg(shown)), qPrintable(again.lines.join('\n')));
-        QCOMPARE(again.messages, QStringList{kDone});
+        QCOMPARE(again.messages, QStringList{kCopyDone});
         QVERIFY(again.flag);
         QVERIFY(QDir(rig.unitRoot + QStringLiteral("/SYS")).entryList({QStringLiteral("restorepoint.txt")}, QDir::Files).isEmpty());
     }
@@ -386,7 +386,7 @@ private slots:
             return zepDevicePath::resolve(p.replace(QStringLiteral("<unit>"), rig.unitRoot + QLatin1Char('/'))
                                               .replace(QStringLiteral("<wintemp>"), rig.tempFolder()));
         };
-        const Run r = run(rig, QStringLiteral("copy|%1|%2\nstatus").arg(source, destination));
+        const CopyRun r = runCopy(rig, QStringLiteral("copy|%1|%2\nstatus").arg(source, destination));
         const QString shownSource = QDir::cleanPath(QString(source).replace(QStringLiteral("<unit>"), rig.unitRoot + QLatin1Char('/')));
         const QString shownDestination = QDir::cleanPath(QString(destination)
                                                              .replace(QStringLiteral("<unit>"), rig.unitRoot + QLatin1Char('/'))
@@ -394,7 +394,7 @@ private slots:
         QVERIFY2(r.lines.contains(QStringLiteral("   Copying %1 to %2 - %3").arg(shownSource, shownDestination, ok ? "Success" : "Failed!")),
                  qPrintable(r.lines.join('\n')));
         QVERIFY(r.lines.contains(QStringLiteral("---[status]---")));
-        QCOMPARE(r.messages, QStringList{kDone});
+        QCOMPARE(r.messages, QStringList{kCopyDone});
         if (ok)
             QCOMPARE(md5(expand(destination)), md5(expand(source)));
         else
@@ -525,7 +525,7 @@ private slots:
         for (const QList<QVariant> &p : progress)
             regs << p.at(1).toInt();
         QCOMPARE(regs, (QList<int>{1, 3}));
-        QVERIFY(cmdtest::lines(log).contains(fill(QStringLiteral("   Copying w/Progress %U/USR/big.bin to %U/USR/big2.bin"), rig)));
+        QVERIFY(cmdtest::lines(log).contains(fillCopyPaths(QStringLiteral("   Copying w/Progress %U/USR/big.bin to %U/USR/big2.bin"), rig)));
         QCOMPARE(md5(rig.unitRoot + QStringLiteral("/USR/big2.bin")), md5(rig.unitRoot + QStringLiteral("/USR/big.bin")));
     }
 

@@ -12,17 +12,17 @@ using cmdtest::DemoRig;
 namespace {
 
 // The unit and card roots and the temporary folder in expected texts.
-QString fill(QString text, const DemoRig &rig)
+QString fillPaths(QString text, const DemoRig &rig)
 {
     return text.replace(QStringLiteral("%U"), rig.unitRoot)
         .replace(QStringLiteral("%S"), rig.cardRoot)
         .replace(QStringLiteral("%T"), rig.tempFolder());
 }
 
-QStringList fill(QStringList texts, const DemoRig &rig)
+QStringList fillPaths(QStringList texts, const DemoRig &rig)
 {
     for (QString &t : texts)
-        t = fill(t, rig);
+        t = fillPaths(t, rig);
     return texts;
 }
 
@@ -204,8 +204,8 @@ private slots:
 
         const QStringList all = cmdtest::lines(log);
         QString missing;
-        QVERIFY2(cmdtest::inOrder(all, fill(traced, rig), &missing), qPrintable(missing + "\n" + all.join('\n')));
-        for (const QString &line : fill(untraced, rig))
+        QVERIFY2(cmdtest::inOrder(all, fillPaths(traced, rig), &missing), qPrintable(missing + "\n" + all.join('\n')));
+        for (const QString &line : fillPaths(untraced, rig))
             QVERIFY2(!all.contains(line), qPrintable(line));
         QCOMPARE(cmdtest::messages(msg), codes);
     }
@@ -288,11 +288,11 @@ private slots:
         zepCmdProcessor proc;
         proc.setPnd(&rig.pnd);
         QSignalSpy log(&proc, &zepCmdProcessor::LogChanged);
-        QCOMPARE(proc.expandMacros(text), fill(expanded, rig));
+        QCOMPARE(proc.expandMacros(text), fillPaths(expanded, rig));
         QString missing;
         const QStringList all = cmdtest::lines(log);
         QVERIFY2(cmdtest::inOrder(all,
-                                  fill(QStringList{QStringLiteral("<unit_drive> = %U"), QStringLiteral("<unit> = %U/"),
+                                  fillPaths(QStringList{QStringLiteral("<unit_drive> = %U"), QStringLiteral("<unit> = %U/"),
                                                    QStringLiteral("<sddrive> = %S/")},
                                        rig),
                                   &missing),
@@ -423,10 +423,10 @@ private slots:
         proc.setPnd(&rig.pnd);
         QSignalSpy log(&proc, &zepCmdProcessor::LogChanged);
         QSignalSpy msg(&proc, &zepCmdProcessor::sysmessage);
-        QCOMPARE(proc.GetHttpLinks(cmdtest::envelope(script)), fill(links, rig));
+        QCOMPARE(proc.GetHttpLinks(cmdtest::envelope(script)), fillPaths(links, rig));
         QString missing;
         const QStringList all = cmdtest::lines(log);
-        QVERIFY2(cmdtest::inOrder(all, fill(traced, rig), &missing), qPrintable(missing + "\n" + all.join('\n')));
+        QVERIFY2(cmdtest::inOrder(all, fillPaths(traced, rig), &missing), qPrintable(missing + "\n" + all.join('\n')));
         QCOMPARE(cmdtest::messages(msg), codes);
         QVERIFY(!proc.abortRequested());
         QVERIFY(!all.contains(QStringLiteral("************** Starting ProcessContent ***********")));

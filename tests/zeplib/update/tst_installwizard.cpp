@@ -77,7 +77,7 @@ QList<quint32> codes(const QSignalSpy &spy)
     return out;
 }
 
-QList<int> regs(const QSignalSpy &spy)
+QList<int> wizardRegs(const QSignalSpy &spy)
 {
     QList<int> out;
     for (const QList<QVariant> &m : spy)
@@ -161,7 +161,7 @@ private slots:
         QSignalSpy progress(&wizard, &zepInstallWizard::TimeRemaining);
         QCOMPARE(wizard.execute(), code == 0);
         QCOMPARE(codes(messages), code == 0 ? QList<quint32>{} : QList<quint32>{code});
-        QCOMPARE(regs(progress), code == 0 ? (QList<int>{1, 3}) : QList<int>{});
+        QCOMPARE(wizardRegs(progress), code == 0 ? (QList<int>{1, 3}) : QList<int>{});
         QCOMPARE(QFileInfo::exists(rig.fx.unit + QStringLiteral("/payload.txt")), code == 0);
     }
 
@@ -410,7 +410,7 @@ private slots:
                 return 22;
             if (!messages.constFirst().at(1).toString().startsWith(text))
                 return 25;
-            if (regs(progress) != QList<int>{1})
+            if (wizardRegs(progress) != QList<int>{1})
                 return 23;
             if (insttest::traceBodies(trace).join(QLatin1Char('\n')).contains(QLatin1String("Third")))
                 return 24;

@@ -23,7 +23,7 @@ QByteArray runTool(const QString &program, const QStringList &args, const QByteA
     return tool.readAllStandardOutput();
 }
 
-QByteArray swapGroups(QByteArray bytes)
+QByteArray swapKeyGroups(QByteArray bytes)
 {
     for (int i = 0; i + 4 <= bytes.size(); i += 4) {
         std::swap(bytes[i], bytes[i + 3]);
@@ -112,12 +112,12 @@ private slots:
         QCOMPARE(bytes.mid(5, 16).toHex(), md5sum);
 
         const QByteArray key = bytes.mid(39, 16);
-        const QByteArray plain = swapGroups(runTool(
+        const QByteArray plain = swapKeyGroups(runTool(
             QStringLiteral("openssl"),
             {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-bf-ecb"), QStringLiteral("-nopad"),
              QStringLiteral("-provider"), QStringLiteral("legacy"), QStringLiteral("-provider"),
              QStringLiteral("default"), QStringLiteral("-K"), QString::fromLatin1(key.toHex())},
-            swapGroups(cipherText)));
+            swapKeyGroups(cipherText)));
         QCOMPARE(plain, text.toLatin1() + QByteArray(40 - text.size(), '\0'));
     }
 

@@ -55,7 +55,7 @@ QString describe(const WebContentUpdateInfo &i)
 }
 
 template <typename Reader>
-QStringList describeAll(const Reader &reader)
+QStringList describeUpdates(const Reader &reader)
 {
     QStringList out;
     for (const auto &info : reader.InfoList)
@@ -79,7 +79,7 @@ Outcome openWith(const QString &reply)
     Outcome o;
     o.ok = reader.Open(reply);
     o.name = reader.Name;
-    o.records = describeAll(reader);
+    o.records = describeUpdates(reader);
     return o;
 }
 
@@ -185,7 +185,7 @@ private slots:
         QFETCH(QString, record);
         CheckSWUpdatesXML reader;
         QVERIFY(reader.Open(updatesReply(item + QStringLiteral("<Item><UID>99</UID></Item>"))));
-        QCOMPARE(describeAll(reader), QStringList{record});
+        QCOMPARE(describeUpdates(reader), QStringList{record});
     }
 
     void programRecord()
@@ -195,7 +195,7 @@ private slots:
             "<Item><UID>5</UID><UDesc>Stashwell 3.1</UDesc><Filetype>exe</Filetype><Filesize>4294967295</Filesize>"
             "<Downloadkey>K</Downloadkey><Redirect/><MajorVer>3</MajorVer><MinorVer>1</MinorVer>"
             "<Free>True</Free></Item>"))));
-        QCOMPARE(describeAll(reader), QStringList{QStringLiteral("5|Stashwell 3.1|exe|4294967295|K||3|1")});
+        QCOMPARE(describeUpdates(reader), QStringList{QStringLiteral("5|Stashwell 3.1|exe|4294967295|K||3|1")});
         QCOMPARE(reader.Status, 1);
     }
 
@@ -206,7 +206,7 @@ private slots:
             "<Item><UID>8</UID><UDesc>Maps 2025</UDesc><Filetype>map</Filetype><Filesize>77</Filesize>"
             "<Downloadkey> K8 </Downloadkey><Filename>m.zip</Filename><Redirect>R</Redirect><MajorVer>25</MajorVer>"
             "<MinorVer>2</MinorVer><Free> False </Free><Alert>\n  Install soon \n</Alert></Item>"))));
-        QCOMPARE(describeAll(reader), QStringList{QStringLiteral("8|Maps 2025|map|77| K8 |m.zip|R|25|2|paid|Install soon")});
+        QCOMPARE(describeUpdates(reader), QStringList{QStringLiteral("8|Maps 2025|map|77| K8 |m.zip|R|25|2|paid|Install soon")});
     }
 
     // Software and available content: true only for "True". Purchase: false
@@ -322,7 +322,7 @@ private slots:
         readertest::LogWatch log;
         CheckWebContentUpdatesXML reader;
         QVERIFY(reader.Open(contentsReply(items)));
-        QCOMPARE(describeAll(reader), records);
+        QCOMPARE(describeUpdates(reader), records);
         QCOMPARE(log.messages(), logged);
     }
 
