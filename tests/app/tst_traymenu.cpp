@@ -216,9 +216,11 @@ private slots:
     }
 
     // A language row: the choice goes to the control manager, whose
-    // broadcast checks it and unchecks the others.
+    // broadcast checks it and unchecks the others. The switch loads the
+    // French catalogue, which no earlier class need have installed.
     void languageRow()
     {
+        QVERIFY(apptest::installTranslations(apptest::programDir()));
         auto window = makeTrayMenuWindow();
         QMenu *languages = window->trayMenu()->languageMenu();
         MenuActionEx *french = entry(window.get(), "french");

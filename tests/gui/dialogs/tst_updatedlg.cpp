@@ -186,11 +186,11 @@ private slots:
             << false;
         // A package below 1 MiB (the size the stand-in server gives) shows
         // its size too.
-        QTest::newRow("software of 450 kUpdateUnitB")
+        QTest::newRow("software of 450 kB")
             << 2 << Devices{withSoftware(b, QStringLiteral("SW-B"), 450 * 1024)} << false
             << QStringList{QStringLiteral("0-e "),
                            QStringLiteral("0-e Software Update|Cost|Current Ver.|Latest Ver.|File Size"),
-                           QStringLiteral("1on Software (R700)|Free|5.10|5.20|450.00 kUpdateUnitB|0790BBBB0002|2|SW-B"),
+                           QStringLiteral("1on Software (R700)|Free|5.10|5.20|450.00 kB|0790BBBB0002|2|SW-B"),
                            QStringLiteral("0-e "),
                            QStringLiteral("0-e Map Update|Cost|Current Ver.|Latest Ver.|File Size"),
                            QStringLiteral("0-e "),
@@ -319,13 +319,13 @@ private slots:
         QTest::newRow("0") << "" << 0LL << "";
         QTest::newRow("negative") << "" << -5LL << "";
         QTest::newRow("500 bytes") << "" << 500LL << "500 bytes";
-        QTest::newRow("4 KiB") << "" << 4096LL << "4.00 kUpdateUnitB";
+        QTest::newRow("4 KiB") << "" << 4096LL << "4.00 kB";
         QTest::newRow("1 MiB") << "" << 1048576LL << "1.00 MB";
         QTest::newRow("5.5 MiB") << "" << 5767168LL << "5.50 MB";
         QTest::newRow("1 GiB") << "" << 1073741824LL << "1.00 GB";
         QTest::newRow("int max") << "" << 2147483647LL << "2.00 GB";
         QTest::newRow("fr-CA") << "fr-CA" << 1195376LL << "1,14 Mo";
-        QTest::newRow("fr-CA kUpdateUnitB") << "fr-CA" << 4096LL << "4,00 ko";
+        QTest::newRow("fr-CA kB") << "fr-CA" << 4096LL << "4,00 ko";
         QTest::newRow("fr-CA GB") << "fr-CA" << 1610612736LL << "1,50 Go";
         QTest::newRow("es-MX") << "es-MX" << 1195376LL << "1.14 MB";
         QTest::newRow("pt-BR") << "pt-BR" << 1195376LL << "1,14 MB";
