@@ -145,6 +145,58 @@ set(_zw_test_alone
   tests/gui/addressbook/tst_syncrun.cpp
   tests/zeplib/facade/tst_zepLib2Web.cpp)
 
+# _zw_test_batches(<var> <program> <sources>...): the program's tst_*.cpp,
+# but those of _zw_test_alone, grouped ZW_TEST_BATCH_SIZE to a unit, as
+# each compile loads the precompiled header, over 200 MB, anew. <var> is
+# the list of units; the files in them are compiled only there. A unit
+# includes its files by name, found through the folder's include path, so
+# that it reads the same in a clone in another folder and the compiler
+# cache serves it there too: CMake's UNITY_BUILD names them by absolute
+# path.
+function(_zw_test_batches var program)
+  set(batched)
+  if(ZW_TEST_BATCH_SIZE GREATER 1)
+    foreach(src IN LISTS ARGN)
+      get_filename_component(dir ${src} DIRECTORY)
+      get_filename_component(file ${src} NAME)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      if(dir STREQUAL CMAKE_CURRENT_SOURCE_DIR AND file MATCHES "^tst_.*\\.cpp$" AND NOT rel IN_LIST _zw_test_alone)
+        list(APPEND batched ${src})
+      endif()
+    endforeach()
+  endif()
+  if(NOT batched)
+    set(${var} "" PARENT_SCOPE)
+    return()
+  endif()
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  # GCC takes an included file for a header, and a test class that holds
+  # a type of the file's anonymous namespace for one that breaks the
+  # one-definition rule.
+  string(CONCAT head "// Test files compiled as one unit (cmake/ZwHelpers.cmake).\n"
+    "#if defined(__GNUC__) && !defined(__clang__)\n"
+    "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n"
+    "#endif\n")
+  set(content "${head}")
+  set(units)
+  set(n 0)
+  list(LENGTH batched total)
+  foreach(src IN LISTS batched)
+    get_filename_component(file ${src} NAME)
+    string(APPEND content "#include \"${file}\"\n")
+    math(EXPR n "${n} + 1")
+    math(EXPR rest "${n} % ${ZW_TEST_BATCH_SIZE}")
+    if(rest EQUAL 0 OR n EQUAL total)
+      list(LENGTH units index)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${program}_batch${index}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
+      list(APPEND units ${unit})
+      set(content "${head}")
+    endif()
+  endforeach()
+  set(${var} ${units} PARENT_SCOPE)
+endfunction()
+
 # zw_test_program(<name> [GUI] LIBS <libs>... [ENV <VAR=value>...] [COST <seconds>]
 #                  [PARTS <tag>=<Class>[,<Class>...]...])
 # One QtTest program per source folder: every tst_*.cpp of the calling folder,
@@ -161,19 +213,9 @@ function(zw_test_program name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  _zw_test_batches(units ${name} ${srcs})
+  add_executable(${name} ${units} ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
-  # Compiled in batches: each compile loads the precompiled header, over
-  # 200 MB, anew.
-  if(ZW_TEST_BATCH_SIZE GREATER 1)
-    # GCC takes a batched file for a header, and a test class that holds
-    # a type of the file's anonymous namespace for one that breaks the
-    # one-definition rule.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZW_TEST_BATCH_SIZE}
-      UNITY_BUILD_CODE_BEFORE_INCLUDE "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
-    list(TRANSFORM _zw_test_alone PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE alone)
-    set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endif()
   # When the set of test files changes, drop moc's stamp so that a newly
   # added file gets its "<file>.moc" (moc's depfile only lists the old files).
   set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
