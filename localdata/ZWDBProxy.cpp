@@ -129,17 +129,21 @@ QString deleteRecordText(const ZWDBStatements::Shape &shape)
            + joined(shape, 1, int(shape.names.size()), QLatin1String("%1 = ? "), QLatin1String("and "));
 }
 
+// "from <table> where <key> = ? and ...": the rows the counts count.
+QString keyedRowsText(const ZWDBStatements::Shape &shape)
+{
+    return QStringLiteral("from %1 where ").arg(shape.names.at(0))
+           + joined(shape, 1, int(shape.names.size()), QLatin1String("%1 = ?"), QLatin1String(" and "));
+}
+
 QString countRecordText(const ZWDBStatements::Shape &shape)
 {
-    return QStringLiteral("select count(*) from %1 where ").arg(shape.names.at(0))
-           + joined(shape, 1, int(shape.names.size()), QLatin1String("%1 = ?"), QLatin1String(" and "));
+    return QLatin1String("select count(*) ") + keyedRowsText(shape);
 }
 
 QString countUpToText(const ZWDBStatements::Shape &shape)
 {
-    return QStringLiteral("select count(*) from (select 1 from %1 where ").arg(shape.names.at(0))
-           + joined(shape, 1, int(shape.names.size()), QLatin1String("%1 = ?"), QLatin1String(" and "))
-           + QLatin1String(" limit ?)");
+    return QLatin1String("select count(*) from (select 1 ") + keyedRowsText(shape) + QLatin1String(" limit ?)");
 }
 
 ZWDBStatements::Shape listShape(ZWDBStatements::Shape::Writer writer, const QString &table,
@@ -463,18 +467,21 @@ bool ZWDBProxy::getMaxIDFormSQL(int which)
 
 int ZWDBProxy::CountRecord(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues)
 {
-    if (keyColumns.isEmpty() || keyValues.isEmpty() || keyColumns.size() != keyValues.size())
-        return -1;
-    return int(selectNumber(listShape(countRecordText, table, keyColumns), keyValues).value_or(-1));
+    return countKeyed(countRecordText, table, keyColumns, keyValues, {});
 }
 
 int ZWDBProxy::CountRecordUpTo(const QString &table, const QStringList &keyColumns, const QList<QVariant> &keyValues,
                                int most)
 {
+    return countKeyed(countUpToText, table, keyColumns, keyValues, {QVariant(most)});
+}
+
+int ZWDBProxy::countKeyed(Shape::Writer writer, const QString &table, const QStringList &keyColumns,
+                          const QList<QVariant> &keyValues, const QList<QVariant> &more)
+{
     if (keyColumns.isEmpty() || keyValues.isEmpty() || keyColumns.size() != keyValues.size())
         return -1;
-    const QVariant limit(most);
-    return int(selectNumber(listShape(countUpToText, table, keyColumns), ZWDBValues(keyValues, {limit})).value_or(-1));
+    return int(selectNumber(listShape(writer, table, keyColumns), ZWDBValues(keyValues, more)).value_or(-1));
 }
 
 bool ZWDBProxy::readyToWrite(QSqlError &error)

@@ -227,6 +227,11 @@ private:
     // The first column of the first row of a select of one number; nothing
     // when the select fails or gives no row.
     std::optional<qint64> selectNumber(const Shape &shape, const ZWDBValues &values);
+    // A count of the rows whose key columns equal the key values, the
+    // statement written by writer with more bound after the keys; -1 as
+    // CountRecord says.
+    int countKeyed(Shape::Writer writer, const QString &table, const QStringList &keyColumns,
+                   const QList<QVariant> &keyValues, const QList<QVariant> &more);
     // Points m_query at the statement, prepared (a kept statement when keep
     // and one is free, else one of the proxy's own); false when it does not
     // prepare, with the error in m_query.
