@@ -9,11 +9,13 @@
 # Generated headers are younger than the compile's start, so their times are
 # not held against a direct-mode hit. ccache takes the shared precompiled
 # headers (cmake/ZwPch.cmake) and their users only when told not to mind the
-# macros made while precompiling (pch_defines).
+# macros made while precompiling (pch_defines). A miss is keyed by the
+# compiler's own list of the files it read (depend mode) rather than by a
+# preprocessor run before the compile, which cost a sixth of a cold build.
 zw_cache_setup() {
   zw_launcher=()
   command -v ccache >/dev/null 2>&1 || return 0
-  export CCACHE_BASEDIR="$1" CCACHE_NOHASHDIR=1
+  export CCACHE_BASEDIR="$1" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros,pch_defines}"
   zw_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 }
