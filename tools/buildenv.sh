@@ -11,7 +11,7 @@
 # headers (cmake/ZwPch.cmake) and their users only when told not to mind the
 # macros made while precompiling (pch_defines). A miss is keyed by the
 # compiler's own list of the files it read (depend mode) rather than by a
-# preprocessor run before the compile, which cost a sixth of a cold build.
+# preprocessor run before the compile (7-15% of a cold build).
 zw_cache_setup() {
   zw_launcher=()
   command -v ccache >/dev/null 2>&1 || return 0
