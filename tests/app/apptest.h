@@ -5,6 +5,7 @@
 #pragma once
 
 #include "WebStandIn.h"
+#include "ZW2MainDlg.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWDBSetup.h"
@@ -31,6 +32,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 #include <sys/stat.h>
@@ -168,6 +170,30 @@ inline bool freshAddressBook(const QString &user, const QByteArray &sql)
     QFile::remove(file);
     ZWDBProxy::initAddresDBEX(connection);
     return !zwSqlite3(file, sql).startsWith("<error>");
+}
+
+// What a test's main window does with its start-up events (greeting,
+// automatic sign-in): delivered now, answered by default, rather than
+// inside a later wait; or dropped, where a local event loop of the test's
+// work (a probe, the wait for the update thread) would deliver them midway
+// and their boxes would count as the work's.
+enum class StartUp { Delivered, Dropped };
+
+// The program's main window with a recording tray icon (handed out in
+// *tray when asked).
+inline std::unique_ptr<ZW2MainDlg> mainWindow(StartUp startUp, ZWRecordingTrayIcon **tray = nullptr)
+{
+    auto *icon = new ZWRecordingTrayIcon;
+    if (tray)
+        *tray = icon;
+    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), icon);
+    for (const int type : {int(FIRST_RUN_EVENT), int(AUTO_LOGIN_EVENT)}) {
+        if (startUp == StartUp::Delivered)
+            QCoreApplication::sendPostedEvents(window.get(), type);
+        else
+            QCoreApplication::removePostedEvents(window.get(), type);
+    }
+    return window;
 }
 
 inline QStringList balloonsShown(const ZWRecordingTrayIcon &tray)

@@ -29,24 +29,11 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeWindow(ZWRecordingTrayIcon **tray = nullptr)
-{
-    auto *icon = new ZWRecordingTrayIcon;
-    if (tray)
-        *tray = icon;
-    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), icon);
-    // No start-up here (greeting, automatic sign-in): a local event loop of
-    // the window's work (a reachability probe) would deliver it midway.
-    QCoreApplication::removePostedEvents(window.get(), FIRST_RUN_EVENT);
-    QCoreApplication::removePostedEvents(window.get(), AUTO_LOGIN_EVENT);
-    return window;
-}
-
 // The window over the active profile's units, shown with the first unit's
 // pages; null when it did not show.
 std::unique_ptr<ZW2MainDlg> shownWithFirstUnit()
 {
-    auto window = makeWindow();
+    auto window = apptest::mainWindow(apptest::StartUp::Dropped);
     window->resize(900, 600);
     window->AddDev2List();
     window->SetCurDev(0);
@@ -230,7 +217,7 @@ private slots:
     void columnItems()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         ZWListWidget *column = window->deviceColumn();
         QCOMPARE(column->count(), 3);
@@ -256,7 +243,7 @@ private slots:
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
         active.storeSerial(QStringLiteral("0801BBB"), QStringLiteral("Car"));
-        auto window = makeWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(0);
 
@@ -293,7 +280,7 @@ private slots:
         // The language switch loads into the program's translator.
         apptest::ProgramTranslator installed;
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(1);
         const QList<ZWDeviceWidget *> pages = window->findChildren<ZWDeviceWidget *>();
@@ -313,7 +300,7 @@ private slots:
     void sameRowRebuildsNothing()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(2);
         QToolBoxEx *box = window->toolBox();
@@ -331,7 +318,7 @@ private slots:
     void selectionNeverReentersItself()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         QSignalSpy rows(window->deviceColumn(), &QListWidget::currentRowChanged);
         const int clears = apptest::logCount(QLatin1String(kClear));
@@ -350,7 +337,7 @@ private slots:
     void userWithoutDevices()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
-        auto window = makeWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         QCOMPARE(apptest::mgr()->GetConnectedDevIndex(QStringLiteral("tester")), -1);
         window->SetCurDev(-1);
@@ -368,7 +355,7 @@ private slots:
 
     void noActiveProfile()
     {
-        auto window = makeWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         QVERIFY(!apptest::mgr()->pActProfile);
         window->SetCurDev(3);
         QCOMPARE(window->currentDeviceIndex(), 3);
@@ -415,7 +402,7 @@ private slots:
 
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeWindow(&tray);
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped, &tray);
         window->AddDev2List();
         if (selectedBefore >= 0)
             window->SetCurDev(selectedBefore);
@@ -443,7 +430,7 @@ private slots:
     void tooltipNamesOtherDevices()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
-        auto window = makeWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(0);
         window->show();

@@ -17,18 +17,6 @@
 using namespace signintest;
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeCommandsWindow()
-{
-    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-    // No start-up here (greeting, automatic sign-in): a local event loop of
-    // a command (the wait for the update thread to stop, on a busy machine)
-    // would deliver it midway, and its greeting would count as the
-    // command's box.
-    QCoreApplication::removePostedEvents(window.get(), FIRST_RUN_EVENT);
-    QCoreApplication::removePostedEvents(window.get(), AUTO_LOGIN_EVENT);
-    return window;
-}
-
 ZWUserProfile::DEVINFO unit(const QString &sn, bool connected = false)
 {
     return apptest::device(sn, 783, QStringLiteral("Roadster R500"), connected);
@@ -100,7 +88,7 @@ private slots:
         QFETCH(QStringList, unregistered);
         apptest::ActiveProfile active(QStringLiteral("tester"), units(registered));
         apptest::mgr()->SetDevList(units(connected, true));
-        auto window = makeCommandsWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         QCOMPARE(serials(window->GetUnregDevList(QStringLiteral("tester"))), unregistered);
         // A user without profile has every connected unit unregistered.
         QCOMPARE(serials(window->GetUnregDevList(QStringLiteral("nobody here"))), connected);
@@ -130,7 +118,7 @@ private slots:
         QFETCH(bool, result);
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
         apptest::mgr()->SetDevList(units(connected, true));
-        auto window = makeCommandsWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         Seen seen;
         seen.onDialog = [&](QDialog &) { return answers.value(seen.dialogs.size() - 1, int(QDialog::Rejected)); };
         QCOMPARE(window->RegUnregDevs(QStringLiteral("tester")), result);
@@ -175,7 +163,7 @@ private slots:
         if (selectedConnected)
             connected.prepend(unit(QStringLiteral("0783OLD1"), true));
         apptest::mgr()->SetDevList(connected);
-        auto window = makeCommandsWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(0);
 
@@ -216,7 +204,7 @@ private slots:
         QCOMPARE(zwSqlite3(account(QStringLiteral("tester")), "delete from serial;"), QByteArray());
         active.storeSerial(QStringLiteral("0783AAA"), QStringLiteral("Old A"));
         active.storeSerial(QStringLiteral("0783BBB"), QStringLiteral("Old B"));
-        auto window = makeCommandsWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(1);
 
@@ -269,7 +257,7 @@ private slots:
                     "'); insert into deletemust(id, pnd, deleted) values(2, '" + sn.toLatin1() + "', 0);";
         QCOMPARE(zwSqlite3(book, rows), QByteArray());
 
-        auto window = makeCommandsWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(0);
         QSignalSpy complete(window.get(), &ZW2MainDlg::RemoveDevComplete);
@@ -341,7 +329,7 @@ private slots:
         apptest::mgr()->SetActUser(QStringLiteral("default"));
         QVERIFY(apptest::mgr()->RegDev(QStringLiteral("default"), unit(QStringLiteral("0783OLD1"), true)));
         QVERIFY(apptest::mgr()->RegDev(QStringLiteral("default"), unit(QStringLiteral("0783OLD2"), true)));
-        auto window = makeCommandsWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(0);
         QToolBoxEx *box = window->toolBox();

@@ -20,16 +20,6 @@
 using namespace signintest;
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeListWindow()
-{
-    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-    // The start-up's greeting and login dialog, answered by default, now
-    // rather than inside a later wait.
-    QCoreApplication::sendPostedEvents(window.get(), FIRST_RUN_EVENT);
-    QCoreApplication::sendPostedEvents(window.get(), AUTO_LOGIN_EVENT);
-    return window;
-}
-
 ZWUserProfile::DEVINFO listUnit(const QString &sn, bool connected)
 {
     ZWUserProfile::DEVINFO dev = apptest::device(sn, 783, QStringLiteral("Roadster R500"), connected);
@@ -74,7 +64,7 @@ private slots:
 
     void form()
     {
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         QCOMPARE(dialog.size(), QSize(850, 450));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
@@ -120,7 +110,7 @@ private slots:
 
     void rows()
     {
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         QTreeWidget *table = dialog.table();
         QCOMPARE(serialsShown(table), (QStringList{"0783A", "0783B", "0783C"}));
@@ -144,7 +134,7 @@ private slots:
     // The user cannot tick or untick a row.
     void checksAreNotTheUsers()
     {
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -156,7 +146,7 @@ private slots:
 
     void removeFollowsTheCurrentRow()
     {
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -175,7 +165,7 @@ private slots:
     // Arrivals and removals while the dialog is open.
     void deviceChanges()
     {
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -218,7 +208,7 @@ private slots:
         QFETCH(int, style);
         QFETCH(QString, sn);
         QFETCH(QString, line);
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         const QString tag = QStringLiteral("[ZWDevicesListWidget][BroardcastDevChange]");
         const int before = apptest::logCount(tag);
@@ -240,7 +230,7 @@ private slots:
         QCOMPARE(zwSqlite3(listAccount(QStringLiteral("tester")), "delete from serial;"), QByteArray());
         for (const ZWUserProfile::DEVINFO &d : active.profile().vDevices)
             active.storeSerial(d.sSn, d.sName);
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->AddDev2List();
         window->SetCurDev(0);
 
@@ -281,7 +271,7 @@ private slots:
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), {listUnit(QStringLiteral("0783A"), false)});
         active.storeSerial(QStringLiteral("0783A"), QStringLiteral("Unit 0783A"));
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         Seen seen; // every box accepted
         ZWDevicesListWidget dialog(QStringLiteral("tester"), active.profile().vDevices, window.get());
         dialog.show();
@@ -306,7 +296,7 @@ private slots:
     void closingEndsOnlyTheDialog()
     {
         QFETCH(QString, how);
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         ZWDevicesListWidget dialog(QStringLiteral("tester"), threeListUnits(), window.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -322,7 +312,7 @@ private slots:
     void manageAllDevices()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), threeListUnits());
-        auto window = makeListWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         QStringList shown;
         QString className;
         QWidget *parent = nullptr;

@@ -21,14 +21,6 @@
 
 namespace {
 
-std::unique_ptr<ZW2MainDlg> makeEditWindow()
-{
-    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-    QCoreApplication::sendPostedEvents(window.get(), FIRST_RUN_EVENT);
-    QCoreApplication::sendPostedEvents(window.get(), AUTO_LOGIN_EVENT);
-    return window;
-}
-
 QAction *action(ZW2MainDlg *window, const char *name)
 {
     return window->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
@@ -95,7 +87,7 @@ private slots:
         apptest::ActiveProfile active(QStringLiteral("tester"),
                                       {apptest::device(QStringLiteral("0783AAA"), 783, QStringLiteral("Roadster R500")),
                                        apptest::device(QStringLiteral("0801BBB"), 801, QStringLiteral("Wayfarer W1"))});
-        auto window = makeEditWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->AddDev2List();
         window->SetCurDev(0);
         ZWAddressBookWidget *first = currentPage(window.get());
@@ -148,7 +140,7 @@ private slots:
     void focusEndsTheSelectAll()
     {
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
-        auto window = makeEditWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->SetCurDev(-1);
         ZWAddressBookWidget *page = currentPage(window.get());
         QVERIFY(page);

@@ -23,16 +23,6 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<ZW2MainDlg> makeMenusWindow()
-{
-    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-    // The start-up's greeting and login dialog, answered by default, now
-    // rather than inside a later wait.
-    QCoreApplication::sendPostedEvents(window.get(), FIRST_RUN_EVENT);
-    QCoreApplication::sendPostedEvents(window.get(), AUTO_LOGIN_EVENT);
-    return window;
-}
-
 // The entries of menu as "originalText" (the English text), "-" for a
 // separator.
 QStringList entries(const QMenu *menu)
@@ -148,7 +138,7 @@ private slots:
 
     void menusAtStart()
     {
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         QMenuBar *bar = window->menuBar();
         QStringList titles;
         for (QAction *entry : bar->actions())
@@ -182,7 +172,7 @@ private slots:
     void originalTextsAndNoShortcuts()
     {
         Profiles users({{QStringLiteral("ann@example.com"), true}});
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->updateAccountsMenu();
         QStringList texts;
         for (QAction *entry : window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -225,7 +215,7 @@ private slots:
         Profiles users({{QStringLiteral("zed"), false},
                         {QStringLiteral("default"), false},
                         {name, signedIn}});
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->updateAccountsMenu();
         window->updateAccountsMenu(); // a rebuild holds the profiles once
 
@@ -260,7 +250,7 @@ private slots:
     void myAccount()
     {
         Profiles users({{QStringLiteral("ann"), true}});
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->updateAccountsMenu();
         apptest::UrlRecorder opened;
         window->accountsMenu()->actions().first()->menu()->actions().at(2)->trigger();
@@ -294,7 +284,7 @@ private slots:
         QFETCH(bool, selectAll);
         QFETCH(QString, copyText);
         QFETCH(bool, pasteEnabled);
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         ZWMainDlgInterface *owner = window.get(); // as the pages reach it
         owner->sCopyText() = copyText;
         owner->setEditActionsEnabled(copy, paste, cut, selectAll);
@@ -317,7 +307,7 @@ private slots:
     {
         QFETCH(bool, selectAll);
         QFETCH(bool, cutCopy);
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->setEditActionsEnabled(!cutCopy, false, !cutCopy, !selectAll);
         window->enableCutCopySelectAll(selectAll, cutCopy);
         QCOMPARE(menuAction(window.get(), "selectAllAct")->isEnabled(), selectAll);
@@ -343,7 +333,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QString, copyText);
         QFETCH(bool, pasteEnabled);
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->sCopyText() = copyText;
         window->setEditActionsEnabled(true, true, true, true);
         if (clipboard.isEmpty())
@@ -374,7 +364,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, pageLog);
         QFETCH(QString, log);
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         QGuiApplication::clipboard()->setText(QStringLiteral("Ann"));
         // Only the entry used is enabled, as a page would leave it.
         const auto run = [&] {
@@ -432,7 +422,7 @@ private slots:
         QFETCH(QString, oldName);
         QFETCH(bool, nowNull);
         QFETCH(bool, unselects);
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
         QVERIFY(showPage(window.get()));
         const QString unselect = QStringLiteral("[ZWAddressBookWidget][UnselectAllPOIinfomation]");
@@ -451,7 +441,7 @@ private slots:
     // the page's own fields.
     void focusRuleFollowsTheFocus()
     {
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         apptest::ActiveProfile active(QStringLiteral("tester"), {});
         ZWAddressBookWidget *page = showPage(window.get());
         QVERIFY(page);
@@ -511,7 +501,7 @@ private slots:
             else
                 settings.setValue(key, host);
         }
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         apptest::mgr()->ChangeLanguage(language);
         apptest::UrlRecorder opened;
         menuAction(window.get(), "helpAct")->trigger();
@@ -535,7 +525,7 @@ private slots:
         QFETCH(QString, text);
         if (versionConf != "<none>")
             QVERIFY(zwWriteFile(apptest::programDir() + QStringLiteral("/version.conf"), versionConf));
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         SeenDialogs seen;
         menuAction(window.get(), "aboutAct")->trigger();
         QCOMPARE(seen.classes, QStringList{"ZWAbout"});
@@ -547,7 +537,7 @@ private slots:
 
     void entriesOpenTheirDialogs()
     {
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         SeenDialogs seen;
         menuAction(window.get(), "preferencesAct")->trigger();
         QCOMPARE(seen.classes, QStringList{"ZWPreferencesForm"});
@@ -561,7 +551,7 @@ private slots:
 
     void exitClosesTheWindow()
     {
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         menuAction(window.get(), "exitAct")->trigger();
@@ -572,7 +562,7 @@ private slots:
     {
         QVERIFY(apptest::installTranslations(apptest::programDir()));
         Profiles users({{QStringLiteral("ann"), true}});
-        auto window = makeMenusWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->updateAccountsMenu();
         apptest::mgr()->ChangeLanguage(1);
         QTRY_COMPARE(menuNamed(window.get(), "fileMenu")->title(), QStringLiteral("Fichier"));

@@ -23,19 +23,6 @@ namespace {
 const QString kOff = QStringLiteral(":/Resources/check_off.png");
 const QString kOn = QStringLiteral(":/Resources/check_on.png");
 
-std::unique_ptr<ZW2MainDlg> makeTrayMenuWindow(ZWRecordingTrayIcon **tray = nullptr)
-{
-    auto *icon = new ZWRecordingTrayIcon;
-    if (tray)
-        *tray = icon;
-    auto window = std::make_unique<ZW2MainDlg>(nullptr, Qt::WindowFlags(), icon);
-    // The start-up's greeting and login dialog, answered by default, now
-    // rather than inside a later wait.
-    QCoreApplication::sendPostedEvents(window.get(), FIRST_RUN_EVENT);
-    QCoreApplication::sendPostedEvents(window.get(), AUTO_LOGIN_EVENT);
-    return window;
-}
-
 MenuActionEx *entry(ZW2MainDlg *window, const char *name)
 {
     return window->trayMenu()->menu()->findChild<MenuActionEx *>(QLatin1String(name));
@@ -121,7 +108,7 @@ private slots:
         QFETCH(QStringList, languages);
         apptest::setEdition(edition);
         ZWRecordingTrayIcon *tray = nullptr;
-        auto window = makeTrayMenuWindow(&tray);
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered, &tray);
         ZWTrayMenu *trayMenu = window->trayMenu();
         QVERIFY(trayMenu);
         QCOMPARE(trayMenu->parent(), window.get());
@@ -166,7 +153,7 @@ private slots:
     // triggered() reaches the slot, which so reads the state just chosen.
     void clickFlipsTheCheckFirst()
     {
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         QMenu *menu = window->trayMenu()->menu();
         MenuActionEx *daily = entry(window.get(), "checkDaily");
         QVERIFY(daily->isChecked());
@@ -194,7 +181,7 @@ private slots:
 
     void runAtStartup()
     {
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         QMenu *menu = window->trayMenu()->menu();
         MenuActionEx *startup = entry(window.get(), "startup");
         QVERIFY(!startup->isChecked());
@@ -221,7 +208,7 @@ private slots:
     void languageRow()
     {
         QVERIFY(apptest::installTranslations(apptest::programDir()));
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         QMenu *languages = window->trayMenu()->languageMenu();
         MenuActionEx *french = entry(window.get(), "french");
         languages->popup(QPoint(40, 40));
@@ -269,7 +256,7 @@ private slots:
             if (!language.isEmpty())
                 settings.setValue(QStringLiteral("Language"), language);
         }
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         QCOMPARE(entry(window.get(), "startup")->isChecked(), startupChecked);
         QCOMPARE(entry(window.get(), "startup")->itemRow()->picture(), startupChecked ? kOn : kOff);
         QCOMPARE(entry(window.get(), "checkDaily")->isChecked(), dailyChecked);
@@ -295,7 +282,7 @@ private slots:
         QFETCH(bool, before);
         QFETCH(int, option);
         QFETCH(bool, after);
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         MenuActionEx *daily = entry(window.get(), "checkDaily");
         daily->setChecked(before);
         // As the preferences dialog's OK sends it.
@@ -325,7 +312,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, checked);
         apptest::setEdition(edition);
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         // From another language first, so every entry changes once.
         emit apptest::mgr()->BroardcastLangChange(index == 0 ? 3 : 0);
         emit apptest::mgr()->BroardcastLangChange(index);
@@ -338,7 +325,7 @@ private slots:
 
     void loginStatus()
     {
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         MenuActionEx *myAccount = entry(window.get(), "myAccount");
         MenuActionEx *logInOut = entry(window.get(), "logInOut");
         emit window->LoginChange(true);
@@ -370,7 +357,7 @@ private slots:
         QFETCH(QString, dialog);
         QFETCH(QString, log);
         QFETCH(bool, opensPage);
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         QStringList dialogs;
         ZWDialogRunner::set([&](QDialog &d) {
             dialogs << QLatin1String(d.metaObject()->className());
@@ -404,7 +391,7 @@ private slots:
 
     void exitQuits()
     {
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         MenuActionEx *exitEntry = entry(window.get(), "exit");
         QTimer::singleShot(0, exitEntry, [exitEntry] { exitEntry->trigger(); });
         // A loop Exit does not end stops here instead of hanging the run.
@@ -427,7 +414,7 @@ private slots:
     {
         QFETCH(int, style);
         QFETCH(QString, line);
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         const int all = apptest::logCount(QStringLiteral("[ZWTrayMenu][BroardcastDevChange]"));
         const int lines = line.isEmpty() ? 0 : apptest::logCount(line);
         window->trayMenu()->BroardcastDevChange(style, QStringLiteral("0783TM1"));
@@ -442,7 +429,7 @@ private slots:
     void followsTheLanguage()
     {
         QVERIFY(apptest::installTranslations(apptest::programDir()));
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         emit window->LoginChange(true);
         apptest::mgr()->ChangeLanguage(1);
         QTRY_COMPARE(rowText(entry(window.get(), "startup")), QString::fromUtf8(" Lancer au démarrage "));
@@ -469,7 +456,7 @@ private slots:
         QFETCH(int, language);
         QVERIFY(apptest::installTranslations(apptest::programDir()));
         apptest::mgr()->ChangeLanguage(language);
-        auto window = makeTrayMenuWindow();
+        auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         for (bool signedIn : {false, true}) {
             emit window->LoginChange(signedIn);
             for (QAction *action : window->trayMenu()->menu()->actions()) {
