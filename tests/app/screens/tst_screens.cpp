@@ -56,6 +56,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -108,15 +110,12 @@ bool slid(ZW2MainDlg *window)
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(std::initializer_list<QWidget *> widgets)
+    explicit PaintWatch(const QList<QWidget *> &widgets)
     {
-        for (QWidget *widget : widgets)
-            watch(widget);
-    }
-    void watch(QWidget *widget)
-    {
-        m_painted.insert(widget, false);
-        widget->installEventFilter(this);
+        for (QWidget *widget : widgets) {
+            m_painted.insert(widget, false);
+            widget->installEventFilter(this);
+        }
     }
     bool allPainted() const
     {
@@ -140,6 +139,35 @@ protected:
 private:
     QHash<QWidget *, bool> m_painted;
 };
+
+// Runs open(), which opens popups, until widgets (the popups and what they
+// open from) are all shown, exposed and painted; whatever popup is open is
+// closed before each try. Qt closes every popup when the program goes
+// inactive, and on a busy machine its X backend reads the focus events of
+// the popups' keyboard grabs late and reports the program inactive for a
+// moment: then the popups are opened again. A popup closed or not shown for
+// any other reason fails.
+bool popupsOnScreen(const QList<QWidget *> &widgets, const std::function<void()> &open)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (QWidget *popup; (popup = QApplication::activePopupWidget()) && popup->close();) {
+        }
+        bool lostFocus = false;
+        QObject watch;
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &watch,
+                         [&](Qt::ApplicationState state) { lostFocus |= state != Qt::ApplicationActive; });
+        PaintWatch painted(widgets);
+        open();
+        const bool shown = QTest::qWaitFor([&] {
+            return lostFocus || (painted.allPainted() && std::all_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+                       return widget->isVisible() && widget->window()->windowHandle()->isExposed();
+                   }));
+        }, screens::kExposeMs);
+        if (!lostFocus)
+            return shown;
+    }
+    return false;
+}
 
 // Pixels of image that differ from colour, in rect.
 int inked(const QImage &image, const QRect &rect, QRgb colour)
@@ -403,19 +431,14 @@ private slots:
         // File, Edit and Accounts, each open under its title.
         for (const char *name : {"fileMenu", "editMenu", "accountsMenu"}) {
             QMenu *menu = window.menuBar()->findChild<QMenu *>(QLatin1String(name));
-            PaintWatch painted{window.menuBar(), menu};
-            window.menuBar()->setActiveAction(menu->menuAction());
-            QVERIFY(screens::exposed(menu));
-            QMenu *shown = menu;
-            if (menu == window.accountsMenu()) {
-                QMenu *user = menu->actions().first()->menu();
-                painted.watch(user);
-                menu->setActiveAction(user->menuAction());
-                QTRY_VERIFY(user->isVisible());
-                QVERIFY(screens::exposed(user));
-                shown = user;
-            }
-            QTRY_VERIFY_WITH_TIMEOUT(painted.allPainted(), 10000);
+            // The first user's submenu open beside the accounts.
+            QMenu *user = menu == window.accountsMenu() ? menu->actions().first()->menu() : nullptr;
+            QMenu *shown = user ? user : menu;
+            QVERIFY(popupsOnScreen({window.menuBar(), menu, shown}, [&] {
+                window.menuBar()->setActiveAction(menu->menuAction());
+                if (user)
+                    menu->setActiveAction(user->menuAction());
+            }));
             const QRect area = window.geometry().united(menu->geometry()).united(shown->geometry());
             saveScreen(QRect(area.topLeft(), QSize(area.width(), qMin(area.height(), 260))),
                        QStringLiteral("menu_%1_%2.png").arg(QLatin1String(name).chopped(4), tag));
@@ -425,18 +448,16 @@ private slots:
 
         // The tray menu, and with its language list.
         QMenu *tray = window.trayMenu()->menu();
-        PaintWatch trayPainted{tray};
-        tray->popup(QPoint(60, 90));
-        QVERIFY(screens::exposed(tray));
-        QTRY_VERIFY_WITH_TIMEOUT(trayPainted.allPainted(), 10000);
+        const auto openTray = [&] { tray->popup(QPoint(60, 90)); };
+        QVERIFY(popupsOnScreen({tray}, openTray));
         const QImage trayImage = saveScreen(tray->geometry(), QStringLiteral("tray_menu_%1.png").arg(tag));
         QCOMPARE(trayImage.size(), tray->size());
         QMenu *languages = window.trayMenu()->languageMenu();
-        const QRect languageRow = tray->actionGeometry(tray->findChild<MenuActionEx *>(QStringLiteral("language")));
-        PaintWatch languagesPainted{languages};
-        languages->popup(QPoint(tray->geometry().right() + 1, tray->mapToGlobal(languageRow.topLeft()).y()));
-        QVERIFY(screens::exposed(languages));
-        QTRY_VERIFY_WITH_TIMEOUT(languagesPainted.allPainted(), 10000);
+        QVERIFY(popupsOnScreen({tray, languages}, [&] {
+            openTray();
+            const QRect languageRow = tray->actionGeometry(tray->findChild<MenuActionEx *>(QStringLiteral("language")));
+            languages->popup(QPoint(tray->geometry().right() + 1, tray->mapToGlobal(languageRow.topLeft()).y()));
+        }));
         saveScreen(tray->geometry().united(languages->geometry()), QStringLiteral("tray_languages_%1.png").arg(tag));
         QCOMPARE(languages->actions().size(), edition == QLatin1String("Brazil") ? 2 : 3);
         languages->hide();
