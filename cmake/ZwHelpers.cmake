@@ -27,7 +27,8 @@ function(zw_layer target)
     endif()
   endforeach()
   if(srcs)
-    add_library(${target} STATIC ${srcs})
+    _zw_batches(units ${target} ${ZW_LIBRARY_BATCH_SIZE} ${srcs})
+    add_library(${target} STATIC ${units} ${srcs})
     target_include_directories(${target} PUBLIC ${incs})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     if(ARG_QT)
@@ -122,15 +123,39 @@ function(zw_test_main var)
   set(${var} ${lib} PARENT_SCOPE)
 endfunction()
 
-# The test programs' files are compiled in batches of this many (0 or 1:
-# each on its own): 16 took the least CPU time of 4, 8 and 16.
+# The test programs' and the libraries' files are compiled in batches of
+# this many (0 or 1: each on its own), as each compile loads the
+# precompiled header, over 200 MB, anew and parses the layers' headers
+# again. Of 4, 8 and 16, 16 took the least CPU time for the tests; for the
+# libraries 8 took half the time of none, 4 two thirds.
 set(ZW_TEST_BATCH_SIZE 16 CACHE STRING "Test files compiled together in one unit")
-# Test files compiled on their own, as each clashes with a file batched
-# with it: the record and query tests' names (ContactId, u16, ...) made
-# ambiguous by another file's using-directive, the sync tests' sqlite3()
-# (synctest.h, used through a using-directive) with the type of
-# <sqlite3.h>, a metatype two files declare.
-set(_zw_test_alone
+set(ZW_LIBRARY_BATCH_SIZE 8 CACHE STRING "Library files compiled together in one unit")
+# Files compiled on their own, as each clashes with a file batched with it:
+# the library files' local helpers and constants of the same names
+# (utf8(), kFileTimeOfEpoch, kSyncColumn, ...), the record and query tests'
+# names (ContactId, u16, ...) made ambiguous by another file's
+# using-directive, the sync tests' sqlite3() (synctest.h, used through a
+# using-directive) with the type of <sqlite3.h>, a metatype two files
+# declare. tools/batchcheck.py shows that batching changes no function of
+# the libraries.
+set(_zw_batch_alone
+  app/ZW2MainDlgMenus.cpp
+  app/ZWRegisterPNDForm.cpp
+  control/ZWCtrlMgrAccount.cpp
+  control/ZWCtrlMgrAddressBook.cpp
+  control/ZWCtrlMgrMileage.cpp
+  control/ZWCtrlMgrPurchase.cpp
+  control/ZWCtrlMgrWebCheck.cpp
+  gui/addressbook/ZWAddressBookWidgetSave.cpp
+  gui/addressbook/ZWTreeWidget.cpp
+  gui/addressbook/ZWTreeWidgetDrag.cpp
+  gui/device/ZWDeviceWidget.cpp
+  gui/dialogs/ZWUpdatingDlg.cpp
+  zeplib/addressbook/zepAbxParser.cpp
+  zeplib/addressbook/zepAddressAbItemXml.cpp
+  zeplib/addressbook/zepAddressBook.cpp
+  zeplib/addressbook/zepXMLAddressBook.cpp
+  zeplib/facade/zepLib2Web.cpp
   tests/Uds-Source/udsapi/tst_Records.cpp
   tests/Uds-Source/udsapi/tst_Rowsets.cpp
   tests/Uds-Source/udsapi/tst_contextMaintenance.cpp
@@ -145,22 +170,19 @@ set(_zw_test_alone
   tests/gui/addressbook/tst_syncrun.cpp
   tests/zeplib/facade/tst_zepLib2Web.cpp)
 
-# _zw_test_batches(<var> <program> <sources>...): the program's tst_*.cpp,
-# but those of _zw_test_alone, grouped ZW_TEST_BATCH_SIZE to a unit, as
-# each compile loads the precompiled header, over 200 MB, anew. <var> is
-# the list of units; the files in them are compiled only there. A unit
-# includes its files by name, found through the folder's include path, so
-# that it reads the same in a clone in another folder and the compiler
-# cache serves it there too: CMake's UNITY_BUILD names them by absolute
-# path.
-function(_zw_test_batches var program)
+# _zw_batches(<var> <target> <size> <sources>...): the given .cpp files, but
+# those of _zw_batch_alone, grouped <size> to a unit. <var> is the list of
+# units; the files in them are compiled only there. A unit includes its
+# files by name, found through the target's include path (each folder of
+# the files is on it), so that it reads the same in a clone in another
+# folder and the compiler cache serves it there too: CMake's UNITY_BUILD
+# names them by absolute path.
+function(_zw_batches var target size)
   set(batched)
-  if(ZW_TEST_BATCH_SIZE GREATER 1)
+  if(size GREATER 1)
     foreach(src IN LISTS ARGN)
-      get_filename_component(dir ${src} DIRECTORY)
-      get_filename_component(file ${src} NAME)
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
-      if(dir STREQUAL CMAKE_CURRENT_SOURCE_DIR AND file MATCHES "^tst_.*\\.cpp$" AND NOT rel IN_LIST _zw_test_alone)
+      if(src MATCHES "\\.cpp$" AND NOT rel IN_LIST _zw_batch_alone)
         list(APPEND batched ${src})
       endif()
     endforeach()
@@ -170,10 +192,10 @@ function(_zw_test_batches var program)
     return()
   endif()
   set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
-  # GCC takes an included file for a header, and a test class that holds
-  # a type of the file's anonymous namespace for one that breaks the
+  # GCC takes an included file for a header, and a class that holds a type
+  # of the file's anonymous namespace for one that breaks the
   # one-definition rule.
-  string(CONCAT head "// Test files compiled as one unit (cmake/ZwHelpers.cmake).\n"
+  string(CONCAT head "// Files compiled as one unit (cmake/ZwHelpers.cmake).\n"
     "#if defined(__GNUC__) && !defined(__clang__)\n"
     "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n"
     "#endif\n")
@@ -185,10 +207,10 @@ function(_zw_test_batches var program)
     get_filename_component(file ${src} NAME)
     string(APPEND content "#include \"${file}\"\n")
     math(EXPR n "${n} + 1")
-    math(EXPR rest "${n} % ${ZW_TEST_BATCH_SIZE}")
+    math(EXPR rest "${n} % ${size}")
     if(rest EQUAL 0 OR n EQUAL total)
       list(LENGTH units index)
-      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${program}_batch${index}.cpp)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch${index}.cpp)
       file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
       list(APPEND units ${unit})
       set(content "${head}")
@@ -213,7 +235,14 @@ function(zw_test_program name)
   if(NOT srcs)
     return()
   endif()
-  _zw_test_batches(units ${name} ${srcs})
+  set(tests)
+  foreach(src IN LISTS srcs)
+    get_filename_component(dir ${src} DIRECTORY)
+    if(dir STREQUAL CMAKE_CURRENT_SOURCE_DIR AND src MATCHES "/tst_[^/]*\\.cpp$")
+      list(APPEND tests ${src})
+    endif()
+  endforeach()
+  _zw_batches(units ${name} ${ZW_TEST_BATCH_SIZE} ${tests})
   add_executable(${name} ${units} ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
   # When the set of test files changes, drop moc's stamp so that a newly
