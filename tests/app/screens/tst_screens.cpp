@@ -150,7 +150,9 @@ private:
 bool popupsOnScreen(const QList<QWidget *> &widgets, const std::function<void()> &open)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        for (QWidget *popup; (popup = QApplication::activePopupWidget()) && popup->close();) {
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            if (!popup->close())
+                break;
         }
         bool lostFocus = false;
         QObject watch;
