@@ -21,10 +21,10 @@ jobs="${ZW_JOBS:-$(( cores > 1 ? cores / 2 : 1 ))}"
 # shellcheck source=tools/buildenv.sh
 . "$root/tools/buildenv.sh"
 zw_cache_setup "$root"
-# Measured: a build with an empty compiler cache takes about 11 CPU minutes.
+# Measured: a build with an empty compiler cache takes about 7 CPU minutes.
 if [ ! -x "$build/app/ZwTray" ]; then
   echo "tools/run.sh: first build of the program in $build with $jobs jobs (ZW_JOBS sets the number):" \
-    "about $(( (11 + jobs - 1) / jobs )) minutes with an empty compiler cache, under one when it holds an" \
+    "about $(( (7 + jobs - 1) / jobs )) minutes with an empty compiler cache, under one when it holds an" \
     "earlier build; later starts build only what changed." >&2
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZW_BUILD_TESTS=OFF "${zw_launcher[@]}" >/dev/null
