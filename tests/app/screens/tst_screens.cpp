@@ -71,12 +71,6 @@ QString screenshotDir()
 
 // The window's start-up events (greeting, automatic sign-in), delivered now
 // rather than in the middle of a later wait.
-void startUp(ZW2MainDlg *window)
-{
-    QCoreApplication::sendPostedEvents(window, FIRST_RUN_EVENT);
-    QCoreApplication::sendPostedEvents(window, AUTO_LOGIN_EVENT);
-}
-
 // The screen where rect lies (the popups are windows of their own).
 QImage saveScreen(const QRect &rect, const QString &name)
 {
@@ -224,8 +218,8 @@ private slots:
         ZWUserProfile *before = mgr->pActProfile;
         mgr->pActProfile = nullptr;
         {
-            ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-            startUp(&window);
+            const auto made = apptest::mainWindow(apptest::StartUp::Delivered);
+            ZW2MainDlg &window = *made;
             window.resize(900, 600);
             window.show();
             QVERIFY(screens::exposed(&window));
@@ -243,8 +237,8 @@ private slots:
             ZWUserProfile::DEVINFO unit = mgr->GetDevList().first();
             QVERIFY(mgr->RegDev(QStringLiteral("default"), unit));
         }
-        ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-        startUp(&window);
+        const auto made = apptest::mainWindow(apptest::StartUp::Delivered);
+        ZW2MainDlg &window = *made;
         const QSize programSize = window.size();
         QCOMPARE(programSize, QGuiApplication::primaryScreen()->availableGeometry().size());
         window.resize(900, 600);
@@ -363,8 +357,8 @@ private slots:
         seen.boxes.clear();
         seen.dialogs.clear();
         seen.onDialog = [](QDialog &dialog) { return signintest::click(dialog, "btnLogin_2"); };
-        ZW2MainDlg again(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-        startUp(&again);
+        const auto madeAgain = apptest::mainWindow(apptest::StartUp::Delivered);
+        ZW2MainDlg &again = *madeAgain;
         QVERIFY(seen.boxes.isEmpty());
         QCOMPARE(seen.dialogClasses(), QStringList{QStringLiteral("ZWLoginForm")});
         QCOMPARE(again.deviceColumn()->count(), 1);
@@ -421,8 +415,8 @@ private slots:
         apptest::ActiveProfile active(QStringLiteral("ann@example.com"), {attached, away});
         active.profile().bLogIn = true;
 
-        ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-        startUp(&window);
+        const auto made = apptest::mainWindow(apptest::StartUp::Delivered);
+        ZW2MainDlg &window = *made;
         window.resize(900, 600);
         window.move(20, 20);
         window.updateAccountsMenu();
@@ -514,8 +508,8 @@ private slots:
                                                     + car.sSn.toLatin1() + "', 0, 0);\n"));
         apptest::ActiveProfile active(user, {car, truck});
         active.profile().bLogIn = true;
-        ZW2MainDlg window(nullptr, Qt::WindowFlags(), new ZWRecordingTrayIcon);
-        startUp(&window);
+        const auto made = apptest::mainWindow(apptest::StartUp::Delivered);
+        ZW2MainDlg &window = *made;
         window.resize(900, 600);
         window.move(20, 20);
         window.AddDev2List();
