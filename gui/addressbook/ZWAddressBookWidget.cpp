@@ -191,6 +191,13 @@ void ZWAddressBookWidget::createPOITree()
     m_poiPane->hide();
     m_catPane->hide();
     m_brazilPane->hide();
+    // Nor is it styled: Qt styles each new widget once the event loop runs,
+    // and that pane's fields cost as much as the page's first paint. A pane
+    // is styled when it is shown all the same.
+    QWidget *otherPane = isBrazil() ? m_poiPane : m_brazilPane;
+    QCoreApplication::removePostedEvents(otherPane, QEvent::PolishRequest);
+    for (QWidget *field : otherPane->findChildren<QWidget *>())
+        QCoreApplication::removePostedEvents(field, QEvent::PolishRequest);
 
     m_searchBox = new ZWFilterEdit(nullptr);
     m_searchBox->setEditText(ZWTreeWidget::placeholderText());
@@ -497,6 +504,9 @@ void ZWAddressBookWidget::fitCountryCaptions()
 {
     // The forms give the caption 80 px, too few for "Country" at the style
     // sheet's font: the line edit scrolled it and cut its first letter.
+    // The Brazil edition never shows that pane.
+    if (isBrazil())
+        return;
     for (QLineEdit *caption : {m_poiUi->edtCountry}) {
         caption->ensurePolished();
         const QMargins margins = caption->textMargins();

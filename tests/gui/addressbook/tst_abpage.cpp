@@ -151,6 +151,46 @@ private slots:
         QVERIFY(f.button("btnDelete")->acceptDrops());
     }
 
+    // The other edition's pane is never styled: neither it nor a field of
+    // it is polished once the page is shown and the event loop ran, nor
+    // after the edition's pane is shown (it and all its fields styled).
+    void otherEditionPaneUnstyled_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("edition");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("standard") << "" << "addPOIForm" << "addPOIBrazilForm";
+        QTest::newRow("Brazil") << "Brazil" << "addPOIBrazilForm" << "addPOIForm";
+    }
+    void otherEditionPaneUnstyled()
+    {
+        QFETCH(QString, sku);
+        QFETCH(QString, edition);
+        QFETCH(QString, other);
+        setSku(sku);
+        PageFixture f;
+        QVERIFY(f.exposed);
+        QWidget *otherPane = f.child<QWidget>(other.toLatin1().constData());
+        const auto polished = [](QWidget *pane) {
+            QList<QWidget *> widgets = pane->findChildren<QWidget *>();
+            widgets.prepend(pane);
+            int count = 0;
+            for (QWidget *widget : widgets)
+                count += widget->testAttribute(Qt::WA_WState_Polished) ? 1 : 0;
+            return count;
+        };
+        bool turned = false;
+        QTimer::singleShot(0, f.page, [&] { turned = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
+        QCOMPARE(polished(otherPane), 0);
+
+        f.press(f.item(QStringLiteral("Office")));
+        QCOMPARE(f.shownPane(), edition);
+        QWidget *pane = f.child<QWidget>(edition.toLatin1().constData());
+        QCOMPARE(polished(pane), pane->findChildren<QWidget *>().size() + 1);
+        QCOMPARE(polished(otherPane), 0);
+    }
+
     // Sync follows the device record's connected flag at construction.
     void syncButtonAtStart_data()
     {
