@@ -25,15 +25,24 @@ inline QString loadCpus()
     return cpus.isEmpty() ? QStringLiteral("0,1") : cpus;
 }
 
-// The number of cores in a taskset list such as "0,1" or "2-5,8".
-inline int cpuCount(const QString &list)
+// The cores of a taskset list such as "0,1" or "2-5,8", one by one.
+inline QStringList cores(const QString &list)
 {
-    int count = 0;
+    QStringList found;
     for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList range = part.split(QLatin1Char('-'));
-        count += range.size() == 2 ? range.at(1).toInt() - range.at(0).toInt() + 1 : 1;
+        const int first = range.at(0).toInt();
+        const int last = range.size() == 2 ? range.at(1).toInt() : first;
+        for (int core = first; core <= last; ++core)
+            found.append(QString::number(core));
     }
-    return qMax(count, 1);
+    return found;
+}
+
+// The number of cores in a taskset list.
+inline int cpuCount(const QString &list)
+{
+    return qMax(int(cores(list).size()), 1);
 }
 
 // The command line that runs `program` with `args` on the loaded cores.
@@ -53,10 +62,15 @@ public:
         int loops = qEnvironmentVariableIntValue("ZW_BENCH_LOOPS", &ok);
         if (!ok)
             loops = 2 * cpuCount(cpus);
+        // Each loop keeps to one core, the cores taken in turn: loops free
+        // to move could gather on one core and leave another half free to
+        // whichever program is measured at the time.
+        const QStringList each = cores(cpus);
         for (int i = 0; i < loops; ++i) {
             auto loop = std::make_unique<QProcess>();
-            loop->start(QStringLiteral("taskset"), pinned(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                                               QStringLiteral("while :; do :; done")}));
+            const QString core = each.isEmpty() ? cpus : each.at(i % each.size());
+            loop->start(QStringLiteral("taskset"), {QStringLiteral("-c"), core, QStringLiteral("sh"),
+                                                    QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
             if (loop->waitForStarted())
                 m_loops.push_back(std::move(loop));
         }
