@@ -69,8 +69,6 @@ QString screenshotDir()
     return screens::dir();
 }
 
-// The window's start-up events (greeting, automatic sign-in), delivered now
-// rather than in the middle of a later wait.
 // The screen where rect lies (the popups are windows of their own).
 QImage saveScreen(const QRect &rect, const QString &name)
 {
