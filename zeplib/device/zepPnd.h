@@ -13,7 +13,10 @@
 // read, with the reader's own error (Unit_ID.dat, Unit.xml and the phone
 // profile: "Damaged identity file"; the restore point: "Error Opening %1:
 // Error:%2"; the navigation settings: no folders). A document type that
-// declares nothing is read as if it were absent.
+// declares nothing is read as if it were absent. XML files are read in the
+// encoding their mark or declaration names (zepXmlEncoding), one with
+// neither that is no UTF-8 as windows-1252 (zepDeviceFile), and never in
+// text mode.
 //
 // A device object is used by one thread at a time; another thread gets its
 // own copy through getObject/readObject (a QDataStream pinned to Qt 4.8).
@@ -23,6 +26,7 @@
 #include "zepMapInfo.h"
 #include "zepUsbDeviceLibrary.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -206,6 +210,9 @@ private:
     static QString sizeText(double bytes);
     void writeDocument(QXmlStreamWriter &xml, bool restorePoint);
     void readDocument(const QString &text);
+    // A restore-point document's bytes, or an envelope's, checked and
+    // decoded; false with the reason.
+    static bool decodeRestorePoint(QByteArrayView bytes, QString &text, QString &reason);
     // readRestorePoint of `path`, or of its file name in the folder `held`.
     bool readRestorePointFile(QString path, const zwFolderHandle *held);
     // <private temp>/pnd held in `folder` (made first when `create`).

@@ -321,7 +321,10 @@ bool zepCmdProcessor::cmdMapList(const QStringList &f)
     else
         written = list.deleteMapType(f.at(1));
     if (!written) {
-        reportError(QStringLiteral("  cmd_%1 Error: Could not write %2").arg(name, file), false, 1089);
+        const QString why = list.writeError();
+        reportError(QStringLiteral("  cmd_%1 Error: Could not write %2%3")
+                        .arg(name, file, why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                    false, 1089);
         m_RunFlag = false;
         return false;
     }

@@ -234,7 +234,10 @@ private slots:
         QTest::newRow("EBCDIC, cp037 without its form") << QByteArray() << none << QByteArray("cp037")
                                                         << notRead("cp037");
         QTest::newRow("UTF-7") << QByteArray("UTF-7") << none << QByteArray("UTF-7") << notRead("UTF-7");
-        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << none << QByteArray("Shift_JIS") << notRead("Shift_JIS");
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << none << QByteArray("Shift_JIS") << QString();
+        QTest::newRow("Shift_JIS as SJIS") << QByteArray("Shift_JIS") << none << QByteArray("sjis") << QString();
+        QTest::newRow("GB18030") << QByteArray("GB18030") << none << QByteArray("GB18030") << QString();
+        QTest::newRow("Big5") << QByteArray("Big5") << none << QByteArray("Big5") << notRead("Big5");
         QTest::newRow("UTF-16 declared in bytes") << QByteArray("UTF-8") << none << QByteArray("UTF-16")
                                                   << notIn("UTF-16");
         QTest::newRow("Latin-1 declared in UTF-16") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE")
@@ -253,9 +256,12 @@ private slots:
             QString text = declared.isEmpty() ? QString()
                                               : QStringLiteral("<?xml version='1.0' encoding='%1'?>\n")
                                                     .arg(QString::fromLatin1(declared));
-            // Every taken encoding but ASCII carries the é.
+            // Every taken encoding but ASCII carries the é, Shift_JIS a
+            // word of its own whose second byte is "]".
             text += QString::fromLatin1(manyAttributes(count, "u"))
-                    + (codec == "US-ASCII" ? QStringLiteral("cafe</u>") : QStringLiteral("caf\u00e9</u>"));
+                    + (codec == "US-ASCII"    ? QStringLiteral("cafe</u>")
+                       : codec == "Shift_JIS" ? QStringLiteral("\u30AB\u30D5\u30A7\u30BE</u>")
+                                              : QStringLiteral("caf\u00e9</u>"));
             const QByteArray bytes = bom + (codec.isEmpty() ? text.toLatin1() : encoded(text.toLatin1(), codec, text));
             const Refusal expected = !refusal.isEmpty()    ? Refusal::Encoding
                                      : count > most        ? Refusal::TooManyAttributes
@@ -290,6 +296,44 @@ private slots:
         QVERIFY(zepXmlEncoding::choose(head.left(100), true));
     }
 
+    // In Shift_JIS and GB18030 a character's second byte may be "]": the
+    // guard checks the characters, not the bytes, so a CDATA section is
+    // not taken to close early (65 attributes in it are text), nor one
+    // that really closes missed.
+    void guardMultiByte_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QString>("closing"); // a character whose second byte is "]"
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QStringLiteral("\u30BE");
+        QTest::newRow("GB18030") << QByteArray("GB18030") << QStringLiteral("\u4E5A");
+    }
+    void guardMultiByte()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(QString, closing);
+        const QString declaration = QStringLiteral("<?xml version='1.0' encoding='%1'?>").arg(QString::fromLatin1(codec));
+        const QString many = QString::fromLatin1(manyAttributes(zepXmlGuard::kMaxAttributes + 1, "x"));
+        const QString inText = declaration + QStringLiteral("<u><![CDATA[") + closing + QStringLiteral("]>") + many
+                               + QStringLiteral("]]></u>");
+        const QString inMarkup = declaration + QStringLiteral("<u><![CDATA[") + closing + QStringLiteral("]]>") + many
+                                 + QStringLiteral("</x></u>");
+        QVERIFY(encoded({}, codec.constData(), inText).contains("]]>"));
+        QCOMPARE(zepXmlGuard::check(encoded({}, codec.constData(), inText)), Refusal::None);
+        QCOMPARE(zepXmlGuard::check(encoded({}, codec.constData(), inMarkup)), Refusal::TooManyAttributes);
+        QString text;
+        QString reason;
+        QVERIFY(zepXmlGuard::decode(encoded({}, codec.constData(), inText), text, reason, Nesting::Any,
+                                    zepXmlGuard::DocumentTypes::Refused));
+        QCOMPARE(text, inText);
+        // U+FFFD written in GB18030 is a character, not damage.
+        if (codec == "GB18030") {
+            const QString replacement = declaration + QStringLiteral("<u>\uFFFD</u>");
+            QVERIFY(zepXmlGuard::decode(encoded({}, "GB18030", replacement), text, reason, Nesting::Any,
+                                        zepXmlGuard::DocumentTypes::Refused));
+            QCOMPARE(text, replacement);
+        }
+    }
+
     // Bytes the chosen encoding cannot carry are damage, named.
     void guardUndecodable_data()
     {
@@ -298,6 +342,14 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("<u>\xC3\x28</u>") << "UTF-8";
         QTest::newRow("US-ASCII") << QByteArray("<?xml version='1.0' encoding='ascii'?><u>\xE9</u>") << "US-ASCII";
         QTest::newRow("UTF-16, half a unit") << QByteArray("<\0u\0/\0>\0x", 9) << "UTF-16LE";
+        QTest::newRow("Shift_JIS, no such byte") << QByteArray("<?xml version='1.0' encoding='Shift_JIS'?><u>\xFF</u>")
+                                                 << "Shift_JIS";
+        QTest::newRow("Shift_JIS, cut in a character")
+            << QByteArray("<?xml version='1.0' encoding='Shift_JIS'?><u/>\x83") << "Shift_JIS";
+        QTest::newRow("GB18030, cut in a character") << QByteArray("<?xml version='1.0' encoding='GB18030'?><u/>\x81\x30")
+                                                     << "GB18030";
+        QTest::newRow("ISO-8859-7, a byte it leaves out")
+            << QByteArray("<?xml version='1.0' encoding='ISO-8859-7'?><u>\xAE</u>") << "ISO-8859-7";
     }
     void guardUndecodable()
     {
