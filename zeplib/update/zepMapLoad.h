@@ -5,22 +5,24 @@
 // readMapList() keeps the file's text as a template, with the whole list
 // replaced by the marker "---Paste Here---", and reads the entries; the
 // change operations rewrite only the list and carry the text around it
-// through (CR LF read as LF, blank lines folded). Entries are found as
-// elements named "mapfile" in any letter case; attribute names are exact.
+// through (CR LF read as LF, blank lines folded; never read in text mode,
+// which would take the 0x0D bytes out of a UTF-16 line end). Entries are
+// found as elements named "mapfile" in any letter case; attribute names are
+// exact.
 //
 // The file is read in the encoding its byte-order mark or declaration
 // names (zepXmlEncoding: UTF-8, UTF-16, UTF-32, ISO-8859-x, windows-125x,
-// Shift_JIS, GB18030) and rewritten in that same encoding, with its mark
-// when it had one, so every name reads back as it was; a name the encoding
-// cannot hold fails the change and leaves the file as it was.
+// Shift_JIS, GB18030; one naming none that is no UTF-8 as windows-1252,
+// zepDeviceFile) and rewritten in that same encoding, with its mark when it
+// had one, so every name reads back as it was; a name the encoding cannot
+// hold fails the change and leaves the file as it was.
 //
 // The file is device input: a file that cannot be parsed, is longer than
 // zepDeviceFile::kMapListLimit, is refused by zepXmlGuard (a document type
 // that declares nothing is read as if absent), holds bytes its encoding
-// cannot carry, or whose first
-// "<mapfilelist>" ... "</mapfilelist>" (or empty "<mapfilelist/>") is not
-// the start and end tag of its first mapfilelist element (a tag in a
-// comment, say), is refused with an error text and never written. Entries
+// cannot carry, or whose first "<mapfilelist>" ... "</mapfilelist>" (or
+// empty "<mapfilelist/>") is not the start and end tag of its first
+// mapfilelist element (a tag in a comment, say), is refused with an error text and never written. Entries
 // outside the list are read too; a rewrite moves them into the list, so the
 // file holds each entry once and stays well-formed. A rewrite goes to a
 // temporary name beside the file and is renamed over it, so the file is
