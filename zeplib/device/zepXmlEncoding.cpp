@@ -312,6 +312,8 @@ zepXmlEncoding::Decoder::Decoder(const Choice &choice)
     : m_Codec(codecOf(choice))
     , m_Native(isNative(choice.name))
     , m_MultiByte(choice.multiByte)
+    , m_Utf32(choice.name.startsWith("UTF-32"))
+    , m_Little(choice.name.endsWith("LE"))
 {
     if (!m_Codec) {
         m_Failed = true;
@@ -337,8 +339,31 @@ QString zepXmlEncoding::Decoder::decode(QByteArrayView bytes, bool last)
         if (text.endsWith(QLatin1Char('\n')))
             text.chop(1);
     }
+    if (m_Utf32) {
+        // No unit past U+10FFFF, none a surrogate: Qt's decoder makes
+        // characters of those too.
+        m_Unit += bytes.toByteArray();
+        const qsizetype whole = m_Unit.size() - m_Unit.size() % 4;
+        for (qsizetype i = 0; i < whole && !m_Failed; i += 4) {
+            quint32 unit = 0;
+            for (int b = 0; b < 4; ++b)
+                unit = (unit << 8) | uchar(m_Unit[i + (m_Little ? 3 - b : b)]);
+            m_Failed = unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF);
+        }
+        m_Unit.remove(0, whole);
+    }
+    // Every surrogate in its pair, also across blocks.
+    for (qsizetype i = 0; i < text.size() && !m_Failed; ++i) {
+        const QChar c = text.at(i);
+        if (m_High)
+            m_Failed = !c.isLowSurrogate();
+        else
+            m_Failed = c.isLowSurrogate();
+        m_High = !m_Failed && !m_High && c.isHighSurrogate();
+    }
+    m_Failed = m_Failed || (last && m_High);
     if (m_Native) {
-        m_Failed = m_Decoder->hasFailure() || (last && m_Decoder->needsMoreData());
+        m_Failed = m_Failed || m_Decoder->hasFailure() || (last && m_Decoder->needsMoreData());
     } else {
         // Bytes it cannot decode come out as U+FFFD; so does the encoding's
         // own form of that character, which is text.
@@ -349,7 +374,7 @@ QString zepXmlEncoding::Decoder::decode(QByteArrayView bytes, bool last)
             m_Tail = seen.right(m_Replacement.size() - 1);
         }
         m_Replacements -= text.count(kReplacement);
-        m_Failed = m_Replacements < 0;
+        m_Failed = m_Failed || m_Replacements < 0;
     }
     return m_Failed ? QString() : text;
 }

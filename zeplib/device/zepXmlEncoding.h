@@ -120,6 +120,13 @@ public:
         // decode; the others give U+FFFD for it.
         bool m_Native = false;
         bool m_MultiByte = false;
+        // Qt's UTF-32 decoder takes any unit: each is checked to be a code
+        // point; the bytes of one a block cut wait here.
+        bool m_Utf32 = false;
+        bool m_Little = false;
+        QByteArray m_Unit;
+        // A high surrogate that ended the last block, waiting for its low.
+        bool m_High = false;
         bool m_Failed = false;
     };
     // The whole of `bytes` (the mark included, which is dropped) decoded

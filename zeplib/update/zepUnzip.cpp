@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
 #include <QTextCodec>
 #include <QtDebug>
 
@@ -25,7 +26,6 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
-#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -321,23 +321,21 @@ QString shownName(QString name)
 // Whether the file system of `folder` (or of the nearest folder on its way
 // that exists) finds names without regard to case: the first name on the
 // way, on that file system, with a letter whose case can change is looked
-// up with that letter changed. Told by no lookup, it is taken as not.
+// up with that letter changed, and found where its folder lists no entry
+// of the changed name. Told by no name, it is taken as not.
 bool ignoresCase(const QString &folder)
 {
-    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    struct stat held {};
-    bool found = false;
-    for (; !path.isEmpty() && path != QLatin1String("/"); path = QFileInfo(path).path()) {
-        struct stat here {};
-        if (::stat(QFile::encodeName(path).constData(), &here) != 0)
-            continue;
-        if (!found) {
-            held = here;
-            found = true;
-        }
-        if (here.st_dev != held.st_dev)
-            return false;
+    QString root;
+    for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+         !path.isEmpty() && path != QLatin1String("/"); path = QFileInfo(path).path()) {
         const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        const QString mount = QStorageInfo(path).rootPath();
+        if (root.isEmpty())
+            root = mount;
+        if (mount != root)
+            return false;
         const QString name = info.fileName();
         for (qsizetype i = 0; i < name.size(); ++i) {
             const QChar c = name.at(i);
@@ -346,12 +344,9 @@ bool ignoresCase(const QString &folder)
                 continue;
             QString other = name;
             other[i] = changed;
-            struct stat there {};
-            if (::stat(QFile::encodeName(info.path() + QLatin1Char('/') + other).constData(), &there) != 0)
-                return false;
-            // The same file, or (a file system that numbers each name it is
-            // asked for) no other entry of that name in the folder.
-            return there.st_ino == here.st_ino || !QDir(info.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).contains(other);
+            const QDir parent(info.path());
+            return QFileInfo::exists(parent.filePath(other))
+                   && !parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System).contains(other);
         }
     }
     return false;
