@@ -693,19 +693,20 @@ bool zepUnzip::spaceFits(const QString &destination, const QStringList &paths, b
             const QuaZipFileInfo64 &info = m_Entries.at(i);
             const QString &path = paths.at(i);
             const bool folder = isFolderEntry(info);
-            const QStringView parent = QStringView(path).left(folder ? path.size() : qMax<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 0));
+            const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+            const QStringView parent = QStringView(path).left(folder ? path.size() : qMax<qsizetype>(slash, 0));
             if (parent != lastParent) {
                 lastParent = parent;
                 // Every folder on the way, from the top.
                 for (qsizetype at = 0; at >= 0 && at < parent.size();) {
-                    const qsizetype slash = parent.indexOf(QLatin1Char('/'), at);
-                    const QString relative = (slash < 0 ? parent : parent.left(slash)).toString();
+                    const qsizetype next = parent.indexOf(QLatin1Char('/'), at);
+                    const QString relative = (next < 0 ? parent : parent.left(next)).toString();
                     if (!folders.contains(pathKey(relative, foldsCase))) {
                         folders.insert(pathKey(relative, foldsCase));
                         if (makes(relative))
                             space.makeFolder(volume);
                     }
-                    at = slash < 0 ? -1 : slash + 1;
+                    at = next < 0 ? -1 : next + 1;
                 }
             }
             if (folder)
