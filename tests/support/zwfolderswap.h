@@ -1,7 +1,7 @@
-// Another local user at work on a folder the program keeps where others may
+// Another local user at work on what the program keeps where others may
 // write (a TMPDIR of theirs, a shared program folder): a helper thread swaps
-// the folder at a name for one of theirs and back, over and over, between
-// whatever checks and uses the program makes, until stop().
+// the folder (or file) at a name for one of theirs and back, over and over,
+// between whatever checks and uses the program makes, until stop().
 #pragma once
 
 #include <QDir>
@@ -32,17 +32,18 @@ inline QStringList tree(const QString &folder)
 class FolderSwapper
 {
 public:
-    // The folder of ours at `name`; theirs is made beside it.
+    // Ours at `name`; the caller makes theirs (a folder, or a file: any
+    // entry is swapped alike) at `theirs`, beside it.
     explicit FolderSwapper(const QString &name)
         : name(name)
         , aside(name + QStringLiteral(".ours"))
         , theirs(name + QStringLiteral(".theirs"))
     {
-        QDir().mkpath(theirs);
     }
     ~FolderSwapper()
     {
         stop();
+        QFile::remove(theirs);
         QDir(theirs).removeRecursively();
     }
     FolderSwapper(const FolderSwapper &) = delete;
