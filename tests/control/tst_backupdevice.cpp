@@ -4,7 +4,7 @@
 // Backups and the archives are the user's alone; what another user plants
 // or swaps in there is refused.
 #include "ctrltest.h"
-#include "zwOwner.h"
+#include "zwforeign.h"
 #include "zwfatvolume.h"
 #include "zwfolderswap.h"
 #include "zwtest.h"
@@ -48,19 +48,6 @@ int modeOf(const QString &path)
 {
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
-}
-
-// Makes `path` another user's: really (nobody, 65534) where the test runs
-// as root, else through the owner seam (by its inode, which a rename keeps).
-ino_t g_foreign = 0;
-void giveToAnother(const QString &path)
-{
-    if (::geteuid() == 0 && ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0)
-        return;
-    struct stat status {};
-    ::lstat(QFile::encodeName(path).constData(), &status);
-    g_foreign = status.st_ino;
-    zwOwnerSeam = [](const struct stat &st, uid_t owner) { return st.st_ino == g_foreign ? owner + 1 : owner; };
 }
 
 // An archive another user made for the unit: the identity of `serial`,
@@ -206,11 +193,7 @@ private slots:
         qunsetenv("ZW_DEVICE_ROOTS");
     }
 
-    void cleanup()
-    {
-        zwOwnerSeam = nullptr;
-        g_foreign = 0;
-    }
+    void cleanup() { zwOwnerSeam = nullptr; }
 
     // Backups is made and used as data/ is: 0700 whatever the umask, an
     // earlier version's folder open to all tightened, the archive 0600.
@@ -270,11 +253,11 @@ private slots:
         });
         if (kind == QLatin1String("link")) {
             QVERIFY(QFile::link(theirs.path(), backups));
-            giveToAnother(theirs.path());
+            zwtest::giveToAnother(theirs.path());
         } else if (kind == QLatin1String("foreign")) {
             QVERIFY(QDir().mkpath(backups));
             QVERIFY(QFile::setPermissions(backups, QFileDevice::Permissions(0x7777)));
-            giveToAnother(backups);
+            zwtest::giveToAnother(backups);
         } else {
             QVERIFY(writeFile(backups, "x"));
         }
@@ -318,7 +301,7 @@ private slots:
         if (kind == QLatin1String("foreign")) {
             QVERIFY(QFile::remove(archive));
             QVERIFY(theirArchive(archive, d.sSn));
-            giveToAnother(archive);
+            zwtest::giveToAnother(archive);
         } else if (kind == QLatin1String("link")) {
             QVERIFY(QFile::rename(archive, mine));
             QVERIFY(QFile::link(mine, archive));
@@ -359,7 +342,7 @@ private slots:
         QVERIFY(mgr->BackupDevice(d));
         zwtest::FolderSwapper swapper(mgr->backupPath(d));
         QVERIFY(theirArchive(swapper.theirs, d.sSn));
-        giveToAnother(swapper.theirs);
+        zwtest::giveToAnother(swapper.theirs);
         swapper.start();
         for (int i = 0; i < 20; ++i) {
             QVERIFY(writeFile(unit + QStringLiteral("/APP/Display.set"), "changed"));

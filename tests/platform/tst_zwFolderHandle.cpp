@@ -4,7 +4,7 @@
 #include "zwtest.h"
 
 #include "zwFolderHandle.h"
-#include "zwOwner.h"
+#include "zwforeign.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,16 +320,11 @@ private slots:
         QDir(folder).removeRecursively();
         QVERIFY(writeAll(folder + QStringLiteral("/mine.mbk"), "mine"));
         const QString name = folder + QStringLiteral("/x.mbk");
-        static ino_t foreign = 0;
         const auto unseam = qScopeGuard([] { zwOwnerSeam = nullptr; });
         if (kind == QLatin1String("own") || kind == QLatin1String("foreign")) {
             QVERIFY(writeAll(name, "x"));
-            if (kind == QLatin1String("foreign") && ::chown(native(name).constData(), 65534, 65534) != 0) {
-                struct stat status {};
-                QCOMPARE(::stat(native(name).constData(), &status), 0);
-                foreign = status.st_ino;
-                zwOwnerSeam = [](const struct stat &s, uid_t owner) { return s.st_ino == foreign ? owner + 1 : owner; };
-            }
+            if (kind == QLatin1String("foreign"))
+                zwtest::giveToAnother(name);
         } else if (kind == QLatin1String("link")) {
             QVERIFY(QFile::link(folder + QStringLiteral("/mine.mbk"), name));
         } else if (kind == QLatin1String("fifo")) {

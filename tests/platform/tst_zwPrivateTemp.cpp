@@ -6,7 +6,7 @@
 #include "zwtest.h"
 
 #include "zwFolderHandle.h"
-#include "zwOwner.h"
+#include "zwforeign.h"
 #include "zwPrivateTemp.h"
 #include "zwfolderswap.h"
 
@@ -145,13 +145,7 @@ private slots:
         } else {
             QVERIFY(QDir().mkdir(name()));
             QVERIFY(QFile::setPermissions(name(), QFileDevice::Permissions(0x7777)));
-            static ino_t foreign = 0;
-            if (::geteuid() != 0 || ::chown(QFile::encodeName(name()).constData(), 65534, 65534) != 0) {
-                struct stat status {};
-                QCOMPARE(::stat(QFile::encodeName(name()).constData(), &status), 0);
-                foreign = status.st_ino;
-                zwOwnerSeam = [](const struct stat &s, uid_t owner) { return s.st_ino == foreign ? owner + 1 : owner; };
-            }
+            zwtest::giveToAnother(name());
         }
         errno = 0;
         QCOMPARE(heldTemp(), QString());

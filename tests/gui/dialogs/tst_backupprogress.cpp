@@ -7,7 +7,7 @@
 #include "dialogstest.h"
 #include "zwfaultyvolume.h"
 #include "zwfilelimit.h"
-#include "zwOwner.h"
+#include "zwforeign.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -18,9 +18,6 @@
 #include <QTimer>
 
 #include <optional>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace dialogstest;
 
@@ -210,20 +207,16 @@ private slots:
         const QString backup = mgr()->backupPath(dev);
         const QString folder = QFileInfo(backup).path();
         QTemporaryDir theirs;
-        const auto unplant = qScopeGuard([folder] { QFile::remove(folder); });
+        const auto unplant = qScopeGuard([folder] {
+            QFile::remove(folder);
+            zwOwnerSeam = nullptr;
+        });
         if (fault == QLatin1String("backups link"))
             QVERIFY(QFile::link(theirs.path(), folder));
         if (mode == BackupProgressbar::RestoreMode) {
             QVERIFY(mgr()->BackupDevice(dev));
             if (fault == QLatin1String("foreign")) {
-                // Really another user's when root, else by the owner seam.
-                static ino_t foreign = 0;
-                if (::geteuid() != 0 || ::chown(QFile::encodeName(backup).constData(), 65534, 65534) != 0) {
-                    struct stat status {};
-                    QCOMPARE(::stat(QFile::encodeName(backup).constData(), &status), 0);
-                    foreign = status.st_ino;
-                    zwOwnerSeam = [](const struct stat &st, uid_t owner) { return st.st_ino == foreign ? owner + 1 : owner; };
-                }
+                zwtest::giveToAnother(backup);
             } else if (fault == QLatin1String("unsafe")) {
                 QProcess python;
                 python.start(QStringLiteral("python3"),
@@ -258,7 +251,6 @@ private slots:
         Boxes *boxes = nullptr;
         runDialog({dev}, mode, boxes);
         limit.reset();
-        zwOwnerSeam = nullptr;
         std::unique_ptr<Boxes> owned(boxes);
         QCOMPARE(boxes->texts.size(), 1);
         QFETCH(QString, report);

@@ -6,6 +6,7 @@
 #include "zwtest.h"
 
 #include "zwOwner.h"
+#include "zwforeign.h"
 #include "zwtestfiles.h"
 #include "zwSingleInstance.h"
 
@@ -93,16 +94,6 @@ int modeOf(const QString &path)
 void makePrivate(const QString &folder)
 {
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-// Makes `path` another user's: really (nobody, 65534) where the test runs as
-// root, else through the owner seam.
-void giveToAnother(const QString &path)
-{
-    if (::geteuid() == 0 && ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0)
-        return;
-    g_foreign = inodeOf(path);
-    zwOwnerSeam = foreignOwner;
 }
 
 QString userName()
@@ -287,12 +278,12 @@ private slots:
         });
         if (kind == QLatin1String("link")) {
             QVERIFY(QFile::link(theirs, planted));
-            giveToAnother(theirs);
+            zwtest::giveToAnother(theirs);
         } else {
             QVERIFY(QDir().mkpath(planted));
             QVERIFY(QFile::setPermissions(planted, QFileDevice::Permissions(0x7777)));
             if (kind == QLatin1String("foreign"))
-                giveToAnother(planted);
+                zwtest::giveToAnother(planted);
         }
         if (session)
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(planted));
@@ -335,7 +326,7 @@ private slots:
             QVERIFY(QFile::link(temp.filePath(QStringLiteral("theirs")), name));
         } else {
             QVERIFY(QDir().mkpath(name));
-            giveToAnother(name);
+            zwtest::giveToAnother(name);
         }
         const QByteArray savedTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
