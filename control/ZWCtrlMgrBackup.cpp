@@ -69,14 +69,7 @@ void tell(quint32 *failure, quint32 code)
     if (failure)
         *failure = code;
 }
-} // namespace
 
-QString ZWCtrlMgr::backupPath(const ZWUserProfile::DEVINFO &device) const
-{
-    return QStringLiteral("%1/Backups/%2.mbk").arg(m_appDir).arg(device.nPid);
-}
-
-namespace {
 // The folder `folder` reached from its parent (links above it followed
 // once, here) and held in `held` when it is a private folder of the user's
 // (made first when `create`).
@@ -89,6 +82,11 @@ bool holdPrivate(zwFolderHandle &held, const QString &folder, bool create)
            && zwPrivateFolderBelow(held, above, QFile::encodeName(info.fileName()).constData(), create);
 }
 } // namespace
+
+QString ZWCtrlMgr::backupPath(const ZWUserProfile::DEVINFO &device) const
+{
+    return QStringLiteral("%1/Backups/%2.mbk").arg(m_appDir).arg(device.nPid);
+}
 
 bool ZWCtrlMgr::BackupDevice(ZWUserProfile::DEVINFO device, quint32 *failure)
 {

@@ -73,9 +73,11 @@ bool holdRuntimeFolder(zwFolderHandle &held, QString &path, zwSingleInstance::Fa
     path = QFile::decodeName(zwPrivateTempName().c_str());
     struct stat status {};
     const bool there = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-    fault = there && S_ISLNK(status.st_mode)                      ? zwSingleInstance::Fault::RuntimeLink
-            : there && !zwIsOwnUser(zwOwnerOf(status))            ? zwSingleInstance::Fault::RuntimeOtherOwner
-                                                                  : zwSingleInstance::Fault::RuntimeFolder;
+    using Fault = zwSingleInstance::Fault;
+    fault = !there                            ? Fault::RuntimeFolder
+            : S_ISLNK(status.st_mode)         ? Fault::RuntimeLink
+            : !zwIsOwnUser(zwOwnerOf(status)) ? Fault::RuntimeOtherOwner
+                                              : Fault::RuntimeFolder;
     errno = error;
     return false;
 }

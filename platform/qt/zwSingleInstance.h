@@ -63,16 +63,16 @@ public:
     enum class Fault
     {
         None,
-        LockLink,        // the lock file is a symbolic link
-        LockFolder,      // ... a folder
-        LockNotRegular,  // ... a FIFO, a device or a socket
-        LockOtherOwner,  // ... another user's
-        LockHardLinked,  // ... a file with more names than one
-        LockNotWritable, // ... nothing that can be opened or made for writing
-        RuntimeFolder,   // no runtime folder of the user's alone for the socket
-        RuntimeLink,     // ... its name is a symbolic link
-        RuntimeOtherOwner, // ... another user's folder stands at its name
-        Socket,          // the server's socket cannot be made
+        LockLink,            // the lock file is a symbolic link
+        LockFolder,          // ... a folder
+        LockNotRegular,      // ... a FIFO, a device or a socket
+        LockOtherOwner,      // ... another user's
+        LockHardLinked,      // ... a file with more names than one
+        LockNotWritable,     // ... nothing that can be opened or made for writing
+        RuntimeFolder,       // no runtime folder of the user's alone for the socket
+        RuntimeLink,         // ... its name is a symbolic link
+        RuntimeOtherOwner,   // ... another user's folder stands at its name
+        Socket,              // the server's socket cannot be made
         ProgramFolderShared, // others may write the program folder, which cannot be locked
     };
     struct Refusal
