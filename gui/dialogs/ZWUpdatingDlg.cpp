@@ -624,8 +624,11 @@ void ZWUpdatingDlg::selfUpdate()
     WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] ZW upzip is available");
     const QString argument = QStringLiteral("/z\"\"ZwTray\" /L%1\"").arg(languageId(m_pCtrlMgr->GetLanguageIndex()));
     WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] langPrim:%s", argument.toLatin1().constData());
-    const QString program = folder + QStringLiteral("/Zw_Setup.exe");
-    WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] install ZW path:%s", logText(program).constData());
+    // The folder is reached through its descriptor: the setup program is
+    // started in it by a name no other user can change.
+    const QString program = QStringLiteral("./Zw_Setup.exe");
+    const QString shown = ZWCtrlMgr::shownPath(folder + QStringLiteral("/Zw_Setup.exe"));
+    WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] install ZW path:%s", logText(shown).constData());
 
     // The archive was checked only against the MD5 its server named, so
     // its program runs only where the user's settings allow it.
@@ -634,16 +637,16 @@ void ZWUpdatingDlg::selfUpdate()
         runBox(ZWMessageBox::NOTICE_TYPE,
                tr("<p align=center><font size=4><br><br>The Stashwell update has been downloaded, but its setup "
                   "program was not started.<br><br>%1")
-                   .arg(escaped(program)));
+                   .arg(escaped(shown)));
         accept();
         return;
     }
-    if (!m_pCtrlMgr->startProgram(program, {argument})) {
+    if (!m_pCtrlMgr->startProgram(program, {argument}, folder)) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]setup program could not be started");
         runBox(ZWMessageBox::NOTICE_TYPE,
                tr("<p align=center><font size=4><br><br>The setup program of the Stashwell update could not be "
                   "started.<br><br>%1")
-                   .arg(escaped(program)));
+                   .arg(escaped(shown)));
         accept();
         return;
     }

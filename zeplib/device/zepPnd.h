@@ -161,10 +161,13 @@ public:
     // Writes such an archive back onto a unit of the same product id (first
     // four serial characters), except the identity file and the navigation
     // and favourites settings. Each file is replaced only once its entry was
-    // read whole and its CRC matched; names that would leave the unit, and
-    // links on it, are skipped. False with the reason on any failure, coded
-    // with its cause (zepFailure): the unit gone (1056), refusing writes or
-    // full, or the archive damaged.
+    // read whole and its CRC matched; links on the unit are skipped. An
+    // archive with one entry that cannot go onto the unit (a name leading
+    // out of it, a link entry, a file where another entry needs a folder)
+    // is refused before anything is written (zepFailure::kUnsafeEntry).
+    // False with the reason on any failure, coded with its cause
+    // (zepFailure): the unit gone (1056), refusing writes or full, or the
+    // archive damaged.
     bool restoreBackup(QString path);
 
     // Helpers over command output (macOS tools; nothing calls them).

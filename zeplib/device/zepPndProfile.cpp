@@ -292,7 +292,7 @@ void zepPnd::readDocument(const QString &text)
 bool zepPnd::holdProfileFolder(zwFolderHandle &folder, bool create)
 {
     zwFolderHandle temp;
-    return zepUtility::holdPrivateTempFolder(temp, create) && zwPrivateFolderBelow(folder, temp, "pnd", create);
+    return zepUtility::holdPrivateTempFolder(temp) && zwPrivateFolderBelow(folder, temp, "pnd", create);
 }
 
 bool zepPnd::saveProfile()

@@ -510,11 +510,15 @@ private slots:
         QFETCH(bool, startWorks);
         Setting start(QStringLiteral("StartDownloadedSetup"), setting.isEmpty() ? QVariant() : QVariant(setting));
         Setting lang(QStringLiteral("Language"), language);
+        // Through the private temporary folder held, shown by its name.
         const QString folder = ZWCtrlMgr::selfUpdateFolder();
-        QVERIFY(folder.endsWith(QStringLiteral("/Stashwell/Download")));
+        QVERIFY2(folder.startsWith(QLatin1String("/proc/self/fd/")), qPrintable(folder));
+        QVERIFY(ZWCtrlMgr::shownPath(folder).endsWith(QStringLiteral("/Stashwell/Download")));
         QDir(folder).removeRecursively();
         const QByteArray setup = "MZ the setup program";
-        QVERIFY(makeZip(folder + QStringLiteral("/Zw_Setup.zip"), {{QStringLiteral("Zw_Setup.exe"), setup}}));
+        // zip, a program of its own, is given the folder's name.
+        QVERIFY(makeZip(ZWCtrlMgr::shownPath(folder) + QStringLiteral("/Zw_Setup.zip"),
+                        {{QStringLiteral("Zw_Setup.exe"), setup}}));
         zwRecordingProcessStarter starter;
         starter.result = startWorks;
         mgr()->setProcessStarter(&starter);
@@ -533,17 +537,22 @@ private slots:
         QCOMPARE(accepted.size(), 1);
         QCOMPARE(calls.list({QStringLiteral("unZipFile"), QStringLiteral("InstallUpdates")}), QStringList{"unZipFile"});
         QCOMPARE(zwReadFile(folder + QStringLiteral("/Zw_Setup.exe")), setup);
-        const QString program = folder + QStringLiteral("/Zw_Setup.exe");
+        const QString shown = ZWCtrlMgr::shownPath(folder + QStringLiteral("/Zw_Setup.exe"));
+        QVERIFY(!shown.startsWith(QLatin1String("/proc/")));
         if (argument.isEmpty()) {
             QVERIFY(starter.starts.isEmpty());
             QCOMPARE(runner.boxTypes(), QList<int>{ZWMessageBox::NOTICE_TYPE});
             QVERIFY(runner.shown.first().text.contains(QStringLiteral("was not started")));
-            QVERIFY(runner.shown.first().text.contains(program));
+            QVERIFY(runner.shown.first().text.contains(shown));
         } else {
             QCOMPARE(argument.size(), 19);
             QCOMPARE(starter.starts.size(), 1);
-            QCOMPARE(starter.starts.first().program, program);
+            // Started in the folder held, by a name relative to it.
+            QCOMPARE(starter.starts.first().program, QStringLiteral("./Zw_Setup.exe"));
+            QCOMPARE(starter.starts.first().workingDir, folder);
             QCOMPARE(starter.starts.first().arguments, QStringList{argument});
+            if (!startWorks)
+                QVERIFY(runner.shown.first().text.contains(shown));
             QCOMPARE(runner.boxTypes(), startWorks ? QList<int>{} : QList<int>{ZWMessageBox::NOTICE_TYPE});
         }
         // Only a started setup program ends this one, two seconds later.

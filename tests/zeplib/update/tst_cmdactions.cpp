@@ -23,7 +23,7 @@ QString fill(QString text, const DemoRig &rig)
 {
     return text.replace(QStringLiteral("%U"), rig.unitRoot)
         .replace(QStringLiteral("%S"), rig.cardRoot)
-        .replace(QStringLiteral("%T"), rig.tempFolder())
+        .replace(QStringLiteral("%T"), rig.heldTempFolder())
         .replace(QStringLiteral("%R"), rig.fx.root.path())
         .replace(QStringLiteral("%P"), QFileInfo(rig.fx.root.path()).path());
 }
