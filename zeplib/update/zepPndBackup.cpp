@@ -53,12 +53,16 @@ QString zipReason(int code)
 }
 
 // Why the entry `info` cannot be restored onto the unit, or an empty text;
-// `relative` gets its path below the unit's root. `files` and `folders`
-// gather the lower-case paths of the entries met so far (the unit is
-// case-blind): a file where another entry needs a folder, or a folder
-// where another entry is a file, could not be written.
-QString unsafeEntry(const QuaZipFileInfo64 &info, QString &relative, QSet<QString> &files, QSet<QString> &folders)
+// `relative` gets its path below the unit's root. `files` (lower-case path
+// to the entry's own path) and `folders` gather the entries met so far (the
+// unit is case-blind): a file where another entry needs a folder, a folder
+// where another entry is a file, or two files whose names differ only in
+// case could not all be written.
+QString unsafeEntry(const QuaZipFileInfo64 &info, QString &relative, QHash<QString, QString> &files,
+                    QSet<QString> &folders)
 {
+    if (info.name.contains(QChar(0)))
+        return QStringLiteral("its name holds a zero character");
     if (!zepUnzip::safeEntryPath(info.name, &relative))
         return QStringLiteral("its name leads out of the unit");
     if (info.isSymbolicLink())
@@ -74,7 +78,15 @@ QString unsafeEntry(const QuaZipFileInfo64 &info, QString &relative, QSet<QStrin
     if (folderEntry ? files.contains(lower) : folders.contains(lower))
         return folderEntry ? QStringLiteral("another entry is a file of that name")
                            : QStringLiteral("another entry needs a folder of that name");
-    (folderEntry ? folders : files).insert(lower);
+    if (folderEntry) {
+        folders.insert(lower);
+        return QString();
+    }
+    // The same name twice is one file, the later entry's.
+    const auto earlier = files.constFind(lower);
+    if (earlier != files.constEnd() && *earlier != relative)
+        return QStringLiteral("its name differs from entry %1 only in case").arg(*earlier);
+    files.insert(lower, relative);
     return QString();
 }
 
@@ -193,7 +205,7 @@ bool zepPnd::restoreBackup(QString path)
         // onto the unit refuses the archive, and the unit stays as it was.
         QStringList relatives;
         {
-            QSet<QString> files;
+            QHash<QString, QString> files;
             QSet<QString> folders;
             for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
                 const QuaZipFileInfo64 info = entryInfo();
@@ -202,7 +214,7 @@ bool zepPnd::restoreBackup(QString path)
                 if (!why.isEmpty())
                     fail(QStringLiteral("Can not restore %1: entry %2 can not be written onto the unit (%3); nothing was "
                                         "restored")
-                             .arg(path, info.name, why),
+                             .arg(path, zepUnzip::shownName(info.name), why),
                          zepFailure::kUnsafeEntry);
                 relatives.append(relative);
             }

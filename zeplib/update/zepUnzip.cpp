@@ -311,12 +311,12 @@ bool isPlainRelative(const QString &name)
 }
 } // namespace
 
-namespace {
-// An entry name as a message shows it: a zero character as "\0".
-QString shownName(QString name)
+QString zepUnzip::shownName(QString name)
 {
     return name.replace(QChar(0), QLatin1String("\\0"));
 }
+
+namespace {
 
 // Whether the file system of `folder` (or of the nearest folder on its way
 // that exists) finds names without regard to case: the first name on the

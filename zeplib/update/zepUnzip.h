@@ -124,9 +124,12 @@ public:
 
     // The relative path under which an entry named `name` may be written:
     // backslashes become "/", empty and "." parts are dropped. False for an
-    // empty result and for names that could leave the folder: absolute
-    // names, drive prefixes ("C:..."), ".." parts.
+    // empty result, for a name holding a zero character (the file would be
+    // cut at it) and for names that could leave the folder: absolute names,
+    // drive prefixes ("C:..."), ".." parts.
     static bool safeEntryPath(const QString &name, QString *relative);
+    // An entry name as a message shows it: a zero character as "\0".
+    static QString shownName(QString name);
 
 signals:
     // Declared for listeners of the original interface; never emitted.

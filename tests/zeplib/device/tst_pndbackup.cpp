@@ -85,6 +85,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     for name, data in entries:
         link = name.startswith('link:')
         info = zipfile.ZipInfo(name[5:] if link else name)
+        # "\\0" stands for a zero character, which ZipInfo would cut at.
+        info.filename = info.filename.replace('\\0', '\0')
         if link:
             info.create_system = 3
             info.external_attr = 0o120777 << 16
@@ -290,6 +292,13 @@ private slots:
         QTest::newRow("a file, a folder of its name")
             << QStringList{"USR/f", "x", "usr/F/", ""}
             << "entry usr/F/ can not be written onto the unit (another entry is a file of that name)";
+        QTest::newRow("a zero character") << QStringList{"USR/a\\0b.dat", "x"}
+                                          << "entry USR/a\\0b.dat can not be written onto the unit (its name holds "
+                                             "a zero character)";
+        QTest::newRow("two names, one file on the unit")
+            << QStringList{"USR/Readme.TXT", "x", "usr/README.txt", "y"}
+            << "entry usr/README.txt can not be written onto the unit (its name differs from entry USR/Readme.TXT "
+               "only in case)";
     }
     void unsafeEntryRefusesTheArchive()
     {
