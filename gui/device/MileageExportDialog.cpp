@@ -24,6 +24,11 @@ MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *p
     const QLocale language = m_pCtrlMgr->languageLocale();
     for (QCalendarWidget *calendar : {m_pUi->calendarWidget, m_pUi->calendarWidget_2}) {
         calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+        // A calendar starts its week on the system's first day, and a new
+        // locale moves its columns without moving the highlighted cell:
+        // the language's first day is set first, which lays the cells out
+        // again, so the locale that follows moves nothing.
+        calendar->setFirstDayOfWeek(language.firstDayOfWeek());
         calendar->setLocale(language);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     }
@@ -57,6 +62,10 @@ MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *p
 
 MileageExportDialog::~MileageExportDialog()
 {
+    // A field losing the focus as the dialog goes still tells its mark,
+    // and the form is gone by then.
+    for (ZWDateEdit *edit : {m_pUi->dateEdit, m_pUi->dateEdit_2})
+        disconnect(edit, nullptr, this, nullptr);
     delete m_pUi;
 }
 

@@ -40,7 +40,11 @@ protected:
     void fixup(QString &input) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The date of `text`, when it lies within the field's range.
@@ -48,4 +52,6 @@ private:
     void setInvalid(bool invalid);
 
     bool m_invalid = false;
+    // The next release of a press on the text selects it all.
+    bool m_selectOnRelease = false;
 };
