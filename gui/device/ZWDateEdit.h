@@ -8,8 +8,14 @@
 // leaving) and names a date within the field's range. A finished text that
 // names no such date stays as typed and the field shows it as invalid
 // (isInvalid, invalidChanged); its date stays what it was. The mark goes as
-// soon as the text names a date again. Arrows and the mouse step the
-// sections as in QDateEdit. GUI thread.
+// soon as the text names a date again.
+//
+// Reaching the field selects its whole text, so that what is typed
+// replaces it: by the keyboard, or by the first click into it (also into a
+// field that had the focus when its window came). Tab leaves the field;
+// Enter finishes the text and stays, never pressing the dialog's default
+// button. Arrows and the mouse step the sections as in QDateEdit (from
+// the whole text selected, the last section). GUI thread.
 #pragma once
 
 #include <QDate>
