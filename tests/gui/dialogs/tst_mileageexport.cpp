@@ -34,6 +34,30 @@ T *child(QWidget *dialog, const char *name)
 {
     return dialog->findChild<T *>(QLatin1String(name));
 }
+
+// Shown with the keyboard's focus, as the user's window has it.
+bool showActive(QDialog &dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+// The To field reached as a user reaches it: clicked, or by Tab from From.
+bool reachTo(QDialog &dialog, bool click)
+{
+    auto *from = child<ZWDateEdit>(&dialog, "dateEdit");
+    auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
+    if (click) {
+        QTest::mouseClick(to->findChild<QLineEdit *>(), Qt::LeftButton);
+    } else {
+        from->setFocus();
+        if (!QTest::qWaitFor([from] { return from->hasFocus(); }))
+            return false;
+        QTest::keyClick(from, Qt::Key_Tab);
+    }
+    return QTest::qWaitFor([to] { return to->hasFocus(); });
+}
 } // namespace
 
 class TestMileageExport : public QObject
@@ -261,24 +285,14 @@ private slots:
         const Language shown(language);
         Boxes boxes;
         MileageExportDialog dialog(logBook());
-        dialog.show();
-        dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        auto *from = child<ZWDateEdit>(&dialog, "dateEdit");
+        QVERIFY(showActive(dialog));
         auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
         auto *calendar = child<QCalendarWidget>(&dialog, "calendarWidget_2");
         auto *exportButton = child<QPushButton>(&dialog, "btnExport");
         auto *line = to->findChild<QLineEdit *>();
         const QDate before(2013, 6, 15);
         to->setDate(before);
-        if (click) {
-            QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-        } else {
-            from->setFocus();
-            QTRY_VERIFY(from->hasFocus());
-            QTest::keyClick(from, Qt::Key_Tab);
-        }
-        QTRY_VERIFY(to->hasFocus());
+        QVERIFY(reachTo(dialog, click));
         // Reached: the whole text is selected, so typing replaces it.
         QCOMPARE(line->selectedText(), to->text());
         QTest::keyClicks(to, typed);
@@ -322,9 +336,7 @@ private slots:
         const Language shown(QStringLiteral("en-US"));
         Boxes boxes;
         MileageExportDialog dialog(logBook());
-        dialog.show();
-        dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(showActive(dialog));
         auto *from = child<ZWDateEdit>(&dialog, "dateEdit");
         auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
         auto *exportButton = child<QPushButton>(&dialog, "btnExport");
@@ -373,20 +385,10 @@ private slots:
         QFETCH(QDate, stepped);
         const Language shown(language);
         MileageExportDialog dialog(logBook());
-        dialog.show();
-        dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        auto *from = child<ZWDateEdit>(&dialog, "dateEdit");
+        QVERIFY(showActive(dialog));
         auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
         to->setDate(QDate(2013, 6, 15));
-        if (click) {
-            QTest::mouseClick(to->findChild<QLineEdit *>(), Qt::LeftButton);
-        } else {
-            from->setFocus();
-            QTRY_VERIFY(from->hasFocus());
-            QTest::keyClick(from, Qt::Key_Tab);
-        }
-        QTRY_VERIFY(to->hasFocus());
+        QVERIFY(reachTo(dialog, click));
         QTest::keyClick(to, Qt::Key_Up);
         QCOMPARE(to->date(), stepped);
         QTest::keyClick(to, Qt::Key_Down);
