@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include <initializer_list>
+
 MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *parent)
     : ZWDialogBase(parent), m_pUi(new Ui_MileageExportDialog), m_pCtrlMgr(ZWCtrlMgr::getInstance()),
       m_sLogBookPath(sLogBookPath)
@@ -62,10 +64,13 @@ MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *p
 
 MileageExportDialog::~MileageExportDialog()
 {
-    // A field losing the focus as the dialog goes still tells its mark,
-    // and the form is gone by then.
-    for (ZWDateEdit *edit : {m_pUi->dateEdit, m_pUi->dateEdit_2})
-        disconnect(edit, nullptr, this, nullptr);
+    // The field with the focus still finishes its date (and the calendar
+    // follows) when the base's destructor hides the dialog: none of that
+    // may reach this object, whose form is gone by then.
+    const std::initializer_list<QObject *> senders{m_pUi->dateEdit, m_pUi->dateEdit_2, m_pUi->calendarWidget,
+                                                   m_pUi->calendarWidget_2};
+    for (QObject *sender : senders)
+        disconnect(sender, nullptr, this, nullptr);
     delete m_pUi;
 }
 

@@ -12,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
+#include <memory>
 #include <utility>
 
 using namespace dialogstest;
@@ -363,6 +365,29 @@ private slots:
         QCOMPARE(boxes.texts, QStringList{MileageExportDialog::resultMessage(ZWCtrlMgr::MileageWritten)});
         QCOMPARE(m_opener.opened.size(), 1);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // The dialog destroyed while a typed date waits unfinished in the
+    // focused field: the focus leaving it as the dialog goes finishes or
+    // marks the date, and nothing of that reaches the dialog's own members
+    // by then (the sanitizers judge).
+    void destroyedWithADatePending_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a date") << "01/01/2014";
+        QTest::newRow("no date") << "13/45/2014";
+    }
+    void destroyedWithADatePending()
+    {
+        QFETCH(QString, typed);
+        auto dialog = std::make_unique<MileageExportDialog>(logBook());
+        QVERIFY(showActive(*dialog));
+        QVERIFY(reachTo(*dialog, true));
+        QPointer<ZWDateEdit> to = child<ZWDateEdit>(dialog.get(), "dateEdit_2");
+        QTest::keyClicks(to, typed);
+        QCOMPARE(to->text(), typed);
+        dialog.reset();
+        QVERIFY(to.isNull());
     }
 
     // Reached by a click or by Tab (its whole text selected, the cursor at
