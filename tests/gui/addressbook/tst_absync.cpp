@@ -5,9 +5,10 @@
 // thread; and real runs against a demo unit from the tools' generator with
 // the stand-in geocoder: what reaches the unit (read back through a fresh
 // facade), the reports in their order, the tree filled again, the entry
-// count stored in data/device.db (read with the sqlite3 shell), a first
-// read that fails, a device name shown as typed, and a picture of the
-// confirmation.
+// count stored in data/device.db (read with the sqlite3 shell), a local
+// book that cannot be written (read-only, or on a full tmpfs) and its text
+// in the four languages, a first read that fails, a device name shown as
+// typed, and a picture of the confirmation.
 #include "zwtest.h"
 
 #include "commandtest.h"

@@ -1,8 +1,10 @@
 // The mileage export dialog: date fields and calendars follow each other,
-// nothing before 2000, calendars and fields in the program's language, dates
-// typed whole (and the rule that reads them), the export's message per
-// result, the report folder opened only after success, Cancel, and the
-// pictures in en-US and fr-CA.
+// nothing before 2000, calendars and fields in the program's language, each
+// calendar's highlight and first weekday at open, dates typed whole into a
+// field reached by a click or by Tab (and the rule that reads them), Tab
+// and Enter in the fields, the arrows, the export's message per result, the
+// report folder opened only after success, Cancel, the dialog destroyed
+// with a date pending, and the pictures in en-US and fr-CA.
 #include "MileageExportDialog.h"
 #include "ZWDateEdit.h"
 #include "ZWDemoUnitFiles.h"
@@ -330,10 +332,11 @@ private slots:
         QVERIFY(exportButton->isEnabled());
     }
 
-    // By keyboard alone: From reached, typed, Tab, To typed, Tab; then
-    // Enter on Export exports those dates. Enter in a field commits it and
-    // keeps the dialog open.
-    void keyboardOnly()
+    // Both dates typed as the user types them: From clicked (it has had
+    // the focus since the dialog came), typed, Tab, To typed, Enter. Enter
+    // in a field finishes its date and keeps the dialog open, once more
+    // does nothing more; Enter on Export exports those dates.
+    void bothDatesTyped()
     {
         const Language shown(QStringLiteral("en-US"));
         Boxes boxes;
@@ -438,14 +441,16 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("firstDay"); // Qt::DayOfWeek
-        for (const QString &code : Language::codes())
-            QTest::newRow(qPrintable(code)) << code << int(QLocale(code).firstDayOfWeek());
+        QTest::addColumn<QString>("firstColumn"); // its name in the header
+        QTest::newRow("en-US") << "en-US" << int(Qt::Sunday) << "Sun";
+        QTest::newRow("fr-CA") << "fr-CA" << int(Qt::Sunday) << "dim.";
+        QTest::newRow("es-MX") << "es-MX" << int(Qt::Sunday) << "dom";
+        QTest::newRow("pt-BR") << "pt-BR" << int(Qt::Sunday) << "dom.";
     }
     void calendarSelectionAtOpen()
     {
         QFETCH(QString, language);
         QFETCH(int, firstDay);
-        QCOMPARE(firstDay, int(Qt::Sunday)); // in all four
         const Language shown(language);
         // The system's locale starts its week on Monday (LANG=C.UTF-8).
         const QLocale system;
@@ -454,7 +459,6 @@ private slots:
         QLocale::setDefault(system);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const QLocale locale(language);
         for (const auto &[field, name] : {std::pair{"dateEdit", "calendarWidget"}, {"dateEdit_2", "calendarWidget_2"}}) {
             const QDate date = child<QDateEdit>(&dialog, field)->date();
             auto *calendar = child<QCalendarWidget>(&dialog, name);
@@ -467,8 +471,7 @@ private slots:
             // The highlighted cell shows the field's day, under its weekday.
             QCOMPARE(view->model()->data(cell).toString(), QString::number(date.day()));
             QCOMPARE(cell.column(), (date.dayOfWeek() - firstDay + 7) % 7);
-            QCOMPARE(view->model()->data(view->model()->index(0, 0)).toString(),
-                     locale.dayName(firstDay, QLocale::ShortFormat));
+            QTEST(view->model()->data(view->model()->index(0, 0)).toString(), "firstColumn");
         }
     }
 
