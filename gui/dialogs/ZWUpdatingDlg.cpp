@@ -158,9 +158,8 @@ QString ZWUpdatingDlg::timeText(int seconds) const
     if (seconds > 60) {
         const int minutes = seconds / 60;
         const int rest = seconds % 60;
-        // "1 minute " keeps its blank: "1 minute  5 seconds".
-        const QString text = minutes == 1 ? QStringLiteral("%1 %2 ").arg(QStringLiteral("1"), tr("minute"))
-                                          : count(minutes, tr("minutes"));
+        // One blank between the parts, also after "1 minute".
+        const QString text = count(minutes, minutes == 1 ? tr("minute") : tr("minutes"));
         return append(text, rest, rest > 1 ? tr("seconds") : tr("second"));
     }
     return count(seconds, seconds > 1 ? tr("seconds") : tr("second"));
@@ -555,6 +554,16 @@ void ZWUpdatingDlg::scriptFinished()
     }
 }
 
+QString ZWUpdatingDlg::resetPictureText(const QString &desc)
+{
+    const QString reset = QStringLiteral("<p align=center><font size=4>%1").arg(tr(
+        "To complete your software update, please locate and press the RESET button on the rear of your "
+        "device. If your device does not have a RESET button or it can not be located, disconnect your "
+        "device from the USB connection and promptly reconnect it. This process is required to ensure "
+        "proper initialization of your device."));
+    return QStringLiteral("%1<br><br>%2").arg(desc, reset);
+}
+
 void ZWUpdatingDlg::completionMessage()
 {
     const UPDATEINFO *current = job();
@@ -567,12 +576,7 @@ void ZWUpdatingDlg::completionMessage()
         if (m_pCtrlMgr->GetSKU() == QLatin1String("Brazil")) {
             runBox(ZWMessageBox::WAIT_DEVICE_TYPE, QStringLiteral("%1<br>%2").arg(desc, initiated));
         } else {
-            const QString reset = QStringLiteral("<p align=center><font size=4>%1").arg(tr(
-                "To complete your software update, please locate and press the RESET button on the rear of your "
-                "device. If your device does not have a RESET button or it can not be located, disconnect your "
-                "device from the USB connection and promptly reconnect it. This process is required to ensure "
-                "proper initialization of your device."));
-            ZWPicDialog picture(this, QStringLiteral("%1<br><br>%2").arg(desc, reset));
+            ZWPicDialog picture(this, resetPictureText(desc));
             ZWDialogBoxRunner::run(picture);
         }
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  SW update Complete!");
