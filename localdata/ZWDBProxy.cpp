@@ -11,8 +11,11 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QWaitCondition>
+
+#include <sqlite3.h>
 
 #include <map>
 
@@ -658,6 +661,28 @@ bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns
 namespace {
 thread_local QSqlError t_lastFailedWrite;
 } // namespace
+
+qint64 ZWDBProxy::changeStamp(const QString &connectionName)
+{
+    const QSqlDatabase db = ZWDBConnection::forCurrentThread(connectionName);
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return -1;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return -1;
+    // The data version tells the commits of other connections, the count
+    // of changes this connection's own.
+    qint64 version = -1;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(connection, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (version < 0)
+        return -1;
+    return (version << 32) ^ qint64(sqlite3_total_changes64(connection));
+}
 
 QSqlError ZWDBProxy::lastFailedWrite()
 {

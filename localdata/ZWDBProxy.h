@@ -74,6 +74,12 @@ public:
     // first create statement ("table ... already exists") is returned.
     static QSqlError initAddresDBEX(const QString &connectionName);
 
+    // A number that changes whenever the database of connectionName has
+    // changed since it was last taken, by this connection or another one
+    // (SQLite's data version and this connection's count of changes); no
+    // row is read. -1 when the connection is not an open SQLite one.
+    static qint64 changeStamp(const QString &connectionName);
+
     // Value of a column of the current row (refreshes m_record).
     QVariant value(const QString &column);
     QVariant value(int column);

@@ -277,6 +277,10 @@ private:
     void setEditActions(bool copy, bool paste, bool cut, bool selectAll);
     // The validate button follows whether rows await validation.
     void refreshValidateIcon();
+    // What the last count of the rows awaiting validation found, and the
+    // book's change stamp then (ZWDBProxy::changeStamp; -1: none kept).
+    bool m_validatePending = false;
+    qint64 m_validateStamp = -1;
     // Lays out the stack's current pane to the stack's size.
     void fitShownPane();
     // Shows pane when hidden; the POI panes then allow Select All only.

@@ -167,14 +167,14 @@ void ZWAddressBookWidget::deletePOI()
         }
         taken.clear();
         // The remaining items still carry the ids from before the
-        // renumbering: the tree is filled again from the database.
+        // renumbering: the tree is filled again from the database, in
+        // steps, so that a large book does not stop the window.
         if (renumbered || refused)
-            m_tree->setupModel();
+            m_tree->fillInSteps();
         m_ctrl->SetWaitCursor(false);
         if (refused)
             showStoreFailure();
     }
-    if (QAbstractItemModel *model = m_tree->model())
-        m_tree->setCurrentIndex(model->index(0, 0));
+    m_tree->makeFirstRowCurrent();
     WriteLog(1, "[ZWAddressBookWidget][deletePOI]end******************************************");
 }

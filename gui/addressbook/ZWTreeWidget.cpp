@@ -101,7 +101,7 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     setIconSize(QSize(20, 20));
     setIndentation(0);
     setRootIsDecorated(false);
-    setUniformRowHeights(false);
+    setUniformRowHeights(true);
     setSortingEnabled(true);
     setAnimated(true);
     setAllColumnsShowFocus(false);
@@ -476,6 +476,13 @@ void ZWTreeWidget::nextFillStep()
     m_fillTimer->start();
 }
 
+void ZWTreeWidget::makeFirstRowCurrent()
+{
+    m_firstRowPending = m_fill && topLevelItemCount() == 0;
+    if (!m_firstRowPending)
+        setCurrentIndex(model()->index(0, 0));
+}
+
 void ZWTreeWidget::finishFill()
 {
     // Within a step (a slot its insertions reached) the step goes on itself.
@@ -612,6 +619,8 @@ bool ZWTreeWidget::fillStep(int minimumRows, qint64 budgetMs)
     m_inFillStep = true;
     addTopLevelItems(ready);
     m_inFillStep = false;
+    if (m_firstRowPending && topLevelItemCount() > 0)
+        makeFirstRowCurrent();
     return fill.top == fill.tops.size();
 }
 
@@ -673,6 +682,15 @@ void ZWTreeWidget::onExpanded(const QModelIndex &index)
 
 void ZWTreeWidget::expandEverything()
 {
+    // Expanding a tree that is open already would only lay out every row
+    // again.
+    bool open = true;
+    for (int i = 0; i < topLevelItemCount() && open; ++i) {
+        QTreeWidgetItem *top = topLevelItem(i);
+        open = top->childCount() == 0 || top->isExpanded();
+    }
+    if (open)
+        return;
     // Qt 6 reports every item that expandAll opens through expanded(), and
     // onExpanded would make each current in turn.
     const QSignalBlocker quiet(this);
@@ -681,30 +699,14 @@ void ZWTreeWidget::expandEverything()
 
 // ---- Hidden items ----
 
-QSet<QTreeWidgetItem *> ZWTreeWidget::liveItems() const
-{
-    QSet<QTreeWidgetItem *> items;
-    QList<QTreeWidgetItem *> pending;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        pending.append(topLevelItem(i));
-    while (!pending.isEmpty()) {
-        QTreeWidgetItem *item = pending.takeLast();
-        items.insert(item);
-        for (int i = 0; i < item->childCount(); ++i)
-            pending.append(item->child(i));
-    }
-    return items;
-}
-
 QList<QTreeWidgetItem *> ZWTreeWidget::hiddenItems() const
 {
-    // An item deleted since it was hidden is no longer in the tree; its
-    // pointer is only compared, never followed.
-    const QSet<QTreeWidgetItem *> live = liveItems();
+    // An item deleted since it was hidden is no longer in the tree: its
+    // index is no longer valid.
     QList<QTreeWidgetItem *> items;
-    for (QTreeWidgetItem *item : m_hideList)
-        if (live.contains(item))
-            items.append(item);
+    for (const QPersistentModelIndex &index : m_hideList)
+        if (index.isValid())
+            items.append(itemFromIndex(index));
     return items;
 }
 
@@ -715,9 +717,19 @@ bool ZWTreeWidget::hasHiddenItems() const
 
 void ZWTreeWidget::showHiddenItems()
 {
-    for (QTreeWidgetItem *item : hiddenItems())
-        item->setHidden(false);
+    // By row: finding an item's row among 50,000 others is what hiding
+    // and showing items one by one would spend its time on.
+    for (const QPersistentModelIndex &index : std::as_const(m_hideList))
+        if (index.isValid())
+            setRowHidden(index.row(), index.parent(), false);
     m_hideList.clear();
+}
+
+void ZWTreeWidget::hideRow(int row, const QModelIndex &parent)
+{
+    const QModelIndex index = model()->index(row, 0, parent);
+    setRowHidden(row, parent, true);
+    m_hideList.append(QPersistentModelIndex(index));
 }
 
 void ZWTreeWidget::setSearchProgress(SyncProgressbar *dialog)
@@ -744,14 +756,14 @@ void ZWTreeWidget::reportSearchProgress(int total, int current)
 
 void ZWTreeWidget::reshowForSearch(const char *logFormat, bool quick)
 {
-    const QSet<QTreeWidgetItem *> live = liveItems();
-    const int count = m_hideList.size();
+    const int count = int(m_hideList.size());
     for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem *item = m_hideList.at(i);
-        const bool inTree = live.contains(item);
-        WriteLog(1, logFormat, inTree ? logText(getPOIItemData(item, EP_NamePoiRole)).constData() : "");
+        const QPersistentModelIndex &index = m_hideList.at(i);
+        const bool inTree = index.isValid();
+        WriteLog(1, logFormat,
+                 inTree ? logText(getPOIItemData(itemFromIndex(index), EP_NamePoiRole)).constData() : "");
         if (inTree)
-            item->setHidden(false);
+            setRowHidden(index.row(), index.parent(), false);
         if (!quick)
             continue;
         if (i == 10 && count > 60) {
@@ -860,8 +872,10 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
             if (parent) {
                 const QString category = getCategoryItemData(parent, EPC_NameRole).toString();
                 if (!openedCategories.contains(category)) {
+                    // Expanding everything again would change nothing.
+                    if (openedCategories.isEmpty())
+                        expandEverything();
                     openedCategories.append(category);
-                    expandEverything();
                 }
             }
         } else if (item->type() == ET_CategoryItem) {
@@ -878,39 +892,54 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
         emit enableValidateIcon(false);
     }
 
-    const QList<QTreeWidgetItem *> all = findItems(QString(), kMatchFlags, kNameColumn);
-    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record all POI total == %d", int(all.size()));
-    for (int i = 0; i < all.size(); ++i) {
-        QTreeWidgetItem *item = all.at(i);
-        QTreeWidgetItem *parent = item->parent();
-        if (!parent && item->type() == ET_POIItem) {
-            const QString name = getPOIItemData(item, EP_NamePoiRole).toString();
-            if (!matchedPOIs.contains(name)) {
-                item->setHidden(true);
-                m_hideList.append(item);
+    // Every item in the tree's order (each top-level item, then its
+    // children), as a match of the empty text lists them; hidden by row.
+    const int tops = topLevelItemCount();
+    int total = tops;
+    for (int t = 0; t < tops; ++t)
+        total += topLevelItem(t)->childCount();
+    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record all POI total == %d", total);
+    const QSet<QString> pois(matchedPOIs.cbegin(), matchedPOIs.cend());
+    const QSet<QString> categories(matchedCategories.cbegin(), matchedCategories.cend());
+    const QSet<QString> opened(openedCategories.cbegin(), openedCategories.cend());
+    int i = 0;
+    const auto progress = [&] {
+        if (m_searchProgress)
+            m_searchProgress->OnProgressRemain(total, i);
+        ++i;
+    };
+    for (int t = 0; t < tops; ++t) {
+        QTreeWidgetItem *top = topLevelItem(t);
+        if (top->type() == ET_POIItem) {
+            const QString name = getPOIItemData(top, EP_NamePoiRole).toString();
+            if (!pois.contains(name)) {
+                hideRow(t, QModelIndex());
                 WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
                          name.toUtf8().constData());
             }
-        } else if (!parent && item->type() == ET_CategoryItem) {
-            const QString name = getCategoryItemData(item, EPC_NameRole).toString();
-            if (!matchedCategories.contains(name) && !openedCategories.contains(name)) {
-                item->setHidden(true);
-                m_hideList.append(item);
+        } else if (top->type() == ET_CategoryItem) {
+            const QString name = getCategoryItemData(top, EPC_NameRole).toString();
+            if (!categories.contains(name) && !opened.contains(name)) {
+                hideRow(t, QModelIndex());
                 WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
                          name.toUtf8().constData());
             }
-        } else if (parent) {
-            const QString name = getPOIItemData(item, EP_NamePoiRole).toString();
+        }
+        progress();
+        const int children = top->childCount();
+        if (children == 0)
+            continue;
+        const QModelIndex parentIndex = model()->index(t, 0);
+        const bool categoryMatched = categories.contains(getCategoryItemData(top, EPC_NameRole).toString());
+        for (int c = 0; c < children; ++c) {
+            const QString name = getPOIItemData(top->child(c), EP_NamePoiRole).toString();
             WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
-            if (!matchedPOIs.contains(name)
-                && !matchedCategories.contains(getCategoryItemData(parent, EPC_NameRole).toString())) {
-                item->setHidden(true);
-                m_hideList.append(item);
+            if (!pois.contains(name) && !categoryMatched) {
+                hideRow(c, parentIndex);
                 WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide", name.toUtf8().constData());
             }
+            progress();
         }
-        if (m_searchProgress)
-            m_searchProgress->OnProgressRemain(int(all.size()), i);
     }
     m_ctrlMgr->SetWaitCursor(false);
 }

@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
@@ -97,6 +98,10 @@ public:
     bool isFilled() const { return !m_fill; }
     // Makes every item the pending fill has left, now; nothing when none.
     void finishFill();
+    // Makes the first top-level row current (no current item in an empty
+    // tree); while a fill in steps has made no item yet, once its first
+    // items are in.
+    void makeFirstRowCurrent();
 
     // One role's value of item: invalid for a null item or a role that is
     // not one of the POI (0x1030-0x103C) or category (0x1021-0x1023) roles.
@@ -220,8 +225,8 @@ private:
     void setSorted(bool on);
     // expandAll without reporting each item through expanded().
     void expandEverything();
-    // The items that belong to the tree now, at every level.
-    QSet<QTreeWidgetItem *> liveItems() const;
+    // Hides a row (under parent, the top level when invalid) and lists it.
+    void hideRow(int row, const QModelIndex &parent);
     // First step of both passes: shows the listed items again; the quick
     // pass also reports progress and puts up the wait cursor for long lists.
     void reshowForSearch(const char *logFormat, bool quick);
@@ -240,7 +245,9 @@ private:
     int storeDroppedCategory(const QString &name, const QString &memo);
     QTreeWidgetItem *addDroppedCategory(int id, const QString &name, const QString &memo);
 
-    QList<QTreeWidgetItem *> m_hideList;
+    // The rows the last full pass hid, in the order hidden; a row deleted
+    // since has an invalid index.
+    QList<QPersistentModelIndex> m_hideList;
     QList<QPixmap> m_iconList;
     QString m_connectionName;
     ZWCtrlMgr *m_ctrlMgr = nullptr;
@@ -250,6 +257,8 @@ private:
     std::unique_ptr<Fill> m_fill;
     QTimer *m_fillTimer = nullptr;
     bool m_inFillStep = false;
+    // makeFirstRowCurrent waits for the pending fill's first items.
+    bool m_firstRowPending = false;
     quint64 m_fillGeneration = 0;
     // Completes the pending fill at the program's next user input.
     QObject *m_inputGuard = nullptr;
