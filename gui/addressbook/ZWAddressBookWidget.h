@@ -243,6 +243,8 @@ private:
     // The box of a change the address book on this computer did not take
     // (ZWDBProxy::lastFailedWrite); the pane keeps what the user typed.
     void showStoreFailure();
+    // The same for a failure another thread's proxy met.
+    void showStoreFailure(const QSqlError &error);
     // Takes a POI item out of its category (unchecked when left empty) or
     // the top level; logFormat names the caller's log line.
     void takePOIItem(QTreeWidgetItem *item, const char *logFormat);

@@ -73,7 +73,6 @@ int columnOfPOIRole(int role)
     }
 }
 
-constexpr Qt::MatchFlags kMatchFlags = Qt::MatchContains | Qt::MatchRecursive;
 
 } // namespace
 
@@ -138,7 +137,11 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     connect(this, &QTreeView::expanded, this, &ZWTreeWidget::onExpanded);
 }
 
-ZWTreeWidget::~ZWTreeWidget() = default;
+ZWTreeWidget::~ZWTreeWidget()
+{
+    for (QTreeWidgetItem *item : m_discarded)
+        delete item;
+}
 
 QString ZWTreeWidget::placeholderText()
 {
@@ -476,6 +479,56 @@ void ZWTreeWidget::nextFillStep()
     m_fillTimer->start();
 }
 
+void ZWTreeWidget::discardInSteps()
+{
+    const auto deleteFor = [this](qint64 budgetMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_discarded.empty() && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
+            for (int i = 0; i < kRowsPerLook && !m_discarded.empty(); ++i) {
+                delete m_discarded.back();
+                m_discarded.pop_back();
+            }
+        }
+    };
+    // A small book goes at once; a category counts with its POIs.
+    size_t rows = 0;
+    for (const QTreeWidgetItem *item : m_discarded)
+        rows += 1 + size_t(item->childCount());
+    if (rows <= size_t(kReadHereRows)) {
+        deleteFor(-1);
+        return;
+    }
+    if (!m_discardTimer) {
+        m_discardTimer = new QTimer(this);
+        m_discardTimer->setInterval(0);
+        connect(m_discardTimer, &QTimer::timeout, this, [this, deleteFor] {
+            deleteFor(kStepMs);
+            if (m_discarded.empty())
+                m_discardTimer->stop();
+        });
+    }
+    m_discardTimer->start();
+}
+
+QList<QTreeWidgetItem *> ZWTreeWidget::matchingItems(const QString &filter) const
+{
+    // As a recursive match of the name column's display text containing
+    // filter, in any letter case: each top-level item, then its children.
+    QList<QTreeWidgetItem *> matches;
+    const auto test = [&](QTreeWidgetItem *item) {
+        if (item->text(kNameColumn).contains(filter, Qt::CaseInsensitive))
+            matches.append(item);
+    };
+    for (int t = 0; t < topLevelItemCount(); ++t) {
+        QTreeWidgetItem *top = topLevelItem(t);
+        test(top);
+        for (int c = 0; c < top->childCount(); ++c)
+            test(top->child(c));
+    }
+    return matches;
+}
+
 void ZWTreeWidget::makeFirstRowCurrent()
 {
     m_firstRowPending = m_fill && topLevelItemCount() == 0;
@@ -535,10 +588,14 @@ void ZWTreeWidget::beginFill(const QString &filter, bool inSteps)
 {
     Q_ASSERT(!m_inFillStep);
     WriteLog(1, "[ZWTreeWidget][setupModel]");
-    // The items go, and with them whatever the last search hid.
+    // The items go, and with them whatever the last search hid. Taken out
+    // in one go; deleting 50,000 of them is left to the event loop.
     m_fill.reset();
-    clear();
+    selectionModel()->clear();
+    const QList<QTreeWidgetItem *> old = invisibleRootItem()->takeChildren();
+    m_discarded.insert(m_discarded.end(), old.cbegin(), old.cend());
     m_hideList.clear();
+    discardInSteps();
     setSorted(false);
     auto fill = std::make_unique<Fill>(m_ctrlMgr);
     fill->filter = filter;
@@ -835,7 +892,7 @@ void ZWTreeWidget::SearchModel(QString filter)
         WriteLog(1, "[ZWTreeWidget][SearchModel] use no key a word");
     } else {
         setCurrentItem(nullptr);
-        const QList<QTreeWidgetItem *> matches = findItems(filter, kMatchFlags, kNameColumn);
+        const QList<QTreeWidgetItem *> matches = matchingItems(filter);
         emit hideDetailUI(matches.isEmpty() || !chooseFirstMatch(matches, filter, true));
     }
     if (m_searchProgress)
@@ -854,7 +911,7 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
     m_ctrlMgr->SetWaitCursor(true);
     reshowForSearch("[ZWTreeWidget][SortSearchAfter] get hide POI name == %s and set to visible", false);
 
-    const QList<QTreeWidgetItem *> matches = findItems(filter, kMatchFlags, kNameColumn);
+    const QList<QTreeWidgetItem *> matches = matchingItems(filter);
     WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record be selected POI total == %d", int(matches.size()));
     chooseFirstMatch(matches, filter, false);
 

@@ -42,6 +42,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QDragEnterEvent;
 class QMimeData;
@@ -225,6 +226,12 @@ private:
     void setSorted(bool on);
     // expandAll without reporting each item through expanded().
     void expandEverything();
+    // The items whose name contains filter in any letter case, in the
+    // tree's order (each top-level item, then its children).
+    QList<QTreeWidgetItem *> matchingItems(const QString &filter) const;
+    // Deletes the items a refill took out: a few thousand at once, more in
+    // steps from the event loop.
+    void discardInSteps();
     // Hides a row (under parent, the top level when invalid) and lists it.
     void hideRow(int row, const QModelIndex &parent);
     // First step of both passes: shows the listed items again; the quick
@@ -257,6 +264,9 @@ private:
     std::unique_ptr<Fill> m_fill;
     QTimer *m_fillTimer = nullptr;
     bool m_inFillStep = false;
+    // Items a refill took out, still to be deleted.
+    std::vector<QTreeWidgetItem *> m_discarded;
+    QTimer *m_discardTimer = nullptr;
     // makeFirstRowCurrent waits for the pending fill's first items.
     bool m_firstRowPending = false;
     quint64 m_fillGeneration = 0;
