@@ -337,14 +337,21 @@ QSqlError ZWDBProxy::initAddresDBEX(const QString &connectionName)
 
 QVariant ZWDBProxy::value(const QString &column)
 {
-    m_record = m_query.record();
-    return m_record.value(column);
+    // The statement's column names are taken once per statement: a record
+    // of the row would copy every value of it for the one asked.
+    const QString statement = m_query.lastQuery();
+    if (statement != m_columnsOf || m_columns.isEmpty()) {
+        m_columns = m_query.record();
+        m_columns.clearValues();
+        m_columnsOf = statement;
+    }
+    const int at = m_columns.indexOf(column);
+    return at < 0 ? QVariant() : m_query.value(at);
 }
 
 QVariant ZWDBProxy::value(int column)
 {
-    m_record = m_query.record();
-    return m_record.value(column);
+    return m_query.value(column);
 }
 
 bool ZWDBProxy::ExecSQL(const QString &statement)
@@ -438,6 +445,25 @@ void ZWDBProxy::SelectNotEqual(const QString &table, const QString &column, cons
 {
     static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ? AND %3 != ?";
     select(Shape(kForm, {table, column, unequalColumn}), {&value, &unequalValue});
+    m_record = m_query.record();
+}
+
+QList<qint64> ZWDBProxy::SelectRowidsNotEqual(const QString &table, const QString &column, const QVariant &value,
+                                              const QString &unequalColumn, const QVariant &unequalValue)
+{
+    static const char kForm[] = "SELECT rowid FROM %1 WHERE %2 = ? AND %3 != ?";
+    select(Shape(kForm, {table, column, unequalColumn}), {&value, &unequalValue}, true);
+    QList<qint64> rowids;
+    while (m_query.next())
+        rowids.append(m_query.value(0).toLongLong());
+    return rowids;
+}
+
+void ZWDBProxy::SelectRow(const QString &table, qint64 rowid)
+{
+    static const char kForm[] = "SELECT * FROM %1 WHERE rowid = ?";
+    const QVariant key(rowid);
+    select(Shape(kForm, {table}), {&key}, true);
     m_record = m_query.record();
 }
 

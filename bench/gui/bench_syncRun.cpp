@@ -29,6 +29,16 @@
 // book and of the raw file (goal: at most 0.1 on the unit).
 //
 //   TMPDIR=/var/tmp bench_syncRun durable [entries]
+//
+// With "changed": for both book kinds, a first copy of N entries (50,000 by
+// default) into an empty local book, then 1% of the local rows changed (a
+// new phone, ticked to be synchronised) and a Sync that sends them to the
+// unit. Prints each run's peak resident memory above its start (goal: the
+// changed run's at most 1.5x the first copy's) and what the process keeps
+// after the changed run, before and after the allocator gives its free
+// pages back (goal: within 20 MB of the start).
+//
+//   bench_syncRun changed [entries]
 #include "BenchUnit.h"
 #include "SyncFlow.h"
 #include "zwsqlitelayer.h"
@@ -43,6 +53,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <malloc.h>
@@ -110,8 +121,36 @@ double resetPeak()
     return peakMegabytes();
 }
 
+// The largest anonymous, file and shared-memory parts of the resident
+// size seen by samplePeaks, in MB.
+struct RssParts
+{
+    double anon = 0, file = 0, shmem = 0;
+};
+RssParts g_rssPeaks;
+
+void samplePeaks()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const double mb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong() / 1024.0;
+        if (line.startsWith("RssAnon:"))
+            g_rssPeaks.anon = qMax(g_rssPeaks.anon, mb);
+        else if (line.startsWith("RssFile:"))
+            g_rssPeaks.file = qMax(g_rssPeaks.file, mb);
+        else if (line.startsWith("RssShmem:"))
+            g_rssPeaks.shmem = qMax(g_rssPeaks.shmem, mb);
+    }
+}
+
 Run timedRun()
 {
+    g_rssPeaks = RssParts();
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, &samplePeaks);
+    sampler.start(20);
     ZWSyncStatus status;
     QWidget page;
     SyncFlow flow(&page, &status, kConnection);
@@ -152,6 +191,30 @@ bool localRows(int n, const QString &serial)
 }
 
 int entriesOnUnit(ZWCtrlMgr *mgr);
+
+// The resident size now, in MB; -1 where unknown.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024.0;
+    }
+    return -1;
+}
+
+// One row in a hundred of the serial changed on the computer: a new phone,
+// ticked to be synchronised. The number of rows changed; -1 on failure.
+int changeRows(const QString &serial)
+{
+    QSqlQuery change(QSqlDatabase::database(kConnection));
+    change.prepare(QStringLiteral("update addressbooks set phone = '+1 760 555 0000', sync = 1 "
+                                  "where SN = ? and id % 100 = 0"));
+    change.addBindValue(serial);
+    return change.exec() ? change.numRowsAffected() : -1;
+}
 
 // Per entry, less pauses, of a Sync pushing n new rows; negative on failure.
 // ready runs once the unit and the local rows are made.
@@ -312,6 +375,50 @@ int main(int argc, char **argv)
                      double(unitSyncs) / n, double(localSyncs) / n, double(rawSyncs) / n);
         bench::signOut(mgr, profile);
         return push * n / raw <= 10 && double(unitSyncs) / n <= 0.1 ? 0 : 1;
+    }
+
+    if (argc > 1 && QByteArray(argv[1]) == "changed") {
+        const int n = argc > 2 ? qMax(100, atoi(argv[2])) : 50000;
+        bool within = true;
+        for (const bool abx : {false, true}) {
+            const char *kind = abx ? "abx" : "database";
+            mgr->pLib->pndDisconnect(QString());
+            if (!bench::makeUnit(root, abx, n) || !bench::freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
+                std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
+                return 1;
+            }
+            const double firstStart = resetPeak();
+            const Run first = timedRun();
+            const double firstPeak = peakMegabytes();
+            const int changed = changeRows(profile.sActSn);
+            const double changedStart = resetPeak();
+            const Run again = timedRun();
+            const double changedPeak = peakMegabytes();
+            const RssParts parts = g_rssPeaks;
+            const double kept = residentMegabytes();
+            malloc_trim(0);
+            const double trimmed = residentMegabytes();
+            if (first.seconds < 0 || again.seconds < 0 || changed <= 0) {
+                std::fprintf(out, "%s %d: a run did not end cleanly\n", kind, n);
+                return 1;
+            }
+            const double firstGrowth = firstPeak - firstStart;
+            const double changedGrowth = changedPeak - changedStart;
+            std::fprintf(out, "%-8s %d entries: first copy peak %.0f MB (+%.0f from %.0f); %d changed: peak %.0f MB "
+                              "(+%.0f from %.0f), ratio %.2f (goal <= 1.5); %.1f s\n",
+                         kind, n, firstPeak, firstGrowth, firstStart, changed, changedPeak, changedGrowth,
+                         changedStart, changedGrowth / qMax(1.0, firstGrowth), again.seconds);
+            std::fprintf(out, "%-8s   the changed run's largest parts: %.0f MB anonymous, %.0f MB files, %.0f MB "
+                              "shared memory\n",
+                         kind, parts.anon, parts.file, parts.shmem);
+            std::fprintf(out, "%-8s   after the changed run: %.0f MB kept (%+.0f), %.0f MB after malloc_trim (%+.0f; "
+                              "goal within 20)\n",
+                         kind, kept, kept - changedStart, trimmed, trimmed - changedStart);
+            std::fflush(out);
+            within = within && changedGrowth <= 1.5 * firstGrowth && trimmed - changedStart <= 20;
+        }
+        bench::signOut(mgr, profile);
+        return within ? 0 : 1;
     }
 
     if (argc > 1 && QByteArray(argv[1]) == "push") {

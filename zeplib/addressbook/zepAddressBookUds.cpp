@@ -229,7 +229,9 @@ bool openForChange(zepAddressBook &book, const QString &drive, QString &volumePa
 
 // The database a batch holds open, and what its first update or delete
 // learnt of the book: every entry of a simple group by the identities of its
-// addresses with a position, in the order of the walk.
+// addresses with a position, in the order of the walk. An entry is kept by
+// its row's OID and loaded again when a change matches it: holding every
+// row of a large book would hold its contact, addresses and positions too.
 struct zepAddressBook::UdsBatch
 {
     QString volume;
@@ -240,6 +242,9 @@ struct zepAddressBook::UdsBatch
     bool indexed = false;
     struct Entry
     {
+        int oid = 0;
+        // Only for a row without an OID yet (written in a held transaction
+        // that gave it none).
         zepCUdsAddressBook row;
         QStringList keys;
         bool removed = false;
@@ -265,12 +270,32 @@ struct zepAddressBook::UdsBatch
     void add(const zepCUdsAddressBook &row, const QStringList &keys)
     {
         const int at = int(entries.size());
-        entries.push_back(Entry{row, keys, false});
+        Entry entry;
+        entry.oid = row.GetOid();
+        if (entry.oid == 0)
+            entry.row = row;
+        entry.keys = keys;
+        entries.push_back(std::move(entry));
         for (const QString &key : keys) {
             QList<int> &list = byIdentity[key];
             if (!list.contains(at))
                 list.append(at);
         }
+    }
+    // The entry's row, loaded by its OID; throws the store's code when the
+    // row is gone.
+    zepCUdsAddressBook row(const Entry &entry)
+    {
+        if (entry.oid == 0)
+            return entry.row;
+        zepCUDSRecord *record = nullptr;
+        const int rc = context.GetContext()->LoadRecord(std::uint32_t(entry.oid), zepCUdsAddressBook::GetTableId(),
+                                                         &record);
+        if (rc < 0 || !record)
+            UdsThrow(rc < 0 ? rc : UDS_E_NOT_OBJECT);
+        zepCUdsAddressBook loaded(record);
+        record->Release();
+        return loaded;
     }
     void rekey(int at, const QStringList &keys)
     {
@@ -403,17 +428,17 @@ bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QStrin
     if (own)
         context.BeginTransaction();
     for (int at : matches) {
-        UdsBatch::Entry &entry = batch.entries[size_t(at)];
-        zepCUdsContact contact = entry.row.Contact();
+        zepCUdsAddressBook row = batch.row(batch.entries[size_t(at)]);
+        zepCUdsContact contact = row.Contact();
         const QString name = qtext(contact.Name());
         zepCUdsAddress home = contact.HomeAddress();
         zepCUdsAddress business = contact.BusinessAddress();
-        change(entry.row, contact, name, home, business);
-        entry.removed = removes;
+        change(row, contact, name, home, business);
+        batch.entries[size_t(at)].removed = removes;
         if (removes) {
             batch.rekey(at, {});
         } else {
-            zepCUdsContact now = entry.row.Contact();
+            zepCUdsContact now = row.Contact();
             batch.rekey(at, identityKeys(now, qtext(now.Name())));
         }
     }
