@@ -93,17 +93,24 @@ double medianOf(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The peak resident size since resetPeak(), in MB; -1 where unknown.
-double peakMegabytes()
+// A size line of /proc/self/status ("VmHWM:", "VmRSS:"), in MB; -1 where
+// unknown.
+double statusMegabytes(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() / 1024.0;
     }
     return -1;
+}
+
+// The peak resident size since resetPeak(), in MB; -1 where unknown.
+double peakMegabytes()
+{
+    return statusMegabytes("VmHWM:");
 }
 
 // The peak resident size is brought down to the present one (Linux
@@ -191,19 +198,6 @@ bool localRows(int n, const QString &serial)
 }
 
 int entriesOnUnit(ZWCtrlMgr *mgr);
-
-// The resident size now, in MB; -1 where unknown.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024.0;
-    }
-    return -1;
-}
 
 // One row in a hundred of the serial changed on the computer: a new phone,
 // ticked to be synchronised. The number of rows changed; -1 on failure.
@@ -395,9 +389,9 @@ int main(int argc, char **argv)
             const Run again = timedRun();
             const double changedPeak = peakMegabytes();
             const RssParts parts = g_rssPeaks;
-            const double kept = residentMegabytes();
+            const double kept = statusMegabytes("VmRSS:");
             malloc_trim(0);
-            const double trimmed = residentMegabytes();
+            const double trimmed = statusMegabytes("VmRSS:");
             if (first.seconds < 0 || again.seconds < 0 || changed <= 0) {
                 std::fprintf(out, "%s %d: a run did not end cleanly\n", kind, n);
                 return 1;

@@ -15,11 +15,18 @@
 // A fill reads the rows first, then makes the items in the tree's order
 // (sorting is off meanwhile and comes back on at the end, with nothing left
 // to move). setupModel does it all before it returns; fillInSteps, which the
-// tree's own construction uses, makes the items in short steps from the
-// event loop, so that a large book never stops the window for long. While
-// such a fill is pending, every operation on the items as a whole (the
-// search passes, a drop, the root fill) and any user input to the program
-// complete it first; a category always enters the tree with all its POIs.
+// tree's own construction, the refill after a Sync and after a category's
+// deletion use, makes the items in short steps from the event loop, so that
+// a large book never stops the window for long. While such a fill is
+// pending, every operation on the items as a whole (the search passes, a
+// drop, the root fill) and any user input to the program complete it first;
+// a category always enters the tree with all its POIs. A refill takes the
+// old items out at once and deletes a large book's in steps.
+//
+// All rows have one height (the one every row's contents give it), and
+// the search passes hide and show rows by their place: with 50,000 rows,
+// looking an item's row up, or summing rows' heights, is what would stop
+// the window.
 //
 // Drag and drop (ZWTreeWidgetDrag.cpp) copies entries between the trees of
 // two device pages: the payload names the dragged entries by id and their
