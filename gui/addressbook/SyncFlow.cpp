@@ -127,7 +127,11 @@ bool SyncFlow::SyncProgress()
         CloseProgressBar();
     }
     WriteLog(1, "[SyncFlow][SyncProgress]end");
-    // The run's two copies of a large book are freed; the pages go back.
+    // What the run learnt of a large book goes, and its pages with it.
+    m_pendingUids = {};
+    m_seen = {};
+    m_seenByUid = {};
+    m_written = {};
     ZWCtrlMgr::returnFreeMemory();
     // A run that stopped did not bring the two sides together.
     return !m_bStop;

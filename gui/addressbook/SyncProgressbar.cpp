@@ -61,6 +61,8 @@ void SyncProgressbar::OnProgressRemain(int total, int currentNumber)
     QMutexLocker lock(&m_mutex);
     m_latestTotal = total;
     m_latestCurrent = currentNumber;
+    // The count label stays hidden: its text costs no repaint.
+    ui->perLabel->setText(QStringLiteral("(%1/%2)").arg(currentNumber).arg(total));
     if (!m_shown.isValid() || currentNumber >= total || m_shown.elapsed() >= kRepaintMs) {
         showProgress();
         return;
@@ -83,7 +85,6 @@ void SyncProgressbar::showProgress()
         m_repaint->stop();
     m_shown.start();
     ui->progressBar->setValue(percentShown(m_latestTotal, m_latestCurrent));
-    ui->perLabel->setText(QStringLiteral("(%1/%2)").arg(m_latestCurrent).arg(m_latestTotal));
     // Painted with the next paint event.
     update();
 }

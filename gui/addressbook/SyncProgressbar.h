@@ -43,9 +43,10 @@ public:
 public slots:
     // Shows currentNumber of total. Callable from any thread: a call from
     // another thread is handed to the GUI thread with the same arguments.
-    // The first call and the last (currentNumber reaching total) show at
-    // once; calls in between at most every kRepaintMs, the latest values
-    // then: a run of thousands of entries repaints a few times a second.
+    // The count takes every call; the bar shows the first call and the
+    // last (currentNumber reaching total) at once, calls in between at most
+    // every kRepaintMs, the latest values then: a run of thousands of
+    // entries repaints a few times a second.
     void OnProgressRemain(int total, int currentNumber);
 
     // Escape and the window's close request end nothing; only the owner's

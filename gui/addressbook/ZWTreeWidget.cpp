@@ -100,7 +100,7 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     setIconSize(QSize(20, 20));
     setIndentation(0);
     setRootIsDecorated(false);
-    setUniformRowHeights(true);
+    setUniformRowHeights(false);
     setSortingEnabled(true);
     setAnimated(true);
     setAllColumnsShowFocus(false);

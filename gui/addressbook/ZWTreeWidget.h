@@ -23,10 +23,8 @@
 // a category always enters the tree with all its POIs. A refill takes the
 // old items out at once and deletes a large book's in steps.
 //
-// All rows have one height (the one every row's contents give it), and
-// the search passes hide and show rows by their place: with 50,000 rows,
-// looking an item's row up, or summing rows' heights, is what would stop
-// the window.
+// The search passes hide and show rows by their place: with 50,000 rows,
+// looking each item's row up is what would stop the window.
 //
 // Drag and drop (ZWTreeWidgetDrag.cpp) copies entries between the trees of
 // two device pages: the payload names the dragged entries by id and their

@@ -112,12 +112,10 @@ private slots:
         QCOMPARE(dialog.ui->progressBar->value(), 10);
         dialog.OnProgressRemain(200, 40);
         dialog.OnProgressRemain(200, 60);
-        if (clock.elapsed() < SyncProgressbar::kRepaintMs) {
+        QCOMPARE(dialog.ui->perLabel->text(), QStringLiteral("(60/200)"));
+        if (clock.elapsed() < SyncProgressbar::kRepaintMs)
             QCOMPARE(dialog.ui->progressBar->value(), 10);
-            QCOMPARE(dialog.ui->perLabel->text(), QStringLiteral("(20/200)"));
-        }
-        QTRY_COMPARE(dialog.ui->perLabel->text(), QStringLiteral("(60/200)"));
-        QCOMPARE(dialog.ui->progressBar->value(), 30);
+        QTRY_COMPARE(dialog.ui->progressBar->value(), 30);
         dialog.OnProgressRemain(200, 80);
         dialog.OnProgressRemain(200, 200);
         QCOMPARE(dialog.ui->progressBar->value(), 100);

@@ -44,8 +44,7 @@ private slots:
         QCOMPARE(tree->iconSize(), QSize(20, 20));
         QCOMPARE(tree->indentation(), 0);
         QVERIFY(!tree->rootIsDecorated());
-        // Every row is as high as its own contents make it: see rowHeights.
-        QVERIFY(tree->uniformRowHeights());
+        QVERIFY(!tree->uniformRowHeights());
         QVERIFY(tree->isSortingEnabled());
         QVERIFY(tree->isAnimated());
         QVERIFY(!tree->allColumnsShowFocus());
@@ -317,30 +316,6 @@ private slots:
             QVERIFY(std::any_of(spy.cbegin(), spy.cend(),
                                 [](const QList<QVariant> &a) { return !a.at(0).toModelIndex().isValid(); }));
         }
-    }
-
-    // The rows share one height, and it is the one each row's own contents
-    // give it: categories with and without POIs, POIs at the top level and
-    // in a category, ticked, half ticked or not, of every icon.
-    void rowHeights()
-    {
-        Host host;
-        QVERIFY(host.show());
-        host.tree->expandAll();
-        const auto heights = [&] {
-            QList<int> all;
-            for (int t = 0; t < host.tree->topLevelItemCount(); ++t) {
-                QTreeWidgetItem *top = host.tree->topLevelItem(t);
-                all.append(host.tree->visualItemRect(top).height());
-                for (int c = 0; c < top->childCount(); ++c)
-                    all.append(host.tree->visualItemRect(top->child(c)).height());
-            }
-            return all;
-        };
-        const QList<int> shared = heights();
-        QVERIFY(shared.size() > 10);
-        host.tree->setUniformRowHeights(false);
-        QCOMPARE(heights(), shared);
     }
 
     // The refill drops the search's hidden items; items deleted by others
