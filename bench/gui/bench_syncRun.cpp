@@ -199,6 +199,13 @@ bool localRows(int n, const QString &serial)
 
 int entriesOnUnit(ZWCtrlMgr *mgr);
 
+// A new unit of n entries at root, connected, over an empty local book.
+bool connectFreshUnit(ZWCtrlMgr *mgr, const QString &root, bool abx, int n)
+{
+    mgr->pLib->pndDisconnect(QString());
+    return bench::makeUnit(root, abx, n) && bench::freshLocalBook(mgr) && mgr->pLib->pndConnect(root);
+}
+
 // One row in a hundred of the serial changed on the computer: a new phone,
 // ticked to be synchronised. The number of rows changed; -1 on failure.
 int changeRows(const QString &serial)
@@ -376,8 +383,7 @@ int main(int argc, char **argv)
         bool within = true;
         for (const bool abx : {false, true}) {
             const char *kind = abx ? "abx" : "database";
-            mgr->pLib->pndDisconnect(QString());
-            if (!bench::makeUnit(root, abx, n) || !bench::freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
+            if (!connectFreshUnit(mgr, root, abx, n)) {
                 std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
                 return 1;
             }
@@ -460,8 +466,7 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             for (int s = 0; s < 2; ++s) {
                 const int n = s == 0 ? small : large;
-                mgr->pLib->pndDisconnect(QString());
-                if (!bench::makeUnit(root, abx, n) || !bench::freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
+                if (!connectFreshUnit(mgr, root, abx, n)) {
                     std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
                     return 1;
                 }
