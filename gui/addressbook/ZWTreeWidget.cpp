@@ -16,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMetaObject>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSqlRecord>
 #include <QSignalBlocker>
@@ -481,20 +483,27 @@ void ZWTreeWidget::nextFillStep()
 
 void ZWTreeWidget::discardInSteps()
 {
-    const auto deleteFor = [this](qint64 budgetMs) {
+    // A category counts with its POIs.
+    const auto rowsOf = [](const QTreeWidgetItem *item) { return 1 + size_t(item->childCount()); };
+    const auto deleteFor = [this, rowsOf](qint64 budgetMs) {
         QElapsedTimer clock;
         clock.start();
-        while (!m_discarded.empty() && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
-            for (int i = 0; i < kRowsPerLook && !m_discarded.empty(); ++i) {
-                delete m_discarded.back();
-                m_discarded.pop_back();
+        size_t rows = 0;
+        while (!m_discarded.empty()) {
+            rows += rowsOf(m_discarded.back());
+            delete m_discarded.back();
+            m_discarded.pop_back();
+            if (budgetMs >= 0 && rows >= size_t(kRowsPerLook)) {
+                if (clock.elapsed() >= budgetMs)
+                    return;
+                rows = 0;
             }
         }
     };
-    // A small book goes at once; a category counts with its POIs.
+    // A small book goes at once.
     size_t rows = 0;
     for (const QTreeWidgetItem *item : m_discarded)
-        rows += 1 + size_t(item->childCount());
+        rows += rowsOf(item);
     if (rows <= size_t(kReadHereRows)) {
         deleteFor(-1);
         return;
@@ -739,19 +748,66 @@ void ZWTreeWidget::onExpanded(const QModelIndex &index)
 
 void ZWTreeWidget::expandEverything()
 {
-    // Expanding a tree that is open already would only lay out every row
-    // again.
-    bool open = true;
-    for (int i = 0; i < topLevelItemCount() && open; ++i) {
+    // Only categories hold rows: the other rows look the same open or
+    // closed. expandAll would open every row and keep a persistent index
+    // for each, which every later insertion or removal walks through.
+    QModelIndexList closed;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem *top = topLevelItem(i);
-        open = top->childCount() == 0 || top->isExpanded();
+        if ((top->type() == ET_CategoryItem || top->childCount() > 0) && !top->isExpanded())
+            closed.append(indexFromItem(top));
     }
-    if (open)
+    if (closed.isEmpty())
         return;
-    // Qt 6 reports every item that expandAll opens through expanded(), and
-    // onExpanded would make each current in turn.
+    // Qt 6 reports every item it opens through expanded(), and onExpanded
+    // would make each current in turn. With a layout pending, each
+    // expansion is only noted; the one layout follows.
     const QSignalBlocker quiet(this);
-    expandAll();
+    scheduleDelayedItemsLayout();
+    for (const QModelIndex &index : std::as_const(closed))
+        expand(index);
+    executeDelayedItemsLayout();
+}
+
+// Rows off screen need no repaint. The view finds a row's place by adding
+// up the heights of all rows between it and the top of the view: with
+// 50,000 rows, a selection or a current row far from the view took seconds
+// to measure.
+
+QModelIndexList ZWTreeWidget::rowsOnScreen() const
+{
+    QModelIndexList rows;
+    const QRect area = viewport()->rect();
+    for (QModelIndex row = indexAt(area.topLeft()); row.isValid(); row = indexBelow(row)) {
+        if (visualRect(row).top() > area.bottom())
+            break;
+        rows.append(row.siblingAtColumn(0));
+    }
+    return rows;
+}
+
+QRegion ZWTreeWidget::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    if (selection.isEmpty())
+        return region;
+    for (const QModelIndex &row : rowsOnScreen()) {
+        const int columns = model()->columnCount(row.parent());
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex cell = row.siblingAtColumn(column);
+            if (!isColumnHidden(column) && selection.contains(cell))
+                region += visualRect(cell);
+        }
+    }
+    return region;
+}
+
+void ZWTreeWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // An editor open on the previous row still needs the view's handling.
+    const bool drawnOrEdited = !previous.isValid() || state() == EditingState
+                               || rowsOnScreen().contains(previous.siblingAtColumn(0));
+    QTreeWidget::currentChanged(current, drawnOrEdited ? previous : QModelIndex());
 }
 
 // ---- Hidden items ----

@@ -204,6 +204,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     // Drags the selected items with the current item's picture.
     void startDrag(Qt::DropActions supportedActions) override;
+    // The part of the viewport that shows rows of selection: only the rows
+    // on screen are looked at.
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    // The view's own handling, without the repaint of a previous current
+    // row that is off screen.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     // The rows of one fill and how far its items are made (ZWTreeWidget.cpp).
@@ -229,7 +235,8 @@ private:
     QTreeWidgetItem *makePOIItem(const FillRow &row, QHash<QString, QVariant> *typeIds);
     // Sorting on or off, the header keeping its look either way.
     void setSorted(bool on);
-    // expandAll without reporting each item through expanded().
+    // Opens every category, as expandAll shows the tree, without reporting
+    // each through expanded().
     void expandEverything();
     // The items whose name contains filter in any letter case, in the
     // tree's order (each top-level item, then its children).
@@ -237,6 +244,8 @@ private:
     // Deletes the items a refill took out: a few thousand at once, more in
     // steps from the event loop.
     void discardInSteps();
+    // The rows the viewport shows (column 0), top to bottom.
+    QModelIndexList rowsOnScreen() const;
     // Hides a row (under parent, the top level when invalid) and lists it.
     void hideRow(int row, const QModelIndex &parent);
     // First step of both passes: shows the listed items again; the quick
