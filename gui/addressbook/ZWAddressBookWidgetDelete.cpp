@@ -140,20 +140,21 @@ void ZWAddressBookWidget::deletePOI()
                 const QString categoryName = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_NameRole).toString();
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete THE %s CATEGORY", name(item).constData());
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete id = %d", id.toInt());
-                // Its POIs' deletions are recorded for the units first, or
-                // they would stay on them.
-                if (!m_ctrl->deletePOICategory(id, m_connectionName)) {
-                    storeFailure = ZWDBProxy::lastFailedWrite();
-                    refused = true;
-                    break;
-                }
-                // The deletions and the renumbering touch every POI row of
-                // the book: on a worker, the window painting meanwhile.
+                // The records for the units, the deletions and the
+                // renumbering touch every POI row of the category or the
+                // book: on a worker, the window painting meanwhile.
+                bool stored = false;
                 QSqlError failure;
                 runOffWindow([&] {
+                    // Its POIs' deletions are recorded for the units first,
+                    // or they would stay on them.
+                    if (!m_ctrl->deletePOICategory(id, m_connectionName)) {
+                        failure = ZWDBProxy::lastFailedWrite();
+                        return;
+                    }
                     ZWDBProxy worker(m_connectionName);
                     worker.m_strTable = kCategories;
-                    bool stored = worker.Delete(QStringLiteral("name"), categoryName);
+                    stored = worker.Delete(QStringLiteral("name"), categoryName);
                     if (stored) {
                         worker.RefreshTypes(QStringLiteral("id"), id);
                         worker.m_strTable = kAddressBooks;
@@ -166,7 +167,7 @@ void ZWAddressBookWidget::deletePOI()
                 });
                 if (!self)
                     return;
-                if (failure.isValid()) {
+                if (!stored) {
                     storeFailure = failure;
                     refused = true;
                     break;
