@@ -414,6 +414,13 @@ void ZWDBProxy::Select(const QString &table, const QString &column, const QVaria
     m_record = m_query.record();
 }
 
+void ZWDBProxy::SelectEach(const QString &table, const QString &column, const QVariant &value)
+{
+    static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ?";
+    select(Shape(kForm, {table, column}), {&value}, true);
+    m_record = m_query.record();
+}
+
 void ZWDBProxy::Select2filter(const QString &table, const QString &column1, const QVariant &value1,
                               const QString &column2, const QVariant &value2)
 {

@@ -96,6 +96,10 @@ public:
     void SelectOrderByName(const QString &table, int order);
 
     void Select(const QString &table, const QString &column, const QVariant &value);
+    // As Select, read forward only (next() walks the rows once): the rows
+    // read are not held, which on a large book would double the memory a
+    // walk over it takes; a kept statement.
+    void SelectEach(const QString &table, const QString &column, const QVariant &value);
     void Select2filter(const QString &table, const QString &column1, const QVariant &value1, const QString &column2,
                        const QVariant &value2);
     void Select3filter(const QString &table, const QString &column1, const QVariant &value1, const QString &column2,

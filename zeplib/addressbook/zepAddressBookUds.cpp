@@ -30,10 +30,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -240,17 +244,43 @@ struct zepAddressBook::UdsBatch
     std::optional<VolumeSnapshot> snapshot;
     zepCUdsContext context;
     bool indexed = false;
+    // An identity (the hexadecimal MD5 of an entry's name and position) by
+    // its 16 bytes: a large book's index holds one or two per entry.
+    struct Key
+    {
+        quint64 high = 0;
+        quint64 low = 0;
+        bool operator==(const Key &other) const { return high == other.high && low == other.low; }
+        friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.high, key.low); }
+    };
+    static Key keyOf(const QString &identity)
+    {
+        // An identity is 32 hexadecimal digits; any other text is keyed by
+        // its own digest, which no identity shares.
+        const QByteArray digits = identity.toLatin1();
+        QByteArray bytes = QByteArray::fromHex(digits);
+        if (identity.size() != 32 || bytes.size() != 16 || bytes.toHex() != digits)
+            bytes = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Md5);
+        Key key;
+        std::memcpy(&key.high, bytes.constData(), 8);
+        std::memcpy(&key.low, bytes.constData() + 8, 8);
+        return key;
+    }
     struct Entry
     {
         int oid = 0;
+        bool removed = false;
+        // An entry's addresses with a position: at most its home and its
+        // business address.
+        quint8 keyCount = 0;
+        Key keys[2];
         // Only for a row without an OID yet (written in a held transaction
         // that gave it none).
-        zepCUdsAddressBook row;
-        QStringList keys;
-        bool removed = false;
+        std::unique_ptr<zepCUdsAddressBook> row;
     };
     std::vector<Entry> entries;
-    QHash<QString, QList<int>> byIdentity;
+    // In walk order for each identity; one entry mostly, held in place.
+    QHash<Key, QVarLengthArray<int, 1>> byIdentity;
     // A deferred batch's changes run in this open transaction of the store.
     bool holding = false;
 
@@ -273,21 +303,22 @@ struct zepAddressBook::UdsBatch
         Entry entry;
         entry.oid = row.GetOid();
         if (entry.oid == 0)
-            entry.row = row;
-        entry.keys = keys;
+            entry.row = std::make_unique<zepCUdsAddressBook>(row);
         entries.push_back(std::move(entry));
-        for (const QString &key : keys) {
-            QList<int> &list = byIdentity[key];
-            if (!list.contains(at))
-                list.append(at);
-        }
+        setKeys(at, keys);
+    }
+    // The entries whose addresses have identity, in walk order.
+    QList<int> matching(const QString &identity) const
+    {
+        const auto found = byIdentity.constFind(keyOf(identity));
+        return found == byIdentity.constEnd() ? QList<int>() : QList<int>(found->cbegin(), found->cend());
     }
     // The entry's row, loaded by its OID; throws the store's code when the
     // row is gone.
     zepCUdsAddressBook row(const Entry &entry)
     {
         if (entry.oid == 0)
-            return entry.row;
+            return *entry.row;
         zepCUDSRecord *record = nullptr;
         const int rc = context.GetContext()->LoadRecord(std::uint32_t(entry.oid), zepCUdsAddressBook::GetTableId(),
                                                          &record);
@@ -300,19 +331,34 @@ struct zepAddressBook::UdsBatch
     void rekey(int at, const QStringList &keys)
     {
         Entry &entry = entries[size_t(at)];
-        for (const QString &key : std::as_const(entry.keys))
-            byIdentity[key].removeAll(at);
-        entry.keys.clear();
-        if (entry.removed)
-            return;
-        for (const QString &key : keys) {
-            QList<int> &list = byIdentity[key];
+        for (int k = 0; k < entry.keyCount; ++k) {
+            const auto found = byIdentity.find(entry.keys[k]);
+            if (found == byIdentity.end())
+                continue;
+            found->removeAll(at);
+            if (found->isEmpty())
+                byIdentity.erase(found);
+        }
+        entry.keyCount = 0;
+        if (!entry.removed)
+            setKeys(at, keys);
+    }
+
+private:
+    void setKeys(int at, const QStringList &keys)
+    {
+        Entry &entry = entries[size_t(at)];
+        for (const QString &identity : keys) {
+            if (entry.keyCount == std::size(entry.keys))
+                break;
+            const Key key = keyOf(identity);
+            entry.keys[entry.keyCount++] = key;
+            QVarLengthArray<int, 1> &list = byIdentity[key];
             if (!list.contains(at)) {
                 // Walk order: an entry keeps its place among the others.
                 list.insert(std::lower_bound(list.begin(), list.end(), at), at);
             }
         }
-        entry.keys = keys;
     }
 };
 
@@ -419,7 +465,7 @@ bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QStrin
         }
         batch.indexed = true;
     }
-    const QList<int> matches = batch.byIdentity.value(target);
+    const QList<int> matches = batch.matching(target);
     if (matches.isEmpty())
         return true;
     // Held by a deferred batch, or a transaction of its own.
