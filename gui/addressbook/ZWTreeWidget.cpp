@@ -870,11 +870,13 @@ void ZWTreeWidget::reportSearchProgress(int total, int current)
 void ZWTreeWidget::reshowForSearch(const char *logFormat, bool quick)
 {
     const int count = int(m_hideList.size());
+    const bool logged = WriteLogWrites(1);
     for (int i = 0; i < count; ++i) {
         const QPersistentModelIndex &index = m_hideList.at(i);
         const bool inTree = index.isValid();
-        WriteLog(1, logFormat,
-                 inTree ? logText(getPOIItemData(itemFromIndex(index), EP_NamePoiRole)).constData() : "");
+        if (logged)
+            WriteLog(1, logFormat,
+                     inTree ? logText(getPOIItemData(itemFromIndex(index), EP_NamePoiRole)).constData() : "");
         if (inTree)
             setRowHidden(index.row(), index.parent(), false);
         if (!quick)
@@ -1021,21 +1023,24 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
             m_searchProgress->OnProgressRemain(total, i);
         ++i;
     };
+    const bool logged = WriteLogWrites(1);
     for (int t = 0; t < tops; ++t) {
         QTreeWidgetItem *top = topLevelItem(t);
         if (top->type() == ET_POIItem) {
             const QString name = getPOIItemData(top, EP_NamePoiRole).toString();
             if (!pois.contains(name)) {
                 hideRow(t, QModelIndex());
-                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
-                         name.toUtf8().constData());
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
+                             name.toUtf8().constData());
             }
         } else if (top->type() == ET_CategoryItem) {
             const QString name = getCategoryItemData(top, EPC_NameRole).toString();
             if (!categories.contains(name) && !opened.contains(name)) {
                 hideRow(t, QModelIndex());
-                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
-                         name.toUtf8().constData());
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
+                             name.toUtf8().constData());
             }
         }
         progress();
@@ -1046,13 +1051,17 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
         const bool categoryMatched = categories.contains(getCategoryItemData(top, EPC_NameRole).toString());
         for (int c = 0; c < children; ++c) {
             const QString name = getPOIItemData(top->child(c), EP_NamePoiRole).toString();
-            WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
+            if (logged)
+                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
             if (!pois.contains(name) && !categoryMatched) {
                 hideRow(c, parentIndex);
-                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide", name.toUtf8().constData());
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide",
+                             name.toUtf8().constData());
             }
             progress();
         }
     }
     m_ctrlMgr->SetWaitCursor(false);
 }
+
