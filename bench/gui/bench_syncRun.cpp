@@ -136,24 +136,42 @@ struct RssParts
 };
 RssParts g_rssPeaks;
 
-void samplePeaks()
+// The resident size's parts now.
+RssParts rssParts()
 {
+    RssParts parts;
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return;
+        return parts;
     for (const QByteArray &line : status.readAll().split('\n')) {
         const double mb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong() / 1024.0;
         if (line.startsWith("RssAnon:"))
-            g_rssPeaks.anon = qMax(g_rssPeaks.anon, mb);
+            parts.anon = mb;
         else if (line.startsWith("RssFile:"))
-            g_rssPeaks.file = qMax(g_rssPeaks.file, mb);
+            parts.file = mb;
         else if (line.startsWith("RssShmem:"))
-            g_rssPeaks.shmem = qMax(g_rssPeaks.shmem, mb);
+            parts.shmem = mb;
     }
+    return parts;
+}
+
+void samplePeaks()
+{
+    const RssParts now = rssParts();
+    g_rssPeaks.anon = qMax(g_rssPeaks.anon, now.anon);
+    g_rssPeaks.file = qMax(g_rssPeaks.file, now.file);
+    g_rssPeaks.shmem = qMax(g_rssPeaks.shmem, now.shmem);
+}
+
+// The threads of this process.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 Run timedRun()
 {
+    const int threadsBefore = threadCount();
     g_rssPeaks = RssParts();
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, &samplePeaks);
@@ -169,6 +187,16 @@ Run timedRun()
     run.paused = (flow.pausedMs() + 100) / 1e3;
     if (!ran || flow.isStopped() || status.m_localStoreFailed || status.m_pndDisconnected)
         run.seconds = -1;
+    // The run has ended once its workers have: their threads still hold
+    // what they made until they are gone. What the run left to deleteLater
+    // goes too, as the program's own event loop would take it.
+    QElapsedTimer ending;
+    ending.start();
+    while (threadCount() > threadsBefore && ending.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return run;
 }
 
@@ -392,12 +420,14 @@ int main(int argc, char **argv)
             const double firstPeak = peakMegabytes();
             const int changed = changeRows(profile.sActSn);
             const double changedStart = resetPeak();
+            const RssParts startParts = rssParts();
             const Run again = timedRun();
             const double changedPeak = peakMegabytes();
             const RssParts parts = g_rssPeaks;
             const double kept = statusMegabytes("VmRSS:");
             malloc_trim(0);
             const double trimmed = statusMegabytes("VmRSS:");
+            const RssParts trimmedParts = rssParts();
             if (first.seconds < 0 || again.seconds < 0 || changed <= 0) {
                 std::fprintf(out, "%s %d: a run did not end cleanly\n", kind, n);
                 return 1;
@@ -414,6 +444,9 @@ int main(int argc, char **argv)
             std::fprintf(out, "%-8s   after the changed run: %.0f MB kept (%+.0f), %.0f MB after malloc_trim (%+.0f; "
                               "goal within 20)\n",
                          kind, kept, kept - changedStart, trimmed, trimmed - changedStart);
+            std::fprintf(out, "%-8s   of which anonymous %+.0f MB, files %+.0f MB, shared memory %+.0f MB\n", kind,
+                         trimmedParts.anon - startParts.anon, trimmedParts.file - startParts.file,
+                         trimmedParts.shmem - startParts.shmem);
             std::fflush(out);
             within = within && changedGrowth <= 1.5 * firstGrowth && trimmed - changedStart <= 20;
         }
