@@ -143,6 +143,9 @@ private slots:
             names << proxy.value(QStringLiteral("name")).toString();
         }
         QCOMPARE(names, QStringList{QStringLiteral("alpha")});
+        // A statement left in the middle of its rows holds the file's read
+        // lock, which the other writer would wait for.
+        proxy.m_query.finish();
         QCOMPARE(shell("delete from t where name = 'alpha';"), QByteArray());
         proxy.SelectRow(t, rowids.first());
         QVERIFY(!proxy.m_query.next());
@@ -160,6 +163,7 @@ private slots:
         QCOMPARE(proxy.value(QStringLiteral("SN")).toString(), QStringLiteral("X"));
         QCOMPARE(proxy.value(3).toString(), QStringLiteral("X"));
         QVERIFY(!proxy.value(QStringLiteral("nosuch")).isValid());
+        proxy.m_query.finish();
         QCOMPARE(shell("insert into five values(9, 'b9', 'c9', 'd9', 'e9');"), QByteArray());
         proxy.Select(QStringLiteral("five"), "a", 9);
         QVERIFY(proxy.m_query.next());
