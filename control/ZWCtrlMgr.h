@@ -231,6 +231,9 @@ public:
     // Every on is followed by one off. Nothing happens without a GUI
     // application.
     void SetWaitCursor(bool on);
+    // After a large task (a Sync): what its threads freed goes back to the
+    // system instead of staying with the allocator.
+    static void returnFreeMemory();
     // Makes user the active profile and stores "activeLogin"; a user without
     // profile folder gets the folder, "FirstUsed", the account database and
     // a profile record. A name ZWLocalNames refuses, or a folder that exists

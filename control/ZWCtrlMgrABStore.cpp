@@ -443,7 +443,7 @@ bool ZWCtrlMgr::readSyncSeen(const QString &sn, QHash<int, SyncSeen> *byId, QHas
     byId->clear();
     printByUid->clear();
     ZWDBProxy proxy(connection);
-    proxy.Select(kSyncSeen, QStringLiteral("pnd"), sn);
+    proxy.SelectEach(kSyncSeen, QStringLiteral("pnd"), sn);
     if (!proxy.m_query.isActive())
         return false;
     QHash<QString, QString> detached;

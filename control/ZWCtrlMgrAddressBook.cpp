@@ -11,6 +11,7 @@
 #include "zepAddressBook.h"
 #include "zepAddressRecord.h"
 #include "zepLib2.h"
+#include "zwFreeMemory.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -83,6 +84,10 @@ bool ZWCtrlMgr::readAddressBook(QList<zepAddressRecord *> &list, bool *serverBus
 
     WriteLog(1, "[readAddressBook]******readAddressBook success*********");
     WriteLog(1, "[readAddressBook]*******total size = *********%d", int(list.size()));
+    // Grown in one go: a large book's copy would otherwise be held twice
+    // while the list moves.
+    if (asRead)
+        asRead->reserve(asRead->size() + list.size() - first);
     for (qsizetype i = first; i < list.size(); ++i) {
         zepAddressRecord *entry = list.at(i);
         if (!entry)
@@ -534,4 +539,9 @@ QString ZWCtrlMgr::transferCountryformState(const QString &state) const
             return QStringLiteral("Mexico");
     }
     return QStringLiteral("United States");
+}
+
+void ZWCtrlMgr::returnFreeMemory()
+{
+    zwReturnFreeMemory();
 }

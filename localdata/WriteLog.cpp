@@ -48,12 +48,18 @@ void dropBrokenTail(char *text, size_t length)
 }
 } // namespace
 
-void WriteLog(int level, const char *format, ...)
+bool WriteLogWrites(int level)
 {
     (void)logMade;
-    LogState &state = logState();
-    if (!state.on || level >= state.level)
+    const LogState &state = logState();
+    return state.on && level < state.level;
+}
+
+void WriteLog(int level, const char *format, ...)
+{
+    if (!WriteLogWrites(level))
         return;
+    LogState &state = logState();
 
     char buffer[kBufferSize];
     va_list args;

@@ -12,6 +12,10 @@
 // from any thread; pass user text as UTF-8 through "%s", never as the format.
 void WriteLog(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// Whether WriteLog at level writes anything: a loop over a whole book asks
+// first, so that it does not format 50,000 names for a log that is off.
+bool WriteLogWrites(int level);
+
 // What a log or trace line shows for a secret (a download key, a token, a
 // password): never the value. Empty for an empty one, so the line still
 // tells that none was there.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QWaitCondition>
 
@@ -336,14 +337,21 @@ QSqlError ZWDBProxy::initAddresDBEX(const QString &connectionName)
 
 QVariant ZWDBProxy::value(const QString &column)
 {
-    m_record = m_query.record();
-    return m_record.value(column);
+    // The statement's column names are taken once per statement: a record
+    // of the row would copy every value of it for the one asked.
+    const QString statement = m_query.lastQuery();
+    if (statement != m_columnsOf || m_columns.isEmpty()) {
+        m_columns = m_query.record();
+        m_columns.clearValues();
+        m_columnsOf = statement;
+    }
+    const int at = m_columns.indexOf(column);
+    return at < 0 ? QVariant() : m_query.value(at);
 }
 
 QVariant ZWDBProxy::value(int column)
 {
-    m_record = m_query.record();
-    return m_record.value(column);
+    return m_query.value(column);
 }
 
 bool ZWDBProxy::ExecSQL(const QString &statement)
@@ -406,6 +414,13 @@ void ZWDBProxy::Select(const QString &table, const QString &column, const QVaria
     m_record = m_query.record();
 }
 
+void ZWDBProxy::SelectEach(const QString &table, const QString &column, const QVariant &value)
+{
+    static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ?";
+    select(Shape(kForm, {table, column}), {&value}, true);
+    m_record = m_query.record();
+}
+
 void ZWDBProxy::Select2filter(const QString &table, const QString &column1, const QVariant &value1,
                               const QString &column2, const QVariant &value2)
 {
@@ -437,6 +452,25 @@ void ZWDBProxy::SelectNotEqual(const QString &table, const QString &column, cons
 {
     static const char kForm[] = "SELECT * FROM %1 WHERE %2 = ? AND %3 != ?";
     select(Shape(kForm, {table, column, unequalColumn}), {&value, &unequalValue});
+    m_record = m_query.record();
+}
+
+QList<qint64> ZWDBProxy::SelectRowidsNotEqual(const QString &table, const QString &column, const QVariant &value,
+                                              const QString &unequalColumn, const QVariant &unequalValue)
+{
+    static const char kForm[] = "SELECT rowid FROM %1 WHERE %2 = ? AND %3 != ?";
+    select(Shape(kForm, {table, column, unequalColumn}), {&value, &unequalValue}, true);
+    QList<qint64> rowids;
+    while (m_query.next())
+        rowids.append(m_query.value(0).toLongLong());
+    return rowids;
+}
+
+void ZWDBProxy::SelectRow(const QString &table, qint64 rowid)
+{
+    static const char kForm[] = "SELECT * FROM %1 WHERE rowid = ?";
+    const QVariant key(rowid);
+    select(Shape(kForm, {table}), {&key}, true);
     m_record = m_query.record();
 }
 
@@ -660,6 +694,28 @@ bool ZWDBProxy::DeleteRecord(const QString &table, const QStringList &keyColumns
 namespace {
 thread_local QSqlError t_lastFailedWrite;
 } // namespace
+
+qint64 ZWDBProxy::changeStamp(const QString &connectionName)
+{
+    const QSqlDatabase db = ZWDBConnection::forCurrentThread(connectionName);
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return -1;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return -1;
+    // The data version tells the commits of other connections, the count
+    // of changes this connection's own.
+    qint64 version = -1;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(connection, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (version < 0)
+        return -1;
+    return (version << 32) ^ qint64(sqlite3_total_changes64(connection));
+}
 
 QSqlError ZWDBProxy::lastFailedWrite()
 {

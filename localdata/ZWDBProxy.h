@@ -74,7 +74,15 @@ public:
     // first create statement ("table ... already exists") is returned.
     static QSqlError initAddresDBEX(const QString &connectionName);
 
-    // Value of a column of the current row (refreshes m_record).
+    // A number that changes whenever the database of connectionName has
+    // changed since it was last taken, by this connection or another one
+    // (SQLite's data version and this connection's count of changes); no
+    // row is read. -1 when the connection is not an open SQLite one.
+    static qint64 changeStamp(const QString &connectionName);
+
+    // Value of a column of the current row, by name or position; an
+    // invalid value for a column the statement does not have or when no row
+    // is current.
     QVariant value(const QString &column);
     QVariant value(int column);
 
@@ -88,6 +96,10 @@ public:
     void SelectOrderByName(const QString &table, int order);
 
     void Select(const QString &table, const QString &column, const QVariant &value);
+    // As Select, read forward only (next() walks the rows once): the rows
+    // read are not held, which on a large book would double the memory a
+    // walk over it takes; a kept statement.
+    void SelectEach(const QString &table, const QString &column, const QVariant &value);
     void Select2filter(const QString &table, const QString &column1, const QVariant &value1, const QString &column2,
                        const QVariant &value2);
     void Select3filter(const QString &table, const QString &column1, const QVariant &value1, const QString &column2,
@@ -98,6 +110,14 @@ public:
     void SelectNotEqual(const QString &table, const QString &column, const QVariant &value,
                         const QString &unequalColumn, const QVariant &unequalValue);
 
+    // The rowids of the rows SelectNotEqual selects, in the same order, read
+    // forward only: a large book's rows need not all be held at once. The
+    // caller looks at m_query's error after.
+    QList<qint64> SelectRowidsNotEqual(const QString &table, const QString &column, const QVariant &value,
+                                       const QString &unequalColumn, const QVariant &unequalValue);
+    // Every column of the one row of table with that rowid, forward only
+    // (next() finds none when the row is gone); a kept statement.
+    void SelectRow(const QString &table, qint64 rowid);
     // Largest id of table; 0 for an empty table or a failed statement.
     int getMaxID(const QString &table);
     // The column of the first row whose key column equals the key value, as
@@ -197,6 +217,9 @@ public:
     QSqlDatabase m_db;
     QSqlQuery m_query;
     QSqlRecord m_record;
+    // The column names of the statement m_columnsOf, for value(name).
+    QSqlRecord m_columns;
+    QString m_columnsOf;
 
 private:
     using Shape = ZWDBStatements::Shape;

@@ -29,6 +29,16 @@
 // book and of the raw file (goal: at most 0.1 on the unit).
 //
 //   TMPDIR=/var/tmp bench_syncRun durable [entries]
+//
+// With "changed": for both book kinds, a first copy of N entries (50,000 by
+// default) into an empty local book, then 1% of the local rows changed (a
+// new phone, ticked to be synchronised) and a Sync that sends them to the
+// unit. Prints each run's peak resident memory above its start (goal: the
+// changed run's at most 1.5x the first copy's) and what the process keeps
+// after the changed run, before and after the allocator gives its free
+// pages back (goal: within 20 MB of the start).
+//
+//   bench_syncRun changed [entries]
 #include "BenchUnit.h"
 #include "SyncFlow.h"
 #include "zwsqlitelayer.h"
@@ -43,6 +53,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <malloc.h>
@@ -82,17 +93,24 @@ double medianOf(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The peak resident size since resetPeak(), in MB; -1 where unknown.
-double peakMegabytes()
+// A size line of /proc/self/status ("VmHWM:", "VmRSS:"), in MB; -1 where
+// unknown.
+double statusMegabytes(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() / 1024.0;
     }
     return -1;
+}
+
+// The peak resident size since resetPeak(), in MB; -1 where unknown.
+double peakMegabytes()
+{
+    return statusMegabytes("VmHWM:");
 }
 
 // The peak resident size is brought down to the present one (Linux
@@ -110,8 +128,54 @@ double resetPeak()
     return peakMegabytes();
 }
 
+// The largest anonymous, file and shared-memory parts of the resident
+// size seen by samplePeaks, in MB.
+struct RssParts
+{
+    double anon = 0, file = 0, shmem = 0;
+};
+RssParts g_rssPeaks;
+
+// The resident size's parts now.
+RssParts rssParts()
+{
+    RssParts parts;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return parts;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const double mb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong() / 1024.0;
+        if (line.startsWith("RssAnon:"))
+            parts.anon = mb;
+        else if (line.startsWith("RssFile:"))
+            parts.file = mb;
+        else if (line.startsWith("RssShmem:"))
+            parts.shmem = mb;
+    }
+    return parts;
+}
+
+void samplePeaks()
+{
+    const RssParts now = rssParts();
+    g_rssPeaks.anon = qMax(g_rssPeaks.anon, now.anon);
+    g_rssPeaks.file = qMax(g_rssPeaks.file, now.file);
+    g_rssPeaks.shmem = qMax(g_rssPeaks.shmem, now.shmem);
+}
+
+// The threads of this process.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 Run timedRun()
 {
+    const int threadsBefore = threadCount();
+    g_rssPeaks = RssParts();
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, &samplePeaks);
+    sampler.start(20);
     ZWSyncStatus status;
     QWidget page;
     SyncFlow flow(&page, &status, kConnection);
@@ -123,6 +187,16 @@ Run timedRun()
     run.paused = (flow.pausedMs() + 100) / 1e3;
     if (!ran || flow.isStopped() || status.m_localStoreFailed || status.m_pndDisconnected)
         run.seconds = -1;
+    // The run has ended once its workers have: their threads still hold
+    // what they made until they are gone. What the run left to deleteLater
+    // goes too, as the program's own event loop would take it.
+    QElapsedTimer ending;
+    ending.start();
+    while (threadCount() > threadsBefore && ending.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return run;
 }
 
@@ -152,6 +226,24 @@ bool localRows(int n, const QString &serial)
 }
 
 int entriesOnUnit(ZWCtrlMgr *mgr);
+
+// A new unit of n entries at root, connected, over an empty local book.
+bool connectFreshUnit(ZWCtrlMgr *mgr, const QString &root, bool abx, int n)
+{
+    mgr->pLib->pndDisconnect(QString());
+    return bench::makeUnit(root, abx, n) && bench::freshLocalBook(mgr) && mgr->pLib->pndConnect(root);
+}
+
+// One row in a hundred of the serial changed on the computer: a new phone,
+// ticked to be synchronised. The number of rows changed; -1 on failure.
+int changeRows(const QString &serial)
+{
+    QSqlQuery change(QSqlDatabase::database(kConnection));
+    change.prepare(QStringLiteral("update addressbooks set phone = '+1 760 555 0000', sync = 1 "
+                                  "where SN = ? and id % 100 = 0"));
+    change.addBindValue(serial);
+    return change.exec() ? change.numRowsAffected() : -1;
+}
 
 // Per entry, less pauses, of a Sync pushing n new rows; negative on failure.
 // ready runs once the unit and the local rows are made.
@@ -314,6 +406,54 @@ int main(int argc, char **argv)
         return push * n / raw <= 10 && double(unitSyncs) / n <= 0.1 ? 0 : 1;
     }
 
+    if (argc > 1 && QByteArray(argv[1]) == "changed") {
+        const int n = argc > 2 ? qMax(100, atoi(argv[2])) : 50000;
+        bool within = true;
+        for (const bool abx : {false, true}) {
+            const char *kind = abx ? "abx" : "database";
+            if (!connectFreshUnit(mgr, root, abx, n)) {
+                std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
+                return 1;
+            }
+            const double firstStart = resetPeak();
+            const Run first = timedRun();
+            const double firstPeak = peakMegabytes();
+            const int changed = changeRows(profile.sActSn);
+            const double changedStart = resetPeak();
+            const RssParts startParts = rssParts();
+            const Run again = timedRun();
+            const double changedPeak = peakMegabytes();
+            const RssParts parts = g_rssPeaks;
+            const double kept = statusMegabytes("VmRSS:");
+            malloc_trim(0);
+            const double trimmed = statusMegabytes("VmRSS:");
+            const RssParts trimmedParts = rssParts();
+            if (first.seconds < 0 || again.seconds < 0 || changed <= 0) {
+                std::fprintf(out, "%s %d: a run did not end cleanly\n", kind, n);
+                return 1;
+            }
+            const double firstGrowth = firstPeak - firstStart;
+            const double changedGrowth = changedPeak - changedStart;
+            std::fprintf(out, "%-8s %d entries: first copy peak %.0f MB (+%.0f from %.0f); %d changed: peak %.0f MB "
+                              "(+%.0f from %.0f), ratio %.2f (goal <= 1.5); %.1f s\n",
+                         kind, n, firstPeak, firstGrowth, firstStart, changed, changedPeak, changedGrowth,
+                         changedStart, changedGrowth / qMax(1.0, firstGrowth), again.seconds);
+            std::fprintf(out, "%-8s   the changed run's largest parts: %.0f MB anonymous, %.0f MB files, %.0f MB "
+                              "shared memory\n",
+                         kind, parts.anon, parts.file, parts.shmem);
+            std::fprintf(out, "%-8s   after the changed run: %.0f MB kept (%+.0f), %.0f MB after malloc_trim (%+.0f; "
+                              "goal within 20)\n",
+                         kind, kept, kept - changedStart, trimmed, trimmed - changedStart);
+            std::fprintf(out, "%-8s   of which anonymous %+.0f MB, files %+.0f MB, shared memory %+.0f MB\n", kind,
+                         trimmedParts.anon - startParts.anon, trimmedParts.file - startParts.file,
+                         trimmedParts.shmem - startParts.shmem);
+            std::fflush(out);
+            within = within && changedGrowth <= 1.5 * firstGrowth && trimmed - changedStart <= 20;
+        }
+        bench::signOut(mgr, profile);
+        return within ? 0 : 1;
+    }
+
     if (argc > 1 && QByteArray(argv[1]) == "push") {
         QList<int> sizes;
         for (int i = 2; i < argc; ++i)
@@ -359,8 +499,7 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             for (int s = 0; s < 2; ++s) {
                 const int n = s == 0 ? small : large;
-                mgr->pLib->pndDisconnect(QString());
-                if (!bench::makeUnit(root, abx, n) || !bench::freshLocalBook(mgr) || !mgr->pLib->pndConnect(root)) {
+                if (!connectFreshUnit(mgr, root, abx, n)) {
                     std::fprintf(out, "%s: the unit or the local book could not be made\n", kind);
                     return 1;
                 }

@@ -1,7 +1,8 @@
-// bench_windowGaps [small [large]] [loaded]: how long the GUI thread stops while a
-// Sync starts and while the address-book page is made and shown, for a unit
-// of each book kind (database, .abx) holding small and large entries
-// (defaults 5,000 and 50,000).
+// bench_windowGaps [small [large]] [loaded] [pageonly]: how long the GUI thread
+// stops while a Sync starts, while the address-book page is made and shown,
+// and while the user works on that page, for a unit of each book kind
+// (database, .abx) holding small and large entries (defaults 5,000 and
+// 50,000).
 //
 // A heartbeat (a 10 ms timer on the GUI thread) runs throughout; a stop is
 // the longest gap between two of its ticks. The baseline is the longest gap
@@ -9,8 +10,17 @@
 // kind and size: a first Sync of the unit into an empty local book (the gap
 // until its dialog is up with the unit's count, and over the whole run),
 // then the page made and shown over what that Sync left (the gap until its
-// tree holds every entry and a quarter of a second after). Goals: at most
-// 100 ms at the small size, 250 ms at the large one.
+// tree holds every entry and a quarter of a second after). Then, on the
+// page over the database unit's book, first as the Sync left it (no
+// category), then with its entries spread over 50 categories (one in 51
+// left without): each keystroke of a search text
+// typed into the search box, Enter in it, emptying it, deleting one entry,
+// deleting a category (about one entry in 51 with it; with categories
+// only), saving a renamed
+// entry and the refill after a Sync; each step's stop is the longest gap
+// from the step until the tree is complete and a quarter of a second
+// after. Goals: at most 100 ms at the small size, 250 ms at the large one.
+// "pageonly" leaves out the .abx unit (its page is the same).
 //
 // With "loaded" among the arguments it runs on a loaded machine: pinned to a
 // few cores beside busy loops (bench/BenchLoad.h).
@@ -22,6 +32,7 @@
 #include "SyncFlow.h"
 #include "ZWAddressBookWidget.h"
 #include "ZWCtrlMgr.h"
+#include "ZWFilterEdit.h"
 #include "ZWSyncStatus.h"
 #include "ZWTreeWidget.h"
 #include "ZWUserProfile.h"
@@ -29,9 +40,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QWidget>
-
 
 #include <cstdio>
 #include <functional>
@@ -159,6 +175,156 @@ PageGaps pageGaps(const ZWUserProfile::DEVINFO &dev)
     return gaps;
 }
 
+// The local book's entries spread over categories as a user keeps them:
+// entry i of each serial in category i % (categories + 1), 0 meaning none.
+bool spreadOverCategories(int categories)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    QSqlQuery query(db);
+    if (!db.transaction())
+        return false;
+    for (int c = 1; c <= categories; ++c) {
+        query.prepare(QStringLiteral("insert into poicategories(id, name, memo, remove) values(?, ?, '', 0)"));
+        query.addBindValue(c);
+        query.addBindValue(QStringLiteral("Category %1").arg(c, 2, 10, QLatin1Char('0')));
+        if (!query.exec())
+            return false;
+    }
+    if (!query.exec(QStringLiteral("update addressbooks set poicategory = id % %1").arg(categories + 1)))
+        return false;
+    return db.commit();
+}
+
+// The page's steps, each timed from the event loop until the tree is
+// complete and a quarter of a second has passed.
+class PageSteps
+{
+public:
+    explicit PageSteps(const ZWUserProfile::DEVINFO &dev)
+    {
+        m_window.resize(1000, 700);
+        m_page = new ZWAddressBookWidget(QStringLiteral("bench"), dev, &m_window, nullptr);
+        m_page->resize(1000, 700);
+        m_page->setMessageBoxRunner([](QWidget *, const QString &, int) { return 1; });
+        m_window.show();
+        runUntil([&] { return m_page->tree()->isFilled(); });
+        settle();
+    }
+    ZWAddressBookWidget *page() const { return m_page; }
+    ZWTreeWidget *tree() const { return m_page->tree(); }
+    QLineEdit *searchLine() const { return m_page->searchBox()->lineEdit(); }
+
+    // The longest stop from step until the tree is complete and 250 ms on.
+    qint64 time(const std::function<void()> &step)
+    {
+        qint64 begun = -1, ended = -1;
+        QTimer::singleShot(20, [&] {
+            begun = m_beat.now();
+            step();
+            ended = m_beat.now();
+        });
+        qint64 doneAt = -1;
+        runUntil([&] {
+            if (ended >= 0 && doneAt < 0 && tree()->isFilled())
+                doneAt = m_beat.now();
+            return doneAt >= 0 && m_beat.now() > doneAt + 250;
+        });
+        return m_beat.longest(begun, m_beat.now());
+    }
+    void settle()
+    {
+        const qint64 until = m_beat.now() + 300;
+        runUntil([&] { return m_beat.now() > until; });
+    }
+    // The visible pane's button of that name.
+    QPushButton *button(const char *name) const
+    {
+        for (QPushButton *b : m_page->findChildren<QPushButton *>(QLatin1String(name)))
+            if (b->isVisible())
+                return b;
+        return nullptr;
+    }
+    // The first top-level item of type, or null.
+    QTreeWidgetItem *firstOf(int type) const
+    {
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            if (tree()->topLevelItem(i)->type() == type)
+                return tree()->topLevelItem(i);
+        return nullptr;
+    }
+
+private:
+    Heartbeat m_beat;
+    QWidget m_window;
+    ZWAddressBookWidget *m_page = nullptr;
+};
+
+struct StepGap
+{
+    const char *name;
+    qint64 gap;
+};
+
+// Every step once over the book left by the last Sync; empty on failure.
+std::vector<StepGap> pageStepGaps(const ZWUserProfile::DEVINFO &dev)
+{
+    std::vector<StepGap> gaps;
+    PageSteps steps(dev);
+    ZWTreeWidget *tree = steps.tree();
+    QLineEdit *line = steps.searchLine();
+    steps.time([&] { line->clear(); });
+
+    qint64 keys = 0;
+    for (const QChar c : QStringLiteral("Place 4242"))
+        keys = qMax(keys, steps.time([&] { QTest::keyClick(line, c.toLatin1()); }));
+    gaps.push_back({"keystroke", keys});
+    gaps.push_back({"Enter", steps.time([&] { QTest::keyClick(line, Qt::Key_Return); })});
+    gaps.push_back({"emptied", steps.time([&] {
+                        line->selectAll();
+                        QTest::keyClick(line, Qt::Key_Backspace);
+                    })});
+
+    // An entry of a category where there are categories, else of the top level.
+    const auto someEntry = [&](int at) -> QTreeWidgetItem * {
+        if (QTreeWidgetItem *category = steps.firstOf(ZWTreeWidget::ET_CategoryItem))
+            return category->childCount() > at ? category->child(at) : nullptr;
+        QTreeWidgetItem *first = steps.firstOf(ZWTreeWidget::ET_POIItem);
+        const int index = first ? tree->indexOfTopLevelItem(first) + at : -1;
+        return index >= 0 && index < tree->topLevelItemCount() ? tree->topLevelItem(index) : nullptr;
+    };
+    QTreeWidgetItem *entry = someEntry(1);
+    if (!entry)
+        return {};
+    gaps.push_back({"delete entry", steps.time([&] {
+                        tree->setCurrentItem(entry);
+                        steps.page()->deletePOI();
+                    })});
+    if (QTreeWidgetItem *category = steps.firstOf(ZWTreeWidget::ET_CategoryItem))
+        gaps.push_back({"delete category", steps.time([&] {
+                            tree->setCurrentItem(category);
+                            steps.page()->deletePOI();
+                        })});
+
+    entry = someEntry(0);
+    if (!entry)
+        return {};
+    tree->setCurrentItem(entry);
+    steps.settle();
+    QPushButton *edit = steps.button("btnSave");
+    if (!edit)
+        return {};
+    edit->click();
+    steps.settle();
+    gaps.push_back({"save", steps.time([&] {
+                        if (QLineEdit *name = steps.page()->findChild<QLineEdit *>(QStringLiteral("edtName")))
+                            name->setText(QStringLiteral("A renamed entry"));
+                        if (QPushButton *save = steps.button("btnSave"))
+                            save->click();
+                    })});
+    gaps.push_back({"refill after Sync", steps.time([&] { steps.page()->refreshZWTree(); })});
+    return gaps;
+}
+
 const char *verdict(qint64 gap, qint64 goal)
 {
     return gap >= 0 && gap <= goal ? "ok" : "MISSED";
@@ -170,9 +336,12 @@ int main(int argc, char **argv)
 {
     std::vector<int> sizes;
     bool loaded = false;
+    bool pageOnly = false;
     for (int a = 1; a < argc; ++a) {
         if (qstrcmp(argv[a], "loaded") == 0)
             loaded = true;
+        else if (qstrcmp(argv[a], "pageonly") == 0)
+            pageOnly = true;
         else
             sizes.push_back(atoi(argv[a]));
     }
@@ -202,6 +371,8 @@ int main(int argc, char **argv)
                  kTickMs, qint64(idle));
     int failures = 0;
     for (const bool abx : {false, true}) {
+        if (abx && pageOnly)
+            break;
         const char *kind = abx ? "abx" : "database";
         for (const int n : {small, large}) {
             const qint64 goal = n <= small ? 100 : 250;
@@ -222,6 +393,27 @@ int main(int argc, char **argv)
             std::fprintf(out, "%-8s %6d  page shown  %5lld ms (%.1fx idle; goal %lld ms: %s); %d items in %.2f s\n",
                          kind, n, qint64(page.gap), double(page.gap) / qMax<qint64>(1, idle), qint64(goal),
                          verdict(page.gap, goal), page.items, page.filledSeconds);
+            std::fflush(out);
+            if (abx)
+                continue;
+            // The book as the Sync left it (no category), then spread over categories.
+            for (const bool spread : {false, true}) {
+                if (spread && !spreadOverCategories(50)) {
+                    std::fprintf(out, "%s %d: the categories could not be made\n", kind, n);
+                    ++failures;
+                    break;
+                }
+                const std::vector<StepGap> steps = pageStepGaps(dev);
+                if (steps.empty()) {
+                    std::fprintf(out, "%s %d: the page's steps could not be run\n", kind, n);
+                    ++failures;
+                }
+                for (const StepGap &step : steps)
+                    std::fprintf(out, "%-8s %6d  %-10s %-18s %5lld ms (goal %lld ms: %s)\n", kind, n,
+                                 spread ? "categories" : "flat", step.name, qint64(step.gap), qint64(goal),
+                                 verdict(step.gap, goal));
+                std::fflush(out);
+            }
             std::fflush(out);
         }
     }

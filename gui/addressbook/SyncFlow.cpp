@@ -127,6 +127,12 @@ bool SyncFlow::SyncProgress()
         CloseProgressBar();
     }
     WriteLog(1, "[SyncFlow][SyncProgress]end");
+    // What the run learnt of a large book goes, and its pages with it.
+    m_pendingUids = {};
+    m_seen = {};
+    m_seenByUid = {};
+    m_written = {};
+    ZWCtrlMgr::returnFreeMemory();
     // A run that stopped did not bring the two sides together.
     return !m_bStop;
 }
@@ -396,25 +402,30 @@ bool SyncFlow::settleRows()
     }
     {
         ZWDBProxy rows(m_profile);
-        rows.SelectNotEqual(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial, QStringLiteral("sync"), 0);
+        // The rows to settle are all found before the first write of the
+        // pass, so the pass's own updates cannot move them; each is read
+        // when its turn comes: holding every row of a large book would
+        // double the run's memory.
+        const QList<qint64> places = rows.SelectRowidsNotEqual(QStringLiteral("addressbooks"), QStringLiteral("SN"),
+                                                               serial, QStringLiteral("sync"), 0);
         if (storeFailed(rows.m_query, kFirstPass))
             return false;
-        // The rows are all fetched (and cached by the query) before the first
-        // write of the pass, so the pass's own updates cannot move them.
-        int total = 0;
-        while (rows.m_query.next())
-            ++total;
-        if (storeFailed(rows.m_query, kFirstPass))
-            return false;
+        const int total = int(places.size());
         WriteLog(1, "%scurrent SN:%s and need sync DB total=%d and PND total=%d", kFirstPass,
                  serial.toUtf8().constData(), total, int(entries.list.size()));
 
         const QHash<QString, int> index = matchIndex(entries);
         newPauseBudget();
         int n = 1;
-        for (bool row = rows.m_query.first(); row; row = rows.m_query.next()) {
+        for (const qint64 place : places) {
             if (stopSeen(kFirstPass))
                 return false;
+            rows.SelectRow(QStringLiteral("addressbooks"), place);
+            if (!rows.m_query.next()) {
+                if (storeFailed(rows.m_query, kFirstPass))
+                    return false;
+                continue;
+            }
             const RowEnd end = settleRow(rows, entries, index, serial, total, n);
             if (end == RowEnd::StopPass)
                 return false;

@@ -34,7 +34,7 @@ void SyncFlow::CheckExistInPNDandSync()
     QSet<QString> masters;
     {
         ZWDBProxy rows(m_profile);
-        rows.Select(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial);
+        rows.SelectEach(QStringLiteral("addressbooks"), QStringLiteral("SN"), serial);
         if (storeFailed(rows.m_query, kSecondPass))
             return;
         while (rows.m_query.next()) {
@@ -50,7 +50,7 @@ void SyncFlow::CheckExistInPNDandSync()
         }
         if (storeFailed(rows.m_query, kSecondPass))
             return;
-        rows.Select(QStringLiteral("addressbooks"), QStringLiteral("SN"), QStringLiteral("1"));
+        rows.SelectEach(QStringLiteral("addressbooks"), QStringLiteral("SN"), QStringLiteral("1"));
         if (storeFailed(rows.m_query, kSecondPass))
             return;
         while (rows.m_query.next())

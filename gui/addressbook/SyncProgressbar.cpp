@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
+#include <QTimer>
 
 SyncProgressbar::SyncProgressbar(int total, const QString &title, QWidget *parent)
     : ZWDialogBase(parent), m_total(total), m_title(title)
@@ -58,9 +59,33 @@ void SyncProgressbar::OnProgressRemain(int total, int currentNumber)
         return;
     }
     QMutexLocker lock(&m_mutex);
-    ui->progressBar->setValue(percentShown(total, currentNumber));
+    m_latestTotal = total;
+    m_latestCurrent = currentNumber;
+    // The count label stays hidden: its text costs no repaint.
     ui->perLabel->setText(QStringLiteral("(%1/%2)").arg(currentNumber).arg(total));
-    // Painted with the next paint event: a long run sends many updates.
+    if (!m_shown.isValid() || currentNumber >= total || m_shown.elapsed() >= kRepaintMs) {
+        showProgress();
+        return;
+    }
+    if (!m_repaint) {
+        m_repaint = new QTimer(this);
+        m_repaint->setSingleShot(true);
+        connect(m_repaint, &QTimer::timeout, this, [this] {
+            QMutexLocker later(&m_mutex);
+            showProgress();
+        });
+    }
+    if (!m_repaint->isActive())
+        m_repaint->start(int(kRepaintMs - m_shown.elapsed()));
+}
+
+void SyncProgressbar::showProgress()
+{
+    if (m_repaint)
+        m_repaint->stop();
+    m_shown.start();
+    ui->progressBar->setValue(percentShown(m_latestTotal, m_latestCurrent));
+    // Painted with the next paint event.
     update();
 }
 

@@ -10,8 +10,11 @@
 
 #include "ZWDialogBase.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
+
+class QTimer;
 
 namespace Ui {
 class updatingPOIDialog;
@@ -31,12 +34,19 @@ public:
     // 0 when it is 2 or less, never above 100; 0 for a total of 0 or less.
     static int percentShown(int total, int currentNumber);
 
+    // The least time between two repaints of a run's progress.
+    static constexpr int kRepaintMs = 250;
+
     // The form's widgets, for the owner (found by their object names too).
     Ui::updatingPOIDialog *ui = nullptr;
 
 public slots:
     // Shows currentNumber of total. Callable from any thread: a call from
     // another thread is handed to the GUI thread with the same arguments.
+    // The count takes every call; the bar shows the first call and the
+    // last (currentNumber reaching total) at once, calls in between at most
+    // every kRepaintMs, the latest values then: a run of thousands of
+    // entries repaints a few times a second.
     void OnProgressRemain(int total, int currentNumber);
 
     // Escape and the window's close request end nothing; only the owner's
@@ -44,7 +54,15 @@ public slots:
     void reject() override;
 
 private:
+    // Puts the latest values into the widgets.
+    void showProgress();
+
     int m_total = 0;
     QString m_title;
     QMutex m_mutex;
+    // The values of the latest call, and since when the widgets show one.
+    int m_latestTotal = 0;
+    int m_latestCurrent = 0;
+    QElapsedTimer m_shown;
+    QTimer *m_repaint = nullptr;
 };

@@ -89,8 +89,7 @@ ZWAddressBookWidget::ZWAddressBookWidget(const QString &profile, const ZWUserPro
     initSignalsAndSlots();
 
     // The connections stand, so the first row's pane is shown at once.
-    if (QAbstractItemModel *model = m_tree->model())
-        m_tree->setCurrentIndex(model->index(0, 0));
+    m_tree->makeFirstRowCurrent();
 
     m_tree->installEventFilter(this);
     m_tree->setMouseTracking(true);

@@ -246,6 +246,8 @@ private:
     // The box of a change the address book on this computer did not take
     // (ZWDBProxy::lastFailedWrite); the pane keeps what the user typed.
     void showStoreFailure();
+    // The same for a failure another thread's proxy met.
+    void showStoreFailure(const QSqlError &error);
     // Takes a POI item out of its category (unchecked when left empty) or
     // the top level; logFormat names the caller's log line.
     void takePOIItem(QTreeWidgetItem *item, const char *logFormat);
@@ -280,6 +282,10 @@ private:
     void setEditActions(bool copy, bool paste, bool cut, bool selectAll);
     // The validate button follows whether rows await validation.
     void refreshValidateIcon();
+    // What the last count of the rows awaiting validation found, and the
+    // book's change stamp then (ZWDBProxy::changeStamp; -1: none kept).
+    bool m_validatePending = false;
+    qint64 m_validateStamp = -1;
     // Lays out the stack's current pane to the stack's size.
     void fitShownPane();
     // Shows pane when hidden; the POI panes then allow Select All only.

@@ -16,8 +16,14 @@
 #include "ui_addPOIBrazilForm.h"
 #include "ui_addPOIForm.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QSet>
+#include <QSqlError>
 #include <QStandardItemModel>
+#include <QThread>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -30,6 +36,18 @@ constexpr int kSyncColumn = 2;
 bool isCategory(const QTreeWidgetItem *item)
 {
     return !item->parent() && item->type() == ZWTreeWidget::ET_CategoryItem;
+}
+
+// Runs work on a thread of its own while the window goes on painting; the
+// user's input waits until it is done.
+void runOffWindow(const std::function<void()> &work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
 }
 } // namespace
 
@@ -99,6 +117,7 @@ void ZWAddressBookWidget::deletePOI()
                              + (count < 2 ? tr(" address? ") : tr(" addresses? ")) + QStringLiteral("<br><br>")
                              + tr("This will also delete the addresses from your devices during the next sync.");
     ZWDBProxy proxy(m_connectionName);
+    const QPointer<ZWAddressBookWidget> self(this);
     if (runBox(question, ZWMessageBox::CONFIRM_TYPE) == 1) {
         m_ctrl->SetWaitCursor(true);
         // Items taken out of the tree are deleted after the walk: a POI of
@@ -108,6 +127,7 @@ void ZWAddressBookWidget::deletePOI()
         // A write the address book did not take ends the deletion there:
         // the entries left stay, and the box says why.
         bool refused = false;
+        QSqlError storeFailure;
         for (QTreeWidgetItem *item : selected) {
             WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete selected %s", name(item).constData());
             if (isCategory(item)) {
@@ -120,23 +140,40 @@ void ZWAddressBookWidget::deletePOI()
                 const QString categoryName = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_NameRole).toString();
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete THE %s CATEGORY", name(item).constData());
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete id = %d", id.toInt());
-                // Its POIs' deletions are recorded for the units first, or
-                // they would stay on them.
-                proxy.m_strTable = kCategories;
-                if (!m_ctrl->deletePOICategory(id, m_connectionName)
-                    || !proxy.Delete(QStringLiteral("name"), categoryName)) {
+                // The records for the units, the deletions and the
+                // renumbering touch every POI row of the category or the
+                // book: on a worker, the window painting meanwhile.
+                bool stored = false;
+                QSqlError failure;
+                runOffWindow([&] {
+                    // Its POIs' deletions are recorded for the units first,
+                    // or they would stay on them.
+                    if (!m_ctrl->deletePOICategory(id, m_connectionName)) {
+                        failure = ZWDBProxy::lastFailedWrite();
+                        return;
+                    }
+                    ZWDBProxy worker(m_connectionName);
+                    worker.m_strTable = kCategories;
+                    stored = worker.Delete(QStringLiteral("name"), categoryName);
+                    if (stored) {
+                        worker.RefreshTypes(QStringLiteral("id"), id);
+                        worker.m_strTable = kAddressBooks;
+                        stored = worker.Delete(QStringLiteral("poicategory"), id);
+                    }
+                    if (stored)
+                        worker.RefreshTypes(QStringLiteral("poicategory"), id);
+                    else
+                        failure = ZWDBProxy::lastFailedWrite();
+                });
+                if (!self)
+                    return;
+                if (!stored) {
+                    storeFailure = failure;
                     refused = true;
                     break;
                 }
-                proxy.RefreshTypes(QStringLiteral("id"), id);
-                proxy.m_strTable = kAddressBooks;
-                if (!proxy.Delete(QStringLiteral("poicategory"), id)) {
-                    refused = true;
-                    break;
-                }
-                proxy.RefreshTypes(QStringLiteral("poicategory"), id);
+                // The refill that follows takes its item and every other.
                 renumbered = true;
-                taken.emplace_back(m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item)));
                 QComboBox *categories = isBrazil() ? m_brazilUi->cbPOICategory : m_poiUi->cbPOICategory;
                 const int row = categories->findText(categoryName, Qt::MatchExactly | Qt::MatchCaseSensitive);
                 if (row >= 0)
@@ -150,9 +187,13 @@ void ZWAddressBookWidget::deletePOI()
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI] remove %s in top layer ", name(item).constData());
             proxy.m_strTable = kAddressBooks;
             if (!m_ctrl->adddeletePOI(id, m_connectionName) || !proxy.Delete(QStringLiteral("id"), id)) {
+                storeFailure = ZWDBProxy::lastFailedWrite();
                 refused = true;
                 break;
             }
+            // A refill follows: the tree is not worked on item by item.
+            if (renumbered)
+                continue;
             if (!category) {
                 taken.emplace_back(m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item)));
                 continue;
@@ -167,14 +208,14 @@ void ZWAddressBookWidget::deletePOI()
         }
         taken.clear();
         // The remaining items still carry the ids from before the
-        // renumbering: the tree is filled again from the database.
+        // renumbering: the tree is filled again from the database, in
+        // steps, so that a large book does not stop the window.
         if (renumbered || refused)
-            m_tree->setupModel();
+            m_tree->fillInSteps();
         m_ctrl->SetWaitCursor(false);
         if (refused)
-            showStoreFailure();
+            showStoreFailure(storeFailure);
     }
-    if (QAbstractItemModel *model = m_tree->model())
-        m_tree->setCurrentIndex(model->index(0, 0));
+    m_tree->makeFirstRowCurrent();
     WriteLog(1, "[ZWAddressBookWidget][deletePOI]end******************************************");
 }

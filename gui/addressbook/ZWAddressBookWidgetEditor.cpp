@@ -54,7 +54,14 @@ void ZWAddressBookWidget::setEditActions(bool copy, bool paste, bool cut, bool s
 
 void ZWAddressBookWidget::refreshValidateIcon()
 {
-    onEnableValidateIcon(m_ctrl->haveValidateItme(m_connectionName));
+    // The rows are counted again only once the book has changed: a search
+    // or a selection, which change nothing, never counts them.
+    const qint64 stamp = ZWDBProxy::changeStamp(m_connectionName);
+    if (stamp < 0 || stamp != m_validateStamp) {
+        m_validatePending = m_ctrl->haveValidateItme(m_connectionName);
+        m_validateStamp = stamp;
+    }
+    onEnableValidateIcon(m_validatePending);
 }
 
 void ZWAddressBookWidget::showPOIPane(QWidget *pane)

@@ -78,7 +78,11 @@ QString ZWAddressBookWidget::localStoreFaultText(const QSqlError &error)
 
 void ZWAddressBookWidget::showStoreFailure()
 {
-    const QSqlError error = ZWDBProxy::lastFailedWrite();
+    showStoreFailure(ZWDBProxy::lastFailedWrite());
+}
+
+void ZWAddressBookWidget::showStoreFailure(const QSqlError &error)
+{
     WriteLog(1, "[ZWAddressBookWidget][save]--the address book did not take the change: %s",
              error.text().toUtf8().constData());
     runBox(localStoreFaultText(error), ZWMessageBox::INFO_TYPE);

@@ -196,8 +196,7 @@ void ZWAddressBookWidget::refreshZWTree()
     setupPOICategoryModel();
     // In steps: a large book must not stop the window after its Sync.
     m_tree->fillInSteps(QString());
-    if (QAbstractItemModel *model = m_tree->model())
-        m_tree->setCurrentIndex(model->index(0, 0));
+    m_tree->makeFirstRowCurrent();
     m_ui->btnSync1->setEnabled(m_devInfo.bConnected);
 }
 

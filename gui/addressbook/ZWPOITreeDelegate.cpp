@@ -95,6 +95,9 @@ ZWPOITreeDelegate::ZWPOITreeDelegate(QObject *parent, const QString &connectionN
     m_checkOnImage.load(QStringLiteral(":/Resources/check_on.png"));
     m_checkOffImage.load(QStringLiteral(":/Resources/check_off.png"));
     m_bothImage.load(QStringLiteral(":/Resources/state_both.png"));
+    // Every cell's style options may take one: read once, not per cell.
+    m_collapsedArrow = QIcon(QStringLiteral(":/Resources/drop-up.png"));
+    m_expandedArrow = QIcon(QStringLiteral(":/Resources/drop-down.png"));
 }
 
 ZWPOITreeDelegate::~ZWPOITreeDelegate() = default;
@@ -310,7 +313,7 @@ void ZWPOITreeDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
                                  ? QIcon::Disabled
                                  : ((option->state & QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal);
     const QIcon::State state = expanded ? QIcon::On : QIcon::Off;
-    const QIcon arrow(expanded ? QStringLiteral(":/Resources/drop-down.png") : QStringLiteral(":/Resources/drop-up.png"));
+    const QIcon &arrow = expanded ? m_expandedArrow : m_collapsedArrow;
     QRect &rect = option->rect;
 
     if (index.parent().isValid()) {

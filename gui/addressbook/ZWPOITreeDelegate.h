@@ -14,6 +14,7 @@
 // leaving pointers to deleted items. GUI thread only.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QList>
 #include <QPersistentModelIndex>
@@ -112,6 +113,8 @@ private:
     QImage m_checkOnImage;
     QImage m_checkOffImage;
     QImage m_bothImage;
+    QIcon m_collapsedArrow;
+    QIcon m_expandedArrow;
     ItemList m_syncList;
     ItemList m_syncCategoryList;
     ItemList m_unsyncList;

@@ -16,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QMetaObject>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSqlRecord>
 #include <QSignalBlocker>
@@ -73,7 +75,6 @@ int columnOfPOIRole(int role)
     }
 }
 
-constexpr Qt::MatchFlags kMatchFlags = Qt::MatchContains | Qt::MatchRecursive;
 
 } // namespace
 
@@ -138,7 +139,11 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     connect(this, &QTreeView::expanded, this, &ZWTreeWidget::onExpanded);
 }
 
-ZWTreeWidget::~ZWTreeWidget() = default;
+ZWTreeWidget::~ZWTreeWidget()
+{
+    for (QTreeWidgetItem *item : m_discarded)
+        delete item;
+}
 
 QString ZWTreeWidget::placeholderText()
 {
@@ -476,6 +481,70 @@ void ZWTreeWidget::nextFillStep()
     m_fillTimer->start();
 }
 
+void ZWTreeWidget::discardInSteps()
+{
+    // A category counts with its POIs.
+    const auto rowsOf = [](const QTreeWidgetItem *item) { return 1 + size_t(item->childCount()); };
+    const auto deleteFor = [this, rowsOf](qint64 budgetMs) {
+        QElapsedTimer clock;
+        clock.start();
+        size_t rows = 0;
+        while (!m_discarded.empty()) {
+            rows += rowsOf(m_discarded.back());
+            delete m_discarded.back();
+            m_discarded.pop_back();
+            if (budgetMs >= 0 && rows >= size_t(kRowsPerLook)) {
+                if (clock.elapsed() >= budgetMs)
+                    return;
+                rows = 0;
+            }
+        }
+    };
+    // A small book goes at once.
+    size_t rows = 0;
+    for (const QTreeWidgetItem *item : m_discarded)
+        rows += rowsOf(item);
+    if (rows <= size_t(kReadHereRows)) {
+        deleteFor(-1);
+        return;
+    }
+    if (!m_discardTimer) {
+        m_discardTimer = new QTimer(this);
+        m_discardTimer->setInterval(0);
+        connect(m_discardTimer, &QTimer::timeout, this, [this, deleteFor] {
+            deleteFor(kStepMs);
+            if (m_discarded.empty())
+                m_discardTimer->stop();
+        });
+    }
+    m_discardTimer->start();
+}
+
+QList<QTreeWidgetItem *> ZWTreeWidget::matchingItems(const QString &filter) const
+{
+    // As a recursive match of the name column's display text containing
+    // filter, in any letter case: each top-level item, then its children.
+    QList<QTreeWidgetItem *> matches;
+    const auto test = [&](QTreeWidgetItem *item) {
+        if (item->text(kNameColumn).contains(filter, Qt::CaseInsensitive))
+            matches.append(item);
+    };
+    for (int t = 0; t < topLevelItemCount(); ++t) {
+        QTreeWidgetItem *top = topLevelItem(t);
+        test(top);
+        for (int c = 0; c < top->childCount(); ++c)
+            test(top->child(c));
+    }
+    return matches;
+}
+
+void ZWTreeWidget::makeFirstRowCurrent()
+{
+    m_firstRowPending = m_fill && topLevelItemCount() == 0;
+    if (!m_firstRowPending)
+        setCurrentIndex(model()->index(0, 0));
+}
+
 void ZWTreeWidget::finishFill()
 {
     // Within a step (a slot its insertions reached) the step goes on itself.
@@ -528,10 +597,14 @@ void ZWTreeWidget::beginFill(const QString &filter, bool inSteps)
 {
     Q_ASSERT(!m_inFillStep);
     WriteLog(1, "[ZWTreeWidget][setupModel]");
-    // The items go, and with them whatever the last search hid.
+    // The items go, and with them whatever the last search hid. Taken out
+    // in one go; deleting 50,000 of them is left to the event loop.
     m_fill.reset();
-    clear();
+    selectionModel()->clear();
+    const QList<QTreeWidgetItem *> old = invisibleRootItem()->takeChildren();
+    m_discarded.insert(m_discarded.end(), old.cbegin(), old.cend());
     m_hideList.clear();
+    discardInSteps();
     setSorted(false);
     auto fill = std::make_unique<Fill>(m_ctrlMgr);
     fill->filter = filter;
@@ -612,6 +685,8 @@ bool ZWTreeWidget::fillStep(int minimumRows, qint64 budgetMs)
     m_inFillStep = true;
     addTopLevelItems(ready);
     m_inFillStep = false;
+    if (m_firstRowPending && topLevelItemCount() > 0)
+        makeFirstRowCurrent();
     return fill.top == fill.tops.size();
 }
 
@@ -673,38 +748,78 @@ void ZWTreeWidget::onExpanded(const QModelIndex &index)
 
 void ZWTreeWidget::expandEverything()
 {
-    // Qt 6 reports every item that expandAll opens through expanded(), and
-    // onExpanded would make each current in turn.
+    // Only categories hold rows: the other rows look the same open or
+    // closed. expandAll would open every row and keep a persistent index
+    // for each, which every later insertion or removal walks through.
+    QModelIndexList closed;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = topLevelItem(i);
+        if ((top->type() == ET_CategoryItem || top->childCount() > 0) && !top->isExpanded())
+            closed.append(indexFromItem(top));
+    }
+    if (closed.isEmpty())
+        return;
+    // Qt 6 reports every item it opens through expanded(), and onExpanded
+    // would make each current in turn. With a layout pending, each
+    // expansion is only noted; the one layout follows.
     const QSignalBlocker quiet(this);
-    expandAll();
+    scheduleDelayedItemsLayout();
+    for (const QModelIndex &index : std::as_const(closed))
+        expand(index);
+    executeDelayedItemsLayout();
+}
+
+// Rows off screen need no repaint. The view finds a row's place by adding
+// up the heights of all rows between it and the top of the view: with
+// 50,000 rows, a selection or a current row far from the view took seconds
+// to measure.
+
+QModelIndexList ZWTreeWidget::rowsOnScreen() const
+{
+    QModelIndexList rows;
+    const QRect area = viewport()->rect();
+    for (QModelIndex row = indexAt(area.topLeft()); row.isValid(); row = indexBelow(row)) {
+        if (visualRect(row).top() > area.bottom())
+            break;
+        rows.append(row.siblingAtColumn(0));
+    }
+    return rows;
+}
+
+QRegion ZWTreeWidget::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    if (selection.isEmpty())
+        return region;
+    for (const QModelIndex &row : rowsOnScreen()) {
+        const int columns = model()->columnCount(row.parent());
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex cell = row.siblingAtColumn(column);
+            if (!isColumnHidden(column) && selection.contains(cell))
+                region += visualRect(cell);
+        }
+    }
+    return region;
+}
+
+void ZWTreeWidget::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // An editor open on the previous row still needs the view's handling.
+    const bool drawnOrEdited = !previous.isValid() || state() == EditingState
+                               || rowsOnScreen().contains(previous.siblingAtColumn(0));
+    QTreeWidget::currentChanged(current, drawnOrEdited ? previous : QModelIndex());
 }
 
 // ---- Hidden items ----
 
-QSet<QTreeWidgetItem *> ZWTreeWidget::liveItems() const
-{
-    QSet<QTreeWidgetItem *> items;
-    QList<QTreeWidgetItem *> pending;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        pending.append(topLevelItem(i));
-    while (!pending.isEmpty()) {
-        QTreeWidgetItem *item = pending.takeLast();
-        items.insert(item);
-        for (int i = 0; i < item->childCount(); ++i)
-            pending.append(item->child(i));
-    }
-    return items;
-}
-
 QList<QTreeWidgetItem *> ZWTreeWidget::hiddenItems() const
 {
-    // An item deleted since it was hidden is no longer in the tree; its
-    // pointer is only compared, never followed.
-    const QSet<QTreeWidgetItem *> live = liveItems();
+    // An item deleted since it was hidden is no longer in the tree: its
+    // index is no longer valid.
     QList<QTreeWidgetItem *> items;
-    for (QTreeWidgetItem *item : m_hideList)
-        if (live.contains(item))
-            items.append(item);
+    for (const QPersistentModelIndex &index : m_hideList)
+        if (index.isValid())
+            items.append(itemFromIndex(index));
     return items;
 }
 
@@ -715,9 +830,19 @@ bool ZWTreeWidget::hasHiddenItems() const
 
 void ZWTreeWidget::showHiddenItems()
 {
-    for (QTreeWidgetItem *item : hiddenItems())
-        item->setHidden(false);
+    // By row: finding an item's row among 50,000 others is what hiding
+    // and showing items one by one would spend its time on.
+    for (const QPersistentModelIndex &index : std::as_const(m_hideList))
+        if (index.isValid())
+            setRowHidden(index.row(), index.parent(), false);
     m_hideList.clear();
+}
+
+void ZWTreeWidget::hideRow(int row, const QModelIndex &parent)
+{
+    const QModelIndex index = model()->index(row, 0, parent);
+    setRowHidden(row, parent, true);
+    m_hideList.append(QPersistentModelIndex(index));
 }
 
 void ZWTreeWidget::setSearchProgress(SyncProgressbar *dialog)
@@ -744,14 +869,16 @@ void ZWTreeWidget::reportSearchProgress(int total, int current)
 
 void ZWTreeWidget::reshowForSearch(const char *logFormat, bool quick)
 {
-    const QSet<QTreeWidgetItem *> live = liveItems();
-    const int count = m_hideList.size();
+    const int count = int(m_hideList.size());
+    const bool logged = WriteLogWrites(1);
     for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem *item = m_hideList.at(i);
-        const bool inTree = live.contains(item);
-        WriteLog(1, logFormat, inTree ? logText(getPOIItemData(item, EP_NamePoiRole)).constData() : "");
+        const QPersistentModelIndex &index = m_hideList.at(i);
+        const bool inTree = index.isValid();
+        if (logged)
+            WriteLog(1, logFormat,
+                     inTree ? logText(getPOIItemData(itemFromIndex(index), EP_NamePoiRole)).constData() : "");
         if (inTree)
-            item->setHidden(false);
+            setRowHidden(index.row(), index.parent(), false);
         if (!quick)
             continue;
         if (i == 10 && count > 60) {
@@ -823,7 +950,7 @@ void ZWTreeWidget::SearchModel(QString filter)
         WriteLog(1, "[ZWTreeWidget][SearchModel] use no key a word");
     } else {
         setCurrentItem(nullptr);
-        const QList<QTreeWidgetItem *> matches = findItems(filter, kMatchFlags, kNameColumn);
+        const QList<QTreeWidgetItem *> matches = matchingItems(filter);
         emit hideDetailUI(matches.isEmpty() || !chooseFirstMatch(matches, filter, true));
     }
     if (m_searchProgress)
@@ -842,7 +969,7 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
     m_ctrlMgr->SetWaitCursor(true);
     reshowForSearch("[ZWTreeWidget][SortSearchAfter] get hide POI name == %s and set to visible", false);
 
-    const QList<QTreeWidgetItem *> matches = findItems(filter, kMatchFlags, kNameColumn);
+    const QList<QTreeWidgetItem *> matches = matchingItems(filter);
     WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record be selected POI total == %d", int(matches.size()));
     chooseFirstMatch(matches, filter, false);
 
@@ -860,8 +987,10 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
             if (parent) {
                 const QString category = getCategoryItemData(parent, EPC_NameRole).toString();
                 if (!openedCategories.contains(category)) {
+                    // Expanding everything again would change nothing.
+                    if (openedCategories.isEmpty())
+                        expandEverything();
                     openedCategories.append(category);
-                    expandEverything();
                 }
             }
         } else if (item->type() == ET_CategoryItem) {
@@ -878,39 +1007,61 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
         emit enableValidateIcon(false);
     }
 
-    const QList<QTreeWidgetItem *> all = findItems(QString(), kMatchFlags, kNameColumn);
-    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record all POI total == %d", int(all.size()));
-    for (int i = 0; i < all.size(); ++i) {
-        QTreeWidgetItem *item = all.at(i);
-        QTreeWidgetItem *parent = item->parent();
-        if (!parent && item->type() == ET_POIItem) {
-            const QString name = getPOIItemData(item, EP_NamePoiRole).toString();
-            if (!matchedPOIs.contains(name)) {
-                item->setHidden(true);
-                m_hideList.append(item);
-                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
-                         name.toUtf8().constData());
+    // Every item in the tree's order (each top-level item, then its
+    // children), as a match of the empty text lists them; hidden by row.
+    const int tops = topLevelItemCount();
+    int total = tops;
+    for (int t = 0; t < tops; ++t)
+        total += topLevelItem(t)->childCount();
+    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record all POI total == %d", total);
+    const QSet<QString> pois(matchedPOIs.cbegin(), matchedPOIs.cend());
+    const QSet<QString> categories(matchedCategories.cbegin(), matchedCategories.cend());
+    const QSet<QString> opened(openedCategories.cbegin(), openedCategories.cend());
+    int i = 0;
+    const auto progress = [&] {
+        if (m_searchProgress)
+            m_searchProgress->OnProgressRemain(total, i);
+        ++i;
+    };
+    const bool logged = WriteLogWrites(1);
+    for (int t = 0; t < tops; ++t) {
+        QTreeWidgetItem *top = topLevelItem(t);
+        if (top->type() == ET_POIItem) {
+            const QString name = getPOIItemData(top, EP_NamePoiRole).toString();
+            if (!pois.contains(name)) {
+                hideRow(t, QModelIndex());
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
+                             name.toUtf8().constData());
             }
-        } else if (!parent && item->type() == ET_CategoryItem) {
-            const QString name = getCategoryItemData(item, EPC_NameRole).toString();
-            if (!matchedCategories.contains(name) && !openedCategories.contains(name)) {
-                item->setHidden(true);
-                m_hideList.append(item);
-                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
-                         name.toUtf8().constData());
-            }
-        } else if (parent) {
-            const QString name = getPOIItemData(item, EP_NamePoiRole).toString();
-            WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
-            if (!matchedPOIs.contains(name)
-                && !matchedCategories.contains(getCategoryItemData(parent, EPC_NameRole).toString())) {
-                item->setHidden(true);
-                m_hideList.append(item);
-                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide", name.toUtf8().constData());
+        } else if (top->type() == ET_CategoryItem) {
+            const QString name = getCategoryItemData(top, EPC_NameRole).toString();
+            if (!categories.contains(name) && !opened.contains(name)) {
+                hideRow(t, QModelIndex());
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
+                             name.toUtf8().constData());
             }
         }
-        if (m_searchProgress)
-            m_searchProgress->OnProgressRemain(int(all.size()), i);
+        progress();
+        const int children = top->childCount();
+        if (children == 0)
+            continue;
+        const QModelIndex parentIndex = model()->index(t, 0);
+        const bool categoryMatched = categories.contains(getCategoryItemData(top, EPC_NameRole).toString());
+        for (int c = 0; c < children; ++c) {
+            const QString name = getPOIItemData(top->child(c), EP_NamePoiRole).toString();
+            if (logged)
+                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
+            if (!pois.contains(name) && !categoryMatched) {
+                hideRow(c, parentIndex);
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide",
+                             name.toUtf8().constData());
+            }
+            progress();
+        }
     }
     m_ctrlMgr->SetWaitCursor(false);
 }
+

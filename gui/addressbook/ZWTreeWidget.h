@@ -15,11 +15,16 @@
 // A fill reads the rows first, then makes the items in the tree's order
 // (sorting is off meanwhile and comes back on at the end, with nothing left
 // to move). setupModel does it all before it returns; fillInSteps, which the
-// tree's own construction uses, makes the items in short steps from the
-// event loop, so that a large book never stops the window for long. While
-// such a fill is pending, every operation on the items as a whole (the
-// search passes, a drop, the root fill) and any user input to the program
-// complete it first; a category always enters the tree with all its POIs.
+// tree's own construction, the refill after a Sync and after a category's
+// deletion use, makes the items in short steps from the event loop, so that
+// a large book never stops the window for long. While such a fill is
+// pending, every operation on the items as a whole (the search passes, a
+// drop, the root fill) and any user input to the program complete it first;
+// a category always enters the tree with all its POIs. A refill takes the
+// old items out at once and deletes a large book's in steps.
+//
+// The search passes hide and show rows by their place: with 50,000 rows,
+// looking each item's row up is what would stop the window.
 //
 // Drag and drop (ZWTreeWidgetDrag.cpp) copies entries between the trees of
 // two device pages: the payload names the dragged entries by id and their
@@ -33,6 +38,7 @@
 #include <QHash>
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
@@ -41,6 +47,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QDragEnterEvent;
 class QMimeData;
@@ -97,6 +104,10 @@ public:
     bool isFilled() const { return !m_fill; }
     // Makes every item the pending fill has left, now; nothing when none.
     void finishFill();
+    // Makes the first top-level row current (no current item in an empty
+    // tree); while a fill in steps has made no item yet, once its first
+    // items are in.
+    void makeFirstRowCurrent();
 
     // One role's value of item: invalid for a null item or a role that is
     // not one of the POI (0x1030-0x103C) or category (0x1021-0x1023) roles.
@@ -193,6 +204,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     // Drags the selected items with the current item's picture.
     void startDrag(Qt::DropActions supportedActions) override;
+    // The part of the viewport that shows rows of selection: only the rows
+    // on screen are looked at.
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    // The view's own handling, without the repaint of a previous current
+    // row that is off screen.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     // The rows of one fill and how far its items are made (ZWTreeWidget.cpp).
@@ -218,10 +235,19 @@ private:
     QTreeWidgetItem *makePOIItem(const FillRow &row, QHash<QString, QVariant> *typeIds);
     // Sorting on or off, the header keeping its look either way.
     void setSorted(bool on);
-    // expandAll without reporting each item through expanded().
+    // Opens every category, as expandAll shows the tree, without reporting
+    // each through expanded().
     void expandEverything();
-    // The items that belong to the tree now, at every level.
-    QSet<QTreeWidgetItem *> liveItems() const;
+    // The items whose name contains filter in any letter case, in the
+    // tree's order (each top-level item, then its children).
+    QList<QTreeWidgetItem *> matchingItems(const QString &filter) const;
+    // Deletes the items a refill took out: a few thousand at once, more in
+    // steps from the event loop.
+    void discardInSteps();
+    // The rows the viewport shows (column 0), top to bottom.
+    QModelIndexList rowsOnScreen() const;
+    // Hides a row (under parent, the top level when invalid) and lists it.
+    void hideRow(int row, const QModelIndex &parent);
     // First step of both passes: shows the listed items again; the quick
     // pass also reports progress and puts up the wait cursor for long lists.
     void reshowForSearch(const char *logFormat, bool quick);
@@ -240,7 +266,9 @@ private:
     int storeDroppedCategory(const QString &name, const QString &memo);
     QTreeWidgetItem *addDroppedCategory(int id, const QString &name, const QString &memo);
 
-    QList<QTreeWidgetItem *> m_hideList;
+    // The rows the last full pass hid, in the order hidden; a row deleted
+    // since has an invalid index.
+    QList<QPersistentModelIndex> m_hideList;
     QList<QPixmap> m_iconList;
     QString m_connectionName;
     ZWCtrlMgr *m_ctrlMgr = nullptr;
@@ -250,6 +278,11 @@ private:
     std::unique_ptr<Fill> m_fill;
     QTimer *m_fillTimer = nullptr;
     bool m_inFillStep = false;
+    // Items a refill took out, still to be deleted.
+    std::vector<QTreeWidgetItem *> m_discarded;
+    QTimer *m_discardTimer = nullptr;
+    // makeFirstRowCurrent waits for the pending fill's first items.
+    bool m_firstRowPending = false;
     quint64 m_fillGeneration = 0;
     // Completes the pending fill at the program's next user input.
     QObject *m_inputGuard = nullptr;

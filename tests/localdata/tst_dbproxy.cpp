@@ -128,6 +128,75 @@ private slots:
             QCOMPARE(proxy.m_strTable, t);
     }
 
+    // The rowids of a select's rows, in its order, and each row read alone
+    // by its rowid; a row gone since is not found.
+    void rowsByRowid()
+    {
+        ZWDBProxy proxy(kConn);
+        const QString t = QStringLiteral("t");
+        const QList<qint64> rowids = proxy.SelectRowidsNotEqual(t, "SN", "1", "type", 4);
+        QVERIFY(!proxy.m_query.lastError().isValid());
+        QStringList names;
+        for (const qint64 rowid : rowids) {
+            proxy.SelectRow(t, rowid);
+            QVERIFY(proxy.m_query.next());
+            names << proxy.value(QStringLiteral("name")).toString();
+        }
+        QCOMPARE(names, QStringList{QStringLiteral("alpha")});
+        // A statement left in the middle of its rows holds the file's read
+        // lock, which the other writer would wait for.
+        proxy.m_query.finish();
+        QCOMPARE(shell("delete from t where name = 'alpha';"), QByteArray());
+        proxy.SelectRow(t, rowids.first());
+        QVERIFY(!proxy.m_query.next());
+        QVERIFY(!proxy.m_query.lastError().isValid());
+    }
+
+    // A column is found by its name in the statement that ran last, not in
+    // an earlier one's columns.
+    void valueFollowsTheStatement()
+    {
+        ZWDBProxy proxy(kConn);
+        proxy.Select(QStringLiteral("t"), "id", 7);
+        QVERIFY(proxy.m_query.next());
+        QCOMPARE(proxy.value(QStringLiteral("name")).toString(), QStringLiteral("gamma"));
+        QCOMPARE(proxy.value(QStringLiteral("SN")).toString(), QStringLiteral("X"));
+        QCOMPARE(proxy.value(3).toString(), QStringLiteral("X"));
+        QVERIFY(!proxy.value(QStringLiteral("nosuch")).isValid());
+        proxy.m_query.finish();
+        QCOMPARE(shell("insert into five values(9, 'b9', 'c9', 'd9', 'e9');"), QByteArray());
+        proxy.Select(QStringLiteral("five"), "a", 9);
+        QVERIFY(proxy.m_query.next());
+        QCOMPARE(proxy.value(QStringLiteral("c")).toString(), QStringLiteral("c9"));
+        QVERIFY(!proxy.value(QStringLiteral("name")).isValid());
+    }
+
+    // The change stamp moves with a write of this connection or of another
+    // one, and stays for a read.
+    void changeStamp()
+    {
+        const qint64 start = ZWDBProxy::changeStamp(kConn);
+        QVERIFY(start >= 0);
+        {
+            ZWDBProxy proxy(kConn);
+            proxy.SelectAll(QStringLiteral("t"));
+            while (proxy.m_query.next()) {
+            }
+        }
+        QCOMPARE(ZWDBProxy::changeStamp(kConn), start);
+        {
+            ZWDBProxy proxy(kConn);
+            QVERIFY(proxy.InsertRecord(QStringLiteral("t"), {"id", "name"}, {61, "own"}));
+        }
+        const qint64 own = ZWDBProxy::changeStamp(kConn);
+        QVERIFY(own != start);
+        QCOMPARE(shell("update t set name = 'other' where id = 61;"), QByteArray());
+        const qint64 other = ZWDBProxy::changeStamp(kConn);
+        QVERIFY(other != own);
+        QCOMPARE(ZWDBProxy::changeStamp(kConn), other);
+        QCOMPARE(ZWDBProxy::changeStamp(QStringLiteral("nosuch")), qint64(-1));
+    }
+
     // Values are bound, never spliced into the statement.
     void valuesAreBound()
     {

@@ -340,6 +340,8 @@ private slots:
             // The same line goes to the debug output.
             QVERIFY(run.stderrText.contains(line.mid(line.indexOf('\t') + 1).chopped(1)));
         }
+        // Loops that ask before formatting get the same answer.
+        QCOMPARE(runWriter(dir.path(), {QStringLiteral("writes")}).exitCode, lines > 0 ? 1 : 0);
     }
 
     // Rotation at start happens even when logging is off.

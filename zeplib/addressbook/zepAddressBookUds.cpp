@@ -30,10 +30,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -229,7 +233,9 @@ bool openForChange(zepAddressBook &book, const QString &drive, QString &volumePa
 
 // The database a batch holds open, and what its first update or delete
 // learnt of the book: every entry of a simple group by the identities of its
-// addresses with a position, in the order of the walk.
+// addresses with a position, in the order of the walk. An entry is kept by
+// its row's OID and loaded again when a change matches it: holding every
+// row of a large book would hold its contact, addresses and positions too.
 struct zepAddressBook::UdsBatch
 {
     QString volume;
@@ -238,14 +244,43 @@ struct zepAddressBook::UdsBatch
     std::optional<VolumeSnapshot> snapshot;
     zepCUdsContext context;
     bool indexed = false;
+    // An identity (the hexadecimal MD5 of an entry's name and position) by
+    // its 16 bytes: a large book's index holds one or two per entry.
+    struct Key
+    {
+        quint64 high = 0;
+        quint64 low = 0;
+        bool operator==(const Key &other) const { return high == other.high && low == other.low; }
+        friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.high, key.low); }
+    };
+    static Key keyOf(const QString &identity)
+    {
+        // An identity is 32 hexadecimal digits; any other text is keyed by
+        // its own digest, which no identity shares.
+        const QByteArray digits = identity.toLatin1();
+        QByteArray bytes = QByteArray::fromHex(digits);
+        if (identity.size() != 32 || bytes.size() != 16 || bytes.toHex() != digits)
+            bytes = QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Md5);
+        Key key;
+        std::memcpy(&key.high, bytes.constData(), 8);
+        std::memcpy(&key.low, bytes.constData() + 8, 8);
+        return key;
+    }
     struct Entry
     {
-        zepCUdsAddressBook row;
-        QStringList keys;
+        int oid = 0;
         bool removed = false;
+        // An entry's addresses with a position: at most its home and its
+        // business address.
+        quint8 keyCount = 0;
+        Key keys[2];
+        // Only for a row without an OID yet (written in a held transaction
+        // that gave it none).
+        std::unique_ptr<zepCUdsAddressBook> row;
     };
     std::vector<Entry> entries;
-    QHash<QString, QList<int>> byIdentity;
+    // In walk order for each identity; one entry mostly, held in place.
+    QHash<Key, QVarLengthArray<int, 1>> byIdentity;
     // A deferred batch's changes run in this open transaction of the store.
     bool holding = false;
 
@@ -265,29 +300,65 @@ struct zepAddressBook::UdsBatch
     void add(const zepCUdsAddressBook &row, const QStringList &keys)
     {
         const int at = int(entries.size());
-        entries.push_back(Entry{row, keys, false});
-        for (const QString &key : keys) {
-            QList<int> &list = byIdentity[key];
-            if (!list.contains(at))
-                list.append(at);
-        }
+        Entry entry;
+        entry.oid = row.GetOid();
+        if (entry.oid == 0)
+            entry.row = std::make_unique<zepCUdsAddressBook>(row);
+        entries.push_back(std::move(entry));
+        setKeys(at, keys);
+    }
+    // The entries whose addresses have identity, in walk order.
+    QList<int> matching(const QString &identity) const
+    {
+        const auto found = byIdentity.constFind(keyOf(identity));
+        return found == byIdentity.constEnd() ? QList<int>() : QList<int>(found->cbegin(), found->cend());
+    }
+    // The entry's row, loaded by its OID; throws the store's code when the
+    // row is gone.
+    zepCUdsAddressBook row(const Entry &entry)
+    {
+        if (entry.oid == 0)
+            return *entry.row;
+        zepCUDSRecord *record = nullptr;
+        const int rc = context.GetContext()->LoadRecord(std::uint32_t(entry.oid), zepCUdsAddressBook::GetTableId(),
+                                                         &record);
+        if (rc < 0 || !record)
+            UdsThrow(rc < 0 ? rc : UDS_E_NOT_OBJECT);
+        zepCUdsAddressBook loaded(record);
+        record->Release();
+        return loaded;
     }
     void rekey(int at, const QStringList &keys)
     {
         Entry &entry = entries[size_t(at)];
-        for (const QString &key : std::as_const(entry.keys))
-            byIdentity[key].removeAll(at);
-        entry.keys.clear();
-        if (entry.removed)
-            return;
-        for (const QString &key : keys) {
-            QList<int> &list = byIdentity[key];
+        for (int k = 0; k < entry.keyCount; ++k) {
+            const auto found = byIdentity.find(entry.keys[k]);
+            if (found == byIdentity.end())
+                continue;
+            found->removeAll(at);
+            if (found->isEmpty())
+                byIdentity.erase(found);
+        }
+        entry.keyCount = 0;
+        if (!entry.removed)
+            setKeys(at, keys);
+    }
+
+private:
+    void setKeys(int at, const QStringList &keys)
+    {
+        Entry &entry = entries[size_t(at)];
+        for (const QString &identity : keys) {
+            if (entry.keyCount == std::size(entry.keys))
+                break;
+            const Key key = keyOf(identity);
+            entry.keys[entry.keyCount++] = key;
+            QVarLengthArray<int, 1> &list = byIdentity[key];
             if (!list.contains(at)) {
                 // Walk order: an entry keeps its place among the others.
                 list.insert(std::lower_bound(list.begin(), list.end(), at), at);
             }
         }
-        entry.keys = keys;
     }
 };
 
@@ -394,7 +465,7 @@ bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QStrin
         }
         batch.indexed = true;
     }
-    const QList<int> matches = batch.byIdentity.value(target);
+    const QList<int> matches = batch.matching(target);
     if (matches.isEmpty())
         return true;
     // Held by a deferred batch, or a transaction of its own.
@@ -403,17 +474,17 @@ bool zepAddressBook::changeMatchingInBatch(zepCUdsContext &context, const QStrin
     if (own)
         context.BeginTransaction();
     for (int at : matches) {
-        UdsBatch::Entry &entry = batch.entries[size_t(at)];
-        zepCUdsContact contact = entry.row.Contact();
+        zepCUdsAddressBook row = batch.row(batch.entries[size_t(at)]);
+        zepCUdsContact contact = row.Contact();
         const QString name = qtext(contact.Name());
         zepCUdsAddress home = contact.HomeAddress();
         zepCUdsAddress business = contact.BusinessAddress();
-        change(entry.row, contact, name, home, business);
-        entry.removed = removes;
+        change(row, contact, name, home, business);
+        batch.entries[size_t(at)].removed = removes;
         if (removes) {
             batch.rekey(at, {});
         } else {
-            zepCUdsContact now = entry.row.Contact();
+            zepCUdsContact now = row.Contact();
             batch.rekey(at, identityKeys(now, qtext(now.Name())));
         }
     }

@@ -431,6 +431,26 @@ private slots:
         QCOMPARE(f.page->searchBox()->currentText(), QStringLiteral("Search Address..."));
     }
 
+    // Validate follows the rows awaiting validation whoever changed them:
+    // the page counts them again once the book has changed, here through
+    // another connection.
+    void validateFollowsTheBook()
+    {
+        PageFixture f;
+        QVERIFY(f.button("btnValidate1")->isEnabled());
+        const QByteArray none = synctest::sqlite3(synctest::localBook(), "update addressbooks set needValidate = 0;");
+        QCOMPARE(none, QByteArray());
+        f.tree()->setCurrentItem(f.item(QStringLiteral("Home")));
+        QVERIFY(!f.button("btnValidate1")->isEnabled());
+        f.tree()->setCurrentItem(f.item(QStringLiteral("Family")));
+        QVERIFY(!f.button("btnValidate1")->isEnabled());
+        const QByteArray one =
+            synctest::sqlite3(synctest::localBook(), "update addressbooks set needValidate = 1 where SN = '1';");
+        QCOMPARE(one, QByteArray());
+        f.tree()->setCurrentItem(f.item(QStringLiteral("Home")));
+        QVERIFY(f.button("btnValidate1")->isEnabled());
+    }
+
     // A search that finds nothing leaves no pane and no Validate.
     void searchFindsNothing()
     {

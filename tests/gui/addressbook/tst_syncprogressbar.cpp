@@ -8,6 +8,7 @@
 #include "ui_updatingPOIDialog.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -97,6 +98,28 @@ private slots:
         SyncProgressbar dialog(0, QStringLiteral("Syncing."));
         QCOMPARE(dialog.ui->perLabel->text(), QStringLiteral("(0/0)"));
         QCOMPARE(dialog.ui->progressBar->value(), 0);
+    }
+
+    // A long run's calls come faster than a few repaints a second: the
+    // first and the last show at once, those between once the repaint
+    // interval has passed, with the latest values.
+    void fewRepaintsASecond()
+    {
+        SyncProgressbar dialog(200, QStringLiteral("Syncing."));
+        QElapsedTimer clock;
+        clock.start();
+        dialog.OnProgressRemain(200, 20);
+        QCOMPARE(dialog.ui->progressBar->value(), 10);
+        dialog.OnProgressRemain(200, 40);
+        dialog.OnProgressRemain(200, 60);
+        QCOMPARE(dialog.ui->perLabel->text(), QStringLiteral("(60/200)"));
+        if (clock.elapsed() < SyncProgressbar::kRepaintMs)
+            QCOMPARE(dialog.ui->progressBar->value(), 10);
+        QTRY_COMPARE(dialog.ui->progressBar->value(), 30);
+        dialog.OnProgressRemain(200, 80);
+        dialog.OnProgressRemain(200, 200);
+        QCOMPARE(dialog.ui->progressBar->value(), 100);
+        QCOMPARE(dialog.ui->perLabel->text(), QStringLiteral("(200/200)"));
     }
 
     // A call from a worker does not touch the widgets there; the same call

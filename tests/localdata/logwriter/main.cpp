@@ -6,6 +6,7 @@
 //   zw_logwriter long              one message longer than the buffer
 //   zw_logwriter text              one message with percent signs and UTF-8
 //   zw_logwriter kill N            N lines, then killed with SIGKILL at once
+//   zw_logwriter writes            exits 1 where a line at level 1 is written, else 0
 #include "WriteLog.h"
 
 #include <csignal>
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < lines; ++i)
             WriteLog(1, "[logwriter]line %d before the kill", i);
         std::raise(SIGKILL);
+    } else if (mode == "writes") {
+        return WriteLogWrites(1) ? 1 : 0;
     } else if (mode == "text") {
         WriteLog(1, "%s", "100% done %1 %2 %d %s caf\xC3\xA9 \xE2\x9C\x93");
     }
