@@ -9,9 +9,12 @@
 
 #include "treetest.h"
 
+#include "ZWFilterEdit.h"
 #include "ZWTreeItem.h"
 
 #include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -298,6 +301,8 @@ private slots:
         QTest::newRow("quick after full") << QStringList{"full:entry 1", "quick:ZOË 2"};
         QTest::newRow("full after full") << QStringList{"full:Big", "full:Émile 1"};
         QTest::newRow("placeholder") << QStringList{"full:zzz", "quick:<ph>"};
+        // The last rows of the tree match: the last steps hide none.
+        QTest::newRow("matched at the end") << QStringList{"full:zzz", "full:Émile"};
     }
     void passEndsAsAtOnce()
     {
@@ -315,6 +320,28 @@ private slots:
             QVERIFY2(!tree->isFilled(), "the whole pass was done in one step");
             QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
         }
+        QCOMPARE(passState(tree, recorded.events), atOnce);
+    }
+
+    // Enter in the search box starts the full pass in steps: on its way to
+    // the widgets further up, the same key press does not complete it.
+    void enterStartsPassInSteps()
+    {
+        Host host;
+        ZWTreeWidget *tree = host.tree;
+        auto *box = new ZWFilterEdit(&host.window);
+        host.window.layout()->addWidget(box);
+        QObject::connect(box, &ZWFilterEdit::searchPressed, tree, &ZWTreeWidget::SortSearchAfter);
+        QVERIFY(host.show());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+        const QStringList atOnce = passesAtOnce(tree, {QStringLiteral("full:entry 1")});
+
+        tree->setupModel();
+        PassSignals recorded(tree);
+        box->setEditText(QStringLiteral("entry 1"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QVERIFY(!tree->isFilled());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
         QCOMPARE(passState(tree, recorded.events), atOnce);
     }
 
