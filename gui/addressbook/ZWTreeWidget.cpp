@@ -1073,6 +1073,11 @@ bool ZWTreeWidget::passStep(qint64 budgetMs)
         if (pass.then)
             pass.then();
     }
+    const auto walked = [&] {
+        if (m_searchProgress)
+            m_searchProgress->OnProgressRemain(pass.total, pass.walked);
+        ++pass.walked;
+    };
     while (pass.hiding && pass.top < topLevelItemCount() && more()) {
         const int t = pass.top;
         QTreeWidgetItem *top = topLevelItem(t);
@@ -1094,9 +1099,7 @@ bool ZWTreeWidget::passStep(qint64 budgetMs)
                                  name.toUtf8().constData());
                 }
             }
-            if (m_searchProgress)
-                m_searchProgress->OnProgressRemain(pass.total, pass.walked);
-            ++pass.walked;
+            walked();
             pass.categoryMatched =
                 top->childCount() > 0 && pass.categories.contains(getCategoryItemData(top, EPC_NameRole).toString());
             pass.child = 0;
@@ -1116,9 +1119,7 @@ bool ZWTreeWidget::passStep(qint64 budgetMs)
             if (logged)
                 WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide", name.toUtf8().constData());
         }
-        if (m_searchProgress)
-            m_searchProgress->OnProgressRemain(pass.total, pass.walked);
-        ++pass.walked;
+        walked();
     }
     m_inPassStep = false;
     return !pass.reshowing && (!pass.hiding || pass.top >= topLevelItemCount());

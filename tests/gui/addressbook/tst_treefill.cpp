@@ -112,18 +112,6 @@ bool untilFirstItems(ZWTreeWidget *tree)
     return true;
 }
 
-// "quick:text" or "full:text"; "<ph>" stands for the placeholder.
-void runPass(ZWTreeWidget *tree, const QString &spec)
-{
-    QString text = spec.section(QLatin1Char(':'), 1);
-    if (text == QLatin1String("<ph>"))
-        text = ZWTreeWidget::placeholderText();
-    if (spec.startsWith(QLatin1String("quick:")))
-        tree->SearchModel(text);
-    else
-        tree->SortSearchAfter(text);
-}
-
 // What passes leave: each row (name, hidden, open, laid out), the current
 // item, the hidden list and the signals of the passes.
 QStringList passState(ZWTreeWidget *tree, const QStringList &events)
