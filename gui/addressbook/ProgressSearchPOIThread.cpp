@@ -28,8 +28,12 @@ void ProgressSearchPOIThread::run()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [tree, text, pass] {
+            if (!tree)
+                return;
+            (tree.data()->*pass)(text);
+            // The dialog stays up until the pass has done all its rows.
             if (tree)
-                (tree.data()->*pass)(text);
+                tree->finishFill();
         },
         Qt::BlockingQueuedConnection);
     finishWork();

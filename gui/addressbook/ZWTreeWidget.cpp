@@ -11,6 +11,7 @@
 #include "ZWTreeItem.h"
 #include "ZWTreeResources.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,7 +27,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <memory>
@@ -137,10 +140,24 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
 
     connect(this, &QTreeWidget::itemChanged, this, &ZWTreeWidget::onItemChanged);
     connect(this, &QTreeView::expanded, this, &ZWTreeWidget::onExpanded);
+    // A pending pass walks rows by their place.
+    const auto completePass = [this] { finishPass(); };
+    QAbstractItemModel *rows = model();
+    m_passHooks = {connect(rows, &QAbstractItemModel::rowsAboutToBeInserted, this, completePass),
+                   connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this, completePass),
+                   connect(rows, &QAbstractItemModel::rowsAboutToBeMoved, this, completePass),
+                   connect(rows, &QAbstractItemModel::layoutAboutToBeChanged, this, completePass),
+                   connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, completePass)};
 }
 
 ZWTreeWidget::~ZWTreeWidget()
 {
+    // The base class's end resets the model; the hooks would call into
+    // what is gone by then.
+    for (const QMetaObject::Connection &hook : std::as_const(m_passHooks))
+        disconnect(hook);
+    // A pending pass's end still puts the cursor back.
+    endPass();
     for (QTreeWidgetItem *item : m_discarded)
         delete item;
 }
@@ -315,6 +332,9 @@ constexpr qint64 kStepMs = 20;
 constexpr int kFirstStepRows = 1000;
 // Books of up to this many rows of the serial are read on the GUI thread.
 constexpr int kReadHereRows = 2000;
+// The rows a step of a search pass works on at most; a tree of no more
+// rows has its passes done at once.
+constexpr int kPassStepRows = 2000;
 
 // Ordered as the tree sorts by name (each name as its item shows it):
 // descending is the ascending order turned around, the tree's sort being
@@ -337,8 +357,8 @@ void sortByName(QList<T> *list, Qt::SortOrder order, Name name)
     *list = std::move(sorted);
 }
 
-// Completes a tree's pending fill before the program handles user input,
-// so that no command works on part of the book.
+// Completes a tree's pending fill or search pass before the program
+// handles user input, so that no command works on part of the book.
 class FillInputGuard : public QObject
 {
 public:
@@ -430,13 +450,52 @@ QTreeWidgetItem *ZWTreeWidget::makePOIItem(const FillRow &row, QHash<QString, QV
     return item;
 }
 
+namespace {
+
+// True when no item under parent, at any depth, stands before its
+// neighbour against order: the tree's sort, a stable one, would then move
+// none of them.
+bool inOrder(const QTreeWidgetItem *parent, Qt::SortOrder order)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const QTreeWidgetItem *item = parent->child(i);
+        if (i > 0) {
+            const QTreeWidgetItem *before = parent->child(i - 1);
+            if (order == Qt::AscendingOrder ? *item < *before : *before < *item)
+                return false;
+        }
+        if (item->childCount() > 0 && !inOrder(item, order))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void ZWTreeWidget::setSorted(bool on)
 {
-    // Switching sorting on sorts once; either switch also shows or hides
-    // the header's indicator and makes its sections clickable or not.
-    setSortingEnabled(on);
-    header()->setSortIndicatorShown(true);
-    header()->setSectionsClickable(false);
+    // Switching sorting on sorts once, but not items already in order:
+    // with 50,000 of them that sort, which would move none, is what would
+    // stop the window. They are then sorted on no column (which sorts
+    // nothing), and the column comes back without a word to the view,
+    // which would sort on it. Either switch also shows or hides the
+    // header's indicator and makes its sections clickable or not.
+    QHeaderView *head = header();
+    const int column = head->sortIndicatorSection();
+    const Qt::SortOrder order = head->sortIndicatorOrder();
+    if (on && !isSortingEnabled() && column >= 0 && inOrder(invisibleRootItem(), order)) {
+        {
+            const QSignalBlocker quiet(head);
+            head->setSortIndicator(-1, order);
+        }
+        setSortingEnabled(true);
+        const QSignalBlocker quiet(head);
+        head->setSortIndicator(column, order);
+    } else {
+        setSortingEnabled(on);
+    }
+    head->setSortIndicatorShown(true);
+    head->setSectionsClickable(false);
 }
 
 void ZWTreeWidget::setupModel(QString filter)
@@ -452,11 +511,22 @@ void ZWTreeWidget::fillInSteps(const QString &filter)
         endFill();
         return;
     }
+    guardInput();
+    if (!m_fill->reading)
+        nextFillStep();
+}
+
+void ZWTreeWidget::guardInput()
+{
+    if (!m_fill && !m_pass) {
+        // Safe from within the guard's own filter call.
+        if (m_inputGuard)
+            qApp->removeEventFilter(m_inputGuard);
+        return;
+    }
     if (!m_inputGuard)
         m_inputGuard = new FillInputGuard(this);
     qApp->installEventFilter(m_inputGuard);
-    if (!m_fill->reading)
-        nextFillStep();
 }
 
 void ZWTreeWidget::nextFillStep()
@@ -547,6 +617,7 @@ void ZWTreeWidget::makeFirstRowCurrent()
 
 void ZWTreeWidget::finishFill()
 {
+    finishPass();
     // Within a step (a slot its insertions reached) the step goes on itself.
     if (!m_fill || m_inFillStep)
         return;
@@ -696,10 +767,8 @@ void ZWTreeWidget::endFill()
     m_fill.reset();
     if (m_fillTimer)
         m_fillTimer->stop();
-    // Safe from within the guard's own filter call.
-    if (m_inputGuard)
-        qApp->removeEventFilter(m_inputGuard);
-    // The items came in the tree's order: this sort moves none of them.
+    guardInput();
+    // The items came in the tree's order.
     setSorted(true);
     if (!filter.isEmpty() && filter != placeholderText()) {
         WriteLog(1, "[ZWTreeWidget][setupModel]expandAll");
@@ -812,24 +881,27 @@ void ZWTreeWidget::currentChanged(const QModelIndex &current, const QModelIndex 
 
 // ---- Hidden items ----
 
-QList<QTreeWidgetItem *> ZWTreeWidget::hiddenItems() const
+QList<QTreeWidgetItem *> ZWTreeWidget::hiddenItems()
 {
+    finishPass();
     // An item deleted since it was hidden is no longer in the tree: its
     // index is no longer valid.
     QList<QTreeWidgetItem *> items;
-    for (const QPersistentModelIndex &index : m_hideList)
+    for (const QPersistentModelIndex &index : std::as_const(m_hideList))
         if (index.isValid())
             items.append(itemFromIndex(index));
     return items;
 }
 
-bool ZWTreeWidget::hasHiddenItems() const
+bool ZWTreeWidget::hasHiddenItems()
 {
+    finishPass();
     return !m_hideList.isEmpty();
 }
 
 void ZWTreeWidget::showHiddenItems()
 {
+    finishPass();
     // By row: finding an item's row among 50,000 others is what hiding
     // and showing items one by one would spend its time on.
     for (const QPersistentModelIndex &index : std::as_const(m_hideList))
@@ -857,6 +929,34 @@ SyncProgressbar *ZWTreeWidget::searchProgress() const
 
 // ---- Search ----
 
+// Both passes first show what the last full pass hid (the listed rows, in
+// the order hidden), then do the rest of their work (then); the full pass
+// then hides the rows that neither match nor belong to a matched category,
+// each top-level row and then its children, and ends with atEnd.
+struct ZWTreeWidget::Pass
+{
+    // The reshow: the next listed row, and how each is logged.
+    bool reshowing = true;
+    qsizetype shown = 0;
+    const char *logFormat = nullptr;
+    // The quick pass reports the reshow's progress and puts up the wait
+    // cursor for a long list.
+    bool quick = false;
+    std::function<void()> then;
+    // The hiding, set out by then: the names matched, the next row (child
+    // -1: the top-level row itself) and the rows walked so far of total.
+    bool hiding = false;
+    QSet<QString> pois;
+    QSet<QString> categories;
+    QSet<QString> opened;
+    int top = 0;
+    int child = -1;
+    bool categoryMatched = false;
+    int walked = 0;
+    int total = 0;
+    std::function<void()> atEnd;
+};
+
 void ZWTreeWidget::reportSearchProgress(int total, int current)
 {
     if (m_searchProgress) {
@@ -867,19 +967,99 @@ void ZWTreeWidget::reportSearchProgress(int total, int current)
     }
 }
 
-void ZWTreeWidget::reshowForSearch(const char *logFormat, bool quick)
+int ZWTreeWidget::rowsInTree() const
 {
-    const int count = int(m_hideList.size());
+    const int tops = topLevelItemCount();
+    int rows = tops;
+    for (int t = 0; t < tops; ++t)
+        rows += topLevelItem(t)->childCount();
+    return rows;
+}
+
+void ZWTreeWidget::runPass(std::unique_ptr<Pass> pass)
+{
+    Q_ASSERT(!m_pass && !m_inPassStep);
+    m_pass = std::move(pass);
+    if (passStep(rowsInTree() <= kPassStepRows ? -1 : kStepMs)) {
+        endPass();
+        return;
+    }
+    if (!m_passTimer) {
+        m_passTimer = new QTimer(this);
+        m_passTimer->setInterval(0);
+        connect(m_passTimer, &QTimer::timeout, this, [this] {
+            if (!m_pass || passStep(kStepMs))
+                endPass();
+        });
+    }
+    m_passTimer->start();
+    // Not before the input that started the pass (Enter in the search box)
+    // is delivered: on its way to the widgets further up it would meet the
+    // guard and complete the pass at once.
+    QMetaObject::invokeMethod(this, &ZWTreeWidget::guardInput, Qt::QueuedConnection);
+}
+
+void ZWTreeWidget::doItemsLayout()
+{
+    // The rows are laid out once a pending pass has ended, not after each
+    // of its steps; within a step (a first match being scrolled to) they
+    // are.
+    if (m_pass && !m_inPassStep) {
+        m_layoutAfterPass = true;
+        return;
+    }
+    QTreeWidget::doItemsLayout();
+}
+
+void ZWTreeWidget::endPass()
+{
+    if (m_passTimer)
+        m_passTimer->stop();
+    if (!m_pass)
+        return;
+    const std::function<void()> atEnd = std::move(m_pass->atEnd);
+    m_pass.reset();
+    guardInput();
+    if (m_layoutAfterPass) {
+        m_layoutAfterPass = false;
+        scheduleDelayedItemsLayout();
+    }
+    if (atEnd)
+        atEnd();
+}
+
+void ZWTreeWidget::finishPass()
+{
+    if (!m_pass || m_inPassStep)
+        return;
+    passStep(-1);
+    endPass();
+}
+
+bool ZWTreeWidget::passStep(qint64 budgetMs)
+{
+    Pass &pass = *m_pass;
+    QElapsedTimer clock;
+    clock.start();
+    int rows = 0;
+    const auto more = [&] {
+        return budgetMs < 0 || (++rows <= kPassStepRows && (rows % kRowsPerLook != 0 || clock.elapsed() < budgetMs));
+    };
+    m_inPassStep = true;
     const bool logged = WriteLogWrites(1);
-    for (int i = 0; i < count; ++i) {
-        const QPersistentModelIndex &index = m_hideList.at(i);
+    const int count = int(m_hideList.size());
+    while (pass.reshowing && pass.shown < count && more()) {
+        const int i = int(pass.shown++);
+        // Let go of here, not all at once at the end: with 50,000 rows the
+        // persistent indexes' release is half the reshow.
+        const QPersistentModelIndex index = std::exchange(m_hideList[i], QPersistentModelIndex());
         const bool inTree = index.isValid();
         if (logged)
-            WriteLog(1, logFormat,
+            WriteLog(1, pass.logFormat,
                      inTree ? logText(getPOIItemData(itemFromIndex(index), EP_NamePoiRole)).constData() : "");
         if (inTree)
             setRowHidden(index.row(), index.parent(), false);
-        if (!quick)
+        if (!pass.quick)
             continue;
         if (i == 10 && count > 60) {
             WriteLog(1, "[ZWAddressBookWidget][SortSearchAfter] total size %d", count);
@@ -887,7 +1067,62 @@ void ZWTreeWidget::reshowForSearch(const char *logFormat, bool quick)
         }
         reportSearchProgress(count, i);
     }
-    m_hideList.clear();
+    if (pass.reshowing && pass.shown == count) {
+        pass.reshowing = false;
+        m_hideList.clear();
+        if (pass.then)
+            pass.then();
+    }
+    const auto walked = [&] {
+        if (m_searchProgress)
+            m_searchProgress->OnProgressRemain(pass.total, pass.walked);
+        ++pass.walked;
+    };
+    while (pass.hiding && pass.top < topLevelItemCount() && more()) {
+        const int t = pass.top;
+        QTreeWidgetItem *top = topLevelItem(t);
+        if (pass.child < 0) {
+            if (top->type() == ET_POIItem) {
+                const QString name = getPOIItemData(top, EP_NamePoiRole).toString();
+                if (!pass.pois.contains(name)) {
+                    hideRow(t, QModelIndex());
+                    if (logged)
+                        WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
+                                 name.toUtf8().constData());
+                }
+            } else if (top->type() == ET_CategoryItem) {
+                const QString name = getCategoryItemData(top, EPC_NameRole).toString();
+                if (!pass.categories.contains(name) && !pass.opened.contains(name)) {
+                    hideRow(t, QModelIndex());
+                    if (logged)
+                        WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
+                                 name.toUtf8().constData());
+                }
+            }
+            walked();
+            pass.categoryMatched =
+                top->childCount() > 0 && pass.categories.contains(getCategoryItemData(top, EPC_NameRole).toString());
+            pass.child = 0;
+            continue;
+        }
+        if (pass.child >= top->childCount()) {
+            ++pass.top;
+            pass.child = -1;
+            continue;
+        }
+        const int c = pass.child++;
+        const QString name = getPOIItemData(top->child(c), EP_NamePoiRole).toString();
+        if (logged)
+            WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
+        if (!pass.pois.contains(name) && !pass.categoryMatched) {
+            hideRow(c, model()->index(t, 0));
+            if (logged)
+                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide", name.toUtf8().constData());
+        }
+        walked();
+    }
+    m_inPassStep = false;
+    return !pass.reshowing && (!pass.hiding || pass.top >= topLevelItemCount());
 }
 
 bool ZWTreeWidget::chooseFirstMatch(const QList<QTreeWidgetItem *> &matches, const QString &filter, bool quick)
@@ -940,22 +1175,26 @@ void ZWTreeWidget::SearchModel(QString filter)
     WriteLog(1, "[ZWTreeWidget][SearchModel]filter = %s", filter.toUtf8().constData());
     if (filter == deleteHistoryText())
         return;
-    reshowForSearch("[ZWTreeWidget][SearchModel] get hide POI name == %s", true);
-    if (filter == placeholderText()) {
-        WriteLog(1, "[ZWTreeWidget][SearchModel]Search Address... unnecessary do search function");
-        QApplication::restoreOverrideCursor();
-        return;
-    }
-    if (filter.isEmpty()) {
-        WriteLog(1, "[ZWTreeWidget][SearchModel] use no key a word");
-    } else {
-        setCurrentItem(nullptr);
-        const QList<QTreeWidgetItem *> matches = matchingItems(filter);
-        emit hideDetailUI(matches.isEmpty() || !chooseFirstMatch(matches, filter, true));
-    }
-    if (m_searchProgress)
-        m_searchProgress->OnProgressRemain(1, 1);
-    QApplication::restoreOverrideCursor();
+    auto pass = std::make_unique<Pass>();
+    pass->logFormat = "[ZWTreeWidget][SearchModel] get hide POI name == %s";
+    pass->quick = true;
+    pass->then = [this, filter] {
+        if (filter == placeholderText()) {
+            WriteLog(1, "[ZWTreeWidget][SearchModel]Search Address... unnecessary do search function");
+            return;
+        }
+        if (filter.isEmpty()) {
+            WriteLog(1, "[ZWTreeWidget][SearchModel] use no key a word");
+        } else {
+            setCurrentItem(nullptr);
+            const QList<QTreeWidgetItem *> matches = matchingItems(filter);
+            emit hideDetailUI(matches.isEmpty() || !chooseFirstMatch(matches, filter, true));
+        }
+        if (m_searchProgress)
+            m_searchProgress->OnProgressRemain(1, 1);
+    };
+    pass->atEnd = [] { QApplication::restoreOverrideCursor(); };
+    runPass(std::move(pass));
 }
 
 void ZWTreeWidget::SortSearchAfter(QString filter)
@@ -967,35 +1206,37 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
     finishFill();
     WriteLog(1, "[ZWTreeWidget][SortSearchAfter]");
     m_ctrlMgr->SetWaitCursor(true);
-    reshowForSearch("[ZWTreeWidget][SortSearchAfter] get hide POI name == %s and set to visible", false);
+    auto pass = std::make_unique<Pass>();
+    pass->logFormat = "[ZWTreeWidget][SortSearchAfter] get hide POI name == %s and set to visible";
+    pass->then = [this, filter] { setOutHiding(filter); };
+    pass->atEnd = [ctrl = m_ctrlMgr] { ctrl->SetWaitCursor(false); };
+    runPass(std::move(pass));
+}
 
+void ZWTreeWidget::setOutHiding(const QString &filter)
+{
     const QList<QTreeWidgetItem *> matches = matchingItems(filter);
     WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record be selected POI total == %d", int(matches.size()));
     chooseFirstMatch(matches, filter, false);
 
-    QStringList matchedPOIs;
-    QStringList matchedCategories;
-    QStringList openedCategories;
+    Pass &pass = *m_pass;
     for (QTreeWidgetItem *item : matches) {
         if (item->type() == ET_POIItem) {
             const QString name = getPOIItemData(item, EP_NamePoiRole).toString();
-            matchedPOIs.append(name);
+            pass.pois.insert(name);
             WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record selected POI name == %s", name.toUtf8().constData());
             WriteLog(1, "[ZWTreeWidget][SortSearchAfter] in category == %d",
                      getPOIItemData(item, EP_CategoryPoiRole).toInt());
-            QTreeWidgetItem *parent = item->parent();
-            if (parent) {
+            if (QTreeWidgetItem *parent = item->parent()) {
                 const QString category = getCategoryItemData(parent, EPC_NameRole).toString();
-                if (!openedCategories.contains(category)) {
-                    // Expanding everything again would change nothing.
-                    if (openedCategories.isEmpty())
-                        expandEverything();
-                    openedCategories.append(category);
-                }
+                // Expanding everything again would change nothing.
+                if (pass.opened.isEmpty())
+                    expandEverything();
+                pass.opened.insert(category);
             }
         } else if (item->type() == ET_CategoryItem) {
             const QString name = getCategoryItemData(item, EPC_NameRole).toString();
-            matchedCategories.append(name);
+            pass.categories.insert(name);
             WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record selected Category name == %s",
                      name.toUtf8().constData());
         } else {
@@ -1006,62 +1247,9 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
         emit hideDetailUI(true);
         emit enableValidateIcon(false);
     }
-
     // Every item in the tree's order (each top-level item, then its
     // children), as a match of the empty text lists them; hidden by row.
-    const int tops = topLevelItemCount();
-    int total = tops;
-    for (int t = 0; t < tops; ++t)
-        total += topLevelItem(t)->childCount();
-    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record all POI total == %d", total);
-    const QSet<QString> pois(matchedPOIs.cbegin(), matchedPOIs.cend());
-    const QSet<QString> categories(matchedCategories.cbegin(), matchedCategories.cend());
-    const QSet<QString> opened(openedCategories.cbegin(), openedCategories.cend());
-    int i = 0;
-    const auto progress = [&] {
-        if (m_searchProgress)
-            m_searchProgress->OnProgressRemain(total, i);
-        ++i;
-    };
-    const bool logged = WriteLogWrites(1);
-    for (int t = 0; t < tops; ++t) {
-        QTreeWidgetItem *top = topLevelItem(t);
-        if (top->type() == ET_POIItem) {
-            const QString name = getPOIItemData(top, EP_NamePoiRole).toString();
-            if (!pois.contains(name)) {
-                hideRow(t, QModelIndex());
-                if (logged)
-                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
-                             name.toUtf8().constData());
-            }
-        } else if (top->type() == ET_CategoryItem) {
-            const QString name = getCategoryItemData(top, EPC_NameRole).toString();
-            if (!categories.contains(name) && !opened.contains(name)) {
-                hideRow(t, QModelIndex());
-                if (logged)
-                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
-                             name.toUtf8().constData());
-            }
-        }
-        progress();
-        const int children = top->childCount();
-        if (children == 0)
-            continue;
-        const QModelIndex parentIndex = model()->index(t, 0);
-        const bool categoryMatched = categories.contains(getCategoryItemData(top, EPC_NameRole).toString());
-        for (int c = 0; c < children; ++c) {
-            const QString name = getPOIItemData(top->child(c), EP_NamePoiRole).toString();
-            if (logged)
-                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
-            if (!pois.contains(name) && !categoryMatched) {
-                hideRow(c, parentIndex);
-                if (logged)
-                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide",
-                             name.toUtf8().constData());
-            }
-            progress();
-        }
-    }
-    m_ctrlMgr->SetWaitCursor(false);
+    pass.total = rowsInTree();
+    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record all POI total == %d", pass.total);
+    pass.hiding = true;
 }
-

@@ -24,7 +24,10 @@
 // old items out at once and deletes a large book's in steps.
 //
 // The search passes hide and show rows by their place: with 50,000 rows,
-// looking each item's row up is what would stop the window.
+// looking each item's row up is what would stop the window. In a large
+// tree a pass hides and shows its rows in steps from the event loop, as a
+// fill makes its items; it is completed first as a pending fill is, and
+// before any row is inserted, removed or moved.
 //
 // Drag and drop (ZWTreeWidgetDrag.cpp) copies entries between the trees of
 // two device pages: the payload names the dragged entries by id and their
@@ -100,10 +103,15 @@ public:
     // from the event loop, each a few tens of milliseconds at most. A fill
     // begun earlier and still pending is dropped.
     void fillInSteps(const QString &filter = QString());
-    // False while a fill's items are still to be made.
-    bool isFilled() const { return !m_fill; }
-    // Makes every item the pending fill has left, now; nothing when none.
+    // False while a fill's items are still to be made or a search pass's
+    // rows still to be hidden or shown.
+    bool isFilled() const { return !m_fill && !m_pass; }
+    // Completes the pending search pass and makes every item the pending
+    // fill has left, now; nothing when none is pending.
     void finishFill();
+    // The view's layout of the rows, put off while a search pass is
+    // pending (between its steps) until it ends.
+    void doItemsLayout() override;
     // Makes the first top-level row current (no current item in an empty
     // tree); while a fill in steps has made no item yet, once its first
     // items are in.
@@ -126,9 +134,9 @@ public:
     void resizeSyncColumn();
 
     // The items the last full search pass hid and that still belong to the
-    // tree, in the order hidden.
-    QList<QTreeWidgetItem *> hiddenItems() const;
-    bool hasHiddenItems() const;
+    // tree, in the order hidden (a pending pass completed first).
+    QList<QTreeWidgetItem *> hiddenItems();
+    bool hasHiddenItems();
     // Shows every listed item that still belongs to the tree again and
     // empties the list.
     void showHiddenItems();
@@ -189,10 +197,13 @@ public slots:
     // Adds the POIs without category of serial SNcloumn as top-level items.
     void setupModel_POIsInRoot(QString SNcloumn = QStringLiteral("1"));
     // Quick pass: shows what a pass hid, selects the first match, hides
-    // nothing.
+    // nothing. In a tree of more than a few thousand rows the rows are
+    // shown in steps, the match chosen after them (isFilled() is false
+    // until the pass has ended).
     void SearchModel(QString filter = QString());
     // Full pass: shows what a pass hid, selects the first match, hides every
-    // item that neither matches nor belongs to a matched category.
+    // item that neither matches nor belongs to a matched category; in a
+    // large tree the rows are shown and hidden in steps, as by SearchModel.
     void SortSearchAfter(QString filter = QString());
     void onItemChanged(QTreeWidgetItem *item, int column);
     // Makes index current and posts a Show event to the page (the tree's
@@ -248,9 +259,28 @@ private:
     QModelIndexList rowsOnScreen() const;
     // Hides a row (under parent, the top level when invalid) and lists it.
     void hideRow(int row, const QModelIndex &parent);
-    // First step of both passes: shows the listed items again; the quick
-    // pass also reports progress and puts up the wait cursor for long lists.
-    void reshowForSearch(const char *logFormat, bool quick);
+    // The row work of a search pass and how far it is (ZWTreeWidget.cpp).
+    struct Pass;
+    // Runs pass: at once in a small tree, else a first step now and the
+    // rest from the event loop.
+    void runPass(std::unique_ptr<Pass> pass);
+    // Works on the pending pass's rows for about budgetMs (all of them for
+    // a negative budget). True once the pass has nothing left to do
+    // (endPass() is then the caller's).
+    bool passStep(qint64 budgetMs);
+    // Drops the pending pass, runs its end and lays the rows out if that
+    // was put off.
+    void endPass();
+    // Does all that the pending pass has left, now; nothing when none, or
+    // from within one of its steps.
+    void finishPass();
+    // The full pass's work once what it hid before is shown again: the
+    // first match chosen, and the rows to hide set out for the steps.
+    void setOutHiding(const QString &filter);
+    // The rows of the tree, categories and POIs.
+    int rowsInTree() const;
+    // The input guard on while a fill or a pass is pending, off otherwise.
+    void guardInput();
     // Selects the first match as both passes do; true when one was chosen.
     bool chooseFirstMatch(const QList<QTreeWidgetItem *> &matches, const QString &filter, bool quick);
     // The search dialog's progress, logged as the passes do.
@@ -286,4 +316,12 @@ private:
     quint64 m_fillGeneration = 0;
     // Completes the pending fill at the program's next user input.
     QObject *m_inputGuard = nullptr;
+    // The pending search pass; null when none.
+    std::unique_ptr<Pass> m_pass;
+    QTimer *m_passTimer = nullptr;
+    bool m_inPassStep = false;
+    // A layout of the rows was put off until the pending pass ends.
+    bool m_layoutAfterPass = false;
+    // The model's notices that complete a pending pass before rows move.
+    QList<QMetaObject::Connection> m_passHooks;
 };

@@ -127,6 +127,19 @@ inline QString hiddenNames(QTreeWidget *tree)
     return namesOf(hidden);
 }
 
+// Runs a search pass of tree: "quick:text" (SearchModel) or "full:text"
+// (SortSearchAfter); "<ph>" stands for the placeholder.
+inline void runPass(ZWTreeWidget *tree, const QString &spec)
+{
+    QString text = spec.section(QLatin1Char(':'), 1);
+    if (text == QLatin1String("<ph>"))
+        text = ZWTreeWidget::placeholderText();
+    if (spec.startsWith(QLatin1String("quick:")))
+        tree->SearchModel(text);
+    else
+        tree->SortSearchAfter(text);
+}
+
 inline void setLanguage(const QString &code)
 {
     ZWConfigureMgr::getInstance()->setValue(QStringLiteral("Language"), code, 0);

@@ -2,14 +2,19 @@
 // off the GUI thread and made over several steps, the tree ends as the
 // whole fill leaves it and in the order a plain tree sorts; user input, a
 // search or a refill during the fill finds the whole book; the items' quick
-// order is the plain one for any names.
+// order is the plain one for any names. The search passes on such a book
+// go in steps too and end as the same passes done at once; user input, a
+// search, a refill or a change of the rows during a pass meets it done.
 #include "zwtest.h"
 
 #include "treetest.h"
 
+#include "ZWFilterEdit.h"
 #include "ZWTreeItem.h"
 
 #include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -105,6 +110,51 @@ bool untilFirstItems(ZWTreeWidget *tree)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// What passes leave: each row (name, hidden, open, laid out), the current
+// item, the hidden list and the signals of the passes.
+QStringList passState(ZWTreeWidget *tree, const QStringList &events)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem *item = *it;
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(item->text(1))
+                   .arg(int(item->isHidden()))
+                   .arg(int(item->isExpanded()))
+                   .arg(int(tree->visualItemRect(item).isValid()));
+    }
+    out << QStringLiteral("current %1").arg(tree->currentItem() ? tree->currentItem()->text(1) : QStringLiteral("-"));
+    out << QStringLiteral("hidden %1").arg(namesOf(tree->hiddenItems()));
+    out << events;
+    return out;
+}
+
+// The signals of a tree's passes as "hide:1", "validate:0".
+struct PassSignals : QObject
+{
+    QStringList events;
+    explicit PassSignals(ZWTreeWidget *tree)
+    {
+        connect(tree, &ZWTreeWidget::hideDetailUI, this,
+                [this](bool hide) { events << QStringLiteral("hide:%1").arg(int(hide)); });
+        connect(tree, &ZWTreeWidget::enableValidateIcon, this,
+                [this](bool on) { events << QStringLiteral("validate:%1").arg(int(on)); });
+    }
+};
+
+// The state that passes leave when each is done at once, on a tree filled
+// anew.
+QStringList passesAtOnce(ZWTreeWidget *tree, const QStringList &passes)
+{
+    tree->setupModel();
+    PassSignals recorded(tree);
+    for (const QString &pass : passes) {
+        runPass(tree, pass);
+        tree->finishFill();
+    }
+    return passState(tree, recorded.events);
 }
 
 } // namespace
@@ -224,6 +274,123 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(described(tree), whole);
         QCOMPARE(filled.count(), 1);
+    }
+
+    // A pass in steps ends as the same pass done at once: the same rows
+    // hidden, opened and laid out, the same current item, hidden list and
+    // signals.
+    void passEndsAsAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("passes");
+        QTest::newRow("category") << QStringList{"full:Big"};
+        QTest::newRow("many entries") << QStringList{"full:entry 1"};
+        QTest::newRow("nothing") << QStringList{"full:zzz"};
+        QTest::newRow("shown again") << QStringList{"full:Big", "quick:"};
+        QTest::newRow("quick after full") << QStringList{"full:entry 1", "quick:ZOË 2"};
+        QTest::newRow("full after full") << QStringList{"full:Big", "full:Émile 1"};
+        QTest::newRow("placeholder") << QStringList{"full:zzz", "quick:<ph>"};
+        // The last rows of the tree match: the last steps hide none.
+        QTest::newRow("matched at the end") << QStringList{"full:zzz", "full:Émile"};
+    }
+    void passEndsAsAtOnce()
+    {
+        QFETCH(QStringList, passes);
+        Host host;
+        ZWTreeWidget *tree = host.tree;
+        QVERIFY(host.show());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+        const QStringList atOnce = passesAtOnce(tree, passes);
+
+        tree->setupModel();
+        PassSignals recorded(tree);
+        for (const QString &pass : passes) {
+            runPass(tree, pass);
+            QVERIFY2(!tree->isFilled(), "the whole pass was done in one step");
+            QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+        }
+        QCOMPARE(passState(tree, recorded.events), atOnce);
+    }
+
+    // Enter in the search box starts the full pass in steps: on its way to
+    // the widgets further up, the same key press does not complete it.
+    void enterStartsPassInSteps()
+    {
+        Host host;
+        ZWTreeWidget *tree = host.tree;
+        auto *box = new ZWFilterEdit(&host.window);
+        host.window.layout()->addWidget(box);
+        QObject::connect(box, &ZWFilterEdit::searchPressed, tree, &ZWTreeWidget::SortSearchAfter);
+        QVERIFY(host.show());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+        const QStringList atOnce = passesAtOnce(tree, {QStringLiteral("full:entry 1")});
+
+        tree->setupModel();
+        PassSignals recorded(tree);
+        box->setEditText(QStringLiteral("entry 1"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QVERIFY(!tree->isFilled());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+        QCOMPARE(passState(tree, recorded.events), atOnce);
+    }
+
+    // What comes during a pass meets it done: input and a search at once,
+    // a refill with nothing hidden, a removed or a renamed (moved) row
+    // after the pass has looked at every row where it stood.
+    void actionDuringPass_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char *action : {"click", "key", "search", "refill", "delete", "rename"})
+            QTest::newRow(action) << QString::fromLatin1(action);
+    }
+    void actionDuringPass()
+    {
+        QFETCH(QString, action);
+        const QString pass = QStringLiteral("full:entry 1");
+        Host host;
+        ZWTreeWidget *tree = host.tree;
+        QVERIFY(host.show());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+        passesAtOnce(tree, {pass});
+        QStringList hidden = namesOf(tree->hiddenItems()).split(QLatin1Char(','));
+        // The last row, which the pass reaches last.
+        QTreeWidgetItem *last = tree->topLevelItem(tree->topLevelItemCount() - 1);
+        const QString lastName = last->text(1);
+        QVERIFY(hidden.contains(lastName));
+
+        tree->setupModel();
+        last = tree->topLevelItem(tree->topLevelItemCount() - 1);
+        PassSignals recorded(tree);
+        runPass(tree, pass);
+        // The input that started the pass has been delivered.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!tree->isFilled());
+        if (action == QLatin1String("click")) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
+        } else if (action == QLatin1String("key")) {
+            QTest::keyClick(tree, Qt::Key_Down);
+        } else if (action == QLatin1String("search")) {
+            runPass(tree, QStringLiteral("quick:ZOË 2"));
+            QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+            const QStringList stepped = passState(tree, recorded.events);
+            QCOMPARE(stepped, passesAtOnce(tree, {pass, QStringLiteral("quick:ZOË 2")}));
+            return;
+        } else if (action == QLatin1String("refill")) {
+            tree->fillInSteps();
+            QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+            QVERIFY(!tree->hasHiddenItems());
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                QVERIFY2(!(*it)->isHidden(), qPrintable((*it)->text(1)));
+            return;
+        } else if (action == QLatin1String("delete")) {
+            delete last;
+            hidden.removeOne(lastName);
+        } else {
+            last->setText(1, QStringLiteral("A renamed entry"));
+            hidden.replace(hidden.indexOf(lastName), QStringLiteral("A renamed entry"));
+        }
+        QVERIFY(tree->isFilled());
+        hidden.sort();
+        QCOMPARE(namesOf(tree->hiddenItems()).split(QLatin1Char(',')), hidden);
     }
 
     // The items' quick comparison orders as a plain item's does, whatever

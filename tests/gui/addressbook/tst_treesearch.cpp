@@ -48,19 +48,6 @@ class TreeSearchTest : public QObject
 {
     Q_OBJECT
 
-private:
-    // "quick:text" or "full:text"; "<ph>" stands for the placeholder.
-    static void pass(ZWTreeWidget *tree, const QString &spec)
-    {
-        QString text = spec.section(QLatin1Char(':'), 1);
-        if (text == QLatin1String("<ph>"))
-            text = ZWTreeWidget::placeholderText();
-        if (spec.startsWith(QLatin1String("quick:")))
-            tree->SearchModel(text);
-        else
-            tree->SortSearchAfter(text);
-    }
-
 private slots:
     void init()
     {
@@ -128,11 +115,11 @@ private slots:
         Host host;
         ZWTreeWidget *tree = host.tree;
         for (const QString &spec : before)
-            pass(tree, spec);
+            runPass(tree, spec);
         tree->collapseAll();
         tree->setCurrentItem(itemNamed(tree, QStringLiteral("Gym")));
         Recorder recorder(tree);
-        pass(tree, passSpec);
+        runPass(tree, passSpec);
         QCOMPARE(tree->currentItem() ? tree->currentItem()->text(1) : QStringLiteral("<none>"), current);
         QCOMPARE(hiddenNames(tree), hidden);
         QCOMPARE(namesOf(tree->hiddenItems()), hidden);
