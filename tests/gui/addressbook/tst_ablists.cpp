@@ -5,6 +5,7 @@
 // which the page sets them up.
 #include "pagetest.h"
 
+#include <QPointer>
 #include <QStandardItemModel>
 
 using namespace pagetest;
@@ -119,14 +120,16 @@ private slots:
     {
         PageFixture f;
         auto *country = f.in<QComboBox>("addPOIForm", "cbCountryType");
-        QAbstractItemModel *before = country->model();
+        // A QPointer: a new model could take a deleted one's address.
+        const QPointer<QAbstractItemModel> before = country->model();
         French french;
         QVERIFY(french.install());
         f.page->retranslateUi();
         QCOMPARE(texts(country), QStringList({QStringLiteral("États-Unis"), QStringLiteral("Canada")}));
         QCOMPARE(country->itemData(0, Qt::UserRole).toString(), QStringLiteral("United States"));
         QCOMPARE(country->itemData(1, Qt::UserRole).toString(), QStringLiteral("Canada"));
-        QCOMPARE(country->model(), before);
+        QVERIFY(before);
+        QCOMPARE(country->model(), before.data());
         auto *types = f.in<QComboBox>("addPOIForm", "cbPOIType");
         QCOMPARE(types->itemText(0), QStringLiteral("Icône d'adresse"));
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbPOICategory")->itemText(0), QStringLiteral("Ajouter à la catégorie"));
