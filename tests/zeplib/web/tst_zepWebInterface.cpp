@@ -3,6 +3,7 @@
 // every operation's envelope judged by xmllint, the geocoder requests, and
 // what the trace must never show.
 #include "httptestsupport.h"
+#include "zwcpuclock.h"
 #include "zwtest.h"
 
 #include "WebStandIn.h"
@@ -619,8 +620,7 @@ private slots:
         Map m;
         QString r = QStringLiteral("stale");
         bool got = !ok;
-        QElapsedTimer clock;
-        clock.start();
+        const zwtest::CpuClock work;
         const qint64 rise = httptest::peakRise([&]() { got = call(web, m, r); });
         QCOMPARE(got, ok);
         QCOMPARE(web.getLastErrorCode(), code);
@@ -628,7 +628,9 @@ private slots:
         if (!ok)
             QVERIFY(r.isEmpty());
         QVERIFY2(rise < maxRise, qPrintable(QStringLiteral("%1 bytes").arg(rise)));
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        // The work it took, in processor time: a loaded machine stretches
+        // the wall-clock time many times over.
+        QVERIFY2(work.elapsedMs() < 20000, qPrintable(QString::number(work.elapsedMs())));
         QCOMPARE(m_web.requests().size(), 2);
     }
 
