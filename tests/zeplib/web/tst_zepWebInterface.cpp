@@ -491,8 +491,11 @@ private slots:
 
     void nestedCallOnTheSameThreadIsRefused()
     {
+        // The outer call waits this long for its reply: the inner call
+        // starts inside it however loaded the machine, and is refused long
+        // before the reply comes.
         Reply slow = Reply::text(kOkReply);
-        slow.delayMs = 1500;
+        slow.delayMs = 5000;
         QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
         QVERIFY(m_web.setRoute(QStringLiteral("/cgupdates.asmx"), Reply::text(kOkReply)));
         bool innerOk = true;
@@ -514,7 +517,7 @@ private slots:
         QVERIFY(web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r));
         QVERIFY(!innerOk);
         QCOMPARE(innerCode, int(zepWebInterface::ErrServiceBusy));
-        QVERIFY(innerMs >= 0 && innerMs < 1000);
+        QVERIFY2(innerMs >= 0 && innerMs < slow.delayMs - 1000, qPrintable(QString::number(innerMs)));
         QCOMPARE(m_web.requests().size(), 1);
         // The lock is free again for this thread.
         QVERIFY(web.CheckZWUpdate(QStringLiteral("1"), m, r));
