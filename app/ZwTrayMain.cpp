@@ -49,7 +49,8 @@ QString missingDesktop(const QProcessEnvironment &environment, const QStringList
 QString startRefusal(const zwSingleInstance::Refusal &refusal)
 {
     using Fault = zwSingleInstance::Fault;
-    // %1 is the file or folder, %2 the system's reason.
+    // %1 is the file or folder, %2 the system's reason (the folder's mode
+    // and then the reason where a text has %3).
     struct Text
     {
         Fault fault;
@@ -70,7 +71,14 @@ QString startRefusal(const zwSingleInstance::Refusal &refusal)
         {Fault::RuntimeFolder,
          QT_TRANSLATE_NOOP("ZwTrayMain",
                            "ZwTray cannot start: %1 is no runtime folder of this user's alone for its socket (%2).")},
+        {Fault::RuntimeLink,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its runtime folder %1 is a symbolic link.")},
+        {Fault::RuntimeOtherOwner,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its runtime folder %1 belongs to another user.")},
         {Fault::Socket, QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its socket %1 cannot be made (%2).")},
+        {Fault::ProgramFolderShared,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: others may write its program folder %1 (mode %2), and "
+                                         "the folder cannot be locked against a second ZwTray (%3).")},
     };
     // A lock that cannot be had stands for anything unnamed.
     const Fault fault = refusal.fault == Fault::None ? Fault::LockNotWritable : refusal.fault;
@@ -80,6 +88,8 @@ QString startRefusal(const zwSingleInstance::Refusal &refusal)
             source = entry.text;
     const QString text = QCoreApplication::translate("ZwTrayMain", source);
     const QString path = QDir::toNativeSeparators(refusal.path);
+    if (text.contains(QLatin1String("%3")))
+        return text.arg(path, refusal.mode, refusal.reason);
     return text.contains(QLatin1String("%2")) ? text.arg(path, refusal.reason) : text.arg(path);
 }
 

@@ -104,7 +104,10 @@ public:
         FailDeviceFull = 0x4F1,     // no room on the unit or its card
         FailComputerFull = 0x4F2,   // no room on this computer
         FailDamaged = 0x4F3,        // a file the work reads is damaged
+        FailUnsafeEntry = 0x4F4,    // a backup holds an entry that cannot go onto the unit safely
         FailNoBackup = 0x10001,     // no backup of the unit on this computer
+        FailBackupFolder = 0x10002, // Backups is a link, another user's or no folder
+        FailBackupNotOwn = 0x10003, // the backup is a link, another user's or no plain file
     };
     // The bytes needed and free that a library failure text tells (each -1
     // when it tells none).
@@ -288,16 +291,21 @@ public:
     // This program's own update: the folder of the private temporary folder
     // that its update script downloads Zw_Setup.zip to, where the setup
     // program is unpacked and where the facade removes old installer files
-    // (zepUtility::selfUpdateFolder); empty without a private temporary
-    // folder.
+    // (zepUtility::selfUpdateFolder), as a path through the folder held, so
+    // nothing swapped in at its name is unpacked or started; empty without
+    // a private temporary folder.
     static QString selfUpdateFolder();
     // Whether the downloaded setup program may be started: "true" in
     // "StartDownloadedSetup" of data/zw2.conf. Off by default, because the
     // archive is checked only by the MD5 its server names.
     bool IsStartDownloadedSetup();
-    // Starts program detached with arguments through the process starter;
-    // true when it was started.
-    bool startProgram(const QString &program, const QStringList &arguments);
+    // Starts program detached with arguments (in `workingDir` when given)
+    // through the process starter; true when it was started.
+    bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir = QString());
+    // A path for the user's eyes: one below selfUpdateFolder(), which leads
+    // through the folder's descriptor, as that folder's real place now
+    // (zepUtility::shownPath); any other as it is.
+    static QString shownPath(const QString &path);
     // The starter of programs (not owned; null: the real one). Tests record.
     void setProcessStarter(zwProcessStarter *starter);
     // Opens address in the browser through the URL opener when it is an
@@ -566,14 +574,16 @@ public:
     // RestoreDevice use facade instances of their own; the mileage
     // operations run on the GUI thread and keep no state.
 
-    // Backs device up into backupPath(device), creating Backups when
-    // missing. The archive is written under a temporary name and renamed
-    // over the old one only when complete; true on success. On failure
-    // `failure`, when given, gets the FailureCode of the cause (0 when none
-    // is known).
+    // Backs device up into backupPath(device), creating Backups (0700) when
+    // missing; a Backups that is a link, another user's or no folder
+    // refuses the backup (FailBackupFolder). The archive (0600) is written
+    // under a temporary name and renamed over the old one only when
+    // complete; true on success. On failure `failure`, when given, gets the
+    // FailureCode of the cause (0 when none is known).
     bool BackupDevice(ZWUserProfile::DEVINFO device, quint32 *failure = nullptr);
     // Unpacks the backup at path onto device; false when there is no such
-    // file (FailNoBackup), the unit does not answer or the unpacking fails
+    // file (FailNoBackup), it is a link, another user's or no plain file
+    // (FailBackupNotOwn), the unit does not answer or the unpacking fails
     // (the cause in `failure` as for BackupDevice).
     bool RestoreDevice(ZWUserProfile::DEVINFO device, QString path, quint32 *failure = nullptr);
     // "<program folder>/Backups/<product id>.mbk".

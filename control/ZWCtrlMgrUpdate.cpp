@@ -224,12 +224,17 @@ void ZWCtrlMgr::setProcessStarter(zwProcessStarter *starter)
     m_pProcessStarter = starter;
 }
 
-bool ZWCtrlMgr::startProgram(const QString &program, const QStringList &arguments)
+bool ZWCtrlMgr::startProgram(const QString &program, const QStringList &arguments, const QString &workingDir)
 {
     if (m_pProcessStarter)
-        return m_pProcessStarter->startDetached(program, arguments);
+        return m_pProcessStarter->startDetached(program, arguments, workingDir);
     zwDetachedProcessStarter starter;
-    return starter.startDetached(program, arguments);
+    return starter.startDetached(program, arguments, workingDir);
+}
+
+QString ZWCtrlMgr::shownPath(const QString &path)
+{
+    return zepUtility::shownPath(path);
 }
 
 bool ZWCtrlMgr::openWebLink(const QString &address)

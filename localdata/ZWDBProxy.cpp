@@ -14,6 +14,8 @@
 #include <QSqlField>
 #include <QWaitCondition>
 
+#include <sqlite3.h>
+
 #include <map>
 
 namespace {
@@ -662,6 +664,12 @@ thread_local QSqlError t_lastFailedWrite;
 QSqlError ZWDBProxy::lastFailedWrite()
 {
     return t_lastFailedWrite;
+}
+
+bool ZWDBProxy::isDiskFull(const QSqlError &error)
+{
+    constexpr int kPrimaryCode = 0xff;
+    return error.isValid() && (error.nativeErrorCode().toInt() & kPrimaryCode) == SQLITE_FULL;
 }
 
 void ZWDBProxy::noteWrite(const QSqlError &error)

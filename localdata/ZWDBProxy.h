@@ -159,6 +159,9 @@ public:
     // Why the last write of any proxy on this thread failed, for the
     // caller of an operation that reports only its failure.
     static QSqlError lastFailedWrite();
+    // Whether error is SQLite's for a disk without room (SQLITE_FULL, in
+    // the primary code of nativeErrorCode()).
+    static bool isDiskFull(const QSqlError &error);
 
     // Inserts one row into m_strTable, one value per column of the table in
     // table order (the first column skipped when skipFirstColumn). Afterwards

@@ -1,6 +1,7 @@
 #include "zwFolderHandle.h"
 
 #include "zwFileWrite.h"
+#include "zwOwner.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +40,26 @@ int openEntry(int fd, const std::string &part)
         saved = ELOOP;
     errno = saved;
     return next;
+}
+
+constexpr char kSelfFd[] = "/proc/self/fd/";
+
+// The descriptor a held path starts from, and the rest of the path after
+// its number; -1 for any other path.
+int heldStart(const char *path, const char **rest)
+{
+    const size_t prefix = sizeof kSelfFd - 1;
+    if (!path || std::strncmp(path, kSelfFd, prefix) != 0)
+        return -1;
+    const char *at = path + prefix;
+    long fd = 0;
+    const char *digit = at;
+    while (*digit >= '0' && *digit <= '9' && fd < 1000000)
+        fd = fd * 10 + (*digit++ - '0');
+    if (digit == at || (*digit && *digit != '/'))
+        return -1;
+    *rest = digit;
+    return int(fd);
 }
 
 // Walks the names of `at` from the open folder `fd` (which it closes);
@@ -99,8 +120,27 @@ bool zwFolderHandle::open(const char *path)
         errno = EINVAL;
         return false;
     }
+    // Through a folder held: from its descriptor, so no name is looked up
+    // again on the way to it.
+    const char *rest = nullptr;
+    const int held = heldStart(path, &rest);
+    if (held >= 0) {
+        struct stat status {};
+        if (::fstat(held, &status) != 0 || !S_ISDIR(status.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
+        m_Fd = walk(::fcntl(held, F_DUPFD_CLOEXEC, 0), rest, false);
+        return m_Fd >= 0;
+    }
     m_Fd = walk(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), path, false);
     return m_Fd >= 0;
+}
+
+bool zwFolderHandle::isHeldPath(const char *path)
+{
+    const char *rest = nullptr;
+    return heldStart(path, &rest) >= 0;
 }
 
 bool zwFolderHandle::openBelow(const zwFolderHandle &base, const char *relative, bool create)
@@ -154,9 +194,42 @@ bool zwFolderHandle::setFolderMode(mode_t mode) const
     return ::fchmod(m_Fd, mode) == 0;
 }
 
+bool zwFolderHandle::lockFolder(bool wait) const
+{
+    return lockFile(m_Fd, wait);
+}
+
+bool zwFolderHandle::takeOver(zwFolderHandle &from)
+{
+    if (from.m_Fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (m_Fd < 0 || m_Fd == from.m_Fd) {
+        close();
+        m_Fd = from.m_Fd;
+        from.m_Fd = -1;
+        return true;
+    }
+    if (::dup3(from.m_Fd, m_Fd, O_CLOEXEC) < 0)
+        return false;
+    from.close();
+    return true;
+}
+
+std::string zwFolderHandle::path() const
+{
+    return m_Fd < 0 ? std::string() : descriptorPath(m_Fd);
+}
+
 std::string zwFolderHandle::entryPath(const char *name) const
 {
-    return "/proc/self/fd/" + std::to_string(m_Fd) + "/" + name;
+    return descriptorPath(m_Fd) + "/" + name;
+}
+
+std::string zwFolderHandle::descriptorPath(int fd)
+{
+    return kSelfFd + std::to_string(fd);
 }
 
 int zwFolderHandle::createNew(const char *name, mode_t mode) const
@@ -218,6 +291,17 @@ int zwFolderHandle::openForReading(const char *name) const
         return fd;
     ::close(fd);
     errno = EINVAL;
+    return -1;
+}
+
+int zwFolderHandle::openOwnForReading(const char *name) const
+{
+    const int fd = openForReading(name);
+    struct stat status {};
+    if (fd < 0 || (::fstat(fd, &status) == 0 && zwIsOwnUser(zwOwnerOf(status))))
+        return fd;
+    ::close(fd);
+    errno = EPERM;
     return -1;
 }
 

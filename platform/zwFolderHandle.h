@@ -35,8 +35,12 @@ public:
 
     // Opens the absolute `path` one component at a time from "/", each with
     // O_NOFOLLOW|O_DIRECTORY. False when a component is a link (errno
-    // ELOOP) or no folder (ENOTDIR).
+    // ELOOP) or no folder (ENOTDIR). A path through a folder this process
+    // holds (isHeldPath) is walked from that folder's descriptor instead.
     bool open(const char *path);
+    // Whether `path` is "/proc/self/fd/<n>" or lies below it: a path made by
+    // path() or entryPath(), which leads through the descriptor and no name.
+    static bool isHeldPath(const char *path);
     // Opens the folder `relative` ("a/b", names only; "" is `base` itself)
     // below `base` the same way; with `create`, missing folders are made
     // (mode 0777 less the umask) on the way. False as open().
@@ -55,6 +59,18 @@ public:
     bool status(struct stat &status) const;
     // Sets the mode of the folder held itself.
     bool setFolderMode(mode_t mode) const;
+    // Takes an advisory lock (flock) on the folder held itself, as
+    // lockFile() does on a file; it cannot be moved aside as a file can.
+    bool lockFolder(bool wait) const;
+    // This handle holds what `from` holds, and `from` is closed. When this
+    // one was open, its descriptor number is kept (dup3 over it), so a path
+    // made earlier by path() or entryPath() now leads to the new folder.
+    bool takeOver(zwFolderHandle &from);
+    // "/proc/self/fd/<n>": the folder held through its descriptor, for calls
+    // that take nothing but a path (a program's start, a zip library's
+    // open). Valid in this process (and a child before it starts its
+    // program) while this folder is held; empty when none is.
+    std::string path() const;
     // A path to `name` in this folder through its descriptor
     // ("/proc/self/fd/<n>/<name>"), for calls that take nothing but a path
     // (a socket's bind and connect): short whatever the folder's own path,
@@ -75,6 +91,9 @@ public:
     // -1 with errno (ENOENT: none there; ELOOP: a link; EINVAL: no plain
     // file).
     int openForReading(const char *name) const;
+    // The same, and only a file the effective user owns (EPERM otherwise):
+    // the file opened is the file checked.
+    int openOwnForReading(const char *name) const;
     // Renames within this folder; a link at `to` is replaced, not followed.
     bool rename(const char *from, const char *to) const;
     // Moves `from` here to `to` in `into`; an entry at `to` is never
@@ -113,6 +132,9 @@ public:
     // A chmod a volume refuses (FAT) leaves its own rights; not an error.
     static void setMode(int fd, mode_t mode);
     static void closeFile(int fd);
+    // "/proc/self/fd/<fd>": the open file `fd` for calls that take nothing
+    // but a path; opened, it is that same file, whatever its name leads to.
+    static std::string descriptorPath(int fd);
 
     // Test hook, run by open() and openBelow() before their walk (after the
     // caller's checks), with the path or the relative path.

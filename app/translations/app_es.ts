@@ -508,5 +508,17 @@ p, li { white-space: pre-wrap; }
         <source>ZwTray already runs over %1 but does not answer.</source>
         <translation>ZwTray ya se está ejecutando sobre %1, pero no responde.</translation>
     </message>
+    <message>
+        <source>ZwTray cannot start: its runtime folder %1 is a symbolic link.</source>
+        <translation>ZwTray no puede iniciarse: su carpeta de ejecución %1 es un enlace simbólico.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its runtime folder %1 belongs to another user.</source>
+        <translation>ZwTray no puede iniciarse: su carpeta de ejecución %1 pertenece a otro usuario.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: others may write its program folder %1 (mode %2), and the folder cannot be locked against a second ZwTray (%3).</source>
+        <translation>ZwTray no puede iniciarse: otros usuarios pueden escribir en su carpeta de programa %1 (modo %2) y la carpeta no se puede bloquear contra un segundo ZwTray (%3).</translation>
+    </message>
 </context>
 </TS>

@@ -508,5 +508,17 @@ p, li { white-space: pre-wrap; }
         <source>ZwTray already runs over %1 but does not answer.</source>
         <translation>ZwTray s'exécute déjà sur %1 mais ne répond pas.</translation>
     </message>
+    <message>
+        <source>ZwTray cannot start: its runtime folder %1 is a symbolic link.</source>
+        <translation>ZwTray ne peut pas démarrer : son dossier d'exécution %1 est un lien symbolique.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its runtime folder %1 belongs to another user.</source>
+        <translation>ZwTray ne peut pas démarrer : son dossier d'exécution %1 appartient à un autre utilisateur.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: others may write its program folder %1 (mode %2), and the folder cannot be locked against a second ZwTray (%3).</source>
+        <translation>ZwTray ne peut pas démarrer : d'autres utilisateurs peuvent écrire dans son dossier de programme %1 (mode %2), et ce dossier ne peut pas être verrouillé contre un second ZwTray (%3).</translation>
+    </message>
 </context>
 </TS>

@@ -508,5 +508,17 @@ p, li { white-space: pre-wrap; }
         <source>ZwTray already runs over %1 but does not answer.</source>
         <translation>O ZwTray já está em execução sobre %1, mas não responde.</translation>
     </message>
+    <message>
+        <source>ZwTray cannot start: its runtime folder %1 is a symbolic link.</source>
+        <translation>O ZwTray não pode iniciar: sua pasta de execução %1 é um link simbólico.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: its runtime folder %1 belongs to another user.</source>
+        <translation>O ZwTray não pode iniciar: sua pasta de execução %1 pertence a outro usuário.</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: others may write its program folder %1 (mode %2), and the folder cannot be locked against a second ZwTray (%3).</source>
+        <translation>O ZwTray não pode iniciar: outros usuários podem gravar em sua pasta de programa %1 (modo %2), e a pasta não pode ser bloqueada contra um segundo ZwTray (%3).</translation>
+    </message>
 </context>
 </TS>

@@ -255,19 +255,27 @@ bool SyncFlow::readDevice(Entries &entries, const char *tag)
 
 bool SyncFlow::storeFailed(bool ok, const char *tag)
 {
-    if (ok)
-        return false;
-    WriteLog(1, "%sthe local address book could not be read or written: the run stops", tag);
-    m_status->m_localStoreFailed = true;
-    m_bStop = true;
-    return true;
+    // The store operations tell only that they failed; the write that
+    // failed on this thread tells why.
+    return !ok && stopForStore(ZWDBProxy::lastFailedWrite(), tag);
 }
 
 bool SyncFlow::storeFailed(const QSqlQuery &query, const char *tag)
 {
+    if (query.isActive() && !query.lastError().isValid())
+        return false;
     if (query.lastError().isValid())
         WriteLog(1, "%s%s", tag, query.lastError().text().toUtf8().constData());
-    return storeFailed(query.isActive() && !query.lastError().isValid(), tag);
+    return stopForStore(query.lastError(), tag);
+}
+
+bool SyncFlow::stopForStore(const QSqlError &cause, const char *tag)
+{
+    WriteLog(1, "%sthe local address book could not be read or written: the run stops", tag);
+    m_status->m_localStoreFailed = true;
+    m_status->m_localStoreFull = ZWDBProxy::isDiskFull(cause);
+    m_bStop = true;
+    return true;
 }
 
 void SyncFlow::newPauseBudget()

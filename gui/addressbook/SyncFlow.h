@@ -59,6 +59,7 @@
 #include "zepAddressRecord.h"
 
 class ProgressThread;
+class QSqlError;
 class QSqlQuery;
 class QWidget;
 class SyncProgressbar;
@@ -161,6 +162,8 @@ private:
     // Whether query failed; a failure ends the run as a local store error.
     bool storeFailed(const QSqlQuery &query, const char *tag);
     bool storeFailed(bool ok, const char *tag);
+    // Ends the run as a local store error caused by cause; true.
+    bool stopForStore(const QSqlError &cause, const char *tag);
     // A device change or commit failed (reason names the step): a unit
     // that refuses writes is read on (false); any other fault stops the
     // run (true).

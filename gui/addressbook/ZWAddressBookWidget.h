@@ -80,6 +80,9 @@ public:
     // the address book on this computer: a full disk by name (SQLite's
     // SQLITE_FULL), any other failure with the store's own words.
     static QString localStoreFaultText(const QSqlError &error);
+    // The box text when Sync stopped because the address book on this
+    // computer could not be read or written: a full disk by name.
+    static QString syncStoreFaultText(bool diskFull);
 
     // Runs one modal message box over parent and returns its exec() result
     // (1 accepted). The default builds a ZWMessageBox of the given type.

@@ -66,9 +66,7 @@ void showSync(QTreeWidgetItem *item, int sync)
 
 QString ZWAddressBookWidget::localStoreFaultText(const QSqlError &error)
 {
-    // SQLite's own number for a full disk (a write that found no room).
-    constexpr int kSqliteFull = 13;
-    if ((error.nativeErrorCode().toInt() & 0xff) == kSqliteFull)
+    if (ZWDBProxy::isDiskFull(error))
         return tr("<p align=center><font size=4><br><br>There is not enough space on this computer to save your "
                   "changes. Free some space on its disk and try again.");
     // SQLite's own words where there are any, not the driver's.

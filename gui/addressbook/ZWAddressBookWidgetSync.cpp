@@ -52,6 +52,7 @@ void ZWAddressBookWidget::syncWithDevice()
     m_syncStatus.m_pndDisconnected = false;
     m_syncStatus.m_deviceFault = ZWDeviceFault::None;
     m_syncStatus.m_localStoreFailed = false;
+    m_syncStatus.m_localStoreFull = false;
     m_syncStatus.m_serverBusy = false;
     m_syncStatus.m_geoServiceAvailable = true;
     m_syncStatus.m_internetAvailable = true;
@@ -88,10 +89,7 @@ void ZWAddressBookWidget::syncWithDevice()
     if (m_syncStatus.m_pndDisconnected)
         runBoxOver(this, deviceFaultText(m_syncStatus.m_deviceFault), ZWMessageBox::INFO_TYPE);
     if (m_syncStatus.m_localStoreFailed)
-        runBoxOver(this,
-                   tr("<p align=center><font size=4><br><br>The address book on this computer could not be read or "
-                      "written. Sync has stopped."),
-                   ZWMessageBox::INFO_TYPE);
+        runBoxOver(this, syncStoreFaultText(m_syncStatus.m_localStoreFull), ZWMessageBox::INFO_TYPE);
     if (!m_syncStatus.m_geoServiceAvailable)
         runBox(QStringLiteral("<p align=left><font size=4><br><br>%1<br>%2")
                    .arg(tr("A server error has prevented your newly added address(es) from syncing/validating at "
@@ -138,6 +136,15 @@ QString ZWAddressBookWidget::deviceFaultText(ZWDeviceFault::Kind fault)
         break;
     }
     return text;
+}
+
+QString ZWAddressBookWidget::syncStoreFaultText(bool diskFull)
+{
+    if (diskFull)
+        return tr("<p align=center><font size=4><br><br>There is not enough space on this computer. Sync has "
+                  "stopped. Free some space on its disk and try again.");
+    return tr("<p align=center><font size=4><br><br>The address book on this computer could not be read or "
+              "written. Sync has stopped.");
 }
 
 bool ZWAddressBookWidget::isUnsupportedPND() const

@@ -28,6 +28,8 @@ struct ZWSyncStatus
     // Set when the run stopped because the local address book could not be
     // read or written.
     bool m_localStoreFailed = false;
+    // Set with it when the disk of this computer had no room.
+    bool m_localStoreFull = false;
     // Names of the rows whose address the geocoder did not find (1).
     QStringList m_syncFailedNames;
 

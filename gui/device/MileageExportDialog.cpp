@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include <initializer_list>
+
 MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *parent)
     : ZWDialogBase(parent), m_pUi(new Ui_MileageExportDialog), m_pCtrlMgr(ZWCtrlMgr::getInstance()),
       m_sLogBookPath(sLogBookPath)
@@ -24,6 +26,11 @@ MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *p
     const QLocale language = m_pCtrlMgr->languageLocale();
     for (QCalendarWidget *calendar : {m_pUi->calendarWidget, m_pUi->calendarWidget_2}) {
         calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+        // A calendar starts its week on the system's first day, and a new
+        // locale moves its columns without moving the highlighted cell:
+        // the language's first day is set first, which lays the cells out
+        // again, so the locale that follows moves nothing.
+        calendar->setFirstDayOfWeek(language.firstDayOfWeek());
         calendar->setLocale(language);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     }
@@ -57,6 +64,13 @@ MileageExportDialog::MileageExportDialog(const QString &sLogBookPath, QWidget *p
 
 MileageExportDialog::~MileageExportDialog()
 {
+    // The field with the focus still finishes its date (and the calendar
+    // follows) when the base's destructor hides the dialog: none of that
+    // may reach this object, whose form is gone by then.
+    const std::initializer_list<QObject *> senders{m_pUi->dateEdit, m_pUi->dateEdit_2, m_pUi->calendarWidget,
+                                                   m_pUi->calendarWidget_2};
+    for (QObject *sender : senders)
+        disconnect(sender, nullptr, this, nullptr);
     delete m_pUi;
 }
 

@@ -1,8 +1,10 @@
 // The date field that reads a whole typed date.
 #include "ZWDateEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace {
 // A typed text longer than this is no date of any display format here.
@@ -53,6 +55,7 @@ ZWDateEdit::ZWDateEdit(QWidget *parent) : QDateEdit(parent)
     };
     connect(lineEdit(), &QLineEdit::textChanged, this, mend);
     connect(this, &QDateTimeEdit::dateChanged, this, mend);
+    lineEdit()->installEventFilter(this);
 }
 
 QDate ZWDateEdit::readTyped(const QString &text, const QString &format)
@@ -142,6 +145,7 @@ QDateTime ZWDateEdit::dateTimeFromText(const QString &text) const
 
 void ZWDateEdit::keyPressEvent(QKeyEvent *event)
 {
+    m_selectOnRelease = false;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !dateOf(text()).isValid()) {
         setInvalid(true);
@@ -157,10 +161,28 @@ void ZWDateEdit::keyPressEvent(QKeyEvent *event)
         QAbstractSpinBox::keyPressEvent(event);
     else
         QDateEdit::keyPressEvent(event);
+    // QAbstractSpinBox hands Enter on to the dialog, whose default button
+    // would close it: here Enter only finishes the date.
+    if (enter)
+        event->accept();
+}
+
+void ZWDateEdit::focusInEvent(QFocusEvent *event)
+{
+    // QDateEdit selects one section (Tab) or places the cursor (a click).
+    QDateEdit::focusInEvent(event);
+    lineEdit()->selectAll();
+    // Unless the keyboard chose the field, the next press on its text
+    // (the one that gave the focus, or the first into a field that came
+    // with its window) would place the cursor: its release selects again.
+    const Qt::FocusReason reason = event->reason();
+    m_selectOnRelease = reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason
+                        && reason != Qt::ShortcutFocusReason;
 }
 
 void ZWDateEdit::focusOutEvent(QFocusEvent *event)
 {
+    m_selectOnRelease = false;
     const QString typed = text();
     const bool unreadable = !dateOf(typed).isValid();
     // QDateEdit puts its date back in place of a text it cannot read.
@@ -169,6 +191,31 @@ void ZWDateEdit::focusOutEvent(QFocusEvent *event)
         lineEdit()->setText(typed);
         setInvalid(true);
     }
+}
+
+void ZWDateEdit::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the arrow buttons steps a section; it selects nothing.
+    m_selectOnRelease = false;
+    QDateEdit::mousePressEvent(event);
+}
+
+bool ZWDateEdit::focusNextPrevChild(bool next)
+{
+    // QDateEdit moves Tab from section to section: here it leaves the
+    // field, whose date the focus-out finishes.
+    return QAbstractSpinBox::focusNextPrevChild(next);
+}
+
+bool ZWDateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_selectOnRelease) {
+        m_selectOnRelease = false;
+        // A drag that chose part of the text keeps it.
+        if (!lineEdit()->hasSelectedText())
+            lineEdit()->selectAll();
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void ZWDateEdit::setInvalid(bool invalid)

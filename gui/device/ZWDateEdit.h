@@ -8,8 +8,14 @@
 // leaving) and names a date within the field's range. A finished text that
 // names no such date stays as typed and the field shows it as invalid
 // (isInvalid, invalidChanged); its date stays what it was. The mark goes as
-// soon as the text names a date again. Arrows and the mouse step the
-// sections as in QDateEdit. GUI thread.
+// soon as the text names a date again.
+//
+// Reaching the field selects its whole text, so that what is typed
+// replaces it: by the keyboard, or by the first click into it (also into a
+// field that had the focus when its window came). Tab leaves the field;
+// Enter finishes the text and stays, never pressing the dialog's default
+// button. Arrows and the mouse step the sections as in QDateEdit (from
+// the whole text selected, the last section). GUI thread.
 #pragma once
 
 #include <QDate>
@@ -40,7 +46,11 @@ protected:
     void fixup(QString &input) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The date of `text`, when it lies within the field's range.
@@ -48,4 +58,6 @@ private:
     void setInvalid(bool invalid);
 
     bool m_invalid = false;
+    // The next release of a press on the text selects it all.
+    bool m_selectOnRelease = false;
 };

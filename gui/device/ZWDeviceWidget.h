@@ -93,6 +93,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The address line for a count already written out (a number, or
+    // "N/A"): the translated word brings its own blank.
+    static QString addressLine(const QString &count);
     void initSignalsAndSlots();
     // The objects whose mouse moves, entries and key releases the page
     // watches: the two update buttons, the name edit, the right pane and

@@ -101,8 +101,12 @@ void ZWDeviceWidget::setAddressInfo()
         if (proxy.m_query.next())
             count = proxy.value(QStringLiteral("totalpoi")).toInt();
     }
-    const QString number = count >= 1 ? QString::number(count) : tr("N/A");
-    m_pRightForm->label_address->setText(QStringLiteral("%1 %2").arg(number, tr(" Addresses")));
+    m_pRightForm->label_address->setText(addressLine(count >= 1 ? QString::number(count) : tr("N/A")));
+}
+
+QString ZWDeviceWidget::addressLine(const QString &count)
+{
+    return count + tr(" Addresses");
 }
 
 void ZWDeviceWidget::SetMaps(const QString &sSn)
@@ -115,10 +119,7 @@ void ZWDeviceWidget::SetMaps(const QString &sSn)
     const int pois = m_pMapsModel->columnCount() > 0
                          ? m_pMapsModel->record(0).value(QStringLiteral("totalpoi")).toInt()
                          : 0;
-    if (pois != 0)
-        m_pRightForm->label_address->setText(QString::number(pois) + tr(" Addresses"));
-    else
-        m_pRightForm->label_address->setText(QStringLiteral("%1 %2").arg(tr("N/A"), tr(" Addresses")));
+    m_pRightForm->label_address->setText(addressLine(pois != 0 ? QString::number(pois) : tr("N/A")));
 
     m_pMapsModel->clear();
     QSqlQuery maps(m_db);

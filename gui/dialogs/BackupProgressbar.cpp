@@ -90,17 +90,20 @@ void BackupProgressbar::setPauseMs(int firstMs, int afterUnitMs)
     g_afterUnitPauseMs.store(afterUnitMs);
 }
 
-QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok, quint32 cause)
+QString BackupProgressbar::resultLine(int mode, const QString &model, bool ok, quint32 cause, const QString &backup)
 {
     QString result;
     if (mode == RestoreMode)
         result = ok ? tr("Restore has been completed.") : tr("Restore error.");
     else
         result = ok ? tr("backup has been completed.") : tr("backup error.");
-    const QString why =
-        ok ? QString() : ZWFailureText::text(cause, mode == RestoreMode ? ZWFailureText::Restore : ZWFailureText::Backup);
+    ZWFailureText::Room known;
+    known.backup = backup;
+    const QString why = ok ? QString()
+                           : ZWFailureText::text(cause, mode == RestoreMode ? ZWFailureText::Restore : ZWFailureText::Backup,
+                                                 known);
     if (!why.isEmpty())
-        result += QLatin1Char(' ') + why;
+        result += QLatin1Char(' ') + why.toHtmlEscaped();
     // The model comes from the unit: shown as text, never as markup.
     return QStringLiteral("%1 %2").arg(model.toHtmlEscaped(), wrapped(result));
 }
@@ -142,13 +145,14 @@ void BackupProgressbar::work()
         }
         const ZWUserProfile::DEVINFO &device = m_devices.at(i);
         quint32 cause = 0;
+        const QString backup = m_pCtrlMgr->backupPath(device);
         if (m_nMode == RestoreMode) {
-            const bool ok = m_pCtrlMgr->RestoreDevice(device, m_pCtrlMgr->backupPath(device), &cause);
-            text += resultLine(m_nMode, device.sModel, ok, cause);
+            const bool ok = m_pCtrlMgr->RestoreDevice(device, backup, &cause);
+            text += resultLine(m_nMode, device.sModel, ok, cause, backup);
         } else {
             const bool ok = m_pCtrlMgr->BackupDevice(device, &cause);
             text = QStringLiteral("<p align=center><font size=4><br><br><br>") + text
-                   + resultLine(m_nMode, device.sModel, ok, cause);
+                   + resultLine(m_nMode, device.sModel, ok, cause, backup);
         }
         const int value = int(i + 1);
         QMetaObject::invokeMethod(this, [this, value] { ui->progressBar->setValue(value); }, Qt::QueuedConnection);

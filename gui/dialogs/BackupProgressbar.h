@@ -53,8 +53,10 @@ public:
     static void setPauseMs(int firstMs, int afterUnitMs);
 
     // The text of one unit's result line; a failure names its cause
-    // (ZWCtrlMgr::FailureCode) when one is known.
-    static QString resultLine(int mode, const QString &model, bool ok, quint32 cause = 0);
+    // (ZWCtrlMgr::FailureCode) when one is known, with the unit's backup
+    // archive `backup` where the cause is about it or its folder.
+    static QString resultLine(int mode, const QString &model, bool ok, quint32 cause = 0,
+                              const QString &backup = QString());
     // A restore's report of the lines of its units.
     static QString restoreReport(const QString &lines);
 

@@ -5,6 +5,9 @@
 #include "ZWCtrlMgr.h"
 #include "ZWUpdateDlg.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 QString ZWFailureText::text(quint32 code, Work work)
 {
     return text(code, work, Room());
@@ -37,6 +40,17 @@ QString ZWFailureText::text(quint32 code, Work work, const Room &room)
                               : tr("The backup file on this computer is damaged and cannot be restored.");
     case ZWCtrlMgr::FailNoBackup:
         return tr("There is no backup of this device on this computer.");
+    case ZWCtrlMgr::FailUnsafeEntry:
+        return tr("The backup file on this computer holds an entry that cannot be written safely onto the device (a "
+                  "name leading outside it, a link, or a file where a folder must go): nothing was restored.");
+    case ZWCtrlMgr::FailBackupFolder:
+        return tr("%1 is not a folder of yours alone (it is a link, another user's folder or no folder): no backup "
+                  "was written to it.")
+            .arg(QDir::toNativeSeparators(QFileInfo(room.backup).path()));
+    case ZWCtrlMgr::FailBackupNotOwn:
+        return tr("The backup %1 is not a file of yours (it is a link, another user's file or no plain file): it "
+                  "was not restored.")
+            .arg(QDir::toNativeSeparators(room.backup));
     default:
         return QString();
     }

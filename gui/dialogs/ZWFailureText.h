@@ -23,12 +23,14 @@ public:
 
     // What is known besides the code: the bytes needed and free when room
     // ran out (shown only when more than 0), in the locale of the program's
-    // language.
+    // language; the backup archive the work was about, which a cause about
+    // the archive or its folder names.
     struct Room
     {
         qint64 needed = -1;
         qint64 free = -1;
         QLocale locale;
+        QString backup;
     };
 
     // The sentence for `code` (ZWCtrlMgr::FailureCode); empty for a code

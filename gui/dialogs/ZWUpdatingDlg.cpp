@@ -158,9 +158,8 @@ QString ZWUpdatingDlg::timeText(int seconds) const
     if (seconds > 60) {
         const int minutes = seconds / 60;
         const int rest = seconds % 60;
-        // "1 minute " keeps its blank: "1 minute  5 seconds".
-        const QString text = minutes == 1 ? QStringLiteral("%1 %2 ").arg(QStringLiteral("1"), tr("minute"))
-                                          : count(minutes, tr("minutes"));
+        // One blank between the parts, also after "1 minute".
+        const QString text = count(minutes, minutes == 1 ? tr("minute") : tr("minutes"));
         return append(text, rest, rest > 1 ? tr("seconds") : tr("second"));
     }
     return count(seconds, seconds > 1 ? tr("seconds") : tr("second"));
@@ -555,6 +554,16 @@ void ZWUpdatingDlg::scriptFinished()
     }
 }
 
+QString ZWUpdatingDlg::resetPictureText(const QString &desc)
+{
+    const QString reset = QStringLiteral("<p align=center><font size=4>%1").arg(tr(
+        "To complete your software update, please locate and press the RESET button on the rear of your "
+        "device. If your device does not have a RESET button or it can not be located, disconnect your "
+        "device from the USB connection and promptly reconnect it. This process is required to ensure "
+        "proper initialization of your device."));
+    return QStringLiteral("%1<br><br>%2").arg(desc, reset);
+}
+
 void ZWUpdatingDlg::completionMessage()
 {
     const UPDATEINFO *current = job();
@@ -567,12 +576,7 @@ void ZWUpdatingDlg::completionMessage()
         if (m_pCtrlMgr->GetSKU() == QLatin1String("Brazil")) {
             runBox(ZWMessageBox::WAIT_DEVICE_TYPE, QStringLiteral("%1<br>%2").arg(desc, initiated));
         } else {
-            const QString reset = QStringLiteral("<p align=center><font size=4>%1").arg(tr(
-                "To complete your software update, please locate and press the RESET button on the rear of your "
-                "device. If your device does not have a RESET button or it can not be located, disconnect your "
-                "device from the USB connection and promptly reconnect it. This process is required to ensure "
-                "proper initialization of your device."));
-            ZWPicDialog picture(this, QStringLiteral("%1<br><br>%2").arg(desc, reset));
+            ZWPicDialog picture(this, resetPictureText(desc));
             ZWDialogBoxRunner::run(picture);
         }
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]  SW update Complete!");
@@ -624,8 +628,11 @@ void ZWUpdatingDlg::selfUpdate()
     WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] ZW upzip is available");
     const QString argument = QStringLiteral("/z\"\"ZwTray\" /L%1\"").arg(languageId(m_pCtrlMgr->GetLanguageIndex()));
     WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] langPrim:%s", argument.toLatin1().constData());
-    const QString program = folder + QStringLiteral("/Zw_Setup.exe");
-    WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] install ZW path:%s", logText(program).constData());
+    // The folder is reached through its descriptor: the setup program is
+    // started in it by a name no other user can change.
+    const QString program = QStringLiteral("./Zw_Setup.exe");
+    const QString shown = ZWCtrlMgr::shownPath(folder + QStringLiteral("/Zw_Setup.exe"));
+    WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] install ZW path:%s", logText(shown).constData());
 
     // The archive was checked only against the MD5 its server named, so
     // its program runs only where the user's settings allow it.
@@ -634,16 +641,16 @@ void ZWUpdatingDlg::selfUpdate()
         runBox(ZWMessageBox::NOTICE_TYPE,
                tr("<p align=center><font size=4><br><br>The Stashwell update has been downloaded, but its setup "
                   "program was not started.<br><br>%1")
-                   .arg(escaped(program)));
+                   .arg(escaped(shown)));
         accept();
         return;
     }
-    if (!m_pCtrlMgr->startProgram(program, {argument})) {
+    if (!m_pCtrlMgr->startProgram(program, {argument}, folder)) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]setup program could not be started");
         runBox(ZWMessageBox::NOTICE_TYPE,
                tr("<p align=center><font size=4><br><br>The setup program of the Stashwell update could not be "
                   "started.<br><br>%1")
-                   .arg(escaped(program)));
+                   .arg(escaped(shown)));
         accept();
         return;
     }

@@ -61,6 +61,11 @@ public:
     // empty handler puts the default back.
     static void setQuitHandler(std::function<void()> handler);
 
+    // The picture dialog's text after a software update outside the
+    // Brazil edition: the job's description (rich text already) and the
+    // request to press RESET, in the current language.
+    static QString resetPictureText(const QString &desc);
+
 signals:
     void closeUI();
 

@@ -227,6 +227,8 @@ bool PlugScanner::volumeSpace(const char *path, Space &space)
     space.totalBytes = uint64_t(info.f_blocks) * uint64_t(info.f_frsize);
     space.blockBytes = uint64_t(info.f_frsize);
     space.volume = uint64_t(node.st_dev);
+    space.availableFiles = uint64_t(info.f_favail);
+    space.totalFiles = uint64_t(info.f_files);
     return true;
 }
 

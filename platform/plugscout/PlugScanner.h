@@ -58,6 +58,8 @@ public:
         uint64_t totalBytes = 0;
         uint64_t blockBytes = 0;     // the unit a file's size is taken in
         uint64_t volume = 0;         // the device number: equal for one file system
+        uint64_t availableFiles = 0; // files and folders this user may still make
+        uint64_t totalFiles = 0;     // 0: the file system sets no such limit (FAT)
     };
     // False when it cannot be asked (`path` must exist).
     static bool volumeSpace(const char *path, Space &space);

@@ -1,14 +1,21 @@
 // The private copy behind zwIniSnapshot.
 #include "zwIniSnapshot.h"
 
-#include <QDir>
+#include "zwPrivateTemp.h"
+
 #include <QFile>
 
 zwIniSnapshot::zwIniSnapshot(const QString &path)
-    : m_copy(QDir::tempPath() + QStringLiteral("/zw-ini-XXXXXX"))
 {
     QFile file(path);
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const bool copied = m_copy.open() && m_copy.write(text) == text.size() && m_copy.flush();
+    // In the private temporary folder held: a copy in a folder others may
+    // write could be swapped for theirs before it is parsed.
+    const QString temp = QFile::decodeName(zwPrivateTempPath().c_str());
+    bool copied = false;
+    if (!temp.isEmpty()) {
+        m_copy.setFileTemplate(temp + QStringLiteral("/zw-ini-XXXXXX"));
+        copied = m_copy.open() && m_copy.write(text) == text.size() && m_copy.flush();
+    }
     m_settings = std::make_unique<QSettings>(copied ? m_copy.fileName() : path, QSettings::IniFormat);
 }

@@ -4,8 +4,9 @@
 // and modification time are unchanged; a rewrite with a text of the same
 // length within one tick of the file system's clock keeps both, and the old
 // values would be read. The snapshot parses a private copy under a name of its
-// own, so nothing parsed earlier is reused. Read only: nothing set on
-// settings() reaches the file.
+// own, in the private temporary folder held (zwPrivateTemp), so nothing
+// parsed earlier is reused and no one else can swap the copy. Read only:
+// nothing set on settings() reaches the file.
 #pragma once
 
 #include <QSettings>

@@ -1,5 +1,6 @@
 // Single-instance lock over a local server in the private runtime folder
-// and a lock file in the program folder.
+// and a lock file in the program folder (and the folder itself where others
+// may write it).
 #include "zwSingleInstance.h"
 
 #include <QFileInfo>
@@ -7,15 +8,17 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QScopeGuard>
-#include <QStandardPaths>
 
 #include "zwFolderHandle.h"
 #include "zwLocalSocket.h"
 #include "zwOwnFile.h"
+#include "zwOwner.h"
 #include "zwPrivateFolder.h"
+#include "zwPrivateTemp.h"
 #include "zwProgramDir.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,12 +55,40 @@ zwSingleInstance::Fault lockFault(zwOwnFileFault fault)
     return Fault::LockNotWritable;
 }
 
-// The runtime folder Qt names for this user, without links; empty when
-// there is none.
-QString runtimeFolder()
+// Holds the runtime folder (see the header) in `held`; true with its path
+// without links in `path`, for the socket's name and the lock's record.
+// False with the name refused in `path`, the fault and errno set.
+bool holdRuntimeFolder(zwFolderHandle &held, QString &path, zwSingleInstance::Fault &fault)
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QString() : QFileInfo(runtime).canonicalFilePath();
+    // The session's folder: links on its way are followed once, here.
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    path = session.startsWith(QLatin1Char('/')) ? QFileInfo(session).canonicalFilePath() : QString();
+    if (!path.isEmpty() && zwHoldPrivateFolder(held, QFile::encodeName(path).constData()))
+        return true;
+    if (zwHoldPrivateTemp(held)) {
+        path = QFileInfo(QFile::decodeName(held.path().c_str())).canonicalFilePath();
+        return !path.isEmpty();
+    }
+    const int error = errno;
+    path = QFile::decodeName(zwPrivateTempName().c_str());
+    struct stat status {};
+    const bool there = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    using Fault = zwSingleInstance::Fault;
+    fault = !there                            ? Fault::RuntimeFolder
+            : S_ISLNK(status.st_mode)         ? Fault::RuntimeLink
+            : !zwIsOwnUser(zwOwnerOf(status)) ? Fault::RuntimeOtherOwner
+                                              : Fault::RuntimeFolder;
+    errno = error;
+    return false;
+}
+
+// Whether a user other than this one may move a file of this user's out of
+// the folder `status` describes: its owner, or anyone whom its mode lets
+// write it where no sticky bit keeps them to their own files.
+bool othersMayMoveFiles(const struct stat &status)
+{
+    const bool shared = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0;
+    return !zwIsOwnUser(zwOwnerOf(status)) || shared;
 }
 
 // True when a live instance of this user accepts a connection on `name` in
@@ -116,8 +147,10 @@ QString zwSingleInstance::lockName()
 
 QString zwSingleInstance::serverPath()
 {
-    const QString runtime = runtimeFolder();
-    return runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + lockName();
+    zwFolderHandle held;
+    QString runtime;
+    Fault fault = Fault::None;
+    return holdRuntimeFolder(held, runtime, fault) ? runtime + QLatin1Char('/') + lockName() : QString();
 }
 
 QString zwSingleInstance::programLockPath()
@@ -130,11 +163,32 @@ bool zwSingleInstance::isOwner() const
     return m_server && m_server->isListening();
 }
 
-zwSingleInstance::Outcome zwSingleInstance::refuse(Fault fault, const QString &path, int error)
+zwSingleInstance::Outcome zwSingleInstance::refuse(Fault fault, const QString &path, int error, const QString &mode)
 {
-    m_refusal = Refusal{fault, path, error ? qt_error_string(error) : QString()};
+    m_refusal = Refusal{fault, path, error ? qt_error_string(error) : QString(), mode};
     m_runtime.reset();
+    m_programFolder.reset();
     return Outcome::Refused;
+}
+
+zwSingleInstance::Outcome zwSingleInstance::lockProgramFolder()
+{
+    const QString folder = QFileInfo(QFile::decodeName(zwProgramDir().c_str())).canonicalFilePath();
+    auto held = std::make_unique<zwFolderHandle>();
+    struct stat status {};
+    // A folder that cannot be opened has no lock file either: that refusal
+    // is the lock file's to tell.
+    if (folder.isEmpty() || !held->open(QFile::encodeName(folder).constData()) || !held->status(status)
+        || !othersMayMoveFiles(status))
+        return Outcome::Owner;
+    if (held->lockFolder(false)) {
+        m_programFolder = std::move(held);
+        return Outcome::Owner;
+    }
+    if (errno == EWOULDBLOCK)
+        return Outcome::Running;
+    return refuse(Fault::ProgramFolderShared, folder, errno,
+                  QString::asprintf("%04o", unsigned(status.st_mode & 07777)));
 }
 
 zwSingleInstance::Outcome zwSingleInstance::acquire()
@@ -143,18 +197,21 @@ zwSingleInstance::Outcome zwSingleInstance::acquire()
         return Outcome::Owner;
     m_refusal = Refusal();
     m_recorded.clear();
-    const QString runtime = runtimeFolder();
-    if (runtime.isEmpty())
-        return refuse(Fault::RuntimeFolder, qEnvironmentVariable("XDG_RUNTIME_DIR", QStringLiteral("$XDG_RUNTIME_DIR")),
-                      ENOENT);
     m_runtime = std::make_unique<zwFolderHandle>();
-    if (!zwHoldPrivateFolder(*m_runtime, QFile::encodeName(runtime).constData()))
-        return refuse(Fault::RuntimeFolder, runtime, errno);
+    QString runtime;
+    Fault runtimeFault = Fault::None;
+    if (!holdRuntimeFolder(*m_runtime, runtime, runtimeFault))
+        return refuse(runtimeFault, runtime, errno);
     const QString name = lockName();
     const QString socketPath = runtime + QLatin1Char('/') + name;
 
-    // Only one start of this login at a time looks at the name and takes it.
-    QLockFile lock(socketPath + QStringLiteral(".lock"));
+    // Only one start of this login at a time looks at the name and takes
+    // it. The lock file is reached through the folder held, by a handle of
+    // its own that outlives it (a refusal lets the runtime folder go).
+    zwFolderHandle lockFolder;
+    if (!lockFolder.openBelow(*m_runtime, "", false))
+        return refuse(Fault::RuntimeFolder, runtime, errno);
+    QLockFile lock(QFile::decodeName(lockFolder.entryPath(QFile::encodeName(name + QStringLiteral(".lock"))).c_str()));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(kLockTimeoutMs)) {
         if (lock.error() == QLockFile::LockFailedError)
@@ -167,6 +224,9 @@ zwSingleInstance::Outcome zwSingleInstance::acquire()
     // One program folder, one instance, whichever login started it. Taken
     // under this login's lock, and the server recorded before that lock
     // goes, so a start beside it here finds the server answering.
+    const Outcome folderLock = lockProgramFolder();
+    if (folderLock == Outcome::Refused)
+        return folderLock;
     const QString lockPath = programLockPath();
     zwLockState state = zwLockState::Refused;
     zwOwnFileFault fault = zwOwnFileFault::None;
@@ -174,9 +234,12 @@ zwSingleInstance::Outcome zwSingleInstance::acquire()
     const int lockError = errno;
     if (state == zwLockState::Refused)
         return refuse(lockFault(fault), lockPath, fault == zwOwnFileFault::NotWritable ? lockError : 0);
-    if (state == zwLockState::Held) {
-        m_recorded = recordedServer(programLock);
+    // The folder held by another start: its lock file may have been moved
+    // aside, and the one at the name is then new and tells nothing.
+    if (state == zwLockState::Held || folderLock == Outcome::Running) {
+        m_recorded = state == zwLockState::Held ? recordedServer(programLock) : QString();
         zwFolderHandle::closeFile(programLock);
+        m_programFolder.reset();
         return Outcome::Running;
     }
     auto unlock = qScopeGuard([programLock] { zwFolderHandle::closeFile(programLock); });
@@ -215,6 +278,7 @@ void zwSingleInstance::release()
         }
         m_programLock = -1;
     }
+    m_programFolder.reset();
     m_runtime.reset();
 }
 

@@ -5,11 +5,24 @@
 // Two guards. "ZwTray.lock" in the program folder (flock, released by the
 // system however the process ends) makes one program folder one running
 // instance, whichever login started it; its owner writes its server's path
-// there. The local server "SingleInstanceIdentify" plus the user id, in the
-// user's private runtime folder, is what a second start asks to show the
-// window: its own login's, else the one the lock names. Taking the lock is
-// serialised within a login by a lock file beside the socket; a name left
-// by an owner that died answers no connection and is removed and taken over.
+// there. Where others may write the program folder (group or all, without
+// the sticky bit, or another user's folder), a lock file could be moved
+// aside for a second start to make a new one: there the folder itself is
+// locked too (flock on its descriptor), which no name change undoes, and a
+// folder that cannot be locked refuses the start. (A folder only the user
+// may write keeps to the file: a lock on the folder, which anyone who may
+// read it can take, would let them stop every start.) The local server
+// "SingleInstanceIdentify" plus the user id, in the user's private runtime
+// folder, is what a second start asks to show the window: its own login's,
+// else the one the lock names. Taking the lock is serialised within a login
+// by a lock file beside the socket; a name left by an owner that died
+// answers no connection and is removed and taken over.
+//
+// The runtime folder is $XDG_RUNTIME_DIR when that is a folder of the
+// user's that no one else may enter; otherwise (unset, a link or a folder
+// another user made there, open to others) the private temporary folder
+// (zwPrivateTemp), never Qt's fallback under a shared folder
+// (/tmp/runtime-<user>), which another user can make first.
 //
 // Nothing another user can plant or hold changes what a start does. The
 // lock is trusted only as a plain file of the user's with one name, made
@@ -50,20 +63,24 @@ public:
     enum class Fault
     {
         None,
-        LockLink,        // the lock file is a symbolic link
-        LockFolder,      // ... a folder
-        LockNotRegular,  // ... a FIFO, a device or a socket
-        LockOtherOwner,  // ... another user's
-        LockHardLinked,  // ... a file with more names than one
-        LockNotWritable, // ... nothing that can be opened or made for writing
-        RuntimeFolder,   // no runtime folder of the user's alone for the socket
-        Socket,          // the server's socket cannot be made
+        LockLink,            // the lock file is a symbolic link
+        LockFolder,          // ... a folder
+        LockNotRegular,      // ... a FIFO, a device or a socket
+        LockOtherOwner,      // ... another user's
+        LockHardLinked,      // ... a file with more names than one
+        LockNotWritable,     // ... nothing that can be opened or made for writing
+        RuntimeFolder,       // no runtime folder of the user's alone for the socket
+        RuntimeLink,         // ... its name is a symbolic link
+        RuntimeOtherOwner,   // ... another user's folder stands at its name
+        Socket,              // the server's socket cannot be made
+        ProgramFolderShared, // others may write the program folder, which cannot be locked
     };
     struct Refusal
     {
         Fault fault = Fault::None;
         QString path;   // the file or folder at fault
         QString reason; // the system's words, when it gave any
+        QString mode;   // the folder's mode in octal ("0775"), when it is at fault
     };
 
     explicit zwSingleInstance(QObject *parent = nullptr);
@@ -71,9 +88,9 @@ public:
 
     // "SingleInstanceIdentify" followed by the numeric user id.
     static QString lockName();
-    // Full path of the server socket in the runtime folder Qt names for
-    // this user (without links; it may be longer than a socket address
-    // holds); empty when there is no runtime folder.
+    // Full path of the server socket in the runtime folder (see above;
+    // without links, it may be longer than a socket address holds); empty
+    // when there is no runtime folder.
     static QString serverPath();
     // "<program folder>/ZwTray.lock".
     static QString programLockPath();
@@ -98,12 +115,17 @@ signals:
     void messageReceived(int message);
 
 private:
-    Outcome refuse(Fault fault, const QString &path, int error);
+    Outcome refuse(Fault fault, const QString &path, int error, const QString &mode = QString());
+    // Holds the program folder and locks it where others may write it;
+    // Owner when this start may go on (`m_programFolder` holds the lock, if
+    // one was needed), Running when another holds it, Refused otherwise.
+    Outcome lockProgramFolder();
     void onNewConnection();
 
     QLocalServer *m_server = nullptr;
     std::unique_ptr<zwFolderHandle> m_runtime; // held while listening, and for a hand-over
     int m_programLock = -1;                    // held while this object owns the program folder
+    std::unique_ptr<zwFolderHandle> m_programFolder; // locked, where others may write it
     QString m_recorded;                        // the server the held lock names
     Refusal m_refusal;
 };

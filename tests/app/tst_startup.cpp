@@ -133,7 +133,11 @@ private slots:
         QTest::newRow("hard link") << int(Fault::LockHardLinked) << "more than one name" << false;
         QTest::newRow("not writable") << int(Fault::LockNotWritable) << "cannot be opened for writing" << true;
         QTest::newRow("runtime folder") << int(Fault::RuntimeFolder) << "no runtime folder" << true;
+        QTest::newRow("runtime folder a link") << int(Fault::RuntimeLink) << "runtime folder" << false;
+        QTest::newRow("runtime folder another user's") << int(Fault::RuntimeOtherOwner) << "belongs to another user"
+                                                       << false;
         QTest::newRow("socket") << int(Fault::Socket) << "its socket" << true;
+        QTest::newRow("shared program folder") << int(Fault::ProgramFolderShared) << "(mode 0775)" << true;
         QTest::newRow("none named") << int(Fault::None) << "cannot be opened for writing" << true;
     }
     void refusalTexts()
@@ -142,7 +146,7 @@ private slots:
         QFETCH(QString, says);
         QFETCH(bool, withReason);
         const zwSingleInstance::Refusal refusal{zwSingleInstance::Fault(fault), QStringLiteral("/p/ZwTray.lock"),
-                                                QStringLiteral("Permission denied")};
+                                                QStringLiteral("Permission denied"), QStringLiteral("0775")};
         const QString text = startRefusal(refusal);
         QVERIFY2(text.startsWith(QLatin1String("ZwTray cannot start: ")) && text.contains(says)
                      && text.contains(refusal.path),

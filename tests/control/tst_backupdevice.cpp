@@ -1,9 +1,18 @@
 // Backup and restore of demo units through the control manager: the
 // archive in Backups, checked by unzip; a failed backup keeps the previous
 // archive; a restore brings back what changed on the unit (diff -r).
+// Backups and the archives are the user's alone; what another user plants
+// or swaps in there is refused.
 #include "ctrltest.h"
+#include "zwforeign.h"
 #include "zwfatvolume.h"
+#include "zwfolderswap.h"
 #include "zwtest.h"
+
+#include <QScopeGuard>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ctrltest;
 
@@ -33,6 +42,24 @@ ZWUserProfile::DEVINFO connected(ZWCtrlMgr &mgr, const QString &serial)
             return d;
     }
     return {};
+}
+
+int modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// An archive another user made for the unit: the identity of `serial`,
+// and Display.set holding "THEIRS".
+bool theirArchive(const QString &path, const QString &serial)
+{
+    const QString program = QStringLiteral(
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    z.writestr('SYS/USBTRANS/Unit_ID.dat', 'Serial Number=' + sys.argv[2] + '\\r\\n')\n"
+        "    z.writestr('APP/Display.set', 'THEIRS')\n");
+    return run(QStringLiteral("python3"), {QStringLiteral("-c"), program, path, serial}).code == 0;
 }
 } // namespace
 
@@ -164,6 +191,168 @@ private slots:
         QVERIFY2(diff.code == 0, diff.out.constData());
         mgr.reset();
         qunsetenv("ZW_DEVICE_ROOTS");
+    }
+
+    void cleanup() { zwOwnerSeam = nullptr; }
+
+    // Backups is made and used as data/ is: 0700 whatever the umask, an
+    // earlier version's folder open to all tightened, the archive 0600.
+    void backupsArePrivate_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("no Backups yet") << false;
+        QTest::newRow("an earlier version's Backups, open to all") << true;
+    }
+    void backupsArePrivate()
+    {
+        QFETCH(bool, earlier);
+        Rig rig;
+        rig.addUnit(QStringLiteral("A"), QStringLiteral("0783AAAA0001"));
+        auto mgr = Rig::manager();
+        const ZWUserProfile::DEVINFO d = connected(*mgr, QStringLiteral("0783AAAA0001"));
+        const mode_t saved = ::umask(0);
+        const auto restore = qScopeGuard([saved] { ::umask(saved); });
+        const QString backups = rig.path(QStringLiteral("Backups"));
+        if (earlier) {
+            QVERIFY(QDir().mkpath(backups));
+            QVERIFY(writeFile(mgr->backupPath(d), "an earlier archive"));
+            QCOMPARE(modeOf(backups), 0777);
+        }
+        QVERIFY(mgr->BackupDevice(d));
+        QCOMPARE(modeOf(backups), 0700);
+        QCOMPARE(modeOf(mgr->backupPath(d)), 0600);
+        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), mgr->backupPath(d)}).code, 0);
+        QCOMPARE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("%1.mbk").arg(d.nPid)});
+    }
+
+    // What another user planted at Backups in a shared program folder (a
+    // link to a folder of theirs, their folder open to all) or a file there
+    // refuses the backup: nothing is written there or through it.
+    void backupFolderRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to another user's folder") << "link";
+        QTest::newRow("another user's folder, open to all") << "foreign";
+        QTest::newRow("a file") << "file";
+    }
+    void backupFolderRefused()
+    {
+        QFETCH(QString, kind);
+        Rig rig;
+        rig.addUnit(QStringLiteral("A"), QStringLiteral("0783AAAA0001"));
+        auto mgr = Rig::manager();
+        const ZWUserProfile::DEVINFO d = connected(*mgr, QStringLiteral("0783AAAA0001"));
+        const QString backups = rig.path(QStringLiteral("Backups"));
+        QTemporaryDir theirs;
+        QVERIFY(QFile::setPermissions(theirs.path(), QFileDevice::Permissions(0x7777)));
+        // The rig empties the program folder through links: the plant goes first.
+        const auto unplant = qScopeGuard([backups] {
+            QFile::remove(backups);
+            QDir(backups).removeRecursively();
+        });
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(theirs.path(), backups));
+            zwtest::giveToAnother(theirs.path());
+        } else if (kind == QLatin1String("foreign")) {
+            QVERIFY(QDir().mkpath(backups));
+            QVERIFY(QFile::setPermissions(backups, QFileDevice::Permissions(0x7777)));
+            zwtest::giveToAnother(backups);
+        } else {
+            QVERIFY(writeFile(backups, "x"));
+        }
+        quint32 cause = 0;
+        QVERIFY(!mgr->BackupDevice(d, &cause));
+        QCOMPARE(cause, quint32(ZWCtrlMgr::FailBackupFolder));
+        QVERIFY(QDir(theirs.path()).isEmpty());
+        if (kind == QLatin1String("foreign")) {
+            QVERIFY(QDir(backups).isEmpty());
+            QCOMPARE(modeOf(backups), 0777);
+        } else if (kind == QLatin1String("file")) {
+            QCOMPARE(readFile(backups), QByteArray("x"));
+        }
+    }
+
+    // A restore reads only a plain file of the user's: another user's
+    // archive put at the backup's name, a link or a FIFO there is refused,
+    // and the unit stays as it was. So is an archive with an entry that
+    // cannot go onto the unit.
+    void restoreRefusesWhatIsNotTheUsers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<quint32>("cause");
+        QTest::newRow("another user's archive") << "foreign" << quint32(ZWCtrlMgr::FailBackupNotOwn);
+        QTest::newRow("a link to the user's archive") << "link" << quint32(ZWCtrlMgr::FailBackupNotOwn);
+        QTest::newRow("a FIFO") << "fifo" << quint32(ZWCtrlMgr::FailBackupNotOwn);
+        QTest::newRow("an entry leading out of the unit") << "unsafe" << quint32(ZWCtrlMgr::FailUnsafeEntry);
+    }
+    void restoreRefusesWhatIsNotTheUsers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(quint32, cause);
+        Rig rig;
+        const QString unit = rig.addUnit(QStringLiteral("A"), QStringLiteral("0783AAAA0001"));
+        QVERIFY(ZWDemoDevice::writeUnitUserFiles(unit));
+        auto mgr = Rig::manager();
+        const ZWUserProfile::DEVINFO d = connected(*mgr, QStringLiteral("0783AAAA0001"));
+        QVERIFY(mgr->BackupDevice(d));
+        const QString archive = mgr->backupPath(d);
+        const QString mine = rig.path(QStringLiteral("Backups/mine.mbk"));
+        if (kind == QLatin1String("foreign")) {
+            QVERIFY(QFile::remove(archive));
+            QVERIFY(theirArchive(archive, d.sSn));
+            zwtest::giveToAnother(archive);
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::rename(archive, mine));
+            QVERIFY(QFile::link(mine, archive));
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(archive));
+            QCOMPARE(::mkfifo(QFile::encodeName(archive).constData(), 0600), 0);
+        } else {
+            QVERIFY(QFile::remove(archive));
+            QVERIFY(theirArchive(archive, d.sSn));
+            QCOMPARE(run(QStringLiteral("python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
+                                         "    z.writestr('../outside.txt', 'x')\n"),
+                          archive})
+                         .code,
+                     0);
+        }
+        const QString pristine = rig.units.filePath(QStringLiteral("pristine"));
+        QCOMPARE(run(QStringLiteral("cp"), {QStringLiteral("-a"), unit, pristine}).code, 0);
+        quint32 failure = 0;
+        QVERIFY(!mgr->RestoreDevice(d, archive, &failure));
+        QCOMPARE(failure, cause);
+        const Run diff = run(QStringLiteral("diff"), {QStringLiteral("-r"), pristine, unit});
+        QVERIFY2(diff.code == 0, diff.out.constData());
+        QVERIFY(!QFileInfo::exists(rig.units.filePath(QStringLiteral("outside.txt"))));
+    }
+
+    // Another user swaps an archive of theirs in at the backup's name and
+    // back, over and over (a helper thread), while restores run: a restore
+    // restores the user's archive or refuses, never theirs.
+    void restoreWhileTheArchiveIsSwapped()
+    {
+        Rig rig;
+        const QString unit = rig.addUnit(QStringLiteral("A"), QStringLiteral("0783AAAA0001"));
+        auto mgr = Rig::manager();
+        const ZWUserProfile::DEVINFO d = connected(*mgr, QStringLiteral("0783AAAA0001"));
+        QVERIFY(writeFile(unit + QStringLiteral("/APP/Display.set"), "ours"));
+        QVERIFY(mgr->BackupDevice(d));
+        zwtest::FolderSwapper swapper(mgr->backupPath(d));
+        QVERIFY(theirArchive(swapper.theirs, d.sSn));
+        zwtest::giveToAnother(swapper.theirs);
+        swapper.start();
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(writeFile(unit + QStringLiteral("/APP/Display.set"), "changed"));
+            quint32 failure = 0;
+            const bool ok = mgr->RestoreDevice(d, mgr->backupPath(d), &failure);
+            QVERIFY2(ok || failure == ZWCtrlMgr::FailBackupNotOwn || failure == ZWCtrlMgr::FailNoBackup,
+                     qPrintable(QString::number(failure, 16)));
+            QCOMPARE(readFile(unit + QStringLiteral("/APP/Display.set")), ok ? QByteArray("ours") : QByteArray("changed"));
+        }
+        QVERIFY(swapper.stop() > 0);
     }
 
     void restoreFailures_data()

@@ -124,9 +124,12 @@ private slots:
         delete poll;
     }
 
+    // Below the private temporary folder held, shown by its name.
     void selfUpdateFolder()
     {
-        QCOMPARE(ZWCtrlMgr::selfUpdateFolder(), zepUtility::privateTempFolderPath() + QStringLiteral("/Download"));
+        QCOMPARE(ZWCtrlMgr::selfUpdateFolder(), zepUtility::privateTempFolder() + QStringLiteral("/Download"));
+        QCOMPARE(ZWCtrlMgr::shownPath(ZWCtrlMgr::selfUpdateFolder()),
+                 zepUtility::privateTempFolderPath() + QStringLiteral("/Download"));
     }
 
     void startDownloadedSetup_data()

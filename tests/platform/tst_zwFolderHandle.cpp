@@ -4,13 +4,16 @@
 #include "zwtest.h"
 
 #include "zwFolderHandle.h"
+#include "zwforeign.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -210,6 +213,146 @@ private slots:
         QVERIFY(!folder.open(native(unit).constData()));
         QCOMPARE(errno, ELOOP);
         QVERIFY(QFileInfo(unit).isSymLink());
+    }
+
+    // A path through a folder held ("/proc/self/fd/<n>/...") is walked from
+    // the descriptor: the folder's name moved and another folder put in its
+    // place changes nothing; links below it are refused as anywhere.
+    void heldPaths_data()
+    {
+        QTest::addColumn<QString>("below");
+        QTest::addColumn<int>("error");
+        QTest::newRow("the folder itself") << "" << 0;
+        QTest::newRow("a folder below") << "/a" << 0;
+        QTest::newRow("a link below") << "/linked" << ELOOP;
+        QTest::newRow("a file below") << "/a/file.txt" << ENOTDIR;
+    }
+    void heldPaths()
+    {
+        QFETCH(QString, below);
+        QFETCH(int, error);
+        const QString name = at(QStringLiteral("held"));
+        QVERIFY(writeAll(name + QStringLiteral("/a/file.txt"), "ours"));
+        QVERIFY(QFile::link(at(QStringLiteral("outside")), name + QStringLiteral("/linked")));
+        zwFolderHandle held;
+        QVERIFY(held.open(native(name).constData()));
+        const QString path = QString::fromStdString(held.path());
+        QVERIFY(zwFolderHandle::isHeldPath(native(path + below).constData()));
+        QVERIFY(QDir().rename(name, name + QStringLiteral(".moved")));
+        QVERIFY(writeAll(name + QStringLiteral("/a/file.txt"), "theirs"));
+        const auto tidy = qScopeGuard([name] {
+            QDir(name).removeRecursively();
+            QDir(name + QStringLiteral(".moved")).removeRecursively();
+        });
+        zwFolderHandle folder;
+        errno = 0;
+        QCOMPARE(folder.open(native(path + below).constData()), error == 0);
+        if (error != 0) {
+            QCOMPARE(errno, error);
+            return;
+        }
+        // What is read there is ours, whatever stands at the name now.
+        const QString file = below.isEmpty() ? QStringLiteral("/a/file.txt") : QStringLiteral("/file.txt");
+        QCOMPARE(readAll(QString::fromStdString(folder.path()) + file), QByteArray("ours"));
+    }
+
+    void heldPathNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("a descriptor") << "/proc/self/fd/7" << true;
+        QTest::newRow("below one") << "/proc/self/fd/7/a/b" << true;
+        QTest::newRow("no number") << "/proc/self/fd/" << false;
+        QTest::newRow("not a number") << "/proc/self/fd/7x/a" << false;
+        QTest::newRow("another process") << "/proc/1/fd/7" << false;
+        QTest::newRow("a name") << "/tmp/x" << false;
+    }
+    void heldPathNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, held);
+        QCOMPARE(zwFolderHandle::isHeldPath(native(path).constData()), held);
+    }
+
+    // A held path through a file, not a folder, is refused.
+    void heldPathOfAFile()
+    {
+        const int fd = ::open(native(at(QStringLiteral("unit/a/file.txt"))).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        zwFolderHandle folder;
+        QVERIFY(!folder.open(zwFolderHandle::descriptorPath(fd).c_str()));
+        QCOMPARE(errno, ENOTDIR);
+        ::close(fd);
+    }
+
+    // Taking another handle over keeps the descriptor's number, so a path
+    // made earlier leads to the new folder.
+    void takeOverKeepsTheNumber()
+    {
+        zwFolderHandle first;
+        QVERIFY(first.open(native(at(QStringLiteral("unit"))).constData()));
+        const std::string path = first.path();
+        zwFolderHandle second;
+        QVERIFY(second.open(native(at(QStringLiteral("outside"))).constData()));
+        QVERIFY(first.takeOver(second));
+        QVERIFY(!second.isOpen());
+        QCOMPARE(first.path(), path);
+        QCOMPARE(readAll(QString::fromStdString(path) + QStringLiteral("/file.txt")), QByteArray("canary"));
+    }
+
+    // Only a plain file of the user's is opened; what is opened is that
+    // file (owned by another user: really when root, else by the seam).
+    void ownFileForReading_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("error");
+        QTest::newRow("the user's file") << "own" << 0;
+        QTest::newRow("another user's file") << "foreign" << EPERM;
+        QTest::newRow("a link to the user's file") << "link" << ELOOP;
+        QTest::newRow("a FIFO") << "fifo" << EINVAL;
+        QTest::newRow("nothing") << "none" << ENOENT;
+    }
+    void ownFileForReading()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, error);
+        const QString folder = at(QStringLiteral("own"));
+        QDir(folder).removeRecursively();
+        QVERIFY(writeAll(folder + QStringLiteral("/mine.mbk"), "mine"));
+        const QString name = folder + QStringLiteral("/x.mbk");
+        const auto unseam = qScopeGuard([] { zwOwnerSeam = nullptr; });
+        if (kind == QLatin1String("own") || kind == QLatin1String("foreign")) {
+            QVERIFY(writeAll(name, "x"));
+            if (kind == QLatin1String("foreign"))
+                zwtest::giveToAnother(name);
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(folder + QStringLiteral("/mine.mbk"), name));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(native(name).constData(), 0600), 0);
+        }
+        zwFolderHandle held;
+        QVERIFY(held.open(native(folder).constData()));
+        errno = 0;
+        const int fd = held.openOwnForReading("x.mbk");
+        QCOMPARE(fd >= 0, error == 0);
+        if (fd < 0)
+            QCOMPARE(errno, error);
+        zwFolderHandle::closeFile(fd);
+    }
+
+    // The folder itself locked: a second lock on it, by another open of
+    // the folder, is refused until the first goes.
+    void folderLock()
+    {
+        zwFolderHandle first;
+        zwFolderHandle second;
+        QVERIFY(first.open(native(at(QStringLiteral("unit"))).constData()));
+        QVERIFY(second.open(native(at(QStringLiteral("unit"))).constData()));
+        QVERIFY(first.lockFolder(false));
+        QVERIFY(!second.lockFolder(false));
+        QCOMPARE(errno, EWOULDBLOCK);
+        first.close();
+        QVERIFY(second.lockFolder(false));
     }
 };
 

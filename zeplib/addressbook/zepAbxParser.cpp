@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,6 +176,11 @@ struct zepAbxParserState
     // its carriage returns.
     QByteArray head;
     QByteArray plain;
+    // A book in Shift_JIS or GB18030, whose bytes the guard cannot check,
+    // goes to the guard and the parser as UTF-8, decoded here.
+    std::unique_ptr<zepXmlEncoding::Decoder> decoder;
+    QByteArray transcoded;
+    std::optional<zepXmlEncoding::Choice> bookEncoding;
     bool finished = false;
     // libxml2 compares each attribute with all earlier ones of its element:
     // a block is checked before it reaches the parser. Its entities are
@@ -496,13 +502,28 @@ void zepAbxParserState::feed()
         // The encoding is chosen from the book's raw start, held back until
         // it can be; the parser is then told to read that one.
         head.append(bytes);
-        const std::optional<zepXmlEncoding::Choice> choice = zepXmlEncoding::choose(head, last);
+        std::optional<zepXmlEncoding::Choice> choice = zepXmlEncoding::choose(head, last);
         if (!choice)
             return;
+        bookEncoding = choice;
+        if (choice->verdict == zepXmlEncoding::Verdict::Taken && choice->multiByte) {
+            decoder = std::make_unique<zepXmlEncoding::Decoder>(*choice);
+            choice = zepXmlEncoding::Choice();
+        }
         guard.useEncoding(*choice);
         if (!start(*choice))
             return;
         bytes = QByteArrayView(head).sliced(choice->byteOrderMark);
+    }
+    if (decoder) {
+        transcoded = decoder->decode(bytes, last).toUtf8();
+        if (decoder->failed()) {
+            fail(QStringLiteral("The book holds bytes that its encoding (%1) cannot carry.")
+                     .arg(QString::fromLatin1(bookEncoding->name)));
+            finished = true;
+            return;
+        }
+        bytes = transcoded;
     }
     // The file's text mode dropped every carriage return before the XML
     // reader saw the bytes; books have always been read so. In UTF-16 and
@@ -542,7 +563,7 @@ void zepAbxParserState::feed()
     if (last && !rootEnded && (error.isEmpty() || hadNoError)) {
         error = !undecoded ? QStringLiteral("Premature end of document.")
                            : QStringLiteral("The book holds bytes that its encoding (%1) cannot carry.")
-                                 .arg(QString::fromLatin1(guard.encoding()->name));
+                                 .arg(QString::fromLatin1(bookEncoding->name));
     }
     if (last || !error.isEmpty())
         finished = true;

@@ -13,6 +13,11 @@
 // is the book's version. Carriage returns are dropped before parsing, as
 // the file's text mode always did, so a raw CR never reaches a value.
 //
+// Encodings: the one zepXmlEncoding chooses from the book's start, which
+// libxml2 is made to read whatever the declaration says; a book in
+// Shift_JIS or GB18030 is decoded here (zepXmlEncoding::Decoder) and read
+// as UTF-8, so the guard and the parser see the same characters.
+//
 // Safety: no network, no external DTD or entity is loaded, and no entity
 // other than the five predefined ones is expanded: a reference to any other
 // (declared in the book's DTD or not) is damage. Damage of any kind gives

@@ -76,7 +76,7 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
             m_Bytes.reset();
         return true;
     }
-    if (!m_File->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!m_File->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         errorText = openError(fileName);
         return false;
     }
@@ -225,7 +225,7 @@ bool zepAbxReader::normalise(const QString &fileName)
     // The file may be the unit's own book: its temporary file must be one a
     // sweep of the unit knows to be under way.
     zepReplacingFile out(fileName);
-    if (!out.open(QIODevice::Text))
+    if (!out.open())
         return false;
     return out.file().write(bytes) == bytes.size() && out.commit();
 }

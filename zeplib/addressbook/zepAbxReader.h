@@ -6,7 +6,10 @@
 // writeItem as often as needed, then close. The .abx format: UTF-8, root
 // "zepAddressBook" with attribute "version" ("1" when written item by
 // item), one AbItem element per entry found at any depth; a written file is
-// indented four spaces per level with LF line ends.
+// indented four spaces per level with LF line ends. A book is read in the
+// encoding its mark or declaration names (zepAbxParser) and always written
+// in UTF-8 with a declaration that says so, so its names read back as
+// they were.
 //
 // No operation throws; failures come back as false with an error text.
 // One thread at a time; no locking.

@@ -158,8 +158,11 @@ public:
     // Replaces `target` with a complete copy of `source` (written beside the
     // target and renamed over it); the target is untouched on failure.
     bool copyAddressBookFile(const QString &source, const QString &target);
-    // "<private temp>/pnd", the folder of the new books of changes; empty
-    // when the private temporary folder cannot be had.
+    // "<private temp>/pnd", the folder of the new books of changes (and of
+    // the log book's working copy), below the private temporary folder held
+    // (zepUtility::privateTempFolder): a path through its descriptor, so no
+    // book is written where another user swapped a folder in at its name.
+    // Empty when the private temporary folder cannot be had.
     static QString abxWorkFolder();
     // The unit drive the device's book files must stay on when written.
     void setDrive(const QString &drive) { m_Drive = drive; }

@@ -256,9 +256,10 @@ bool zepXMLAddressBook::copyLines(const QString &source, const QString &target, 
 {
     QFile in(source);
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Bytes, never text mode: the stream takes CR LF as a line end itself.
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     QTextStream reader(&in);
     reader.setEncoding(QStringConverter::Utf8);
@@ -280,7 +281,7 @@ bool zepXMLAddressBook::copyLines(const QString &source, const QString &target, 
 bool zepXMLAddressBook::appendLine(const QString &path, const QString &text)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const QByteArray bytes = text.toUtf8() + '\n';
     const bool written = file.write(bytes) == bytes.size() && file.flush();

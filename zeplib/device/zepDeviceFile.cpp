@@ -32,3 +32,9 @@ QString zepDeviceFile::tooLargeText(qint64 size, qint64 limit)
         return QStringLiteral("the file is %1 bytes, more than its limit of %2 bytes").arg(size).arg(limit);
     return QStringLiteral("the file is larger than its limit of %1 bytes").arg(limit);
 }
+
+const zepXmlEncoding::Choice &zepDeviceFile::undeclaredEncoding()
+{
+    static const zepXmlEncoding::Choice choice = *zepXmlEncoding::named("windows-1252");
+    return choice;
+}

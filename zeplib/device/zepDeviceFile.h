@@ -7,6 +7,8 @@
 // far above the largest real file of its kind (a few kB each).
 #pragma once
 
+#include "zepXmlEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,4 +46,9 @@ public:
     // without a size past the limit (a file that claims less than it
     // holds) "the file is larger than its limit of <limit> bytes".
     static QString tooLargeText(qint64 size, qint64 limit);
+
+    // The encoding of a device's XML file that neither marks nor declares
+    // one and is no UTF-8: windows-1252, the code page of the units and of
+    // the Windows tools that write their files.
+    static const zepXmlEncoding::Choice &undeclaredEncoding();
 };

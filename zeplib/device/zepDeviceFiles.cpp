@@ -33,7 +33,7 @@ bool openRoot(zwFolderHandle &held, const QString &drive)
 {
     // The drive's own path may pass links (a mount under a linked folder):
     // they are followed once, here.
-    QString real = QFileInfo(drive).canonicalFilePath();
+    QString real = zepDevicePath::realPath(drive);
     if (real.isEmpty())
         real = QDir::cleanPath(drive);
     return held.open(QFile::encodeName(real).constData());

@@ -2,8 +2,10 @@
 #include "zepDevicePath.h"
 
 #include "zepUtility.h"
+#include "zwFolderHandle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -92,6 +94,13 @@ QString zepDevicePath::resolveOnDrive(const QString &root, const QString &path)
     if (realRoot.isEmpty() || real.isEmpty() || !isInside(realRoot, real))
         return QString();
     return resolved;
+}
+
+QString zepDevicePath::realPath(const QString &path)
+{
+    if (zwFolderHandle::isHeldPath(QFile::encodeName(path).constData()))
+        return QFileInfo::exists(path) ? QDir::cleanPath(path) : QString();
+    return QFileInfo(path).canonicalFilePath();
 }
 
 bool zepDevicePath::hasLink(const QString &root, const QString &path)

@@ -29,6 +29,13 @@ public:
     // of its existing part followed) does too; otherwise empty.
     static QString resolveOnDrive(const QString &root, const QString &path);
 
+    // The real place of the existing `path` (links followed, as
+    // QFileInfo::canonicalFilePath; empty when it does not exist), to be
+    // opened by that name next. A path through a folder this process holds
+    // (zwFolderHandle::isHeldPath) is only cleaned: turned into a name it
+    // would lead wherever another user has swapped that name to by then.
+    static QString realPath(const QString &path);
+
     // Whether any existing component of `path` below `root` is a symbolic
     // link (`root` itself is not looked at).
     static bool hasLink(const QString &root, const QString &path);

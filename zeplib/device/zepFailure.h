@@ -24,6 +24,7 @@ public:
         kDeviceFull = 1265,     // 0x4F1: no room left on the unit or its card
         kComputerFull = 1266,   // 0x4F2: no room left on this computer
         kDamaged = 1267,        // 0x4F3: a file the work reads is damaged
+        kUnsafeEntry = 1268,    // 0x4F4: an archive entry cannot go onto the unit safely
     };
     enum Where { OnDevice, OnComputer };
 

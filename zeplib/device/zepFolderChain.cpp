@@ -19,8 +19,8 @@ bool zepFolderChain::openRoot()
 {
     if (!m_Tried) {
         m_Tried = true;
-        m_RealRoot = QFileInfo(m_Root).canonicalFilePath();
-        const QString drive = m_Drive.isEmpty() ? m_RealRoot : QFileInfo(m_Drive).canonicalFilePath();
+        m_RealRoot = zepDevicePath::realPath(m_Root);
+        const QString drive = m_Drive.isEmpty() ? m_RealRoot : zepDevicePath::realPath(m_Drive);
         if (m_RealRoot.isEmpty())
             m_RootError = ENOENT;
         else if (drive.isEmpty() || !zepDevicePath::isInside(drive, m_RealRoot))

@@ -30,18 +30,19 @@ bool fileExists(const QString &path)
     return QFileInfo::exists(zepDevicePath::resolve(path));
 }
 
-// The file's text, at most `limit` bytes of it; empty, with the reason,
-// when it does not open or is longer.
-QString readText(const QString &path, qint64 limit, QString *reason)
+// The file's bytes, at most `limit` of them; empty, with the reason, when
+// it does not open or is longer. Never in text mode, which drops every 0x0D
+// byte: the readers take line ends as they come.
+QByteArray readBytes(const QString &path, qint64 limit, QString *reason)
 {
     QFile file(zepDevicePath::resolve(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         *reason = file.errorString();
-        return QString();
+        return QByteArray();
     }
     QByteArray bytes;
     zepDeviceFile::read(file, limit, bytes, reason);
-    return QString::fromUtf8(bytes);
+    return bytes;
 }
 
 // A list of texts in the stream form of QStringList, with its count bounded
@@ -340,10 +341,11 @@ bool zepPnd::readUnitXml()
         return traceFalse(*this);
     }
     QString reason;
-    const QString text = readText(path, zepDeviceFile::kUnitXmlLimit, &reason);
+    const QByteArray bytes = readBytes(path, zepDeviceFile::kUnitXmlLimit, &reason);
+    QString text;
     if (reason.isEmpty())
-        reason = zepXmlGuard::describe(
-            zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare));
+        zepXmlGuard::decode(bytes, text, reason, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare,
+                            nullptr, &zepDeviceFile::undeclaredEncoding());
     if (!reason.isEmpty()) {
         reportDamagedIdentity(path, reason);
         return traceFalse(*this);
@@ -467,7 +469,7 @@ QStringList zepPnd::readMapPaths()
         folders << QStringLiteral("%1/MAP").arg(m_UnitDrive) << QStringLiteral("%1/MAP").arg(m_SDDrive);
     } else {
         QString reason;
-        const QString text = readText(path, zepDeviceFile::kNavigationIniLimit, &reason);
+        const QString text = QString::fromUtf8(readBytes(path, zepDeviceFile::kNavigationIniLimit, &reason));
         if (!reason.isEmpty())
             writeLog(QStringLiteral("%1 not read: %2").arg(path, reason));
         const QString header = QStringLiteral("[NIMBRA_IMAGES]");

@@ -13,7 +13,10 @@
 // read, with the reader's own error (Unit_ID.dat, Unit.xml and the phone
 // profile: "Damaged identity file"; the restore point: "Error Opening %1:
 // Error:%2"; the navigation settings: no folders). A document type that
-// declares nothing is read as if it were absent.
+// declares nothing is read as if it were absent. XML files are read in the
+// encoding their mark or declaration names (zepXmlEncoding), one with
+// neither that is no UTF-8 as windows-1252 (zepDeviceFile), and never in
+// text mode.
 //
 // A device object is used by one thread at a time; another thread gets its
 // own copy through getObject/readObject (a QDataStream pinned to Qt 4.8).
@@ -23,6 +26,7 @@
 #include "zepMapInfo.h"
 #include "zepUsbDeviceLibrary.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -157,10 +161,13 @@ public:
     // Writes such an archive back onto a unit of the same product id (first
     // four serial characters), except the identity file and the navigation
     // and favourites settings. Each file is replaced only once its entry was
-    // read whole and its CRC matched; names that would leave the unit, and
-    // links on it, are skipped. False with the reason on any failure, coded
-    // with its cause (zepFailure): the unit gone (1056), refusing writes or
-    // full, or the archive damaged.
+    // read whole and its CRC matched; links on the unit are skipped. An
+    // archive with one entry that cannot go onto the unit (a name leading
+    // out of it, a link entry, a file where another entry needs a folder)
+    // is refused before anything is written (zepFailure::kUnsafeEntry).
+    // False with the reason on any failure, coded with its cause
+    // (zepFailure): the unit gone (1056), refusing writes or full, or the
+    // archive damaged.
     bool restoreBackup(QString path);
 
     // Helpers over command output (macOS tools; nothing calls them).
@@ -206,6 +213,9 @@ private:
     static QString sizeText(double bytes);
     void writeDocument(QXmlStreamWriter &xml, bool restorePoint);
     void readDocument(const QString &text);
+    // A restore-point document's bytes, or an envelope's, checked and
+    // decoded; false with the reason.
+    static bool decodeRestorePoint(QByteArrayView bytes, QString &text, QString &reason);
     // readRestorePoint of `path`, or of its file name in the folder `held`.
     bool readRestorePointFile(QString path, const zwFolderHandle *held);
     // <private temp>/pnd held in `folder` (made first when `create`).

@@ -30,7 +30,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextCodec>
-#include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -164,10 +163,15 @@ bool zepPnd::readRestorePointFile(QString path, const zwFolderHandle *held)
         if (zepDeviceFile::read(file, zepDeviceFile::kRestorePointLimit, bytes, &reason) != zepDeviceFile::Read::Ok)
             return refuse(reason);
         file.close();
-        QString text = QTextStream(bytes, QIODevice::ReadOnly).readAll();
+        // Checked and read in its own encoding (zepXmlEncoding); an
+        // envelope is Base64, plain ASCII.
+        QString text;
+        const bool decoded = decodeRestorePoint(bytes, text, reason);
         bytes.clear();
-        writeLog(QStringLiteral("----Restore Point Conntent----\r\n%1").arg(text));
-        writeLog(QStringLiteral("Saving data not stored in Restore Point"));
+        if (decoded) {
+            writeLog(QStringLiteral("----Restore Point Conntent----\r\n%1").arg(text));
+            writeLog(QStringLiteral("Saving data not stored in Restore Point"));
+        }
 
         const QString unitDrive = m_UnitDrive;
         const QString sdDrive = m_SDDrive;
@@ -176,19 +180,20 @@ bool zepPnd::readRestorePointFile(QString path, const zwFolderHandle *held)
         const double sdTotal = m_SDTotalSize;
         const double sdFree = m_SDFreeSpace;
         reset();
+        if (!decoded)
+            return refuse(reason);
 
         if (!text.contains(QLatin1String("PndContent"))) {
-            const QByteArray plain = zepKeyContainer().decode(text);
-            text = QString::fromUtf8(plain.constData()); // up to the first zero byte
+            QByteArray plain = zepKeyContainer().decode(text);
+            const qsizetype zero = plain.indexOf('\0');
+            if (zero >= 0)
+                plain.truncate(zero);
+            if (!decodeRestorePoint(plain, text, reason))
+                return refuse(reason);
         }
         if (!text.contains(QLatin1String("PndContent"))) {
             return traceFalse(*this);
         }
-        // Refused before the reader or the trace layout sees it.
-        const zepXmlGuard::Refusal refusal =
-            zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare);
-        if (refusal != zepXmlGuard::Refusal::None)
-            return refuse(zepXmlGuard::describe(refusal));
         if (traceListened()) {
             zepUtility utility;
             writeLog(QStringLiteral("----readRestorePoint Xml----\r\n%1").arg(utility.prettyPrintXml(text)));
@@ -217,6 +222,14 @@ bool zepPnd::readRestorePointFile(QString path, const zwFolderHandle *held)
             zepDeviceFiles::remove(onUnit ? m_UnitDrive : QFileInfo(path).path(), path);
         return traceFalse(*this);
     }
+}
+
+bool zepPnd::decodeRestorePoint(QByteArrayView bytes, QString &text, QString &reason)
+{
+    // Refused before the reader or the trace layout sees it. The original
+    // program's documents carry no declaration and are in its code page.
+    return zepXmlGuard::decode(bytes, text, reason, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare,
+                               nullptr, &zepDeviceFile::undeclaredEncoding());
 }
 
 void zepPnd::readDocument(const QString &text)
@@ -279,7 +292,7 @@ void zepPnd::readDocument(const QString &text)
 bool zepPnd::holdProfileFolder(zwFolderHandle &folder, bool create)
 {
     zwFolderHandle temp;
-    return zepUtility::holdPrivateTempFolder(temp, create) && zwPrivateFolderBelow(folder, temp, "pnd", create);
+    return zepUtility::holdPrivateTempFolder(temp) && zwPrivateFolderBelow(folder, temp, "pnd", create);
 }
 
 bool zepPnd::saveProfile()

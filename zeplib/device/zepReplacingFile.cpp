@@ -44,8 +44,8 @@ QStringList sweep(const zwFolderHandle &held, const QString &folder)
 // `drive` is empty); empty otherwise.
 QString folderOnDrive(const QString &drive, const QString &folder)
 {
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    const QString root = drive.isEmpty() ? real : QFileInfo(drive).canonicalFilePath();
+    const QString real = zepDevicePath::realPath(folder);
+    const QString root = drive.isEmpty() ? real : zepDevicePath::realPath(drive);
     return !real.isEmpty() && !root.isEmpty() && zepDevicePath::isInside(root, real) ? real : QString();
 }
 } // namespace
@@ -55,6 +55,12 @@ bool zepReplacingFile::isTemporaryName(const QString &name)
     static const QRegularExpression pattern(QStringLiteral("^.+%1[0-9a-f]{8}$")
                                                 .arg(QRegularExpression::escape(QLatin1String(kMark))));
     return pattern.match(name).hasMatch();
+}
+
+QString zepReplacingFile::newTemporaryName(const QString &name)
+{
+    return name + QLatin1String(kMark)
+           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 QStringList zepReplacingFile::removeLeftovers(const QString &drive, const QString &folder)
@@ -136,7 +142,7 @@ bool zepReplacingFile::reachFolder(const QByteArray &entry, int &keepMode)
         const QFileInfo target(m_Target);
         // Links before the folder are followed once, here, and the real
         // folder must be on the drive; from then on none is followed.
-        m_FolderKey = QFileInfo(target.absolutePath()).canonicalFilePath();
+        m_FolderKey = zepDevicePath::realPath(target.absolutePath());
         if (m_Name.isEmpty() || m_FolderKey.isEmpty())
             refused = ENOENT;
         else if (folderOnDrive(m_Drive, m_FolderKey).isEmpty())
@@ -168,8 +174,7 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
     }
     int createError = 0;
     for (int attempt = 0; attempt < kAttempts && m_Fd < 0; ++attempt) {
-        m_Temporary = m_Name + QLatin1String(kMark)
-                      + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        m_Temporary = newTemporaryName(m_Name);
         const QByteArray temporary = QFile::encodeName(m_Temporary);
         bool lockedFirst = false;
         m_Fd = in.createLocked(temporary.constData(), 0666, &lockedFirst);

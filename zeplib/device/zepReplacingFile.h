@@ -89,6 +89,10 @@ public:
     // Whether `name` (a file name, no folder) is a temporary name of this
     // class. The one rule for what counts as ours.
     static bool isTemporaryName(const QString &name);
+    // A fresh temporary name for the file `name` (isTemporaryName holds),
+    // for a caller that makes such a file itself; it is swept as a leftover
+    // when no one holds it locked.
+    static QString newTemporaryName(const QString &name);
     // Removes, in `folder` only (not below), every plain file with a
     // temporary name that no writer holds. The folder is reached from
     // `drive` without following links and must lie inside it; nothing is

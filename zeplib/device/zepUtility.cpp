@@ -4,7 +4,7 @@
 #include "zwIniSnapshot.h"
 #include "zwProgramDir.h"
 #include "zwFolderHandle.h"
-#include "zwPrivateFolder.h"
+#include "zwPrivateTemp.h"
 #include "zwSyncVolume.h"
 
 #include <QCoreApplication>
@@ -292,50 +292,31 @@ bool zepUtility::syncVolume(const QString &path, QString *error, int *errorNumbe
     return failure == 0;
 }
 
-namespace {
-// An absolute folder named by an environment variable; empty when unset,
-// empty or relative (the XDG rules ignore relative values).
-QString folderFromEnvironment(const char *name)
-{
-    const QString value = QFile::decodeName(qgetenv(name));
-    return value.startsWith(QLatin1Char('/')) ? QDir::cleanPath(value) : QString();
-}
-} // namespace
-
 QString zepUtility::privateTempFolderPath()
 {
-    const QString temp = folderFromEnvironment("TMPDIR");
-    if (!temp.isEmpty())
-        return temp + QStringLiteral("/Stashwell");
-    const QString runtime = folderFromEnvironment("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        return runtime + QStringLiteral("/Stashwell");
-    QString cache = folderFromEnvironment("XDG_CACHE_HOME");
-    if (cache.isEmpty())
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return cache + QStringLiteral("/Stashwell/tmp");
+    return QDir::cleanPath(QFile::decodeName(zwPrivateTempName().c_str()));
 }
 
 QString zepUtility::privateTempFolder()
 {
-    const QString folder = privateTempFolderPath();
-    const bool create = !QFileInfo(folder).isSymLink() && !QFileInfo::exists(folder);
-    if (create)
-        QDir().mkpath(QFileInfo(folder).path());
-    return zwPrivateFolder(QFile::encodeName(folder).constData(), create) ? folder : QString();
+    return QFile::decodeName(zwPrivateTempPath().c_str());
 }
 
-bool zepUtility::holdPrivateTempFolder(zwFolderHandle &held, bool create)
+bool zepUtility::holdPrivateTempFolder(zwFolderHandle &held)
 {
-    const QFileInfo folder(privateTempFolderPath());
-    // The folders above it are the user's choice (TMPDIR and the like):
-    // their links are followed once, here; the folder itself never.
-    if (create)
-        QDir().mkpath(folder.path());
-    const QString above = QFileInfo(folder.path()).canonicalFilePath();
-    zwFolderHandle parent;
-    return !above.isEmpty() && parent.open(QFile::encodeName(above).constData())
-           && zwPrivateFolderBelow(held, parent, QFile::encodeName(folder.fileName()).constData(), create);
+    return zwHoldPrivateTemp(held);
+}
+
+QString zepUtility::shownPath(const QString &path)
+{
+    if (!zwFolderHandle::isHeldPath(QFile::encodeName(path).constData()))
+        return path;
+    // "/proc/self/fd/<n>", then what lies below it (which may not exist).
+    const qsizetype below = path.indexOf(QLatin1Char('/'), qsizetype(sizeof "/proc/self/fd/" - 1));
+    const QString real = QFileInfo(below < 0 ? path : path.left(below)).canonicalFilePath();
+    if (real.isEmpty())
+        return path;
+    return below < 0 ? real : real + path.mid(below);
 }
 
 QString zepUtility::selfUpdateFolder()

@@ -67,15 +67,19 @@ public:
     // (~/.cache when unset). The same name on every run, so partial
     // downloads can resume. privateTempFolderPath() only names it.
     static QString privateTempFolderPath();
-    // privateTempFolderPath(), created 0700 when missing and tightened to
-    // 0700; empty when it is a link, no folder, owned by another user or
-    // cannot be made.
+    // That folder, held by the process (zwPrivateTemp: made 0700 when
+    // missing, checked once on the folder held), as the path through its
+    // descriptor ("/proc/self/fd/<n>"): everything written, read or started
+    // there goes by this path or below it, never by the folder's name,
+    // which another user may swap meanwhile. Empty when it is a link, no
+    // folder, another user's or cannot be made.
     static QString privateTempFolder();
-    // The same folder held in `held` (made first when `create`), checked on
-    // the folder held: what is written there later stays in the folder
-    // that was checked, whatever is swapped in at its name meanwhile. False
-    // (`held` closed) when it is a link, no folder or another user's.
-    static bool holdPrivateTempFolder(zwFolderHandle &held, bool create);
+    // The same folder held in `held` of the caller's own. False (`held`
+    // closed) as privateTempFolder().
+    static bool holdPrivateTempFolder(zwFolderHandle &held);
+    // A path for the user's eyes: one through a held folder
+    // (privateTempFolder) as the folder's real place now; any other as it is.
+    static QString shownPath(const QString &path);
     // <private temporary folder>/Download: where the update script of this
     // program's own update downloads Zw_Setup.zip, where its setup program
     // is unpacked, and where old installer files are removed before a new

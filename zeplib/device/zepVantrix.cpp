@@ -30,7 +30,9 @@ bool zepVantrix::readUntil(const QString &path, const QString &endElement, bool 
 {
     m_Error.clear();
     QFile file(path);
-    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Bytes, never text mode: that would drop the 0x0D bytes of a UTF-16
+    // or UTF-32 line end before the decoder sees them.
+    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly)) {
         m_Error = file.errorString();
         return false;
     }
@@ -40,7 +42,7 @@ bool zepVantrix::readUntil(const QString &path, const QString &endElement, bool 
     QString text;
     if (zepDeviceFile::read(file, zepDeviceFile::kPhoneProfileLimit, bytes, &m_Error) != zepDeviceFile::Read::Ok
         || !zepXmlGuard::decode(bytes, text, m_Error, zepXmlGuard::Nesting::Bounded,
-                                zepXmlGuard::DocumentTypes::Bare))
+                                zepXmlGuard::DocumentTypes::Bare, nullptr, &zepDeviceFile::undeclaredEncoding()))
         return false;
     file.close();
     bytes.clear();

@@ -1,6 +1,8 @@
 // The encoding of an outside document; the contract is in zepXmlEncoding.h.
 #include "zepXmlEncoding.h"
 
+#include <QTextCodec>
+
 namespace {
 
 const QString kDeclarationStart = QStringLiteral("<?xml");
@@ -102,9 +104,14 @@ Declared readDeclaration(QStringView text)
     while (i < size) {
         while (i < size && isBlank(text[i]))
             ++i;
-        if (i + 1 < size && text[i] == u'?' && text[i + 1] == u'>') {
-            d.closed = true;
-            return d;
+        if (i < size && text[i] == u'?') {
+            // Cut between "?" and ">": more bytes decide.
+            if (i + 1 >= size)
+                return d;
+            if (text[i + 1] == u'>') {
+                d.closed = true;
+                return d;
+            }
         }
         const qsizetype nameStart = i;
         while (i < size && text[i].isLetter())
@@ -176,6 +183,10 @@ QByteArray canonical(const QString &declared, zepXmlEncoding::Width &width)
         return "windows-" + QByteArray::number(n);
     if (const int n = number("CP", 1250, 1258); n > 0)
         return "windows-" + QByteArray::number(n);
+    if (key == "SHIFTJIS" || key == "SJIS" || key == "MSKANJI" || key == "CSSHIFTJIS")
+        return "Shift_JIS";
+    if (key == "GB18030")
+        return "GB18030";
     if (key == "UTF16" || key == "UTF16LE" || key == "UTF16BE") {
         width = Width::Utf16Le;
         return "UTF-16";
@@ -234,8 +245,10 @@ std::optional<zepXmlEncoding::Choice> zepXmlEncoding::choose(QByteArrayView head
         return choice;
     }
     // The bytes tell the byte order of the wide ones.
-    if (width == Width::Byte)
+    if (width == Width::Byte) {
         choice.name = name;
+        choice.multiByte = name == "Shift_JIS" || name == "GB18030";
+    }
     return choice;
 }
 
@@ -261,4 +274,145 @@ QString zepXmlEncoding::refusalText(const Choice &choice)
             .arg(choice.declared);
     }
     return QString();
+}
+
+QString zepXmlEncoding::undecodableText(const Choice &choice)
+{
+    return QStringLiteral("the document holds bytes that its encoding (%1) cannot carry")
+        .arg(QString::fromLatin1(choice.name));
+}
+
+std::optional<zepXmlEncoding::Choice> zepXmlEncoding::named(const QByteArray &name)
+{
+    std::optional<Choice> choice = choose("<?xml version='1.0' encoding='" + name + "'?>", true);
+    if (!choice || choice->verdict != Verdict::Taken)
+        return std::nullopt;
+    choice->declared.clear();
+    return choice;
+}
+
+namespace {
+
+// The codec of a taken choice: Qt's own for the Unicode forms and Latin-1.
+QTextCodec *codecOf(const zepXmlEncoding::Choice &choice)
+{
+    return QTextCodec::codecForName(choice.name);
+}
+
+bool isNative(const QByteArray &name)
+{
+    return name == "UTF-8" || name == "ISO-8859-1" || name.startsWith("UTF-16") || name.startsWith("UTF-32");
+}
+
+const QChar kReplacement(0xFFFD);
+
+} // namespace
+
+zepXmlEncoding::Decoder::Decoder(const Choice &choice)
+    : m_Codec(codecOf(choice))
+    , m_Native(isNative(choice.name))
+    , m_MultiByte(choice.multiByte)
+    , m_Utf32(choice.name.startsWith("UTF-32"))
+    , m_Little(choice.name.endsWith("LE"))
+{
+    if (!m_Codec) {
+        m_Failed = true;
+        return;
+    }
+    // A mark after the one the caller dropped is a character of the text.
+    m_Decoder = std::make_unique<QTextDecoder>(m_Codec, QTextCodec::IgnoreHeader);
+    if (!m_Native && m_Codec->canEncode(kReplacement))
+        m_Replacement = m_Codec->fromUnicode(QString(kReplacement));
+}
+
+zepXmlEncoding::Decoder::~Decoder() = default;
+
+QString zepXmlEncoding::Decoder::decode(QByteArrayView bytes, bool last)
+{
+    if (m_Failed)
+        return QString();
+    QString text = m_Decoder->toUnicode(bytes.data(), int(bytes.size()));
+    if (last && m_MultiByte) {
+        // The codec keeps a character the end cut and never says so: a line
+        // end after it makes it come out, as damage.
+        text += m_Decoder->toUnicode("\n", 1);
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+    }
+    if (m_Utf32) {
+        // No unit past U+10FFFF, none a surrogate: Qt's decoder makes
+        // characters of those too.
+        m_Unit += bytes.toByteArray();
+        const qsizetype whole = m_Unit.size() - m_Unit.size() % 4;
+        for (qsizetype i = 0; i < whole && !m_Failed; i += 4) {
+            quint32 unit = 0;
+            for (int b = 0; b < 4; ++b)
+                unit = (unit << 8) | uchar(m_Unit[i + (m_Little ? 3 - b : b)]);
+            m_Failed = unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF);
+        }
+        m_Unit.remove(0, whole);
+    }
+    // Every surrogate in its pair, also across blocks.
+    for (qsizetype i = 0; i < text.size() && !m_Failed; ++i) {
+        const QChar c = text.at(i);
+        if (m_High)
+            m_Failed = !c.isLowSurrogate();
+        else
+            m_Failed = c.isLowSurrogate();
+        m_High = !m_Failed && !m_High && c.isHighSurrogate();
+    }
+    m_Failed = m_Failed || (last && m_High);
+    if (m_Native) {
+        m_Failed = m_Failed || m_Decoder->hasFailure() || (last && m_Decoder->needsMoreData());
+    } else {
+        // Bytes it cannot decode come out as U+FFFD; so does the encoding's
+        // own form of that character, which is text.
+        if (!m_Replacement.isEmpty()) {
+            const QByteArray seen = m_Tail + bytes.toByteArray();
+            for (qsizetype at = seen.indexOf(m_Replacement); at >= 0; at = seen.indexOf(m_Replacement, at + 1))
+                ++m_Replacements;
+            m_Tail = seen.right(m_Replacement.size() - 1);
+        }
+        m_Replacements -= text.count(kReplacement);
+        m_Failed = m_Failed || m_Replacements < 0;
+    }
+    return m_Failed ? QString() : text;
+}
+
+bool zepXmlEncoding::decode(QByteArrayView bytes, const Choice &choice, QString &text)
+{
+    Decoder decoder(choice);
+    text = decoder.decode(bytes.sliced(qMin<qsizetype>(choice.byteOrderMark, bytes.size())), true);
+    if (decoder.failed())
+        text.clear();
+    return !decoder.failed();
+}
+
+bool zepXmlEncoding::encode(QStringView text, const Choice &choice, QByteArray &bytes, QString *missing)
+{
+    bytes.clear();
+    QTextCodec *codec = codecOf(choice);
+    if (!codec)
+        return false;
+    // No mark of the codec's own: the document's, when it had one.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    if (choice.byteOrderMark > 0) {
+        const QChar mark(0xFEFF);
+        bytes = codec->fromUnicode(&mark, 1, &state);
+    }
+    bytes += codec->fromUnicode(text.data(), int(text.size()), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return true;
+    bytes.clear();
+    if (missing) {
+        missing->clear();
+        for (qsizetype i = 0; i < text.size() && missing->isEmpty(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(i, length).toString();
+            if (!codec->canEncode(character))
+                *missing = character;
+            i += length - 1;
+        }
+    }
+    return false;
 }

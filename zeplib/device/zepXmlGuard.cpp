@@ -1,8 +1,6 @@
 // The outside-XML check; the contract is in zepXmlGuard.h.
 #include "zepXmlGuard.h"
 
-#include <QStringDecoder>
-
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -78,6 +76,16 @@ zepXmlGuard::Refusal zepXmlGuard::scanBytes(QByteArrayView bytes)
 {
     using Width = zepXmlEncoding::Width;
     const Width width = m_Encoding->width;
+    if (m_Encoding->multiByte) {
+        // A character's later bytes may look like markup: its characters
+        // are checked. Where they stop decoding the parser stops too.
+        if (!m_Decoder)
+            m_Decoder = std::make_unique<zepXmlEncoding::Decoder>(*m_Encoding);
+        const QString text = m_Decoder->decode(bytes, false);
+        if (m_Decoder->failed())
+            m_State = State::Done;
+        return run(text.utf16(), text.size());
+    }
     // Every markup character is an ASCII byte of its own.
     if (width == Width::Byte)
         return run(bytes.data(), bytes.size());
@@ -148,7 +156,8 @@ QString zepXmlGuard::reason() const
 }
 
 bool zepXmlGuard::decode(QByteArrayView bytes, QString &text, QString &reason, Nesting nesting,
-                         DocumentTypes types)
+                         DocumentTypes types, zepXmlEncoding::Choice *chosen,
+                         const zepXmlEncoding::Choice *undeclared)
 {
     text.clear();
     zepXmlGuard guard(types, nesting);
@@ -157,18 +166,20 @@ bool zepXmlGuard::decode(QByteArrayView bytes, QString &text, QString &reason, N
         reason = guard.reason();
         return false;
     }
-    const zepXmlEncoding::Choice &choice = *guard.encoding();
-    const QByteArrayView body = bytes.sliced(choice.byteOrderMark);
-    // Whole: a sequence the end cuts is damage too (the decoder keeps a cut
-    // unit to itself).
-    QStringDecoder decoder(choice.name.constData(), QStringConverter::Flag::Stateless);
-    QString decoded = decoder(body);
-    if (!decoder.isValid() || decoder.hasError() || body.size() % zepXmlEncoding::unitBytes(choice.width) != 0) {
-        reason = QStringLiteral("the document holds bytes that its encoding (%1) cannot carry")
-                     .arg(QString::fromLatin1(choice.name));
+    zepXmlEncoding::Choice choice = *guard.encoding();
+    bool decoded = zepXmlEncoding::decode(bytes, choice, text);
+    // Guarded alike: both are read byte by byte.
+    if (!decoded && undeclared && choice.declared.isEmpty() && choice.byteOrderMark == 0
+        && choice.width == zepXmlEncoding::Width::Byte) {
+        choice = *undeclared;
+        decoded = zepXmlEncoding::decode(bytes, choice, text);
+    }
+    if (!decoded) {
+        reason = zepXmlEncoding::undecodableText(choice);
         return false;
     }
-    text = std::move(decoded);
+    if (chosen)
+        *chosen = choice;
     reason.clear();
     return true;
 }

@@ -17,7 +17,8 @@
 //     may nest deeper; their readers bound what they build themselves;
 //   - bytes in an encoding the guard cannot check (zepXmlEncoding): byte
 //     input is checked in the characters of the encoding zepXmlEncoding
-//     chooses, and its parser must then be made to read that encoding
+//     chooses (decoded first where a character's later bytes may look like
+//     ASCII), and its parser must then be made to read that encoding
 //     (decode() does so for Qt's readers; the .abx reader names it to
 //     libxml2), whatever the document's declaration says.
 // The scan is a small lexer, linear in the text: it skips comments, CDATA
@@ -38,6 +39,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 class zepXmlGuard
@@ -105,11 +107,15 @@ public:
 
     // The way a Qt reader takes a byte document: `bytes` checked and
     // decoded in the encoding chosen for them, into `text` (which, being
-    // text, the reader takes whatever the declaration says). False, with
-    // `text` empty and the reason in `reason`, for a refusal or for bytes
-    // the encoding cannot carry.
+    // text, the reader takes whatever the declaration says), and that
+    // encoding into `chosen`, for a writer that writes the document back.
+    // False, with `text` empty and the reason in `reason`, for a refusal or
+    // for bytes the encoding cannot carry. A byte document that neither
+    // marks nor declares an encoding and is no UTF-8 is read in
+    // `undeclared` where one is given (a byte encoding, checked alike).
     static bool decode(QByteArrayView bytes, QString &text, QString &reason, Nesting nesting,
-                       DocumentTypes types);
+                       DocumentTypes types, zepXmlEncoding::Choice *chosen = nullptr,
+                       const zepXmlEncoding::Choice *undeclared = nullptr);
 
 private:
     enum class State {
@@ -146,6 +152,8 @@ private:
     const DocumentTypes m_Types;
     const Nesting m_Nesting;
     std::optional<zepXmlEncoding::Choice> m_Encoding;
+    // The characters of a multi-byte encoding.
+    std::unique_ptr<zepXmlEncoding::Decoder> m_Decoder;
     // Byte input held back until its encoding is chosen.
     QByteArray m_Head;
     // The bytes of a unit (UTF-16, UTF-32) a block cut.

@@ -41,17 +41,14 @@ void zepXmlTextDevice::fill()
             m_Ended = true;
             return;
         }
-        // Made in place: a decoder moved into place no longer tells its
-        // errors (Qt 6.4, ICU's decoders).
-        m_Decoder.emplace(m_Encoding->name.constData());
+        m_Decoder = std::make_unique<zepXmlEncoding::Decoder>(*m_Encoding);
         raw = m_Head.mid(m_Encoding->byteOrderMark);
         m_Head.clear();
         first = true;
     }
-    QString text = (*m_Decoder)(raw);
-    if (!m_Decoder->isValid() || m_Decoder->hasError()) {
-        m_Error = QStringLiteral("the document holds bytes that its encoding (%1) cannot carry")
-                      .arg(QString::fromLatin1(m_Encoding->name));
+    QString text = m_Decoder->decode(raw, m_Ended);
+    if (m_Decoder->failed()) {
+        m_Error = zepXmlEncoding::undecodableText(*m_Encoding);
         m_Ended = true;
         return;
     }

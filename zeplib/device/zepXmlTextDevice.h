@@ -15,8 +15,8 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-#include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 
 class zepXmlTextDevice : public QIODevice
@@ -43,7 +43,7 @@ private:
 
     QIODevice *m_Source;
     std::optional<zepXmlEncoding::Choice> m_Encoding;
-    std::optional<QStringDecoder> m_Decoder;
+    std::unique_ptr<zepXmlEncoding::Decoder> m_Decoder;
     QByteArray m_Head;  // the source's start while the encoding is not chosen
     QByteArray m_Ready; // UTF-8 not yet read
     qsizetype m_ReadyAt = 0;

@@ -107,9 +107,9 @@ bool zepLib2::DownloadUpdates(QString key)
                     if (!QFile::exists(file))
                         continue;
                     if (QFile::remove(file))
-                        writeLog(QStringLiteral(" -Deleted %1!").arg(file));
+                        writeLog(QStringLiteral(" -Deleted %1!").arg(zepUtility::shownPath(file)));
                     else
-                        writeLog(QStringLiteral(" -%1 exists but could not delete!").arg(file));
+                        writeLog(QStringLiteral(" -%1 exists but could not delete!").arg(zepUtility::shownPath(file)));
                 }
             }
         }

@@ -4,9 +4,11 @@
 //
 // Scripts are outside input, so every path an action reads, writes or
 // removes must lie on the unit, the card or the private temporary folder
-// (zepUtility::privateTempFolder), resolved case-insensitively, with no link on the way
-// leading off it; downloads land in the temporary folder only. A refused
-// path fails as its command fails, with the command's own text and code.
+// (zepUtility::privateTempFolder), resolved case-insensitively, with no
+// link on the way leading off it; downloads land in the temporary folder
+// only, which is reached through the folder held (by <wintemp> or by its
+// name). A refused path fails as its command fails, with the command's own
+// text and code.
 #include "zepCmdProcessor.h"
 
 #include "zepDeviceFiles.h"
@@ -53,8 +55,15 @@ QString zepCmdProcessor::confined(const QString &path, bool tempOnly, QString *c
     QStringList roots;
     if (!tempOnly)
         roots << unitRoot() << cardRoot();
-    roots << zepUtility::privateTempFolder();
-    const QString clean = zepUtility::normalizePath(path);
+    const QString temp = zepUtility::privateTempFolder();
+    roots << temp;
+    QString clean = zepUtility::normalizePath(path);
+    // A script that names the private temporary folder itself reaches it
+    // through the folder held all the same.
+    const QString named = zepUtility::privateTempFolderPath();
+    const QString resolved = zepDevicePath::resolve(clean);
+    if (!temp.isEmpty() && zepDevicePath::isInside(named, resolved))
+        clean = temp + resolved.mid(named.size());
     for (const QString &root : std::as_const(roots)) {
         // "/" would hold everything.
         if (root.isEmpty() || root == QLatin1String("/"))
@@ -321,7 +330,10 @@ bool zepCmdProcessor::cmdMapList(const QStringList &f)
     else
         written = list.deleteMapType(f.at(1));
     if (!written) {
-        reportError(QStringLiteral("  cmd_%1 Error: Could not write %2").arg(name, file), false, 1089);
+        const QString why = list.writeError();
+        reportError(QStringLiteral("  cmd_%1 Error: Could not write %2%3")
+                        .arg(name, file, why.isEmpty() ? QString() : QStringLiteral(": ") + why),
+                    false, 1089);
         m_RunFlag = false;
         return false;
     }

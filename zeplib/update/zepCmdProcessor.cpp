@@ -267,11 +267,15 @@ QString zepCmdProcessor::prepareMacros(QString text, Macros &macros)
     text = slashes(text);
 
     macros = Macros();
+    // The folder held, by the path through its descriptor: what a script
+    // downloads, unpacks or removes there stays in the folder checked.
     const QString temp = zepUtility::privateTempFolder();
-    if (!temp.isEmpty())
+    if (!temp.isEmpty()) {
         macros.wintemp = withoutSlash(temp);
-    else
+        setLog(QStringLiteral("<wintemp> = %1 (%2)").arg(macros.wintemp, zepUtility::shownPath(macros.wintemp)));
+    } else {
         setLog(QStringLiteral("  ------ No private temporary folder -------"));
+    }
 
     QString unit, sd;
     if (m_Pnd && m_Pnd->isConnected()) {

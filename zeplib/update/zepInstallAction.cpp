@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -337,6 +338,13 @@ quint64 plainFileSize(const QString &path)
     return info.isFile() && !info.isSymLink() ? quint64(info.size()) : 0;
 }
 
+// The size of the file a copy to `path` replaces, when there is one.
+std::optional<quint64> replacedSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() ? std::optional<quint64>(quint64(info.size())) : std::nullopt;
+}
+
 } // namespace
 
 bool zepInstallAction::executeDelete()
@@ -622,13 +630,13 @@ void zepInstallAction::planSpace(zepSpaceCheck &space)
     switch (m_Kind) {
     case Backup:
         if (copyEnds(from, to))
-            space.write(space.volume(to), plainFileSize(from), plainFileSize(to));
+            space.write(space.volume(to), plainFileSize(from), replacedSize(to));
         return;
     case Restore:
         if (copyEnds(from, to)) {
             const int volume = space.volume(to);
             for (const auto &[file, target] : restoreFiles(from, to))
-                space.write(volume, plainFileSize(file), plainFileSize(target));
+                space.write(volume, plainFileSize(file), replacedSize(target));
         }
         return;
     case Delete: {

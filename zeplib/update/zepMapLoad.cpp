@@ -3,6 +3,7 @@
 
 #include "zepDeviceFile.h"
 #include "zepReplacingFile.h"
+#include "zepUtility.h"
 #include "zepXmlGuard.h"
 
 #include <QFile>
@@ -93,8 +94,9 @@ bool zepMapLoad::readMapList(QString path, QString &error)
     m_Template.clear();
     clearItems();
 
+    // Bytes, never text mode: a UTF-16 list's line ends hold 0x0D bytes.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Error opening file: %1").arg(path);
         return false;
     }
@@ -105,17 +107,17 @@ bool zepMapLoad::readMapList(QString path, QString &error)
         return false;
     }
     file.close();
-    bytes.replace("\r\n", "\n");
-    // Read as text, so the reader's offsets are the template's; the text
-    // ends at the first zero byte, which the reader takes for damage. The
-    // check reads the same text.
-    const QString text = QString::fromUtf8(bytes);
-    const zepXmlGuard::Refusal refusal =
-        zepXmlGuard::check(text, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare);
-    if (refusal != zepXmlGuard::Refusal::None) {
-        error = QStringLiteral("Error reading %1: %2").arg(path, zepXmlGuard::describe(refusal));
+    // Checked and read in its own encoding, which a rewrite keeps.
+    QString text;
+    if (!zepXmlGuard::decode(bytes, text, reason, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare,
+                             &m_Encoding, &zepDeviceFile::undeclaredEncoding())) {
+        error = QStringLiteral("Error reading %1: %2").arg(path, reason);
         return false;
     }
+    bytes.clear();
+    // Read as text, so the reader's offsets are the template's; the text
+    // ends at the first zero character, which the reader takes for damage.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QXmlStreamReader reader(text);
     ListSpan list;
     int listDepth = 0;
@@ -253,6 +255,7 @@ bool zepMapLoad::writeMapList(QString path, QString &error)
     // Without a template the rest of the file would be lost.
     if (!m_Loaded) {
         error = QStringLiteral("No map list has been read");
+        m_WriteError = error;
         return false;
     }
     QString list;
@@ -279,18 +282,31 @@ bool zepMapLoad::writeMapList(QString path, QString &error)
     text.replace(m_MarkerAt, kMarker.size(), block);
     text.remove(QStringLiteral("\n") + kEightSpaces + QStringLiteral("\n") + kEightSpaces);
 
+    // In the list's own encoding, so every name reads back as it was; one
+    // that encoding cannot hold leaves the file as it is.
+    QByteArray bytes;
+    QString missing;
+    if (!zepXmlEncoding::encode(text, m_Encoding, bytes, &missing)) {
+        m_WriteError = QStringLiteral("its encoding (%1) cannot hold \"%2\"")
+                           .arg(QString::fromLatin1(m_Encoding.name), missing);
+        error = QStringLiteral("Error writing file: %1: %2").arg(path, m_WriteError);
+        return false;
+    }
     zepReplacingFile file(path, m_Drive);
     file.sweepFirst();
     // Unbuffered, so a short write shows in write()'s count.
     if (!file.open(QIODevice::Unbuffered)) {
+        m_WriteError = file.errorString();
         error = QStringLiteral("Error opening file: %1").arg(path);
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
-    if (file.file().write(bytes) != bytes.size() || !file.commit(true)) {
+    const bool written = file.file().write(bytes) == bytes.size();
+    if (!written || !file.commit(true)) {
+        m_WriteError = written ? file.errorString() : zepUtility::failureReason(file.file());
         error = QStringLiteral("Error writing file: %1").arg(path);
         return false;
     }
+    m_WriteError.clear();
     error.clear();
     return true;
 }

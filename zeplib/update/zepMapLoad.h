@@ -5,15 +5,24 @@
 // readMapList() keeps the file's text as a template, with the whole list
 // replaced by the marker "---Paste Here---", and reads the entries; the
 // change operations rewrite only the list and carry the text around it
-// through (CR LF read as LF, blank lines folded). Entries are found as
-// elements named "mapfile" in any letter case; attribute names are exact.
+// through (CR LF read as LF, blank lines folded; never read in text mode,
+// which would take the 0x0D bytes out of a UTF-16 line end). Entries are
+// found as elements named "mapfile" in any letter case; attribute names are
+// exact.
+//
+// The file is read in the encoding its byte-order mark or declaration
+// names (zepXmlEncoding: UTF-8, UTF-16, UTF-32, ISO-8859-x, windows-125x,
+// Shift_JIS, GB18030; one naming none that is no UTF-8 as windows-1252,
+// zepDeviceFile) and rewritten in that same encoding, with its mark when it
+// had one, so every name reads back as it was; a name the encoding cannot
+// hold fails the change and leaves the file as it was.
 //
 // The file is device input: a file that cannot be parsed, is longer than
 // zepDeviceFile::kMapListLimit, is refused by zepXmlGuard (a document type
-// that declares nothing is read as if absent), or whose first
-// "<mapfilelist>" ... "</mapfilelist>" (or empty "<mapfilelist/>") is not
-// the start and end tag of its first mapfilelist element (a tag in a
-// comment, say), is refused with an error text and never written. Entries
+// that declares nothing is read as if absent), holds bytes its encoding
+// cannot carry, or whose first "<mapfilelist>" ... "</mapfilelist>" (or
+// empty "<mapfilelist/>") is not the start and end tag of its first
+// mapfilelist element (a tag in a comment, say), is refused with an error text and never written. Entries
 // outside the list are read too; a rewrite moves them into the list, so the
 // file holds each entry once and stays well-formed. A rewrite goes to a
 // temporary name beside the file and is renamed over it, so the file is
@@ -24,6 +33,7 @@
 #pragma once
 
 #include "zepMapItems.h"
+#include "zepXmlEncoding.h"
 
 #include <QList>
 #include <QObject>
@@ -53,10 +63,14 @@ public:
     bool deleteMapName(QString name);
     bool deleteMapType(QString type);
 
-    // Writes the template with the current list to `path`. False, with
-    // `error` set, before a successful read and when the file cannot be
-    // written; the file is then as it was.
+    // Writes the template with the current list to `path`, in the
+    // encoding the list was read in. False, with `error` set, before a
+    // successful read, when that encoding cannot hold a name, and when the
+    // file cannot be written; the file is then as it was.
     bool writeMapList(QString path, QString &error);
+    // Why the last write failed (the encoding that cannot hold a name, the
+    // file's error); empty after one that succeeded.
+    QString writeError() const { return m_WriteError; }
     // The drive the list must stay on when written (zepReplacingFile).
     void setDrive(const QString &drive) { m_Drive = drive; }
 
@@ -74,5 +88,8 @@ private:
     // Where the marker stands in the template.
     qsizetype m_MarkerAt = 0;
     QString m_Drive;
+    // The encoding the list was read in, and is written in.
+    zepXmlEncoding::Choice m_Encoding;
+    QString m_WriteError;
     bool m_Loaded = false;
 };

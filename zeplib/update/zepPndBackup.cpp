@@ -1,5 +1,10 @@
 // Backup of a car unit into one zip archive (.mbk), its restore onto a unit
 // of the same product, and the shell-output helpers of the device object.
+//
+// A restore checks the name of every entry before it writes anything: one
+// entry that could not go onto the unit (a name leading out of it, a link,
+// a file where another entry needs a folder) refuses the whole archive, so
+// the unit is left exactly as it was.
 #include "zepPnd.h"
 
 #include "zepArchiveFile.h"
@@ -15,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QProcess>
 
 #include <cerrno>
@@ -44,6 +50,44 @@ bool skippedOnRestore(const QString &name)
 QString zipReason(int code)
 {
     return code == UNZ_CRCERROR ? QStringLiteral("CRC mismatch") : QStringLiteral("zip error %1").arg(code);
+}
+
+// Why the entry `info` cannot be restored onto the unit, or an empty text;
+// `relative` gets its path below the unit's root. `files` (lower-case path
+// to the entry's own path) and `folders` gather the entries met so far (the
+// unit is case-blind): a file where another entry needs a folder, a folder
+// where another entry is a file, or two files whose names differ only in
+// case could not all be written.
+QString unsafeEntry(const QuaZipFileInfo64 &info, QString &relative, QHash<QString, QString> &files,
+                    QSet<QString> &folders)
+{
+    if (info.name.contains(QChar(0)))
+        return QStringLiteral("its name holds a zero character");
+    if (!zepUnzip::safeEntryPath(info.name, &relative))
+        return QStringLiteral("its name leads out of the unit");
+    if (info.isSymbolicLink())
+        return QStringLiteral("it is a symbolic link");
+    const QString lower = relative.toLower();
+    for (qsizetype cut = lower.indexOf(QLatin1Char('/')); cut >= 0; cut = lower.indexOf(QLatin1Char('/'), cut + 1)) {
+        const QString above = lower.left(cut);
+        if (files.contains(above))
+            return QStringLiteral("another entry is a file where its folder must be");
+        folders.insert(above);
+    }
+    const bool folderEntry = info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\'));
+    if (folderEntry ? files.contains(lower) : folders.contains(lower))
+        return folderEntry ? QStringLiteral("another entry is a file of that name")
+                           : QStringLiteral("another entry needs a folder of that name");
+    if (folderEntry) {
+        folders.insert(lower);
+        return QString();
+    }
+    // The same name twice is one file, the later entry's.
+    const auto earlier = files.constFind(lower);
+    if (earlier != files.constEnd() && *earlier != relative)
+        return QStringLiteral("its name differs from entry %1 only in case").arg(*earlier);
+    files.insert(lower, relative);
+    return QString();
 }
 
 } // namespace
@@ -157,6 +201,26 @@ bool zepPnd::restoreBackup(QString path)
                 damaged(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()));
         };
 
+        // Every name before anything is written: one entry that cannot go
+        // onto the unit refuses the archive, and the unit stays as it was.
+        QStringList relatives;
+        {
+            QHash<QString, QString> files;
+            QSet<QString> folders;
+            for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+                const QuaZipFileInfo64 info = entryInfo();
+                QString relative;
+                const QString why = unsafeEntry(info, relative, files, folders);
+                if (!why.isEmpty())
+                    fail(QStringLiteral("Can not restore %1: entry %2 can not be written onto the unit (%3); nothing was "
+                                        "restored")
+                             .arg(path, zepUnzip::shownName(info.name), why),
+                         zepFailure::kUnsafeEntry);
+                relatives.append(relative);
+            }
+            checkWalk();
+        }
+
         // Identity: the first entry naming the identity file.
         for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
             const QuaZipFileInfo64 info = entryInfo();
@@ -193,15 +257,13 @@ bool zepPnd::restoreBackup(QString path)
         // the entries of one folder need that only once.
         QHash<QString, QString> readyFolders;
         QSet<QString> swept;
+        qsizetype index = 0;
         for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
             const QuaZipFileInfo64 info = entryInfo();
+            // The same walk as the check's: the names it checked, in order.
+            const QString relative = relatives.at(index++);
             if (skippedOnRestore(info.name)) {
                 writeLog(QStringLiteral("Skipped %1").arg(info.name));
-                continue;
-            }
-            QString relative;
-            if (!zepUnzip::safeEntryPath(info.name, &relative)) {
-                writeLog(QStringLiteral("Skipped %1: it would leave the unit").arg(info.name));
                 continue;
             }
             const bool folderEntry = info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\'));

@@ -30,6 +30,8 @@ bool ask(const QString &path, zepSpaceCheck::Volume &volume)
     volume.id = space.volume;
     volume.available = space.availableBytes;
     volume.block = space.blockBytes;
+    volume.filesLimited = space.totalFiles != 0;
+    volume.files = space.availableFiles;
     return true;
 }
 
@@ -73,7 +75,7 @@ qint64 zepSpaceCheck::blocks(const Held &held, quint64 bytes) const
     return taken >= quint64(kMost) / block ? kMost : qint64(taken * block);
 }
 
-void zepSpaceCheck::write(int volume, quint64 bytes, quint64 replaced)
+void zepSpaceCheck::write(int volume, quint64 bytes, std::optional<quint64> replaced)
 {
     if (volume < 0 || volume >= m_Volumes.size())
         return;
@@ -81,7 +83,12 @@ void zepSpaceCheck::write(int volume, quint64 bytes, quint64 replaced)
     held.used = true;
     held.running = qMin(held.running + blocks(held, bytes), kMost);
     held.peak = qMax(held.peak, held.running);
-    held.running = qMax(held.running - blocks(held, replaced), -kMost);
+    held.running = qMax(held.running - blocks(held, replaced.value_or(0)), -kMost);
+    // The temporary file is one more while the one it replaces is there.
+    held.runningFiles = qMin(held.runningFiles + 1, kMost);
+    held.peakFiles = qMax(held.peakFiles, held.runningFiles);
+    if (replaced)
+        --held.runningFiles;
 }
 
 void zepSpaceCheck::makeFolder(int volume)
@@ -97,6 +104,7 @@ void zepSpaceCheck::remove(int volume, quint64 bytes)
         return;
     Held &held = m_Volumes[volume];
     held.running = qMax(held.running - blocks(held, bytes), -kMost);
+    held.runningFiles = qMax(held.runningFiles - 1, -kMost);
 }
 
 bool zepSpaceCheck::fits(QString *message, QString *lacking) const
@@ -105,10 +113,18 @@ bool zepSpaceCheck::fits(QString *message, QString *lacking) const
         if (!held.used)
             continue;
         const quint64 needed = quint64(qMax<qint64>(held.peak, 0)) + kMargin;
-        if (needed <= held.volume.available)
+        const quint64 files = quint64(qMax<qint64>(held.peakFiles, 0));
+        const bool bytesFit = needed <= held.volume.available;
+        const bool filesFit = !held.volume.filesLimited || files <= held.volume.files;
+        if (bytesFit && filesFit)
             continue;
-        if (message)
-            *message = zepFailure::shortageText(held.path, qint64(needed), qint64(held.volume.available));
+        if (message) {
+            *message = !bytesFit ? zepFailure::shortageText(held.path, qint64(needed), qint64(held.volume.available))
+                                 : QStringLiteral("Not enough space on %1: %2 files and folders needed, %3 free")
+                                       .arg(held.path)
+                                       .arg(files)
+                                       .arg(held.volume.files);
+        }
         if (lacking)
             *lacking = held.path;
         return false;

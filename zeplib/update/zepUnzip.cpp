@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QStorageInfo>
 #include <QTextCodec>
 #include <QtDebug>
 
@@ -23,6 +25,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <zlib.h>
 
 namespace {
@@ -308,8 +311,81 @@ bool isPlainRelative(const QString &name)
 }
 } // namespace
 
+QString zepUnzip::shownName(QString name)
+{
+    return name.replace(QChar(0), QLatin1String("\\0"));
+}
+
+namespace {
+
+// Whether the file system of `folder` (or of the nearest folder on its way
+// that exists) finds names without regard to case: the first name on the
+// way, on that file system, with a letter whose case can change is looked
+// up with that letter changed, and found where its folder lists no entry
+// of the changed name. Told by no name, it is taken as not.
+bool ignoresCase(const QString &folder)
+{
+    QString root;
+    for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+         !path.isEmpty() && path != QLatin1String("/"); path = QFileInfo(path).path()) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        const QString mount = QStorageInfo(path).rootPath();
+        if (root.isEmpty())
+            root = mount;
+        if (mount != root)
+            return false;
+        const QString name = info.fileName();
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const QChar c = name.at(i);
+            const QChar changed = c.isUpper() ? c.toLower() : c.toUpper();
+            if (changed == c)
+                continue;
+            QString other = name;
+            other[i] = changed;
+            const QDir parent(info.path());
+            return QFileInfo::exists(parent.filePath(other))
+                   && !parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System).contains(other);
+        }
+    }
+    return false;
+}
+
+QString pathKey(const QString &path, bool foldsCase)
+{
+    return foldsCase ? path.toCaseFolded() : path;
+}
+} // namespace
+
+bool zepUnzip::namesStayApart(const QString &destination, const QStringList &paths, bool foldsCase)
+{
+    if (!foldsCase)
+        return true;
+    // A name repeated as it stands replaces the earlier file, as an archive
+    // means it to; one that differs only in case would overwrite another.
+    QHash<QString, qsizetype> seen;
+    for (qsizetype i = 0; i < m_Entries.size(); ++i) {
+        if (isFolderEntry(m_Entries.at(i)))
+            continue;
+        const QString key = pathKey(paths.at(i), true);
+        const auto earlier = seen.constFind(key);
+        if (earlier == seen.constEnd()) {
+            seen.insert(key, i);
+        } else if (paths.at(*earlier) != paths.at(i)) {
+            setError(QStringLiteral("zepUnzip.unzip error: %1 would overwrite %2: %3 does not tell names apart by case")
+                         .arg(shownName(m_Entries.at(i).name), shownName(m_Entries.at(*earlier).name), destination));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool zepUnzip::safeEntryPath(const QString &name, QString *relative)
 {
+    // A file name ends at a zero byte: "a\0b.txt" would be written as "a".
+    if (name.contains(QChar(0)))
+        return false;
     // Most names are plain already: checked in one pass, not copied.
     if (isPlainRelative(name)) {
         if (relative)
@@ -521,12 +597,13 @@ bool zepUnzip::unzip(QString destination)
     for (const QuaZipFileInfo64 &info : std::as_const(m_Entries)) {
         QString relative;
         if (!safeEntryPath(info.name, &relative)) {
-            setError(QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(info.name));
+            setError(QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(shownName(info.name)));
             return false;
         }
         paths.append(relative);
     }
-    if (!spaceFits(destination, paths))
+    const bool foldsCase = !m_Drive.isEmpty() || ignoresCase(destination);
+    if (!namesStayApart(destination, paths, foldsCase) || !spaceFits(destination, paths, foldsCase))
         return false;
 
     m_Written = 0;
@@ -591,28 +668,61 @@ bool zepUnzip::unzip(QString destination)
     return true;
 }
 
-bool zepUnzip::spaceFits(const QString &destination, const QStringList &paths)
+bool zepUnzip::spaceFits(const QString &destination, const QStringList &paths, bool foldsCase)
 {
     m_LackedSpace = false;
-    // First every file as new, without a look at the disk; when that does
-    // not fit, with the files the archive replaces counted as going.
+    // What the extraction really takes: each file once, a name the archive
+    // repeats replacing what the earlier entry wrote, and each folder it
+    // makes once, those of the files' paths too. First as if the
+    // destination held nothing, without a look at the disk; when that does
+    // not fit, with the files it replaces and the folders it has.
     QString message;
-    for (const bool replacing : {false, true}) {
+    for (const bool looking : {false, true}) {
         zepSpaceCheck space;
         const int volume = space.volume(destination);
+        QHash<QString, quint64> written;
+        QSet<QString> folders;
+        const auto makes = [&](const QString &relative) {
+            const QString target = relative.isEmpty() ? destination : destination + QLatin1Char('/') + relative;
+            return !looking || !QFileInfo(target).isDir();
+        };
+        if (!m_Entries.isEmpty() && makes(QString()))
+            space.makeFolder(volume);
+        QStringView lastParent;
         for (qsizetype i = 0; i < m_Entries.size(); ++i) {
             const QuaZipFileInfo64 &info = m_Entries.at(i);
-            if (isFolderEntry(info)) {
-                space.makeFolder(volume);
-                continue;
+            const QString &path = paths.at(i);
+            const bool folder = isFolderEntry(info);
+            const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+            const QStringView parent = QStringView(path).left(folder ? path.size() : qMax<qsizetype>(slash, 0));
+            if (parent != lastParent) {
+                lastParent = parent;
+                // Every folder on the way, from the top.
+                for (qsizetype at = 0; at >= 0 && at < parent.size();) {
+                    const qsizetype next = parent.indexOf(QLatin1Char('/'), at);
+                    const QString relative = (next < 0 ? parent : parent.left(next)).toString();
+                    if (!folders.contains(pathKey(relative, foldsCase))) {
+                        folders.insert(pathKey(relative, foldsCase));
+                        if (makes(relative))
+                            space.makeFolder(volume);
+                    }
+                    at = next < 0 ? -1 : next + 1;
+                }
             }
-            quint64 replaced = 0;
-            if (replacing) {
-                const QFileInfo there(destination + QLatin1Char('/') + paths.at(i));
+            if (folder)
+                continue;
+            const QString key = pathKey(path, foldsCase);
+            std::optional<quint64> replaced;
+            const auto earlier = written.constFind(key);
+            if (earlier != written.constEnd()) {
+                replaced = *earlier;
+            } else if (looking) {
+                const QFileInfo there(destination + QLatin1Char('/') + path);
                 if (there.isFile() && !there.isSymLink())
                     replaced = quint64(there.size());
             }
             space.write(volume, info.uncompressedSize, replaced);
+            written.insert(key, info.uncompressedSize);
         }
         if (space.fits(&message))
             return true;

@@ -9,11 +9,14 @@
 //
 // Archives are outside input (downloads, backups): unzip() writes nothing
 // outside its destination. Backslashes count as separators; names with ".."
-// parts, absolute names and drive prefixes ("C:") refuse the whole archive
-// before anything is written, and an existing link that would lead a write
-// out of the destination stops the extraction. So does an archive whose
-// declared sizes do not fit the destination's free space (zepSpaceCheck;
-// lackedSpace() then tells). A read error, a CRC mismatch or an entry that
+// parts, absolute names, drive prefixes ("C:") and zero characters refuse
+// the whole archive before anything is written, and so do two file names
+// that differ only in case where the destination does not tell them apart
+// (a device drive, FAT; elsewhere a lookup tells). An existing link that
+// would lead a write out of the destination stops the extraction. An
+// archive whose files and folders do not fit the destination's free space
+// or its free file records (zepSpaceCheck; a name repeated counted once)
+// is refused before anything is written (lackedSpace() then tells). A read error, a CRC mismatch or an entry that
 // holds more than it declares fails the entry, its partial file is removed
 // and the extraction stops with false; so does an entry whose file or folder
 // cannot be made because a folder or a file of its name is in the way.
@@ -121,9 +124,12 @@ public:
 
     // The relative path under which an entry named `name` may be written:
     // backslashes become "/", empty and "." parts are dropped. False for an
-    // empty result and for names that could leave the folder: absolute
-    // names, drive prefixes ("C:..."), ".." parts.
+    // empty result, for a name holding a zero character (the file would be
+    // cut at it) and for names that could leave the folder: absolute names,
+    // drive prefixes ("C:..."), ".." parts.
     static bool safeEntryPath(const QString &name, QString *relative);
+    // An entry name as a message shows it: a zero character as "\0".
+    static QString shownName(QString name);
 
 signals:
     // Declared for listeners of the original interface; never emitted.
@@ -150,8 +156,12 @@ private:
     bool extractCurrentEntry(const QString &entryName, zepReplacingFile &out, const QString &destination,
                              quint64 declared);
     // Whether the entries, extracted to their `paths` below `destination`,
-    // fit the free space of its volume (the error set when not).
-    bool spaceFits(const QString &destination, const QStringList &paths);
+    // fit the free space and the free file records of its volume (the
+    // error set when not); `foldsCase` when its names ignore case.
+    bool spaceFits(const QString &destination, const QStringList &paths, bool foldsCase);
+    // False, the error naming both entries, when two file entries differ
+    // only in case and `foldsCase`: one would overwrite the other.
+    bool namesStayApart(const QString &destination, const QStringList &paths, bool foldsCase);
     // Sets the error of `folder`, for entry `entryName`, that cannot be
     // made (a file in its way, or another cause); false.
     bool folderFailed(const QString &folder, const QString &entryName);

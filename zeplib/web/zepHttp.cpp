@@ -2,6 +2,7 @@
 // the last reply. Downloads are in zepHttpDownload.cpp, probes in
 // zepHttpProbe.cpp.
 #include "zepHttp.h"
+#include "zepXmlEncoding.h"
 
 #include "zepTraceFalse.h"
 
@@ -319,10 +320,24 @@ bool zepHttp::getWebSoap(QUrl url, QString request, bool get, QString &result, i
         m_errorCode = ErrTransfer;
         return traceFalse(*this);
     }
-    const qsizetype zero = received.indexOf('\0');
+    // In the encoding its XML declares or its bytes mark (UTF-8 without
+    // either); the text ends at its first zero character.
+    const std::optional<zepXmlEncoding::Choice> encoding = zepXmlEncoding::choose(received, true);
+    QString text;
+    if (encoding->verdict != zepXmlEncoding::Verdict::Taken || !zepXmlEncoding::decode(received, *encoding, text)) {
+        m_transferError = QStringLiteral("zepHttp.getWebSoap: the reply is not read: %1")
+                              .arg(encoding->verdict != zepXmlEncoding::Verdict::Taken
+                                       ? zepXmlEncoding::refusalText(*encoding)
+                                       : zepXmlEncoding::undecodableText(*encoding));
+        reportError(m_transferError, false, 0);
+        m_errorCode = ErrTransfer;
+        reply->deleteLater();
+        return traceFalse(*this);
+    }
+    const qsizetype zero = text.indexOf(QChar(0));
     if (zero >= 0)
-        received.truncate(zero);
-    result = QString::fromUtf8(received);
+        text.truncate(zero);
+    result = text;
     reply->deleteLater();
     traceReturn(QStringLiteral("true"));
     m_errorCode = 0;

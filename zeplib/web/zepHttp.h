@@ -80,8 +80,11 @@ public:
 
     // One POST of `request` as a SOAP 1.2 body (get false) or one plain GET
     // (get true) of `url`, waiting at most `timeout` ms. On success `result`
-    // holds the body up to its first zero byte and the result is true; on
-    // failure `result` is empty, getErrorCode() and lastError() tell why.
+    // holds the body, decoded in the encoding its XML declaration or
+    // byte-order mark names (zepXmlEncoding; UTF-8 without either), up to
+    // its first zero character, and the result is true; on failure (a body
+    // in an encoding not read, or holding bytes its encoding cannot carry:
+    // 4099) `result` is empty, getErrorCode() and lastError() tell why.
     bool getWebSoap(QUrl url, QString request, bool get, QString &result, int timeout);
 
     // Headers of the last reply: the map (lower-case name, first value of a

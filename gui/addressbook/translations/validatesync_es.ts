@@ -61,6 +61,10 @@
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;El dispositivo se desconectó durante la sincronización. Conéctelo e inténtelo de nuevo.</translation>
     </message>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;There is not enough space on this computer. Sync has stopped. Free some space on its disk and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No hay espacio suficiente en este equipo. La sincronización se ha detenido. Libere espacio en su disco e inténtelo de nuevo.</translation>
+    </message>
+    <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on this computer could not be read or written. Sync has stopped.</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se pudo leer ni escribir la libreta de direcciones de este equipo. La sincronización se ha detenido.</translation>
     </message>

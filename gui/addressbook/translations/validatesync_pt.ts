@@ -61,6 +61,10 @@
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;O aparelho foi desconectado durante a sincronização. Conecte-o e tente novamente.</translation>
     </message>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;There is not enough space on this computer. Sync has stopped. Free some space on its disk and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não há espaço suficiente neste computador. A sincronização foi interrompida. Libere espaço no disco e tente novamente.</translation>
+    </message>
+    <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on this computer could not be read or written. Sync has stopped.</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não foi possível ler ou gravar o catálogo de endereços deste computador. A sincronização foi interrompida.</translation>
     </message>

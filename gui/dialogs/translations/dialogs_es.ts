@@ -412,5 +412,17 @@
         <source>There is no backup of this device on this computer.</source>
         <translation>No hay ninguna copia de seguridad de este dispositivo en esta computadora.</translation>
     </message>
+    <message>
+        <source>The backup file on this computer holds an entry that cannot be written safely onto the device (a name leading outside it, a link, or a file where a folder must go): nothing was restored.</source>
+        <translation>El archivo de copia de seguridad de este equipo contiene una entrada que no se puede escribir de forma segura en el dispositivo (un nombre que lleva fuera de él, un enlace o un archivo donde debe ir una carpeta): no se restauró nada.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of yours alone (it is a link, another user's folder or no folder): no backup was written to it.</source>
+        <translation>%1 no es una carpeta solo suya (es un enlace, la carpeta de otro usuario o no es una carpeta): no se escribió ninguna copia de seguridad en ella.</translation>
+    </message>
+    <message>
+        <source>The backup %1 is not a file of yours (it is a link, another user's file or no plain file): it was not restored.</source>
+        <translation>La copia de seguridad %1 no es un archivo suyo (es un enlace, el archivo de otro usuario o no es un archivo normal): no se restauró.</translation>
+    </message>
 </context>
 </TS>

@@ -412,5 +412,17 @@
         <source>There is no backup of this device on this computer.</source>
         <translation>Il n&apos;y a aucune sauvegarde de cet appareil sur cet ordinateur.</translation>
     </message>
+    <message>
+        <source>The backup file on this computer holds an entry that cannot be written safely onto the device (a name leading outside it, a link, or a file where a folder must go): nothing was restored.</source>
+        <translation>Le fichier de sauvegarde sur cet ordinateur contient une entrée qui ne peut pas être écrite sans risque sur l'appareil (un nom qui mène hors de celui-ci, un lien, ou un fichier là où doit se trouver un dossier) : rien n'a été restauré.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of yours alone (it is a link, another user's folder or no folder): no backup was written to it.</source>
+        <translation>%1 n'est pas un dossier qui n'appartient qu'à vous (c'est un lien, le dossier d'un autre utilisateur ou pas un dossier) : aucune sauvegarde n'y a été écrite.</translation>
+    </message>
+    <message>
+        <source>The backup %1 is not a file of yours (it is a link, another user's file or no plain file): it was not restored.</source>
+        <translation>La sauvegarde %1 n'est pas un fichier qui vous appartient (c'est un lien, le fichier d'un autre utilisateur ou pas un fichier ordinaire) : elle n'a pas été restaurée.</translation>
+    </message>
 </context>
 </TS>

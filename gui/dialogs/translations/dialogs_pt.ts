@@ -412,5 +412,17 @@
         <source>There is no backup of this device on this computer.</source>
         <translation>Não há nenhum backup deste dispositivo neste computador.</translation>
     </message>
+    <message>
+        <source>The backup file on this computer holds an entry that cannot be written safely onto the device (a name leading outside it, a link, or a file where a folder must go): nothing was restored.</source>
+        <translation>O arquivo de backup neste computador contém uma entrada que não pode ser gravada com segurança no dispositivo (um nome que leva para fora dele, um link ou um arquivo onde deve ficar uma pasta): nada foi restaurado.</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of yours alone (it is a link, another user's folder or no folder): no backup was written to it.</source>
+        <translation>%1 não é uma pasta só sua (é um link, a pasta de outro usuário ou não é uma pasta): nenhum backup foi gravado nela.</translation>
+    </message>
+    <message>
+        <source>The backup %1 is not a file of yours (it is a link, another user's file or no plain file): it was not restored.</source>
+        <translation>O backup %1 não é um arquivo seu (é um link, o arquivo de outro usuário ou não é um arquivo comum): ele não foi restaurado.</translation>
+    </message>
 </context>
 </TS>

@@ -3,8 +3,9 @@
 // (zwtextfit, push buttons' texts, word-wrapped labels cut at the bottom),
 // buttons cut by the window or by a widget around them, widgets a layout
 // placed over each other, scroll bars on the pages of the device tool
-// box, boxes that do not stand over the window that opened them, names
-// shown with a blank before their closing bracket, progress bars lower
+// box, boxes that do not stand over the window that opened them, stray
+// blanks in shown texts (before a closing bracket, or two between words,
+// as a translation may bring them), progress bars lower
 // than their own text, and frames drawn inside the window's own. The
 // faults gather until the test's cleanup reports them with the pictures'
 // names.
@@ -25,12 +26,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextDocument>
 #include <QTest>
 #include <QScreen>
 #include <QTreeWidget>
@@ -310,23 +313,52 @@ inline QStringList placement(QWidget *widget)
     return out;
 }
 
-// Shown texts of root with a blank before a closing bracket ("R500 )"):
-// a name read with a trailing blank, put in brackets.
-inline QStringList blanksBeforeBrackets(QWidget *root)
+// What a stray blank makes of a shown text, or an empty string: a blank
+// before a closing bracket ("R500 )", a name read with a trailing blank,
+// put in brackets), or two blanks between words ("25  adresses", a word
+// that brings its own blank put after one). Blanks that pad a text at its
+// ends are the form's own. Rich text shows its blanks collapsed.
+inline QString strayBlank(const QString &text)
+{
+    QString shown = text;
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument document;
+        document.setHtml(text);
+        shown = document.toPlainText();
+    }
+    if (shown.contains(QStringLiteral(" )")))
+        return QStringLiteral("a blank before ')'");
+    static const QRegularExpression doubled(QStringLiteral("\\S {2,}\\S"));
+    if (doubled.match(shown).hasMatch())
+        return QStringLiteral("two blanks between words");
+    return QString();
+}
+
+// Shown texts of root (labels, buttons, the rows of trees) with a stray
+// blank.
+inline QStringList strayBlanks(QWidget *root)
 {
     QStringList out;
-    const QString blank = QStringLiteral(" )");
+    const auto note = [&](const QString &where, const QString &text) {
+        const QString fault = strayBlank(text);
+        if (!fault.isEmpty())
+            out << QStringLiteral("%1 '%2' has %3").arg(where, text.left(60), fault);
+    };
     for (QLabel *label : root->findChildren<QLabel *>()) {
-        if (label->isVisibleTo(root) && label->text().contains(blank))
-            out << QStringLiteral("%1 '%2' has a blank before ')'").arg(name(label), label->text().left(60));
+        if (label->isVisibleTo(root))
+            note(name(label), label->text());
+    }
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->isVisibleTo(root))
+            note(name(button), button->text());
     }
     for (QTreeWidget *tree : root->findChildren<QTreeWidget *>()) {
         if (!tree->isVisibleTo(root))
             continue;
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             for (int column = 0; column < tree->columnCount(); ++column) {
-                if (!tree->isColumnHidden(column) && (*it)->text(column).contains(blank))
-                    out << QStringLiteral("%1 row '%2' has a blank before ')'").arg(name(tree), (*it)->text(column));
+                if (!tree->isColumnHidden(column))
+                    note(name(tree) + QStringLiteral(" row"), (*it)->text(column));
             }
         }
     }
@@ -366,7 +398,7 @@ inline QStringList innerFrames(QWidget *root)
 inline QStringList look(QWidget *widget)
 {
     return zwtextfit::clipped(widget) + crampedButtons(widget) + shortLabels(widget) + cutButtons(widget)
-           + overlaps(widget) + scrollBars(widget) + placement(widget) + blanksBeforeBrackets(widget)
+           + overlaps(widget) + scrollBars(widget) + placement(widget) + strayBlanks(widget)
            + lowProgressBars(widget) + innerFrames(widget);
 }
 

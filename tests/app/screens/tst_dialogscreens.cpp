@@ -303,11 +303,8 @@ private slots:
             picture(&share, QStringLiteral("share_%1_%2.png").arg(kind == 1 ? QStringLiteral("category") : QStringLiteral("poi"), code));
         }
         {
-            ZWPicDialog reset(nullptr,
-                              QStringLiteral("North America 2014<br><br>%1")
-                                  .arg(QCoreApplication::translate("ZWUpdatingDlg",
-                                                                   "To complete your software update, please locate and "
-                                                                   "press the RESET button on the rear of your device.")));
+            // The text the progress dialog shows after a software update.
+            ZWPicDialog reset(nullptr, ZWUpdatingDlg::resetPictureText(QStringLiteral("Software (R500) Ver 5.20")));
             picture(&reset, QStringLiteral("picture_reset_%1.png").arg(code));
         }
         {

@@ -335,6 +335,9 @@ private slots:
         // The export: the dates chosen, the report written, its folder shown.
         step = walk.step(QStringLiteral("export"));
         QCOMPARE(walk.firsts(QStringLiteral("dialog"), step), QStringList{"MileageExportDialog"});
+        // Typed into the fields, each reached by a click or by Tab.
+        const QList<QStringList> typed{{QStringLiteral("2014-01-01"), QStringLiteral("2014-01-31")}};
+        QCOMPARE(walk.lines(QStringLiteral("dates"), step), typed);
         QStringList boxes = walk.firsts(QStringLiteral("box"), step);
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(!boxes.first().contains(QStringLiteral("mileage data")), qPrintable(boxes.first()));

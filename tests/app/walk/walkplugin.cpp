@@ -493,11 +493,21 @@ private:
             fill("city", "Tustin");
             click(named<QPushButton>(dialog, "btnPoiAdd"), QStringLiteral("new address Add"));
         } else if (className == QLatin1String("MileageExportDialog")) {
+            // Step 5 by hand: the From field clicked and its date typed,
+            // Tab, the To date typed into whatever has the focus, Tab.
             auto *from = named<QDateEdit>(dialog, "dateEdit");
             auto *to = named<QDateEdit>(dialog, "dateEdit_2");
+            const auto type = [](const QString &keys) {
+                if (QWidget *focus = QApplication::focusWidget()) {
+                    QTest::keyClicks(focus, keys);
+                    QTest::keyClick(focus, Qt::Key_Tab);
+                }
+            };
             if (from && to) {
-                from->setDate(QDate(2014, 1, 1));
-                to->setDate(QDate(2014, 1, 31));
+                QTest::mouseClick(from->findChild<QLineEdit *>(), Qt::LeftButton);
+                type(QStringLiteral("01/01/2014"));
+                type(QStringLiteral("01/31/2014"));
+                write({QStringLiteral("dates"), from->date().toString(Qt::ISODate), to->date().toString(Qt::ISODate)});
             }
             write({QStringLiteral("dialog"), className});
             click(named<QPushButton>(dialog, "btnExport"), QStringLiteral("dialog Export"));
@@ -513,6 +523,12 @@ private:
         for (QDialog *dialog : shownDialogs()) {
             if (m_seen.contains(dialog))
                 continue;
+            // Typed keys reach a window that has the keyboard, as the
+            // user's click into it gives it.
+            if (dialog->inherits("MileageExportDialog") && !dialog->isActiveWindow()) {
+                dialog->activateWindow();
+                continue;
+            }
             m_seen.append(dialog);
             answer(dialog);
         }

@@ -1,8 +1,9 @@
 // libFuzzer target for the device map list: arbitrary bytes are read as a
 // map list and, when accepted, changed; a refused file must stay byte for
 // byte as it was, and nothing may crash, leak or hang. No entry text is
-// longer than the file (no entity is expanded), and a rewritten file is
-// well-formed and reads back as the entries the change left.
+// longer than the file (no entity is expanded), and a rewritten file is in
+// an encoding the list is read in, well-formed, and reads back as the
+// entries the change left.
 //
 // Build and run (seeds: MapLoad.xml files, the first byte picking the
 // change):
@@ -11,7 +12,9 @@
 //   mkdir -p build/fuzz/corpus-mapload
 //   build/fuzz/tests/fuzz/fuzz_zepMapLoad build/fuzz/corpus-mapload tests/fuzz/zeplib/seeds-maplist \
 //       -max_total_time=300 -max_len=8192
+#include "zepDeviceFile.h"
 #include "zepMapLoad.h"
+#include "zepXmlGuard.h"
 
 #include <QFile>
 #include <QStringList>
@@ -84,8 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray written = readAll(path);
     if (written == input)
         return 0;
-    // What was written is well-formed and reads back as the list.
-    QXmlStreamReader reader(QString::fromUtf8(written));
+    // What was written is in the list's own encoding, well-formed, and
+    // reads back as the list.
+    QString text;
+    QString reason;
+    check(zepXmlGuard::decode(written, text, reason, zepXmlGuard::Nesting::Bounded, zepXmlGuard::DocumentTypes::Bare,
+                              nullptr, &zepDeviceFile::undeclaredEncoding()),
+          "a rewritten list is not in an encoding it is read in");
+    QXmlStreamReader reader(text);
     while (!reader.atEnd())
         reader.readNext();
     check(!reader.hasError(), "a rewritten list is not well-formed");

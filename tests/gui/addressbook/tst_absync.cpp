@@ -5,14 +5,16 @@
 // thread; and real runs against a demo unit from the tools' generator with
 // the stand-in geocoder: what reaches the unit (read back through a fresh
 // facade), the reports in their order, the tree filled again, the entry
-// count stored in data/device.db (read with the sqlite3 shell), a first
-// read that fails, a device name shown as typed, and a picture of the
-// confirmation.
+// count stored in data/device.db (read with the sqlite3 shell), a local
+// book that cannot be written (read-only, or on a full tmpfs) and its text
+// in the four languages, a first read that fails, a device name shown as
+// typed, and a picture of the confirmation.
 #include "zwtest.h"
 
 #include "commandtest.h"
 #include "ctrlweb.h"
 #include "zwctrlmgraccess.h"
+#include "zwtmpfs.h"
 
 #include "SyncProgressbar.h"
 #include "ZWMessageBox.h"
@@ -259,11 +261,12 @@ private slots:
     // Runs against the demo unit, started with the page's Sync button: what
     // the unit holds afterwards, the messages in their order, the failed
     // names listed, the tree and the stored entry count. "disconnect" takes
-    // the unit away after the run's first read; "readOnly" opens the local
-    // book read-only.
+    // the unit away after the run's first read; "store" opens the local
+    // book read-only ("read-only") or moves it onto a small tmpfs with no
+    // room left ("full"; skipped where no tmpfs can be mounted).
     void runs_data()
     {
-        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("store");
         QTest::addColumn<QStringList>("local");
         QTest::addColumn<QString>("probes");
         QTest::addColumn<QStringList>("replies");
@@ -284,44 +287,51 @@ private slots:
         const QString disconnected =
             QStringLiteral("0|Device was disconnected during Sync. Please connect and try again.|page");
 
-        QTest::newRow("completed") << false << QStringList{beta, gammaRow} << "match" << QStringList{} << false
+        QTest::newRow("completed") << "" << QStringList{beta, gammaRow} << "match" << QStringList{} << false
                                    << QStringList{alpha, betaPlaced, gamma}
                                    << QStringList{confirm, "0|Sync has been completed.|window"} << "" << "3" << true;
         QTest::newRow("address not found")
-            << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << false
+            << "" << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << false
             << QStringList{alpha, gamma} << QStringList{confirm} << "Beta\n" << "2" << true;
-        QTest::newRow("service down") << false
+        QTest::newRow("service down") << ""
             << QStringList{beta, gammaRow} << "noservice" << QStringList{} << false << QStringList{alpha, gamma}
             << QStringList{confirm, QStringLiteral("2|%1|window").arg(QLatin1String(kServiceText))} << "" << "2"
             << true;
-        QTest::newRow("no internet") << false
+        QTest::newRow("no internet") << ""
             << QStringList{beta, gammaRow} << "nointernet" << QStringList{} << false << QStringList{alpha, gamma}
             << QStringList{confirm, QStringLiteral("2|%1|window").arg(QLatin1String(kInternetText))} << "" << "2"
             << true;
         // The run stops at the busy server, before the unit's entry is
         // taken over; the tree is filled again all the same.
-        QTest::newRow("server busy") << false << QStringList{beta, gammaRow} << "match" << QStringList{"late"} << false
+        QTest::newRow("server busy") << "" << QStringList{beta, gammaRow} << "match" << QStringList{"late"} << false
                                      << QStringList{alpha}
                                      << QStringList{confirm, "2|Server is busy. Please try again.|window"} << ""
                                      << "1" << false;
         // The unit goes after the first read: the run's own read fails, the
         // disconnection is told; the count cannot be read, so none is stored.
         QTest::newRow("disconnected")
-            << false << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true << QStringList{alpha}
+            << "" << QStringList{beta, gammaRow} << "match" << QStringList{"none"} << true << QStringList{alpha}
             << QStringList{confirm, disconnected} << "" << "" << false;
         // Beta and Gamma go to the unit, but their rows cannot be marked
         // once the unit holds them: the run stops there and says so, never
         // that it completed.
         QTest::newRow("local book read-only")
-            << true << QStringList{beta, gammaRow} << "match" << QStringList{} << false
+            << "read-only" << QStringList{beta, gammaRow} << "match" << QStringList{} << false
             << QStringList{alpha, betaPlaced, gamma}
             << QStringList{confirm, "0|The address book on this computer could not be read or written. Sync has "
                                     "stopped.|page"}
             << "" << "3" << false;
+        // The same on a disk of this computer without room: the box says so.
+        QTest::newRow("local disk full")
+            << "full" << QStringList{beta, gammaRow} << "match" << QStringList{} << false
+            << QStringList{alpha, betaPlaced, gamma}
+            << QStringList{confirm, "0|There is not enough space on this computer. Sync has stopped. Free some "
+                                    "space on its disk and try again.|page"}
+            << "" << "3" << false;
     }
     void runs()
     {
-        QFETCH(bool, readOnly);
+        QFETCH(QString, store);
         QFETCH(QStringList, local);
         QFETCH(QString, probes);
         QFETCH(QStringList, replies);
@@ -336,11 +346,23 @@ private slots:
         QVERIFY2(scene.makeUnit(synctest::DatabaseBook, {QString::fromLatin1(synctest::kAlpha)}),
                  scene.error.constData());
         QVERIFY2(scene.makeLocal(local, {}), scene.error.constData());
-        if (readOnly) {
+        zwtest::Tmpfs disk;
+        if (!store.isEmpty()) {
             QSqlDatabase db = QSqlDatabase::database(synctest::kConnection);
             db.close();
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (store == QLatin1String("full")) {
+                QString reason;
+                if (!disk.mount(QDir::temp().filePath(QStringLiteral("full")), 1 << 20, &reason))
+                    QSKIP(qPrintable(reason));
+                const QString moved = disk.path() + QStringLiteral("/book.db");
+                QVERIFY(QFile::copy(synctest::localBook(), moved));
+                db.setDatabaseName(moved);
+            } else {
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            }
             QVERIFY(db.open());
+            if (store == QLatin1String("full"))
+                QVERIFY(disk.fill());
         }
         QVERIFY(serve(probes, replies));
         ShortGeocoderWait wait;
@@ -475,6 +497,51 @@ private slots:
         QCoreApplication::removeTranslator(&french);
         QVERIFY(!translated.isEmpty());
         QVERIFY2(translated != english, qPrintable(translated));
+    }
+
+    // A run stopped by the address book on this computer: a full disk is
+    // named, in each of the program's languages; any other cause keeps the
+    // general text.
+    void syncStoreFaultTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en-US, full") << "en-US" << true
+                                     << "There is not enough space on this computer. Sync has stopped. Free some "
+                                        "space on its disk and try again.";
+        QTest::newRow("en-US, other") << "en-US" << false
+                                      << "The address book on this computer could not be read or written. Sync has "
+                                         "stopped.";
+        QTest::newRow("fr-CA, full") << "fr-CA" << true
+                                     << QString::fromUtf8("Il n'y a pas assez d'espace sur cet ordinateur. La "
+                                                          "synchronisation est arrêtée. Libérez de l'espace sur son "
+                                                          "disque et réessayez.");
+        QTest::newRow("es-MX, full") << "es-MX" << true
+                                     << QString::fromUtf8("No hay espacio suficiente en este equipo. La "
+                                                          "sincronización se ha detenido. Libere espacio en su disco "
+                                                          "e inténtelo de nuevo.");
+        QTest::newRow("pt-BR, full") << "pt-BR" << true
+                                     << QString::fromUtf8("Não há espaço suficiente neste computador. A sincronização "
+                                                          "foi interrompida. Libere espaço no disco e tente novamente.");
+        QTest::newRow("pt-BR, other") << "pt-BR" << false
+                                      << QString::fromUtf8("Não foi possível ler ou gravar o catálogo de endereços "
+                                                           "deste computador. A sincronização foi interrompida.");
+    }
+    void syncStoreFaultTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, full);
+        QTranslator translator;
+        if (language != QLatin1String("en-US")) {
+            const QString file = QStringLiteral("%1/%2/zw2_%3.qm")
+                                     .arg(zwtest::path("ZW_PROGRAM_QM_DIR"), language, language.left(2));
+            QVERIFY2(translator.load(file), qPrintable(file));
+            QVERIFY(QCoreApplication::installTranslator(&translator));
+        }
+        const QString text = ZWAddressBookWidget::syncStoreFaultText(full);
+        QCoreApplication::removeTranslator(&translator);
+        QTEST(shown(text).trimmed(), "text");
     }
 
     // A unit that is plugged in but whose book cannot be used: the box names

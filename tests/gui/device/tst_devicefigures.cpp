@@ -181,20 +181,21 @@ private slots:
             QCOMPARE((QList<int>{bar->m_nMap, bar->m_nPoi, bar->m_nFree, bar->m_nTotal}), (QList<int>{0, 0, 100, 100}));
     }
 
-    // The address line after construction (setAddressInfo: two spaces) and
-    // after an address-count broadcast (SetMaps: one space for a count).
+    // The address line after construction (setAddressInfo) and after an
+    // address-count broadcast (SetMaps, which shows a negative count as it
+    // is): one blank before the word, as the translated word brings it.
     void addressText_data()
     {
         QTest::addColumn<QString>("sn");
         QTest::addColumn<QString>("totalpoi"); // SQL value
         QTest::addColumn<QString>("constructed");
         QTest::addColumn<QString>("broadcast");
-        QTest::newRow("12") << "SN1" << "12" << "12  Addresses" << "12 Addresses";
-        QTest::newRow("1") << "SN1" << "1" << "1  Addresses" << "1 Addresses";
-        QTest::newRow("0") << "SN1" << "0" << "N/A  Addresses" << "N/A  Addresses";
-        QTest::newRow("null") << "SN1" << "NULL" << "N/A  Addresses" << "N/A  Addresses";
-        QTest::newRow("negative") << "SN1" << "-3" << "N/A  Addresses" << "-3 Addresses";
-        QTest::newRow("no row") << "SN7" << "5" << "N/A  Addresses" << "N/A  Addresses";
+        QTest::newRow("12") << "SN1" << "12" << "12 Addresses" << "12 Addresses";
+        QTest::newRow("1") << "SN1" << "1" << "1 Addresses" << "1 Addresses";
+        QTest::newRow("0") << "SN1" << "0" << "N/A Addresses" << "N/A Addresses";
+        QTest::newRow("null") << "SN1" << "NULL" << "N/A Addresses" << "N/A Addresses";
+        QTest::newRow("negative") << "SN1" << "-3" << "N/A Addresses" << "-3 Addresses";
+        QTest::newRow("no row") << "SN7" << "5" << "N/A Addresses" << "N/A Addresses";
     }
     void addressText()
     {
@@ -228,7 +229,7 @@ private slots:
         // A serial holding a quote is a bound value, not SQL.
         emit mgr()->UpdatePoiNumber(QStringLiteral("SN1' or '1'='1"));
         QCOMPARE(view->model()->rowCount(), 0);
-        QCOMPARE(label(&page, "label_address"), QStringLiteral("N/A  Addresses"));
+        QCOMPARE(label(&page, "label_address"), QStringLiteral("N/A Addresses"));
     }
 
     // The active account's subscription of the serial follows the model.

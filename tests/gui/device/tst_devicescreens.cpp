@@ -70,8 +70,8 @@ private slots:
         QTest::addColumn<QString>("address");
         for (const char *language : {"en-US", "fr-CA"}) {
             const bool fr = qstrcmp(language, "fr-CA") == 0;
-            const QString addresses = fr ? QStringLiteral("12  adresses") : QStringLiteral("12  Addresses");
-            const QString none = fr ? QStringLiteral("N/D  adresses") : QStringLiteral("N/A  Addresses");
+            const QString addresses = fr ? QStringLiteral("12 adresses") : QStringLiteral("12 Addresses");
+            const QString none = fr ? QStringLiteral("N/D adresses") : QStringLiteral("N/A Addresses");
             QTest::addRow("%s miles", language) << language << "miles" << "1234 mi. " << addresses;
             QTest::addRow("%s kilometres", language) << language << "kilometres" << "1987 km. " << addresses;
             QTest::addRow("%s disconnected", language) << language << "disconnected" << "" << none;

@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(f.text("serialLabel"), QStringLiteral("SN1"));
         QCOMPARE(f.text("versionLabel"), QStringLiteral("3.2.1"));
         QCOMPARE(f.maps(), (QStringList{"North America", "Points of Interest"}));
-        QCOMPARE(f.text("label_address"), QStringLiteral("12  Addresses"));
+        QCOMPARE(f.text("label_address"), QStringLiteral("12 Addresses"));
         QVERIFY(kittest::logCount(QStringLiteral("[ZWDeviceWidget][initSignalsAndSlots]connect BroardcastDevChange")) > 0);
     }
 
@@ -265,7 +265,7 @@ private slots:
     {
         DevicePageFixture f(ZWUserProfile::DEVINFO{});
         QVERIFY(f.maps().isEmpty());
-        QCOMPARE(f.text("label_address"), QStringLiteral("N/A  Addresses"));
+        QCOMPARE(f.text("label_address"), QStringLiteral("N/A Addresses"));
         for (const char *label : {"modelLabel", "serialLabel", "versionLabel", "distanceLabel", "tripLabel_4"})
             QCOMPARE(f.text(label), QString());
         QCOMPARE(f.child<QLineEdit>("deviceNameEdit")->text(), QString());
@@ -641,7 +641,7 @@ private slots:
             QVERIFY2(f.boxes.at(0).text.contains(QLatin1String("not a database")), qPrintable(f.boxes.at(0).text));
             QVERIFY(!f.boxes.at(0).text.contains(QLatin1String("Parameter count")));
             QCOMPARE(f.maps(), QStringList());
-            QCOMPARE(f.text("label_address"), QStringLiteral("N/A  Addresses"));
+            QCOMPARE(f.text("label_address"), QStringLiteral("N/A Addresses"));
             // Read again (a new POI count): no second box.
             emit mgr()->UpdatePoiNumber(QStringLiteral("SN1"));
             QCOMPARE(f.maps(), QStringList());
@@ -667,12 +667,12 @@ private slots:
         QCOMPARE(f.text("nameLabel"), QStringLiteral("   Nom de l'appareil :"));
         QCOMPARE(f.child<QLineEdit>("deviceMemLineEdit")->text(), QStringLiteral("  Mémoire de l'appareil"));
         QCOMPARE(f.text("label"), QStringLiteral("   Infos adresses"));
-        QCOMPARE(f.text("label_address"), QStringLiteral("12  adresses"));
+        QCOMPARE(f.text("label_address"), QStringLiteral("12 adresses"));
         QCOMPARE(f.text("modelLabel"), QStringLiteral("Roadster R500"));
         QCOMPARE(f.child<QLineEdit>("deviceNameEdit")->text(), QStringLiteral("My Roadster"));
         f.page->retranslate();
         QCOMPARE(f.text("nameLabel"), QStringLiteral("   Device Name:"));
-        QCOMPARE(f.text("label_address"), QStringLiteral("12  Addresses"));
+        QCOMPARE(f.text("label_address"), QStringLiteral("12 Addresses"));
     }
 };
 

@@ -7,8 +7,11 @@
 #include "dialogstest.h"
 #include "zwfaultyvolume.h"
 #include "zwfilelimit.h"
+#include "zwforeign.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -170,6 +173,27 @@ private slots:
             << 0 << "full" << "en-US"
             << kPrefix + line(QStringLiteral("Roadster R500"), "backup error. There is not enough space on this "
                                                                "computer. Free some space and try again.");
+        // %F is the Backups folder, %B the backup, as the report shows them.
+        QTest::newRow("backup, Backups a link another user planted")
+            << 0 << "backups link" << "en-US"
+            << kPrefix + line(QStringLiteral("Roadster R500"), "backup error. %F is not a folder of yours alone (it is a "
+                                                               "link, another user's folder or no folder): no backup "
+                                                               "was written to it.");
+        QTest::newRow("backup, Backups a link another user planted, fr-CA")
+            << 0 << "backups link" << "fr-CA"
+            << kPrefix
+                   + QStringLiteral("Roadster R500 <br><br>erreur de sauvegarde. %F n'est pas un dossier qui n'appartient "
+                                    "qu'à vous (c'est un lien, le dossier d'un autre utilisateur ou pas un dossier) : "
+                                    "aucune sauvegarde n'y a été écrite.<br><br>");
+        QTest::newRow("restore, another user's archive")
+            << 1 << "foreign" << "en-US"
+            << restored.arg("The backup %B is not a file of yours (it is a link, another user's file or no plain "
+                            "file): it was not restored.");
+        QTest::newRow("restore, an entry leading out of the unit")
+            << 1 << "unsafe" << "en-US"
+            << restored.arg("The backup file on this computer holds an entry that cannot be written safely onto the "
+                            "device (a name leading outside it, a link, or a file where a folder must go): nothing "
+                            "was restored.");
     }
     void causes()
     {
@@ -181,8 +205,27 @@ private slots:
         // Settings and user files to back up and write back.
         QVERIFY(ZWDemoDevice::writeUnitUserFiles(dev.sDrv));
         const QString backup = mgr()->backupPath(dev);
+        const QString folder = QFileInfo(backup).path();
+        QTemporaryDir theirs;
+        const auto unplant = qScopeGuard([folder] {
+            QFile::remove(folder);
+            zwOwnerSeam = nullptr;
+        });
+        if (fault == QLatin1String("backups link"))
+            QVERIFY(QFile::link(theirs.path(), folder));
         if (mode == BackupProgressbar::RestoreMode) {
             QVERIFY(mgr()->BackupDevice(dev));
+            if (fault == QLatin1String("foreign")) {
+                zwtest::giveToAnother(backup);
+            } else if (fault == QLatin1String("unsafe")) {
+                QProcess python;
+                python.start(QStringLiteral("python3"),
+                             {QStringLiteral("-c"),
+                              QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'a') as z:\n"
+                                             "    z.writestr('../outside.txt', 'x')\n"),
+                              backup});
+                QVERIFY(python.waitForFinished(30000) && python.exitCode() == 0);
+            }
             if (fault == QLatin1String("damaged")) {
                 QByteArray bytes = zwReadFile(backup);
                 // The entries' data overwritten; their headers stay.
@@ -210,7 +253,8 @@ private slots:
         limit.reset();
         std::unique_ptr<Boxes> owned(boxes);
         QCOMPARE(boxes->texts.size(), 1);
-        QTEST(boxes->texts.value(0), "report");
+        QFETCH(QString, report);
+        QCOMPARE(boxes->texts.value(0), report.replace(QStringLiteral("%F"), folder).replace(QStringLiteral("%B"), backup));
         if (fault == QLatin1String("unplugged"))
             QVERIFY(volume->unplugged());
         // A failed backup leaves the one before in place.

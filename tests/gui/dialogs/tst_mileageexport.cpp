@@ -1,8 +1,10 @@
 // The mileage export dialog: date fields and calendars follow each other,
-// nothing before 2000, calendars and fields in the program's language, dates
-// typed whole (and the rule that reads them), the export's message per
-// result, the report folder opened only after success, Cancel, and the
-// pictures in en-US and fr-CA.
+// nothing before 2000, calendars and fields in the program's language, each
+// calendar's highlight and first weekday at open, dates typed whole into a
+// field reached by a click or by Tab (and the rule that reads them), Tab
+// and Enter in the fields, the arrows, the export's message per result, the
+// report folder opened only after success, Cancel, the dialog destroyed
+// with a date pending, and the pictures in en-US and fr-CA.
 #include "MileageExportDialog.h"
 #include "ZWDateEdit.h"
 #include "ZWDemoUnitFiles.h"
@@ -12,10 +14,16 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
+#include <memory>
+#include <utility>
 
 using namespace dialogstest;
 
@@ -29,6 +37,30 @@ template <typename T>
 T *child(QWidget *dialog, const char *name)
 {
     return dialog->findChild<T *>(QLatin1String(name));
+}
+
+// Shown with the keyboard's focus, as the user's window has it.
+bool showActive(QDialog &dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+// The To field reached as a user reaches it: clicked, or by Tab from From.
+bool reachTo(QDialog &dialog, bool click)
+{
+    auto *from = child<ZWDateEdit>(&dialog, "dateEdit");
+    auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
+    if (click) {
+        QTest::mouseClick(to->findChild<QLineEdit *>(), Qt::LeftButton);
+    } else {
+        from->setFocus();
+        if (!QTest::qWaitFor([from] { return from->hasFocus(); }))
+            return false;
+        QTest::keyClick(from, Qt::Key_Tab);
+    }
+    return QTest::qWaitFor([to] { return to->hasFocus(); });
 }
 } // namespace
 
@@ -205,58 +237,80 @@ private slots:
         }
     }
 
-    // A date typed whole into a field, in the field's display format of the
-    // language, with or without its separators, is taken; one that names no
-    // date stays as typed, shown invalid, the date unchanged and Export
-    // closed, until a readable one follows. Typed, then Enter or Tab.
+    // A date typed whole into a field reached as a user reaches it (a
+    // click, or Tab from the field before), in the field's display format
+    // of the language, with or without its separators, is taken as typed;
+    // one that names no date stays as typed, shown invalid, the date
+    // unchanged and Export closed, until a readable one follows. Reaching
+    // the field selects its whole text, so typing replaces it. Typed, then
+    // Enter or Tab.
     void typedDates_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("click"); // reached by a click, else by Tab
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("tab"); // leave the field, else Enter
+        QTest::addColumn<bool>("tab"); // leave the field by Tab, else Enter
         QTest::addColumn<QDate>("date"); // invalid: not taken
-        const QDate jan31(2014, 1, 31);
+        const QDate jan1(2014, 1, 1), jan31(2014, 1, 31);
         const QDate none;
-        QTest::newRow("en-US") << "en-US" << "01/31/2014" << false << jan31;
-        QTest::newRow("en-US, short parts") << "en-US" << "1/31/2014" << false << jan31;
-        QTest::newRow("en-US, no separators") << "en-US" << "01312014" << false << jan31;
-        QTest::newRow("en-US, no separators, Tab") << "en-US" << "01012014" << true << QDate(2014, 1, 1);
-        QTest::newRow("en-US, day first") << "en-US" << "31/01/2014" << false << none;
-        QTest::newRow("en-US, no such day") << "en-US" << "02/30/2014" << false << none;
-        QTest::newRow("en-US, before 2000, Tab") << "en-US" << "12/31/1999" << true << none;
-        QTest::newRow("en-US, seven digits") << "en-US" << "1312014" << false << none;
-        QTest::newRow("fr-CA") << "fr-CA" << "2014-01-31" << false << jan31;
-        QTest::newRow("fr-CA, no separators") << "fr-CA" << "20140131" << false << jan31;
-        QTest::newRow("fr-CA, month first") << "fr-CA" << "01/31/2014" << true << none;
-        QTest::newRow("es-MX") << "es-MX" << "31/01/2014" << false << jan31;
-        QTest::newRow("es-MX, no separators") << "es-MX" << "31012014" << true << jan31;
-        QTest::newRow("es-MX, month first") << "es-MX" << "01/31/2014" << false << none;
-        QTest::newRow("pt-BR") << "pt-BR" << "31/01/2014" << true << jan31;
-        QTest::newRow("pt-BR, no separators") << "pt-BR" << "31012014" << false << jan31;
+        for (const bool click : {false, true}) {
+            const char *how = click ? "click" : "Tab";
+            QTest::addRow("en-US, %s", how) << "en-US" << click << "01/01/2014" << false << jan1;
+            QTest::addRow("en-US, %s, Tab", how) << "en-US" << click << "01/31/2014" << true << jan31;
+            QTest::addRow("fr-CA, %s", how) << "fr-CA" << click << "2014-01-01" << false << jan1;
+            QTest::addRow("fr-CA, %s, Tab", how) << "fr-CA" << click << "2014-01-31" << true << jan31;
+            QTest::addRow("es-MX, %s", how) << "es-MX" << click << "01/01/2014" << false << jan1;
+            QTest::addRow("es-MX, %s, Tab", how) << "es-MX" << click << "31/01/2014" << true << jan31;
+            QTest::addRow("pt-BR, %s", how) << "pt-BR" << click << "01/01/2014" << true << jan1;
+            QTest::addRow("pt-BR, %s, Enter", how) << "pt-BR" << click << "31/01/2014" << false << jan31;
+        }
+        QTest::newRow("en-US, short parts") << "en-US" << true << "1/31/2014" << false << jan31;
+        QTest::newRow("en-US, no separators") << "en-US" << false << "01312014" << false << jan31;
+        QTest::newRow("en-US, no separators, Tab") << "en-US" << true << "01012014" << true << jan1;
+        QTest::newRow("en-US, day first") << "en-US" << true << "31/01/2014" << false << none;
+        QTest::newRow("en-US, no such day") << "en-US" << false << "02/30/2014" << false << none;
+        QTest::newRow("en-US, before 2000, Tab") << "en-US" << true << "12/31/1999" << true << none;
+        QTest::newRow("en-US, seven digits") << "en-US" << false << "1312014" << false << none;
+        QTest::newRow("fr-CA, no separators") << "fr-CA" << true << "20140131" << false << jan31;
+        QTest::newRow("fr-CA, month first") << "fr-CA" << false << "01/31/2014" << true << none;
+        QTest::newRow("fr-CA, month first, click") << "fr-CA" << true << "01/31/2014" << false << none;
+        QTest::newRow("es-MX, no separators") << "es-MX" << false << "31012014" << true << jan31;
+        QTest::newRow("es-MX, month first") << "es-MX" << true << "01/31/2014" << false << none;
+        QTest::newRow("pt-BR, no separators") << "pt-BR" << true << "31012014" << false << jan31;
+        QTest::newRow("pt-BR, month first, Tab") << "pt-BR" << false << "12/31/2014" << true << none;
     }
     void typedDates()
     {
         QFETCH(QString, language);
+        QFETCH(bool, click);
         QFETCH(QString, typed);
         QFETCH(bool, tab);
         QFETCH(QDate, date);
         const Language shown(language);
+        Boxes boxes;
         MileageExportDialog dialog(logBook());
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(showActive(dialog));
         auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
         auto *calendar = child<QCalendarWidget>(&dialog, "calendarWidget_2");
         auto *exportButton = child<QPushButton>(&dialog, "btnExport");
+        auto *line = to->findChild<QLineEdit *>();
         const QDate before(2013, 6, 15);
         to->setDate(before);
-        to->setFocus();
-        to->findChild<QLineEdit *>()->selectAll();
+        QVERIFY(reachTo(dialog, click));
+        // Reached: the whole text is selected, so typing replaces it.
+        QCOMPARE(line->selectedText(), to->text());
         QTest::keyClicks(to, typed);
         QCOMPARE(to->text(), typed);
-        if (tab)
-            child<QDateEdit>(&dialog, "dateEdit")->setFocus();
-        else
+        if (tab) {
+            QTest::keyClick(to, Qt::Key_Tab);
+            QVERIFY(!to->hasFocus());
+        } else {
             QTest::keyClick(to, Qt::Key_Return);
+            QVERIFY(to->hasFocus());
+        }
+        // Neither key closes the dialog or exports.
+        QVERIFY(dialog.isVisible());
+        QVERIFY(boxes.texts.isEmpty());
         if (date.isValid()) {
             QCOMPARE(to->date(), date);
             QCOMPARE(calendar->selectedDate(), date);
@@ -276,6 +330,149 @@ private slots:
         QCOMPARE(to->date(), QDate(2014, 2, 2));
         QVERIFY(!to->isInvalid());
         QVERIFY(exportButton->isEnabled());
+    }
+
+    // Both dates typed as the user types them: From clicked (it has had
+    // the focus since the dialog came), typed, Tab, To typed, Enter. Enter
+    // in a field finishes its date and keeps the dialog open, once more
+    // does nothing more; Enter on Export exports those dates.
+    void bothDatesTyped()
+    {
+        const Language shown(QStringLiteral("en-US"));
+        Boxes boxes;
+        MileageExportDialog dialog(logBook());
+        QVERIFY(showActive(dialog));
+        auto *from = child<ZWDateEdit>(&dialog, "dateEdit");
+        auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
+        auto *exportButton = child<QPushButton>(&dialog, "btnExport");
+        QTest::mouseClick(from->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClicks(from, QStringLiteral("01/01/2014"));
+        QTest::keyClick(from, Qt::Key_Tab);
+        QVERIFY(to->hasFocus());
+        QTest::keyClicks(to, QStringLiteral("01/31/2014"));
+        QTest::keyClick(to, Qt::Key_Return);
+        QCOMPARE(from->date(), QDate(2014, 1, 1));
+        QCOMPARE(to->date(), QDate(2014, 1, 31));
+        QCOMPARE(from->text(), QStringLiteral("1/1/2014"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(boxes.texts.isEmpty());
+        // Enter once more in the field does nothing more.
+        QTest::keyClick(to, Qt::Key_Enter);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(to->date(), QDate(2014, 1, 31));
+
+        exportButton->setFocus();
+        QTest::keyClick(exportButton, Qt::Key_Return);
+        QCOMPARE(boxes.texts, QStringList{MileageExportDialog::resultMessage(ZWCtrlMgr::MileageWritten)});
+        QCOMPARE(m_opener.opened.size(), 1);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    // The dialog destroyed while a typed date waits unfinished in the
+    // focused field: the focus leaving it as the dialog goes finishes or
+    // marks the date, and nothing of that reaches the dialog's own members
+    // by then (the sanitizers judge).
+    void destroyedWithADatePending_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a date") << "01/01/2014";
+        QTest::newRow("no date") << "13/45/2014";
+    }
+    void destroyedWithADatePending()
+    {
+        QFETCH(QString, typed);
+        auto dialog = std::make_unique<MileageExportDialog>(logBook());
+        QVERIFY(showActive(*dialog));
+        QVERIFY(reachTo(*dialog, true));
+        QPointer<ZWDateEdit> to = child<ZWDateEdit>(dialog.get(), "dateEdit_2");
+        QTest::keyClicks(to, typed);
+        QCOMPARE(to->text(), typed);
+        dialog.reset();
+        QVERIFY(to.isNull());
+    }
+
+    // Reached by a click or by Tab (its whole text selected, the cursor at
+    // its end), the arrow keys and the field's arrow buttons still step a
+    // section: the last one, the year in en-US, the day in fr-CA.
+    void arrowsStep_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QDate>("stepped"); // from 15 June 2013, one step up
+        QTest::newRow("en-US, Tab") << "en-US" << false << QDate(2014, 6, 15);
+        QTest::newRow("en-US, click") << "en-US" << true << QDate(2014, 6, 15);
+        QTest::newRow("fr-CA, Tab") << "fr-CA" << false << QDate(2013, 6, 16);
+        QTest::newRow("es-MX, click") << "es-MX" << true << QDate(2014, 6, 15);
+    }
+    void arrowsStep()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, click);
+        QFETCH(QDate, stepped);
+        const Language shown(language);
+        MileageExportDialog dialog(logBook());
+        QVERIFY(showActive(dialog));
+        auto *to = child<ZWDateEdit>(&dialog, "dateEdit_2");
+        to->setDate(QDate(2013, 6, 15));
+        QVERIFY(reachTo(dialog, click));
+        QTest::keyClick(to, Qt::Key_Up);
+        QCOMPARE(to->date(), stepped);
+        QTest::keyClick(to, Qt::Key_Down);
+        QCOMPARE(to->date(), QDate(2013, 6, 15));
+        // The up arrow button, by the mouse.
+        QStyleOptionSpinBox option;
+        option.initFrom(to);
+        option.subControls = QStyle::SC_SpinBoxUp;
+        option.buttonSymbols = to->buttonSymbols();
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect up = to->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, to);
+        QVERIFY(!up.isEmpty());
+        QTest::mouseClick(to, Qt::LeftButton, {}, up.center());
+        QCOMPARE(to->date(), stepped);
+        QVERIFY(!to->isInvalid());
+    }
+
+    // Whenever the dialog opens, each calendar highlights the day its field
+    // shows, in the column of that day of the week, and the week starts on
+    // the day the language's locale starts it on, whatever the system's.
+    void calendarSelectionAtOpen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("firstDay"); // Qt::DayOfWeek
+        QTest::addColumn<QString>("firstColumn"); // its name in the header
+        QTest::newRow("en-US") << "en-US" << int(Qt::Sunday) << "Sun";
+        QTest::newRow("fr-CA") << "fr-CA" << int(Qt::Sunday) << "dim.";
+        QTest::newRow("es-MX") << "es-MX" << int(Qt::Sunday) << "dom";
+        QTest::newRow("pt-BR") << "pt-BR" << int(Qt::Sunday) << "dom.";
+    }
+    void calendarSelectionAtOpen()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, firstDay);
+        const Language shown(language);
+        // The system's locale starts its week on Monday (LANG=C.UTF-8).
+        const QLocale system;
+        QLocale::setDefault(QLocale::c());
+        MileageExportDialog dialog(logBook());
+        QLocale::setDefault(system);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const auto &[field, name] : {std::pair{"dateEdit", "calendarWidget"}, {"dateEdit_2", "calendarWidget_2"}}) {
+            const QDate date = child<QDateEdit>(&dialog, field)->date();
+            auto *calendar = child<QCalendarWidget>(&dialog, name);
+            QCOMPARE(calendar->selectedDate(), date);
+            QCOMPARE(int(calendar->firstDayOfWeek()), firstDay);
+            auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+            const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+            QCOMPARE(selected.size(), 1);
+            const QModelIndex cell = selected.first();
+            // The highlighted cell shows the field's day, under its weekday.
+            QCOMPARE(view->model()->data(cell).toString(), QString::number(date.day()));
+            QCOMPARE(cell.column(), (date.dayOfWeek() - firstDay + 7) % 7);
+            QTEST(view->model()->data(view->model()->index(0, 0)).toString(), "firstColumn");
+        }
     }
 
     // The reading rule alone: format, text, date (invalid: none).

@@ -4,16 +4,20 @@
 // library messages and progress; afterwards its files are on the unit.
 // Once on the demo folder and once on a real FAT volume. And this
 // program's own update: a script downloads the setup archive where the
-// dialog then unpacks it and starts the setup program. And real runs that
+// dialog then unpacks it and starts the setup program, all in the private
+// temporary folder held, also while another user swaps a folder of theirs
+// in at its name. And real runs that
 // fail, each with its cause in the box.
 #include "ZWUpdatingDlg.h"
 #include "ZwUpdateDemo.h"
 #include "updatetest.h"
 #include "zepKeyContainer.h"
+#include "zepUtility.h"
 #include "zwProcessStarter.h"
 #include "zwfatvolume.h"
 #include "zwfaultyvolume.h"
 #include "zwfilelimit.h"
+#include "zwfolderswap.h"
 
 #include <QProgressBar>
 #include <QTimer>
@@ -138,8 +142,15 @@ private slots:
 
     // The script names the folder by <wintemp>; the dialog takes it from
     // the manager. Both must be the same folder for the setup to start.
+    void ownUpdateThroughItsScript_data()
+    {
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("as it is") << false;
+        QTest::newRow("another user's folder swapped in meanwhile") << true;
+    }
     void ownUpdateThroughItsScript()
     {
+        QFETCH(bool, swapped);
         QTemporaryDir staging;
         const QByteArray setup = "MZ the setup program of the next version";
         const QString zip = staging.filePath(QStringLiteral("Zw_Setup.zip"));
@@ -153,6 +164,16 @@ private slots:
                                    .arg(web.server.url(QStringLiteral("/files/Zw_Setup.zip")).toString());
         const QString folder = ZWCtrlMgr::selfUpdateFolder();
         QDir(folder).removeRecursively();
+        // A TMPDIR others may write: another user's folder, with a setup
+        // program of theirs, is swapped in at the private folder's name
+        // over and over by a helper thread while the update runs.
+        std::optional<zwtest::FolderSwapper> swapper;
+        if (swapped) {
+            swapper.emplace(zepUtility::privateTempFolderPath());
+            QVERIFY(zwWriteFile(swapper->theirs + QStringLiteral("/Download/Zw_Setup.exe"), "theirs"));
+            swapper->giveAway();
+            swapper->start();
+        }
         Setting start(QStringLiteral("StartDownloadedSetup"), QStringLiteral("true"));
         zwRecordingProcessStarter starter;
         mgr()->setProcessStarter(&starter);
@@ -166,9 +187,18 @@ private slots:
             nullptr);
         QTimer::singleShot(60000, dialog.get(), [&] { dialog->done(7); });
         QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        if (swapper) {
+            QVERIFY(swapper->stop() > 0);
+            // Their folder holds what they put there, and nothing of ours.
+            QCOMPARE(zwtest::tree(swapper->theirs), QStringList{QStringLiteral("Download/Zw_Setup.exe")});
+            QCOMPARE(zwReadFile(swapper->theirs + QStringLiteral("/Download/Zw_Setup.exe")), QByteArray("theirs"));
+        }
         QVERIFY(runner.shown.isEmpty());
         QCOMPARE(starter.starts.size(), 1);
-        QCOMPARE(starter.starts.first().program, folder + QStringLiteral("/Zw_Setup.exe"));
+        // Started in the folder held, by a name relative to it: the setup
+        // program unpacked there from the download.
+        QCOMPARE(starter.starts.first().program, QStringLiteral("./Zw_Setup.exe"));
+        QCOMPARE(starter.starts.first().workingDir, folder);
         QCOMPARE(zwReadFile(folder + QStringLiteral("/Zw_Setup.exe")), setup);
         QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 10000);
         dialog.reset();

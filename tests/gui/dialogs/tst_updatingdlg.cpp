@@ -189,7 +189,7 @@ private slots:
         QTest::newRow("download started") << 4 << "download" << 1 << 0 << 0 << 1 << "  -Downloading " << "(1/3)" << 0 << true << false;
         QTest::newRow("download started, own") << 1 << "download" << 1 << 0 << 0 << 1 << "  -Downloading " << "(1/1)" << 0 << true << false;
         QTest::newRow("download progress") << 4 << "download" << 2 << 61 << 40 << 2
-                                           << "Download Time Remaining: 1 minute  1 second" << "(1/3)" << 40 << true << false;
+                                           << "Download Time Remaining: 1 minute 1 second" << "(1/3)" << 40 << true << false;
         QTest::newRow("download complete") << 4 << "download" << 3 << 5 << 100 << 3
                                            << "Download Time Remaining: 0 second " << "(1/3)" << 100 << true << false;
         QTest::newRow("unzip started") << 4 << "unzip" << 1 << 0 << 0 << 4 << "  -Unzipping " << "(2/3)" << 0 << true << false;
@@ -247,8 +247,8 @@ private slots:
         QTest::newRow("3660") << 3660 << "1 hour 1 minute";
         QTest::newRow("7322") << 7322 << "2 hours 2 minutes";
         QTest::newRow("125") << 125 << "2 minutes 5 seconds";
-        QTest::newRow("61") << 61 << "1 minute  1 second";
-        QTest::newRow("119") << 119 << "1 minute  59 seconds";
+        QTest::newRow("61") << 61 << "1 minute 1 second";
+        QTest::newRow("119") << 119 << "1 minute 59 seconds";
         QTest::newRow("60") << 60 << "60 seconds";
         QTest::newRow("2") << 2 << "2 seconds";
         QTest::newRow("1") << 1 << "1 second";
@@ -294,6 +294,8 @@ private slots:
         // both refused here: the reconnect request once more).
         QCOMPARE(runner.kinds(), (QStringList{"ZWPicDialog", "box:8"}));
         QVERIFY(runner.shown.first().text.startsWith(QStringLiteral("Software (R500) Ver 5.20<br><br><p align=center>")));
+        // The text the screenshot program pictures.
+        QCOMPARE(runner.shown.first().text, ZWUpdatingDlg::resetPictureText(QStringLiteral("Software (R500) Ver 5.20")));
         QCOMPARE(dialog->currentIndex(), 1);
         QCOMPARE(calls.list(), (QStringList{"DownloadUpdates", "InstallUpdates", "abortInstall", "InstallUpdates"}));
         QCOMPARE(label(dialog.get(), "perLabel")->text(), QString());
@@ -510,11 +512,15 @@ private slots:
         QFETCH(bool, startWorks);
         Setting start(QStringLiteral("StartDownloadedSetup"), setting.isEmpty() ? QVariant() : QVariant(setting));
         Setting lang(QStringLiteral("Language"), language);
+        // Through the private temporary folder held, shown by its name.
         const QString folder = ZWCtrlMgr::selfUpdateFolder();
-        QVERIFY(folder.endsWith(QStringLiteral("/Stashwell/Download")));
+        QVERIFY2(folder.startsWith(QLatin1String("/proc/self/fd/")), qPrintable(folder));
+        QVERIFY(ZWCtrlMgr::shownPath(folder).endsWith(QStringLiteral("/Stashwell/Download")));
         QDir(folder).removeRecursively();
         const QByteArray setup = "MZ the setup program";
-        QVERIFY(makeZip(folder + QStringLiteral("/Zw_Setup.zip"), {{QStringLiteral("Zw_Setup.exe"), setup}}));
+        // zip, a program of its own, is given the folder's name.
+        QVERIFY(makeZip(ZWCtrlMgr::shownPath(folder) + QStringLiteral("/Zw_Setup.zip"),
+                        {{QStringLiteral("Zw_Setup.exe"), setup}}));
         zwRecordingProcessStarter starter;
         starter.result = startWorks;
         mgr()->setProcessStarter(&starter);
@@ -533,17 +539,22 @@ private slots:
         QCOMPARE(accepted.size(), 1);
         QCOMPARE(calls.list({QStringLiteral("unZipFile"), QStringLiteral("InstallUpdates")}), QStringList{"unZipFile"});
         QCOMPARE(zwReadFile(folder + QStringLiteral("/Zw_Setup.exe")), setup);
-        const QString program = folder + QStringLiteral("/Zw_Setup.exe");
+        const QString shown = ZWCtrlMgr::shownPath(folder + QStringLiteral("/Zw_Setup.exe"));
+        QVERIFY(!shown.startsWith(QLatin1String("/proc/")));
         if (argument.isEmpty()) {
             QVERIFY(starter.starts.isEmpty());
             QCOMPARE(runner.boxTypes(), QList<int>{ZWMessageBox::NOTICE_TYPE});
             QVERIFY(runner.shown.first().text.contains(QStringLiteral("was not started")));
-            QVERIFY(runner.shown.first().text.contains(program));
+            QVERIFY(runner.shown.first().text.contains(shown));
         } else {
             QCOMPARE(argument.size(), 19);
             QCOMPARE(starter.starts.size(), 1);
-            QCOMPARE(starter.starts.first().program, program);
+            // Started in the folder held, by a name relative to it.
+            QCOMPARE(starter.starts.first().program, QStringLiteral("./Zw_Setup.exe"));
+            QCOMPARE(starter.starts.first().workingDir, folder);
             QCOMPARE(starter.starts.first().arguments, QStringList{argument});
+            if (!startWorks)
+                QVERIFY(runner.shown.first().text.contains(shown));
             QCOMPARE(runner.boxTypes(), startWorks ? QList<int>{} : QList<int>{ZWMessageBox::NOTICE_TYPE});
         }
         // Only a started setup program ends this one, two seconds later.

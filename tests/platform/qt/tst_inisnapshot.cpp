@@ -4,7 +4,9 @@
 #include "zwtest.h"
 
 #include "zwIniSnapshot.h"
+#include "zwPrivateTemp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -45,6 +47,21 @@ private slots:
             zwIniSnapshot version(path);
             QCOMPARE(version.settings().value(QStringLiteral("SKU")).toString(), QString::fromLatin1(sku));
         }
+    }
+
+    // The copy is made in the private temporary folder held, where no
+    // other user can swap it before it is parsed; none in the shared one.
+    void copyInThePrivateFolder()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("version.conf"));
+        QVERIFY(rewrite(path, "SKU=Brazil\n", false));
+        const QStringList shared = QDir(QDir::tempPath()).entryList({QStringLiteral("zw-ini-*")}, QDir::Files);
+        zwIniSnapshot version(path);
+        QCOMPARE(version.settings().value(QStringLiteral("SKU")).toString(), QStringLiteral("Brazil"));
+        const QString copy = version.settings().fileName();
+        QVERIFY2(copy.startsWith(QFile::decodeName(zwPrivateTempPath().c_str()) + QStringLiteral("/zw-ini-")),
+                 qPrintable(copy));
+        QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("zw-ini-*")}, QDir::Files), shared);
     }
 
     void missingFileReadsEmpty()

@@ -1,10 +1,15 @@
 // The process-start and link-opening seams: what may be opened, the
-// recording stand-ins, and a real detached start.
+// recording stand-ins, and real detached starts, one of them from a folder
+// held whose name another user swaps meanwhile.
 #include "zwtest.h"
 
 #include "qtplatformtest.h"
+#include "zwPrivateTemp.h"
 #include "zwProcessStarter.h"
 #include "zwUrlOpener.h"
+#include "zwfolderswap.h"
+
+#include <QScopeGuard>
 
 class TestSeams : public QObject
 {
@@ -108,6 +113,47 @@ private slots:
         QVERIFY(!QFile::exists(work + QStringLiteral("/x")));
 
         QVERIFY(!starter.startDetached(m_dir.filePath(QStringLiteral("missing")), {}));
+    }
+
+    // A program in the private temporary folder held, started there by a
+    // name relative to it (as the own update starts its setup program):
+    // the program of that folder runs, in it, while another user swaps a
+    // folder of theirs, with a program of that name, in at its name.
+    void startInAFolderHeld()
+    {
+        const QByteArray saved = qgetenv("TMPDIR");
+        QTemporaryDir temp;
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const auto restore = qScopeGuard([saved] { qputenv("TMPDIR", saved); });
+        const QString folder = QFile::decodeName(zwPrivateTempPath().c_str());
+        QVERIFY(!folder.isEmpty());
+        const QString record = m_dir.filePath(QStringLiteral("started.txt"));
+        const auto program = [](const char *who) {
+            return QByteArray("#!/bin/sh\nprintf '%s %s\\n' ") + who + " \"$(pwd -P)\" > \"$1.tmp\"; mv \"$1.tmp\" \"$1\"\n";
+        };
+        const auto executable = [](const QString &path, const QByteArray &text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+                   && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther);
+        };
+        QVERIFY(executable(folder + QStringLiteral("/Zw_Setup.exe"), program("ours")));
+        zwtest::FolderSwapper swapper(temp.filePath(QStringLiteral("Stashwell")));
+        QVERIFY(QDir().mkpath(swapper.theirs));
+        QVERIFY(executable(swapper.theirs + QStringLiteral("/Zw_Setup.exe"), program("theirs")));
+        swapper.giveAway();
+        swapper.start();
+        zwDetachedProcessStarter starter;
+        for (int round = 0; round < 20; ++round) {
+            QFile::remove(record);
+            QVERIFY(starter.startDetached(QStringLiteral("./Zw_Setup.exe"), {record}, folder));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+            const QString told = QString::fromUtf8(readAll(record)).trimmed();
+            // Ours, in our folder (at its name, or moved aside just then).
+            QVERIFY2(told == QStringLiteral("ours ") + swapper.name || told == QStringLiteral("ours ") + swapper.aside,
+                     qPrintable(told));
+        }
+        QVERIFY(swapper.stop() > 0);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "zwtest.h"
 
 #include "zwOwner.h"
+#include "zwforeign.h"
 #include "zwtestfiles.h"
 #include "zwSingleInstance.h"
 
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -92,6 +94,12 @@ int modeOf(const QString &path)
 void makePrivate(const QString &folder)
 {
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString userName()
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString();
 }
 
 // Something an unknown process might listen on: counts who connects.
@@ -241,45 +249,136 @@ private slots:
         QCOMPARE(zwReadFile(lockPath()), QByteArray());
     }
 
-    // A runtime folder another user could enter or owns is never used: Qt
-    // names a private one of its own instead of a folder of ours open to
-    // all, and another user's refuses the start.
+    // A runtime folder another user could enter, made or linked is never
+    // used: the start runs with the private temporary folder instead. Qt's
+    // own fallback without XDG_RUNTIME_DIR ($TMPDIR/runtime-<user>, under
+    // /tmp without TMPDIR) is one such folder another user can make first.
     void runtimeFolderNotPrivate_data()
     {
-        QTest::addColumn<bool>("foreign");
-        QTest::newRow("open to all") << false;
-        QTest::newRow("another user's") << true;
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("XDG_RUNTIME_DIR open to all") << true << "open";
+        QTest::newRow("XDG_RUNTIME_DIR another user's") << true << "foreign";
+        QTest::newRow("XDG_RUNTIME_DIR a link to another user's") << true << "link";
+        QTest::newRow("no XDG_RUNTIME_DIR, Qt's folder made by another user") << false << "foreign";
+        QTest::newRow("no XDG_RUNTIME_DIR, Qt's folder a link") << false << "link";
     }
     void runtimeFolderNotPrivate()
     {
-        QFETCH(bool, foreign);
-        QTemporaryDir shared;
-        QVERIFY(QFile::setPermissions(shared.path(), QFile::permissions(shared.path()) | QFileDevice::ReadOther
-                                                         | QFileDevice::ExeOther | QFileDevice::WriteOther));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
-        const auto restore = qScopeGuard([this] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path())); });
-        if (foreign) {
-            // Qt's own check does not see the seam: the folder is made ours
-            // to Qt, another user's to ours.
-            makePrivate(shared.path());
-            g_foreign = inodeOf(shared.path());
-            zwOwnerSeam = foreignOwner;
-        }
-        zwSingleInstance lock;
-        const Outcome outcome = lock.acquire();
-        QVERIFY(!QFile::exists(shared.filePath(zwSingleInstance::lockName())));
-        if (outcome == Outcome::Owner) {
-            QVERIFY(!foreign);
-            const QString folder = QFileInfo(zwSingleInstance::serverPath()).path();
-            QVERIFY(folder != shared.path());
-            QCOMPARE(modeOf(folder), 0700);
+        QFETCH(bool, session);
+        QFETCH(QString, kind);
+        QTemporaryDir elsewhere;
+        const QString planted = session ? elsewhere.filePath(QStringLiteral("runtime"))
+                                        : QDir::tempPath() + QStringLiteral("/runtime-") + userName();
+        const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
+        QVERIFY(QDir().mkpath(theirs));
+        const auto unplant = qScopeGuard([planted] {
+            QFile::remove(planted);
+            QDir(planted).removeRecursively();
+        });
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(theirs, planted));
+            zwtest::giveToAnother(theirs);
         } else {
-            QCOMPARE(outcome, Outcome::Refused);
-            QCOMPARE(lock.refusal().fault, Fault::RuntimeFolder);
-            QCOMPARE(lock.refusal().path, shared.path());
-            QVERIFY(!lock.refusal().reason.isEmpty());
-            QVERIFY(!QFile::exists(lockPath()));
+            QVERIFY(QDir().mkpath(planted));
+            QVERIFY(QFile::setPermissions(planted, QFileDevice::Permissions(0x7777)));
+            if (kind == QLatin1String("foreign"))
+                zwtest::giveToAnother(planted);
         }
+        if (session)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(planted));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([this] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path())); });
+
+        zwSingleInstance lock;
+        QCOMPARE(lock.acquire(), Outcome::Owner);
+        const QString folder = QFileInfo(zwSingleInstance::serverPath()).path();
+        QCOMPARE(folder, QDir::tempPath() + QStringLiteral("/Stashwell"));
+        QCOMPARE(modeOf(folder), 0700);
+        QVERIFY(QFileInfo(zwSingleInstance::serverPath()).exists());
+        QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        if (kind != QLatin1String("link"))
+            QCOMPARE(QDir(planted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        // A second start of this login finds the first there.
+        zwSingleInstance second;
+        QCOMPARE(second.acquire(), Outcome::Running);
+    }
+
+    // No runtime folder of the user's alone at all: the private temporary
+    // folder is another user's or a link. The start is refused, naming the
+    // folder and what is wrong with it.
+    void noPrivateFolderAtAll_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("another user's") << "foreign" << int(Fault::RuntimeOtherOwner);
+        QTest::newRow("a link") << "link" << int(Fault::RuntimeLink);
+    }
+    void noPrivateFolderAtAll()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, fault);
+        QTemporaryDir temp;
+        const QString name = temp.filePath(QStringLiteral("Stashwell"));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("theirs"))));
+            QVERIFY(QFile::link(temp.filePath(QStringLiteral("theirs")), name));
+        } else {
+            QVERIFY(QDir().mkpath(name));
+            zwtest::giveToAnother(name);
+        }
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([this, savedTemp] {
+            qputenv("TMPDIR", savedTemp);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        });
+        zwSingleInstance lock;
+        QCOMPARE(lock.acquire(), Outcome::Refused);
+        QCOMPARE(int(lock.refusal().fault), fault);
+        QCOMPARE(lock.refusal().path, name);
+        QVERIFY(!QFile::exists(lockPath()));
+    }
+
+    // A program folder others may write: a member of its group moves the
+    // held lock aside, and a start from another login finds the instance
+    // running all the same (the folder itself is locked).
+    void movedLockInASharedProgramFolder()
+    {
+        QTemporaryDir root;
+        QTemporaryDir program;
+        QVERIFY(QFile::setPermissions(program.path(), QFileDevice::Permissions(0x7770)));
+        const QString runtimeA = root.filePath(QStringLiteral("a"));
+        const QString runtimeB = root.filePath(QStringLiteral("b"));
+        QVERIFY(QDir().mkpath(runtimeA) && QDir().mkpath(runtimeB));
+        Helper first(login(m_env, runtimeA, program.path()));
+        QCOMPARE(first.line(), QByteArray("first"));
+        const QString lock = program.filePath(QStringLiteral("ZwTray.lock"));
+        QVERIFY(QFile::rename(lock, program.filePath(QStringLiteral("moved.lock"))));
+        Helper second(login(m_env, runtimeB, program.path()));
+        QCOMPARE(second.finish(), QByteArray("second\nnone\n"));
+        QCOMPARE(second.process.exitCode(), 0);
+        // The same once the first has ended: the next start runs.
+        first.process.closeWriteChannel();
+        QVERIFY(first.process.waitForFinished(10000));
+        Helper third(login(m_env, runtimeB, program.path()));
+        QCOMPARE(third.line(), QByteArray("first"));
+    }
+
+    // A program folder only the user may write keeps to the lock file: a
+    // lock another process holds on the folder itself (anyone who may read
+    // it could take one) does not stop the start.
+    void folderLockIgnoredWhereOnlyTheUserWrites()
+    {
+        QVERIFY(QFile::setPermissions(m_program.path(), QFileDevice::Permissions(0x7755)));
+        const int folder = ::open(QFile::encodeName(m_program.path()).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(folder >= 0);
+        const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+        QCOMPARE(::flock(folder, LOCK_EX), 0);
+        zwSingleInstance lock;
+        QCOMPARE(lock.acquire(), Outcome::Owner);
     }
 
     // Something that is not a socket holds the server's name: the start is

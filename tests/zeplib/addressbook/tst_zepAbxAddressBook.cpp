@@ -9,6 +9,7 @@
 #include "zepAbxReader.h"
 #include "zepAddress.h"
 #include "zepAddressBook.h"
+#include "zwfolderswap.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -298,6 +299,33 @@ private slots:
         QCOMPARE(lstat(QFile::encodeName(pnd()).constData(), &st), 0);
         QVERIFY(S_ISDIR(st.st_mode));
         QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+
+    // A TMPDIR others may write: another user swaps a folder of theirs in
+    // at the private folder's name and back, over and over (a helper
+    // thread), while changes run. The work book, the user's whole address
+    // book, is written in the folder held only, never in theirs, and every
+    // change reaches the device's book.
+    void workBookStaysInTheFolderHeld()
+    {
+        QVERIFY(put(book(), bookOf(m_Three)));
+        zepAddressBook ab;
+        const int before = ab.getXMLAddressCount(book());
+        zepAddressRecord first = recordOf(QStringLiteral("First"), 10.5, 20.5, QStringLiteral("Town"));
+        QVERIFY(ab.insertXMLAddress(book(), &first));
+        zwtest::FolderSwapper swapper(m_Dir->filePath(QStringLiteral("tmp/Stashwell")));
+        QVERIFY(QDir().mkpath(swapper.theirs + QStringLiteral("/pnd")));
+        swapper.giveAway();
+        swapper.start();
+        const int changes = 40;
+        for (int i = 0; i < changes; ++i) {
+            zepAddressRecord record = recordOf(QStringLiteral("Entry %1").arg(i), 11.5 + i, 21.5, QStringLiteral("Town"));
+            QVERIFY2(ab.insertXMLAddress(book(), &record), qPrintable(ab.lastError()));
+        }
+        QVERIFY(swapper.stop() > 0);
+        QCOMPARE(zwtest::tree(swapper.theirs), QStringList());
+        QCOMPARE(ab.getXMLAddressCount(book()), before + 1 + changes);
+        QCOMPARE(xmllint(book()), QByteArray());
     }
 
     void insertCreatesBook()

@@ -5,6 +5,7 @@
 #include "zwtest.h"
 
 #include "abxtestsupport.h"
+#include "zwencodings.h"
 #include "zepAbItem.h"
 #include "zepAbxByteReader.h"
 #include "zepAbxReader.h"
@@ -864,36 +865,55 @@ private slots:
         QCOMPARE(error.isEmpty(), !read.isEmpty());
     }
 
-    // A book in another encoding reads as the same book in UTF-8.
+    // A book in another encoding reads as the same book in UTF-8, CR LF
+    // line ends included; one that the library writes back is UTF-8 with
+    // a declaration that says so, and xmllint reads every name in it.
     void encodings_data()
     {
         QTest::addColumn<QByteArray>("encoding");  // for the declaration
         QTest::addColumn<QByteArray>("bom");
         QTest::addColumn<QByteArray>("codec");     // QStringEncoder's name of the bytes
-        QTest::newRow("UTF-8 with byte order mark") << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF") << QByteArray("UTF-8");
+        QTest::addColumn<QString>("words");        // the texts of non-ASCII letters
+        QTest::addColumn<bool>("crlf");
+        const QString latin = QStringLiteral("Stra\u00dfe \u00c5ngstr\u00f6m");
+        const QString japanese = QStringLiteral("\u5730\u56f3\u30be\u30bd");
+        QTest::newRow("UTF-8 with byte order mark") << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF") << QByteArray("UTF-8")
+                                                    << latin << false;
         QTest::newRow("UTF-16LE with byte order mark")
-            << QByteArray("UTF-16") << QByteArray("\xFF\xFE") << QByteArray("UTF-16LE");
+            << QByteArray("UTF-16") << QByteArray("\xFF\xFE") << QByteArray("UTF-16LE") << latin << true;
         QTest::newRow("UTF-16BE with byte order mark")
-            << QByteArray("UTF-16") << QByteArray("\xFE\xFF") << QByteArray("UTF-16BE");
+            << QByteArray("UTF-16") << QByteArray("\xFE\xFF") << QByteArray("UTF-16BE") << latin << false;
         QTest::newRow("UTF-32LE with byte order mark")
-            << QByteArray("UTF-32") << QByteArray("\xFF\xFE\0\0", 4) << QByteArray("UTF-32LE");
-        QTest::newRow("UTF-32BE, no byte order mark") << QByteArray("UTF-32") << QByteArray() << QByteArray("UTF-32BE");
-        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QByteArray() << QByteArray("ISO-8859-1");
-        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray() << QByteArray("windows-1252");
+            << QByteArray("UTF-32") << QByteArray("\xFF\xFE\0\0", 4) << QByteArray("UTF-32LE") << latin << true;
+        QTest::newRow("UTF-32BE, no byte order mark") << QByteArray("UTF-32") << QByteArray() << QByteArray("UTF-32BE")
+                                                      << latin << false;
+        QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QByteArray() << QByteArray("ISO-8859-1") << latin << true;
+        QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray() << QByteArray("windows-1252")
+                                      << QStringLiteral("\u20ac ") + latin << false;
+        QTest::newRow("Shift_JIS, CR LF") << QByteArray("Shift_JIS") << QByteArray() << QByteArray("Shift_JIS") << japanese
+                                          << true;
+        QTest::newRow("GB18030") << QByteArray("GB18030") << QByteArray() << QByteArray("GB18030")
+                                 << QStringLiteral("\u5730\u56fe ") + latin << false;
     }
     void encodings()
     {
         QFETCH(QByteArray, encoding);
         QFETCH(QByteArray, bom);
         QFETCH(QByteArray, codec);
+        QFETCH(QString, words);
+        QFETCH(bool, crlf);
         Zone zone("America/New_York");
-        const QString body = QStringLiteral(
-            "<zepAddressBook version=\"1\">\n<AbItem type=\"Contact\" active=\"\u00e9\">\n<name>Stra\u00dfe \u00c5ngstr\u00f6m</name>\n"
-            "<time>2021-07-04T12:00:00</time><Notes>caf\u00e9 &amp; cr\u00e8me</Notes>\n<AbAddress type=\"Home\">"
-            "<pos lat=\"1.5\" lon=\"-2.5\"/><City>M\u00fcnchen</City></AbAddress>\n</AbItem>\n</zepAddressBook>\n");
+        QString body = QStringLiteral(
+            "<zepAddressBook version=\"1\">\n<AbItem type=\"Contact\" active=\"%1\">\n<name>%1</name>\n"
+            "<time>2021-07-04T12:00:00</time><Notes>%1 &amp; cr</Notes>\n<AbAddress type=\"Home\">"
+            "<pos lat=\"1.5\" lon=\"-2.5\"/><City>%1</City></AbAddress>\n</AbItem>\n</zepAddressBook>\n").arg(words);
         const QString utf8 = path("utf8.abx");
         QVERIFY(put(utf8, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body.toUtf8()));
-        const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(encoding));
+        QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(encoding));
+        if (crlf) {
+            body.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+            declared.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        }
         QStringEncoder encoder(codec.constData());
         QVERIFY(encoder.isValid());
         const QByteArray bytes = bom + QByteArray(encoder.encode(declared + body));
@@ -905,8 +925,21 @@ private slots:
             QCOMPARE(xmllint(other), QByteArray());
         const QStringList expected = itemsIn(utf8);
         QCOMPARE(expected.size(), 3);
-        QVERIFY(expected.first().contains(QStringLiteral("[Stra\u00dfe \u00c5ngstr\u00f6m]")));
+        QVERIFY(expected.first().contains(QStringLiteral("[%1]").arg(words)));
         QCOMPARE(itemsIn(other), expected);
+
+        // Written back whole: UTF-8, declared so, every name as it was,
+        // the same book as the UTF-8 one written back.
+        for (const QString &file : {utf8, other}) {
+            zepAbxReader book;
+            QString error;
+            QVERIFY2(book.readFile(file, error), qPrintable(error));
+            QVERIFY2(book.writeFile(file, error), qPrintable(error));
+        }
+        QCOMPARE(get(other), get(utf8));
+        QVERIFY(get(other).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        QCOMPARE(xmllint(other), QByteArray());
+        QCOMPARE(zwXmllintXPath(other, QStringLiteral("string(//City)")), words);
     }
 
     // The parser reads the encoding the guard checked, whatever the

@@ -5,6 +5,7 @@
 
 #include "devicetestsupport.h"
 #include "pndfixture.h"
+#include "zepFailure.h"
 #include "zepPnd.h"
 #include "ZWDemoDevice.h"
 #include "zwfatvolume.h"
@@ -82,10 +83,18 @@ import sys, zipfile
 entries = [(n, d.encode()) for n, d in zip(sys.argv[2::2], sys.argv[3::2])]
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     for name, data in entries:
-        z.writestr(zipfile.ZipInfo(name), data, zipfile.ZIP_DEFLATED)
+        link = name.startswith('link:')
+        info = zipfile.ZipInfo(name[5:] if link else name)
+        # "\\0" stands for a zero character, which ZipInfo would cut at.
+        info.filename = info.filename.replace('\\0', '\0')
+        if link:
+            info.create_system = 3
+            info.external_attr = 0o120777 << 16
+        z.writestr(info, data, zipfile.ZIP_DEFLATED)
 )";
 
-// An archive of (name, text) pairs made by Python's zipfile, names as given.
+// An archive of (name, text) pairs made by Python's zipfile, names as given
+// ("link:<name>" a symbolic link entry whose target is the text).
 bool craft(const QString &archive, const QStringList &pairs)
 {
     return run(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), QLatin1String(kDemoArchive), archive} + pairs)
@@ -239,16 +248,12 @@ private slots:
     {
         const QString archive = path(QStringLiteral("crafted.mbk"));
         QVERIFY(craft(archive,
-                      {"../outside.txt", "x", "/tmp/zw_absolute_restore.txt", "x", "APP/../../escape.txt", "x",
-                       "app/old_vehiclenav.settings", "x", "app/VEHICLENAV.TMP", "x", "Usr/New/a.dat", "new",
+                      {"app/old_vehiclenav.settings", "x", "app/VEHICLENAV.TMP", "x", "Usr/New/a.dat", "new",
                        "app/display.set", "case-blind", "USR/Exactly.bin", QString(8192, QLatin1Char('e')),
                        "USR/OneMore.bin", QString(8193, QLatin1Char('o'))}));
         zepPnd pnd;
         attach(pnd, m_unit);
         QVERIFY2(pnd.restoreBackup(archive), qPrintable(pnd.lastError()));
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("outside.txt"))));
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("escape.txt"))));
-        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/zw_absolute_restore.txt")));
         QVERIFY(!QFileInfo::exists(m_unit + QStringLiteral("/APP/old_vehiclenav.settings")));
         QVERIFY(!QFileInfo::exists(m_unit + QStringLiteral("/APP/VEHICLENAV.TMP")));
         // Folders and files are found whatever their case; missing folders are made.
@@ -257,6 +262,63 @@ private slots:
         QCOMPARE(readAll(m_unit + QStringLiteral("/USR/New/a.dat")), QByteArray("new"));
         QCOMPARE(readAll(m_unit + QStringLiteral("/USR/Exactly.bin")), QByteArray(8192, 'e'));
         QCOMPARE(readAll(m_unit + QStringLiteral("/USR/OneMore.bin")), QByteArray(8193, 'o'));
+    }
+
+    // An archive whose names are valid up to one that cannot go onto the
+    // unit: refused before anything is written, the unit exactly as it
+    // was, the name and the reason told.
+    void unsafeEntryRefusesTheArchive_data()
+    {
+        QTest::addColumn<QStringList>("bad");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("climbs out") << QStringList{"../outside.txt", "x"}
+                                    << "entry ../outside.txt can not be written onto the unit (its name leads out of "
+                                       "the unit)";
+        QTest::newRow("climbs out from a folder")
+            << QStringList{"APP/../../escape.txt", "x"}
+            << "entry APP/../../escape.txt can not be written onto the unit (its name leads out of the unit)";
+        QTest::newRow("absolute") << QStringList{"/tmp/zw_absolute_restore.txt", "x"}
+                                  << "entry /tmp/zw_absolute_restore.txt can not be written onto the unit (its name "
+                                     "leads out of the unit)";
+        QTest::newRow("a link, a file under it") << QStringList{"link:USR/l", "/tmp", "USR/l/x.dat", "x"}
+                                                 << "entry USR/l can not be written onto the unit (it is a symbolic "
+                                                    "link)";
+        QTest::newRow("a file, a file under it")
+            << QStringList{"USR/f", "x", "USR/f/x.dat", "x"}
+            << "entry USR/f/x.dat can not be written onto the unit (another entry is a file where its folder must be)";
+        QTest::newRow("a file under it, then the file")
+            << QStringList{"usr/F/x.dat", "x", "USR/f", "x"}
+            << "entry USR/f can not be written onto the unit (another entry needs a folder of that name)";
+        QTest::newRow("a file, a folder of its name")
+            << QStringList{"USR/f", "x", "usr/F/", ""}
+            << "entry usr/F/ can not be written onto the unit (another entry is a file of that name)";
+        QTest::newRow("a zero character") << QStringList{"USR/a\\0b.dat", "x"}
+                                          << "entry USR/a\\0b.dat can not be written onto the unit (its name holds "
+                                             "a zero character)";
+        QTest::newRow("two names, one file on the unit")
+            << QStringList{"USR/Readme.TXT", "x", "usr/README.txt", "y"}
+            << "entry usr/README.txt can not be written onto the unit (its name differs from entry USR/Readme.TXT "
+               "only in case)";
+    }
+    void unsafeEntryRefusesTheArchive()
+    {
+        QFETCH(QStringList, bad);
+        QFETCH(QString, told);
+        const QString archive = path(QStringLiteral("half.mbk"));
+        const QStringList valid{"APP/Display.set", "from the archive", "USR/New/a.dat", "new"};
+        QVERIFY(craft(archive, valid + bad + QStringList{"USR/Favourites.dat", "after"}));
+        const QStringList before = checksums(m_unit);
+        const QStringList beside = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        zepPnd pnd;
+        attach(pnd, m_unit);
+        QVERIFY(!pnd.restoreBackup(archive));
+        QVERIFY2(pnd.lastError().contains(told) && pnd.lastError().endsWith(QLatin1String("nothing was restored")),
+                 qPrintable(pnd.lastError()));
+        QCOMPARE(pnd.lastErrorCode(), quint32(zepFailure::kUnsafeEntry));
+        QCOMPARE(checksums(m_unit), before);
+        QVERIFY(!QFileInfo::exists(m_unit + QStringLiteral("/USR/New")));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/zw_absolute_restore.txt")));
     }
 
     void damagedArchives_data()

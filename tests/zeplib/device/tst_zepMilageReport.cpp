@@ -14,6 +14,7 @@
 #include "ZWDemoUnitFiles.h"
 #include "zepMilageReport.h"
 #include "zepPnd.h"
+#include "zwfolderswap.h"
 
 #include <QTimeZone>
 
@@ -301,6 +302,30 @@ private slots:
         zepMilageReport report;
         QVERIFY(report.readSavedRoute(unit + QStringLiteral("/AddressBook/LogBook.abx")));
         QVERIFY2(matches(report, Figures{25, 25, 40, 10, 0.5, 25.0 / 3, 1.0 / 3, 1, 3}), qPrintable(describe(report)));
+    }
+
+    // The working copy of the log book goes to the private folder held,
+    // never to a folder another user swaps in at its name meanwhile (a
+    // helper thread, over and over).
+    void workingCopyStaysInTheFolderHeld()
+    {
+        Rig rig;
+        const QString unit = rig.devices.filePath(QStringLiteral("UNIT"));
+        QVERIFY(ZWDemoUnitFiles::writeAbxBook(unit, 4));
+        const QString logBook = unit + QStringLiteral("/AddressBook/LogBook.abx");
+        zepMilageReport report;
+        QVERIFY(report.readSavedRoute(logBook));
+        zwtest::FolderSwapper swapper(rig.temp.filePath(QStringLiteral("Stashwell")));
+        QVERIFY(QDir().mkpath(swapper.theirs + QStringLiteral("/pnd")));
+        swapper.giveAway();
+        swapper.start();
+        for (int i = 0; i < 50; ++i) {
+            QVERIFY(report.readSavedRoute(logBook));
+            QVERIFY2(matches(report, Figures{25, 25, 40, 10, 0.5, 25.0 / 3, 1.0 / 3, 1, 3}), qPrintable(describe(report)));
+        }
+        QVERIFY(swapper.stop() > 0);
+        QCOMPARE(zwtest::tree(swapper.theirs), QStringList());
+        QVERIFY(QFileInfo::exists(rig.copyPath()));
     }
 
     void damagedLogBook_data()

@@ -7,8 +7,10 @@
 #include "zwtest.h"
 
 #include "zepDeviceFile.h"
+#include "zepKeyContainer.h"
 #include "zepPnd.h"
 #include "zepXmlGuard.h"
+#include "zwencodings.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -234,7 +236,10 @@ private slots:
         QTest::newRow("EBCDIC, cp037 without its form") << QByteArray() << none << QByteArray("cp037")
                                                         << notRead("cp037");
         QTest::newRow("UTF-7") << QByteArray("UTF-7") << none << QByteArray("UTF-7") << notRead("UTF-7");
-        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << none << QByteArray("Shift_JIS") << notRead("Shift_JIS");
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << none << QByteArray("Shift_JIS") << QString();
+        QTest::newRow("Shift_JIS as SJIS") << QByteArray("Shift_JIS") << none << QByteArray("sjis") << QString();
+        QTest::newRow("GB18030") << QByteArray("GB18030") << none << QByteArray("GB18030") << QString();
+        QTest::newRow("Big5") << QByteArray("Big5") << none << QByteArray("Big5") << notRead("Big5");
         QTest::newRow("UTF-16 declared in bytes") << QByteArray("UTF-8") << none << QByteArray("UTF-16")
                                                   << notIn("UTF-16");
         QTest::newRow("Latin-1 declared in UTF-16") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE")
@@ -253,9 +258,12 @@ private slots:
             QString text = declared.isEmpty() ? QString()
                                               : QStringLiteral("<?xml version='1.0' encoding='%1'?>\n")
                                                     .arg(QString::fromLatin1(declared));
-            // Every taken encoding but ASCII carries the é.
+            // Every taken encoding but ASCII carries the é, Shift_JIS a
+            // word of its own whose second byte is "]".
             text += QString::fromLatin1(manyAttributes(count, "u"))
-                    + (codec == "US-ASCII" ? QStringLiteral("cafe</u>") : QStringLiteral("caf\u00e9</u>"));
+                    + (codec == "US-ASCII"    ? QStringLiteral("cafe</u>")
+                       : codec == "Shift_JIS" ? QStringLiteral("\u30AB\u30D5\u30A7\u30BE</u>")
+                                              : QStringLiteral("caf\u00e9</u>"));
             const QByteArray bytes = bom + (codec.isEmpty() ? text.toLatin1() : encoded(text.toLatin1(), codec, text));
             const Refusal expected = !refusal.isEmpty()    ? Refusal::Encoding
                                      : count > most        ? Refusal::TooManyAttributes
@@ -290,6 +298,44 @@ private slots:
         QVERIFY(zepXmlEncoding::choose(head.left(100), true));
     }
 
+    // In Shift_JIS and GB18030 a character's second byte may be "]": the
+    // guard checks the characters, not the bytes, so a CDATA section is
+    // not taken to close early (65 attributes in it are text), nor one
+    // that really closes missed.
+    void guardMultiByte_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QString>("closing"); // a character whose second byte is "]"
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QStringLiteral("\u30BE");
+        QTest::newRow("GB18030") << QByteArray("GB18030") << QStringLiteral("\u4E5A");
+    }
+    void guardMultiByte()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(QString, closing);
+        const QString declaration = QStringLiteral("<?xml version='1.0' encoding='%1'?>").arg(QString::fromLatin1(codec));
+        const QString many = QString::fromLatin1(manyAttributes(zepXmlGuard::kMaxAttributes + 1, "x"));
+        const QString inText = declaration + QStringLiteral("<u><![CDATA[") + closing + QStringLiteral("]>") + many
+                               + QStringLiteral("]]></u>");
+        const QString inMarkup = declaration + QStringLiteral("<u><![CDATA[") + closing + QStringLiteral("]]>") + many
+                                 + QStringLiteral("</x></u>");
+        QVERIFY(encoded({}, codec.constData(), inText).contains("]]>"));
+        QCOMPARE(zepXmlGuard::check(encoded({}, codec.constData(), inText)), Refusal::None);
+        QCOMPARE(zepXmlGuard::check(encoded({}, codec.constData(), inMarkup)), Refusal::TooManyAttributes);
+        QString text;
+        QString reason;
+        QVERIFY(zepXmlGuard::decode(encoded({}, codec.constData(), inText), text, reason, Nesting::Any,
+                                    zepXmlGuard::DocumentTypes::Refused));
+        QCOMPARE(text, inText);
+        // U+FFFD written in GB18030 is a character, not damage.
+        if (codec == "GB18030") {
+            const QString replacement = declaration + QStringLiteral("<u>\uFFFD</u>");
+            QVERIFY(zepXmlGuard::decode(encoded({}, "GB18030", replacement), text, reason, Nesting::Any,
+                                        zepXmlGuard::DocumentTypes::Refused));
+            QCOMPARE(text, replacement);
+        }
+    }
+
     // Bytes the chosen encoding cannot carry are damage, named.
     void guardUndecodable_data()
     {
@@ -298,6 +344,14 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("<u>\xC3\x28</u>") << "UTF-8";
         QTest::newRow("US-ASCII") << QByteArray("<?xml version='1.0' encoding='ascii'?><u>\xE9</u>") << "US-ASCII";
         QTest::newRow("UTF-16, half a unit") << QByteArray("<\0u\0/\0>\0x", 9) << "UTF-16LE";
+        QTest::newRow("Shift_JIS, no such byte") << QByteArray("<?xml version='1.0' encoding='Shift_JIS'?><u>\xFF</u>")
+                                                 << "Shift_JIS";
+        QTest::newRow("Shift_JIS, cut in a character")
+            << QByteArray("<?xml version='1.0' encoding='Shift_JIS'?><u/>\x83") << "Shift_JIS";
+        QTest::newRow("GB18030, cut in a character") << QByteArray("<?xml version='1.0' encoding='GB18030'?><u/>\x81\x30")
+                                                     << "GB18030";
+        QTest::newRow("ISO-8859-7, a byte it leaves out")
+            << QByteArray("<?xml version='1.0' encoding='ISO-8859-7'?><u>\xAE</u>") << "ISO-8859-7";
     }
     void guardUndecodable()
     {
@@ -466,6 +520,122 @@ private slots:
                 QCOMPARE(pnd.lastError(), QStringLiteral("Damaged identity file %1DeviceProfile.xml: %2")
                                               .arg(vantrixFiles(root), reason));
         }
+    }
+
+    // Every XML file a unit or a phone holds, in each encoding a unit, a
+    // phone or a Windows tool writes (declared, marked, CR LF line ends,
+    // which a text-mode read broke for UTF-16 and UTF-32), read through the
+    // real reader: it gives what xmllint reads in the same file, and what
+    // iconv made from the text. A file that declares nothing and is no
+    // UTF-8 is windows-1252 (xmllint refuses it).
+    void filesInEveryEncoding_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("iconv");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("declared");
+        QTest::addColumn<bool>("crlf");
+        QTest::addColumn<QString>("value");
+        const QString latin = QStringLiteral("Zo\u00eb M\u00fcller");
+        const QString euro = QStringLiteral("Gr\u00fc\u00dfe \u20ac");
+        const QString japanese = QStringLiteral("\u5730\u56f3\u30be");
+        const QString chinese = QStringLiteral("\u5730\u56fe \u00e9");
+        const QByteArray none;
+        const QByteArray mark16("\xFF\xFE");
+        const QByteArray mark32("\xFF\xFE\0\0", 4);
+        for (const char *file : {"DeviceProfile.xml", "APP/Unit.xml", "SYS/RestorePoint.txt"}) {
+            const auto row = [file](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(file), QLatin1String(name))));
+            };
+            row("UTF-16 with a mark, CR LF") << file << "UTF-16LE" << mark16 << "UTF-16" << true << latin;
+            row("UTF-16BE, CR LF") << file << "UTF-16BE" << none << "UTF-16" << true << chinese;
+            row("UTF-32 with a mark, CR LF") << file << "UTF-32LE" << mark32 << "UTF-32" << true << japanese;
+            row("UTF-32BE, CR LF") << file << "UTF-32BE" << none << QString() << true << latin;
+            row("UTF-8 with a mark, CR LF") << file << "UTF-8" << QByteArray("\xEF\xBB\xBF") << QString() << true << euro;
+            row("ISO-8859-1, CR LF") << file << "ISO-8859-1" << none << "ISO-8859-1" << true << latin;
+            row("windows-1252") << file << "WINDOWS-1252" << none << "windows-1252" << false << euro;
+            row("Shift_JIS, CR LF") << file << "SHIFT_JIS" << none << "Shift_JIS" << true << japanese;
+            row("GB18030") << file << "GB18030" << none << "GB18030" << false << chinese;
+            row("windows-1252 declaring nothing") << file << "WINDOWS-1252" << none << QString() << true << euro;
+        }
+    }
+    void filesInEveryEncoding()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, iconv);
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, declared);
+        QFETCH(bool, crlf);
+        QFETCH(QString, value);
+        const QString end = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        QString text = declared.isEmpty() ? QString()
+                                          : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(declared) + end;
+        QString xpath;
+        if (file == QLatin1String("APP/Unit.xml")) {
+            text += QStringLiteral("<unit>") + end + QStringLiteral("  <powerstatus>%1</powerstatus>").arg(value) + end
+                    + QStringLiteral("</unit>") + end;
+            xpath = QStringLiteral("string(//powerstatus)");
+        } else if (file == QLatin1String("DeviceProfile.xml")) {
+            text += QStringLiteral("<profile>") + end + QStringLiteral("  <device>") + end
+                    + QStringLiteral("    <serialnumber>%1</serialnumber>").arg(value) + end + QStringLiteral("  </device>") + end
+                    + QStringLiteral("</profile>") + end;
+            xpath = QStringLiteral("string(//serialnumber)");
+        } else {
+            text += QStringLiteral("<PndContent><UnitInfo>") + end + QStringLiteral("<serialnumber>%1</serialnumber>").arg(value)
+                    + end + QStringLiteral("</UnitInfo></PndContent>") + end;
+            xpath = QStringLiteral("string(//serialnumber)");
+        }
+        const QByteArray bytes = mark + zwIconvTo(text, iconv);
+        QVERIFY(bytes.size() > mark.size());
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        const QString path = file == QLatin1String("DeviceProfile.xml") ? vantrixFiles(root) + file : dir.filePath(file);
+        QVERIFY(devtest::writeFile(path, bytes));
+        // The independent reading, where xmllint takes the file.
+        const bool lint = (!declared.isEmpty() || !mark.isEmpty() || iconv == QLatin1String("UTF-8"))
+                          && !iconv.startsWith(QLatin1String("UTF-32"));
+        if (lint)
+            QCOMPARE(zwXmllintXPath(path, xpath), value);
+        QCOMPARE(zwIconvFrom(bytes.mid(mark.size()), iconv), text);
+
+        zepPnd pnd;
+        connectTo(pnd, root);
+        QString got;
+        if (file == QLatin1String("APP/Unit.xml")) {
+            // The reading as it is kept (the getter answers "100" always).
+            QVERIFY2(pnd.readUnitXml(), qPrintable(pnd.lastError()));
+            QCOMPARE(pnd.getObject(), untouched(root, value));
+            return;
+        } else if (file == QLatin1String("DeviceProfile.xml")) {
+            QVERIFY2(pnd.readVantrixInfo(), qPrintable(pnd.lastError()));
+            got = pnd.getSerialNumber();
+        } else {
+            QVERIFY2(pnd.readRestorePoint(path), qPrintable(pnd.lastError()));
+            got = pnd.getSerialNumber();
+        }
+        QCOMPARE(got, value);
+    }
+
+    // A restore point in its envelope, as the script command writes it,
+    // and a profile the device object writes, read back with their names.
+    void restorePointRoundTrips()
+    {
+        QTemporaryDir dir;
+        const QString value = QStringLiteral("S\u00e9rie \u20ac");
+        const QString file = dir.filePath(QStringLiteral("RestorePoint.txt"));
+        const QString document =
+            QStringLiteral("<PndContent><UnitInfo><serialnumber>%1</serialnumber></UnitInfo></PndContent>").arg(value);
+        QVERIFY(devtest::writeFile(file, zepKeyContainer().encode(document).toLatin1()));
+        zepPnd pnd;
+        connectTo(pnd, dir.path());
+        QVERIFY2(pnd.readRestorePoint(file), qPrintable(pnd.lastError()));
+        QCOMPARE(pnd.getSerialNumber(), value);
+        // A CR LF file of the document itself, in UTF-16.
+        QVERIFY(devtest::writeFile(file, QByteArray("\xFF\xFE") + zwIconvTo(document + QStringLiteral("\r\n"), QStringLiteral("UTF-16LE"))));
+        zepPnd again;
+        connectTo(again, dir.path());
+        QVERIFY2(again.readRestorePoint(file), qPrintable(again.lastError()));
+        QCOMPARE(again.getSerialNumber(), value);
     }
 
     // A file one byte past its kind's bound is refused unread; one at the

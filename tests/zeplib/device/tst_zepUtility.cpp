@@ -239,7 +239,12 @@ private slots:
                 qputenv(entry.toUtf8().constData(), (base.path() + "/" + entry).toUtf8());
         }
         const QString want = base.path() + "/" + expected;
-        QCOMPARE(zepUtility::privateTempFolder(), want);
+        QCOMPARE(zepUtility::privateTempFolderPath(), want);
+        // Handed out as the path through the folder held.
+        const QString held = zepUtility::privateTempFolder();
+        QVERIFY2(held.startsWith(QLatin1String("/proc/self/fd/")), qPrintable(held));
+        QCOMPARE(QFileInfo(held).canonicalFilePath(), want);
+        QCOMPARE(zepUtility::shownPath(held + "/x.zip"), want + "/x.zip");
         QFileInfo info(want);
         QVERIFY(info.isDir());
         QCOMPARE(info.ownerId(), uint(::geteuid()));
@@ -251,7 +256,7 @@ private slots:
         QVERIFY(QFile::setPermissions(want, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                 | QFileDevice::ExeOwner | QFileDevice::ReadOther
                                                 | QFileDevice::ExeOther));
-        QCOMPARE(zepUtility::privateTempFolder(), want);
+        QCOMPARE(zepUtility::privateTempFolder(), held);
         QVERIFY(QFile::exists(want + "/part.zip"));
         QVERIFY(!(QFileInfo(want).permissions() & QFileDevice::ReadOther));
     }

@@ -8,6 +8,7 @@
 #include "zepCmdProcessor.h"
 #include "zepKeyContainer.h"
 #include "zepPnd.h"
+#include "zepUtility.h"
 #include "ZWDemoDevice.h"
 #include "zwtest.h"
 
@@ -46,6 +47,9 @@ struct DemoRig
     }
 
     QString tempFolder() const { return fx.path(QStringLiteral("tmp")) + QStringLiteral("/Stashwell"); }
+    // The same folder as the library reaches it: through the folder held,
+    // as <wintemp> expands and the run's texts name it.
+    static QString heldTempFolder() { return zepUtility::privateTempFolder(); }
 };
 
 inline QString envelope(const QString &script)

@@ -23,7 +23,7 @@ QString fill(QString text, const DemoRig &rig)
 {
     return text.replace(QStringLiteral("%U"), rig.unitRoot)
         .replace(QStringLiteral("%S"), rig.cardRoot)
-        .replace(QStringLiteral("%T"), rig.tempFolder())
+        .replace(QStringLiteral("%T"), rig.heldTempFolder())
         .replace(QStringLiteral("%R"), rig.fx.root.path())
         .replace(QStringLiteral("%P"), QFileInfo(rig.fx.root.path()).path());
 }
@@ -365,7 +365,12 @@ private slots:
         const Run r = run(rig, false, QStringLiteral("insertmapname|Demo Lakes|TNDB_DETAILED_MAP\nstatus"));
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
-        QCOMPARE(r.messages, (QStringList{fill(QStringLiteral("1089:  cmd_INSERTMAPNAME Error: Could not write %U/MAP/MapLoad.xml"), rig), kDone}));
+        // With the reason the file gave.
+        const QString written = fill(QStringLiteral("1089:  cmd_INSERTMAPNAME Error: Could not write %U/MAP/MapLoad.xml: "), rig);
+        QCOMPARE(r.messages.size(), 2);
+        QVERIFY2(r.messages.at(0).startsWith(written) && r.messages.at(0).size() > written.size(),
+                 qPrintable(r.messages.at(0)));
+        QCOMPARE(r.messages.at(1), kDone);
         QVERIFY(!r.lines.contains(QStringLiteral("---[status]---")));
         QCOMPARE(insttest::Fixture::read(file), before);
     }

@@ -390,7 +390,7 @@ private slots:
         const QString shownSource = QDir::cleanPath(QString(source).replace(QStringLiteral("<unit>"), rig.unitRoot + QLatin1Char('/')));
         const QString shownDestination = QDir::cleanPath(QString(destination)
                                                              .replace(QStringLiteral("<unit>"), rig.unitRoot + QLatin1Char('/'))
-                                                             .replace(QStringLiteral("<wintemp>"), rig.tempFolder()));
+                                                             .replace(QStringLiteral("<wintemp>"), rig.heldTempFolder()));
         QVERIFY2(r.lines.contains(QStringLiteral("   Copying %1 to %2 - %3").arg(shownSource, shownDestination, ok ? "Success" : "Failed!")),
                  qPrintable(r.lines.join('\n')));
         QVERIFY(r.lines.contains(QStringLiteral("---[status]---")));

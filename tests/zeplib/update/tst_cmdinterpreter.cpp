@@ -11,12 +11,12 @@ using cmdtest::DemoRig;
 
 namespace {
 
-// The unit and card roots and the temporary folder in expected texts.
+// The unit and card roots and the temporary folder (held) in expected texts.
 QString fillPaths(QString text, const DemoRig &rig)
 {
     return text.replace(QStringLiteral("%U"), rig.unitRoot)
         .replace(QStringLiteral("%S"), rig.cardRoot)
-        .replace(QStringLiteral("%T"), rig.tempFolder());
+        .replace(QStringLiteral("%T"), rig.heldTempFolder());
 }
 
 QStringList fillPaths(QStringList texts, const DemoRig &rig)
@@ -292,9 +292,10 @@ private slots:
         QString missing;
         const QStringList all = cmdtest::lines(log);
         QVERIFY2(cmdtest::inOrder(all,
-                                  fillPaths(QStringList{QStringLiteral("<unit_drive> = %U"), QStringLiteral("<unit> = %U/"),
-                                                   QStringLiteral("<sddrive> = %S/")},
-                                       rig),
+                                  fillPaths(QStringList{QStringLiteral("<wintemp> = %T (%1)").arg(rig.tempFolder()),
+                                                        QStringLiteral("<unit_drive> = %U"), QStringLiteral("<unit> = %U/"),
+                                                        QStringLiteral("<sddrive> = %S/")},
+                                            rig),
                                   &missing),
                  qPrintable(missing));
         QVERIFY(!all.contains(QStringLiteral("---NO PND Connected ------")));
@@ -350,7 +351,7 @@ private slots:
         const QStringList links = proc.GetHttpLinks(
             cmdtest::envelope(QStringLiteral("http|http://h/f.zip|<unit>f.zip\n#ifnexist|<unit>\nhttp|http://h/g.zip|<wintemp>\\g.zip")));
         QCOMPARE(links, (QStringList{QStringLiteral("http://h/f.zip | %1/f.zip").arg(odd),
-                                     QStringLiteral("http://h/g.zip | %1/g.zip").arg(rig.tempFolder())}));
+                                     QStringLiteral("http://h/g.zip | %1/g.zip").arg(rig.heldTempFolder())}));
         QCOMPARE(proc.commands().size(), 3);
     }
 

@@ -8,6 +8,7 @@
 #include "zepMapLoad.h"
 #include "zepXmlGuard.h"
 #include "ziptestsupport.h"
+#include "zwencodings.h"
 
 #include <QTemporaryDir>
 
@@ -187,6 +188,133 @@ private slots:
         for (const auto &item : again.items())
             read << item->name() + "|" + item->type();
         QCOMPARE(read, left);
+    }
+
+    // A list in any encoding a unit or a Windows tool writes is read with
+    // its names and rewritten in that same encoding, with its mark and
+    // declaration, so that iconv reads every name back and xmllint finds
+    // the file well-formed with the new entry in it; CR LF comes back as
+    // LF. A list that declares nothing and is no UTF-8 is windows-1252.
+    void encodings_data()
+    {
+        QTest::addColumn<QString>("iconv");       // iconv's name of the bytes
+        QTest::addColumn<QByteArray>("mark");     // byte-order mark, as iconv writes it
+        QTest::addColumn<QString>("declared");    // empty: no declaration
+        QTest::addColumn<bool>("crlf");
+        QTest::addColumn<QString>("listed");      // a name in the list
+        QTest::addColumn<QString>("inserted");    // the name an install adds
+        const QString latin = QStringLiteral("Zo\u00eb M\u00fcller.img");
+        const QString euro = QStringLiteral("Gr\u00fc\u00dfe \u20ac.img");
+        const QString polish = QStringLiteral("\u0141\u00f3d\u017a.img");
+        const QString japanese = QStringLiteral("\u5730\u56f3 \u30be.img");
+        const QString chinese = QStringLiteral("\u5730\u56fe \u00e9.img");
+        const QByteArray none;
+        QTest::newRow("UTF-8") << "UTF-8" << none << QString() << false << latin << japanese;
+        QTest::newRow("UTF-8 with a mark, CR LF") << "UTF-8" << QByteArray("\xEF\xBB\xBF") << "UTF-8" << true << euro << chinese;
+        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << none << "ISO-8859-1" << false << latin << QStringLiteral("\u00c5land.img");
+        QTest::newRow("ISO-8859-1, CR LF") << "ISO-8859-1" << none << "iso-8859-1" << true << latin << latin;
+        QTest::newRow("ISO-8859-15") << "ISO-8859-15" << none << "ISO-8859-15" << false << euro << latin;
+        QTest::newRow("ISO-8859-2") << "ISO-8859-2" << none << "ISO-8859-2" << false << polish << polish;
+        QTest::newRow("windows-1252") << "WINDOWS-1252" << none << "windows-1252" << true << euro << latin;
+        QTest::newRow("windows-1250") << "WINDOWS-1250" << none << "windows-1250" << false << polish << polish;
+        QTest::newRow("Shift_JIS") << "SHIFT_JIS" << none << "Shift_JIS" << true << japanese << japanese;
+        QTest::newRow("GB18030") << "GB18030" << none << "GB18030" << false << chinese << japanese;
+        QTest::newRow("UTF-16 with a mark, CR LF") << "UTF-16LE" << QByteArray("\xFF\xFE") << "UTF-16" << true
+                                                   << latin << japanese;
+        QTest::newRow("UTF-16BE without a mark") << "UTF-16BE" << none << "UTF-16" << false << chinese << latin;
+        QTest::newRow("UTF-16LE, no declaration, CR LF") << "UTF-16LE" << none << QString() << true << latin << euro;
+        QTest::newRow("UTF-32 with a mark, CR LF") << "UTF-32LE" << QByteArray("\xFF\xFE\0\0", 4) << "UTF-32" << true
+                                                   << japanese << latin;
+        QTest::newRow("UTF-32BE with a mark") << "UTF-32BE" << QByteArray("\0\0\xFE\xFF", 4) << QString() << false
+                                              << latin << chinese;
+        QTest::newRow("windows-1252 declaring nothing") << "WINDOWS-1252" << none << QString() << true << euro << latin;
+    }
+    void encodings()
+    {
+        QFETCH(QString, iconv);
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, declared);
+        QFETCH(bool, crlf);
+        QFETCH(QString, listed);
+        QFETCH(QString, inserted);
+        const QString end = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        const QString head = declared.isEmpty() ? QString()
+                                                : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(declared) + end;
+        const QString text = head + QStringLiteral("<mapload note=\"%1\">").arg(listed) + end
+                             + QStringLiteral("    <mapfilelist>") + end
+                             + QStringLiteral("        <mapfile name=\"%1\" type=\"detailed_map\"/>").arg(listed) + end
+                             + QStringLiteral("    </mapfilelist>") + end + QStringLiteral("</mapload>") + end;
+        const QByteArray bytes = mark + zwIconvTo(text, iconv);
+        QVERIFY(bytes.size() > mark.size());
+        QVERIFY(writeFile(m_path, bytes));
+
+        zepMapLoad maps;
+        QString error;
+        QVERIFY2(maps.readMapList(m_path, error), qPrintable(error));
+        QCOMPARE(maps.items().size(), 1);
+        QCOMPARE(maps.items().at(0)->name(), listed);
+        QVERIFY2(maps.insertMapName(inserted + QStringLiteral(" 2"), QStringLiteral("poi")), qPrintable(maps.writeError()));
+
+        const QByteArray written = readFile(m_path);
+        QVERIFY(written.startsWith(mark));
+        bool ok = false;
+        const QString back = zwIconvFrom(written.mid(mark.size()), iconv, &ok);
+        QVERIFY2(ok, "iconv finds bytes the encoding cannot carry");
+        QString expected = text;
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        expected.replace(QStringLiteral("    <mapfilelist>\n        <mapfile name=\"%1\" type=\"detailed_map\"/>\n    </mapfilelist>")
+                             .arg(listed),
+                         QStringLiteral("    <mapfilelist>\n            <mapfile name=\"%1\" type=\"detailed_map\"/>\n"
+                                        "            <mapfile name=\"%2 2\" type=\"poi\"/>\n        </mapfilelist>\n")
+                             .arg(listed, inserted));
+        QCOMPARE(back, expected);
+        // xmllint reads what the declaration or mark names (a list that
+        // names nothing is UTF-8 to it, UTF-16 needs one or the other, and
+        // UTF-32 it does not read).
+        const bool lint = (!declared.isEmpty() || !mark.isEmpty() || iconv == QLatin1String("UTF-8"))
+                          && !iconv.startsWith(QLatin1String("UTF-32"));
+        if (lint) {
+            QCOMPARE(zwXmllintErrors(m_path), QString());
+            QCOMPARE(zwXmllintXPath(m_path, QStringLiteral("string(//mapfile[2]/@name)")), inserted + QStringLiteral(" 2"));
+            QCOMPARE(zwXmllintXPath(m_path, QStringLiteral("string(/mapload/@note)")), listed);
+        }
+        zepMapLoad again;
+        QVERIFY2(again.readMapList(m_path, error), qPrintable(error));
+        QCOMPARE(again.items().size(), 2);
+        QCOMPARE(again.items().at(1)->name(), inserted + QStringLiteral(" 2"));
+    }
+
+    // A name the list's encoding cannot hold fails the change, says why,
+    // and leaves the file as it was.
+    void nameTheEncodingCannotHold_data()
+    {
+        QTest::addColumn<QString>("iconv");
+        QTest::addColumn<QString>("declared");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << "ISO-8859-1" << QStringLiteral("\u0141\u00f3d\u017a") << QStringLiteral("\u0141");
+        QTest::newRow("Shift_JIS") << "SHIFT_JIS" << "Shift_JIS" << QStringLiteral("Caf\u00e9") << QStringLiteral("\u00e9");
+        QTest::newRow("windows-1250") << "WINDOWS-1250" << "windows-1250" << QStringLiteral("\u20ac\U0001F600")
+                                      << QStringLiteral("\U0001F600");
+    }
+    void nameTheEncodingCannotHold()
+    {
+        QFETCH(QString, iconv);
+        QFETCH(QString, declared);
+        QFETCH(QString, name);
+        QFETCH(QString, missing);
+        const QByteArray before = zwIconvTo(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<r>\n<mapfilelist>\n"
+                                                           "<mapfile name=\"a\" type=\"t\"/>\n</mapfilelist>\n</r>\n")
+                                                .arg(declared),
+                                            iconv);
+        QVERIFY(writeFile(m_path, before));
+        zepMapLoad maps;
+        QString error;
+        QVERIFY2(maps.readMapList(m_path, error), qPrintable(error));
+        QVERIFY(!maps.insertMapName(name, QStringLiteral("poi")));
+        QCOMPARE(maps.writeError(), QStringLiteral("its encoding (%1) cannot hold \"%2\"").arg(declared, missing));
+        QCOMPARE(readFile(m_path), before);
+        QCOMPARE(tree(m_dir->path()), QStringList{"MapLoad.xml"});
     }
 
     // Damaged or foreign files are refused, and nothing is written to them.

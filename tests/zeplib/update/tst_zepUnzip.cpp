@@ -300,6 +300,8 @@ private slots:
         QTest::newRow("backslash inside") << "a\\..\\..\\evil.txt";
         QTest::newRow("backslash absolute") << "\\evil.txt";
         QTest::newRow("nothing left") << "./";
+        // Written as "a" it would answer true for a file it never made.
+        QTest::newRow("zero character") << QStringLiteral("a%1b.txt").arg(QChar(0));
     }
     void unsafeNames()
     {
@@ -311,9 +313,86 @@ private slots:
         Recorder rec(unzip);
         QVERIFY(unzip.setZipFile(path));
         QVERIFY(!unzip.unzip(dest));
-        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(name));
+        QCOMPARE(unzip.errorString(),
+                 QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(QString(name).replace(QChar(0), "\\0")));
         QVERIFY(rec.events.isEmpty());
         QCOMPARE(tree(m_dir->path()), QStringList{"evil.zip"});
+    }
+
+    // Where the destination does not tell names apart by case (a device
+    // drive; a FAT volume, found by a lookup), two entries that differ
+    // only in case would be one file: refused before anything is written,
+    // naming both. Elsewhere both are written; a name repeated as it
+    // stands is the later entry's file.
+    void caseClash_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("onDrive");
+        QTest::addColumn<QString>("error"); // %D the destination; empty: extracted
+        QTest::addColumn<QStringList>("written");
+        const QString clash = QStringLiteral("zepUnzip.unzip error: README.txt would overwrite Readme.TXT: %D does not "
+                                             "tell names apart by case");
+        QTest::newRow("on a drive") << QStringList{"Readme.TXT", "README.txt"} << true << clash << QStringList();
+        QTest::newRow("in folders of other cases")
+            << QStringList{"Docs/a.txt", "DOCS/A.TXT"} << true
+            << "zepUnzip.unzip error: DOCS/A.TXT would overwrite Docs/a.txt: %D does not tell names apart by case"
+            << QStringList();
+        QTest::newRow("here, names told apart")
+            << QStringList{"Readme.TXT", "README.txt"} << false << QString() << QStringList{"README.txt", "Readme.TXT"};
+        // Two files that stay two (here on a folder that tells the cases
+        // apart, the folders stay two as well).
+        QTest::newRow("one folder in two cases")
+            << QStringList{"Docs/a.txt", "DOCS/b.txt"} << true << QString()
+            << QStringList{"DOCS/", "DOCS/b.txt", "Docs/", "Docs/a.txt"};
+        QTest::newRow("a name repeated") << QStringList{"same.txt", "same.txt"} << true << QString()
+                                         << QStringList{"same.txt"};
+    }
+    void caseClash()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, onDrive);
+        QFETCH(QString, error);
+        QFETCH(QStringList, written);
+        QList<QPair<QString, QByteArray>> entries;
+        for (int i = 0; i < names.size(); ++i)
+            entries.append({names.at(i), QByteArray::number(i)});
+        const QString path = m_dir->filePath(QStringLiteral("case.zip"));
+        QVERIFY(craftZip(path, entries));
+        const QString dest = m_dir->filePath(QStringLiteral("dest"));
+        QVERIFY(QDir().mkpath(dest));
+        zepUnzip unzip;
+        if (onDrive)
+            unzip.setDrive(dest);
+        QVERIFY(unzip.setZipFile(path));
+        QCOMPARE(unzip.unzip(dest), error.isEmpty());
+        QCOMPARE(unzip.errorString(), QString(error).replace(QLatin1String("%D"), dest));
+        QCOMPARE(tree(dest), written);
+        if (written.contains(QStringLiteral("same.txt")))
+            QCOMPARE(readFile(dest + QStringLiteral("/same.txt")), QByteArray("1"));
+    }
+
+    // On a real FAT volume, without a drive named, the lookup finds that
+    // the names are one: refused, nothing written.
+    void caseClashOnFat()
+    {
+        QString reason;
+        bool missingTools = false;
+        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
+            QVERIFY2(!missingTools, qPrintable(reason));
+            QSKIP(qPrintable(reason));
+        }
+        zwtest::FatVolume volume;
+        const QString mount = m_dir->filePath(QStringLiteral("fat"));
+        QVERIFY(volume.mount(m_dir->filePath(QStringLiteral("fat.img")), mount, 4 * 1024 * 1024));
+        QVERIFY(QDir().mkpath(mount + QStringLiteral("/Maps")));
+        const QString path = m_dir->filePath(QStringLiteral("case.zip"));
+        QVERIFY(craftZip(path, {{"Readme.TXT", "first"}, {"README.txt", "second"}}));
+        zepUnzip unzip;
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(!unzip.unzip(mount + QStringLiteral("/Maps")));
+        QVERIFY2(unzip.errorString().contains(QLatin1String("README.txt would overwrite Readme.TXT")),
+                 qPrintable(unzip.errorString()));
+        QCOMPARE(tree(mount + QStringLiteral("/Maps")), QStringList());
     }
 
     void backslashSeparators()
@@ -589,9 +668,12 @@ z.close()
         QTest::addColumn<qint64>("needed");   // 0: fits
         const qint64 margin = qint64(zepSpaceCheck::kMargin);
         const int k = 100 * 1024;
-        QTest::newRow("fits") << 3 << k << 4096 << 0 << 3 * qint64(k) + margin << qint64(0);
-        QTest::newRow("a byte short") << 3 << k << 4096 << 0 << 3 * qint64(k) + margin - 1 << 3 * qint64(k) + margin;
-        QTest::newRow("in whole blocks") << 100 << 1 << 65536 << 0 << qint64(5 * 1024 * 1024) << 100 * 65536 + margin;
+        // Without files there, the destination is made too: one block.
+        QTest::newRow("fits") << 3 << k << 4096 << 0 << 3 * qint64(k) + 4096 + margin << qint64(0);
+        QTest::newRow("a byte short") << 3 << k << 4096 << 0 << 3 * qint64(k) + 4096 + margin - 1
+                                      << 3 * qint64(k) + 4096 + margin;
+        QTest::newRow("in whole blocks") << 100 << 1 << 65536 << 0 << qint64(5 * 1024 * 1024)
+                                         << 101 * 65536 + margin;
         QTest::newRow("replacing what is there") << 3 << k << 4096 << 3 << qint64(k) + margin << qint64(0);
         QTest::newRow("replacing some of it") << 3 << k << 4096 << 1 << 2 * qint64(k) + margin - 1 << 2 * qint64(k) + margin;
     }
@@ -640,6 +722,78 @@ z.close()
         // Nothing was made, not even the destination, and nothing reported.
         QCOMPARE(tree(m_dir->path()), before);
         QVERIFY(rec.events.isEmpty());
+    }
+
+    // What an extraction really takes: a name repeated is one file (10,000
+    // entries of "same.bin" in 3 blocks), and its files and folders, those
+    // of the paths and the destination too, count against the free file
+    // records where the volume limits them (300 files where 200 are free:
+    // refused, nothing written, the message telling both numbers).
+    void freeRecords_data()
+    {
+        QTest::addColumn<QStringList>("names"); // each entry 1 KB
+        QTest::addColumn<bool>("onDrive");      // names case-blind
+        QTest::addColumn<bool>("limited");
+        QTest::addColumn<int>("records");       // free, where limited
+        QTest::addColumn<int>("blocks");        // free blocks of 4 KB beyond the margin
+        QTest::addColumn<QString>("error");     // %D the destination; empty: extracted
+        QStringList many;
+        for (int i = 0; i < 300; ++i)
+            many << QStringLiteral("f%1").arg(i);
+        QTest::newRow("300 files, 200 records")
+            << many << false << true << 200 << 1000
+            << "zepUnzip.unzip error: Not enough space on %D: 301 files and folders needed, 200 free";
+        QTest::newRow("300 files, 301 records") << many << false << true << 301 << 1000 << QString();
+        QTest::newRow("300 files, no limit") << many << false << false << 0 << 1000 << QString();
+        const QStringList nested{"a/b/c/f1", "a/b/f2", "a/f3"};
+        QTest::newRow("folders of the paths, one short")
+            << nested << false << true << 6 << 100
+            << "zepUnzip.unzip error: Not enough space on %D: 7 files and folders needed, 6 free";
+        QTest::newRow("folders of the paths") << nested << false << true << 7 << 100 << QString();
+        QTest::newRow("folders in two cases, on a drive")
+            << nested + QStringList{"A/B/f4"} << true << true << 8 << 100 << QString();
+        QTest::newRow("10,000 times one name")
+            << QStringList(10000, QStringLiteral("same.bin")) << false << true << 3 << 3 << QString();
+    }
+    void freeRecords()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, onDrive);
+        QFETCH(bool, limited);
+        QFETCH(int, records);
+        QFETCH(int, blocks);
+        QFETCH(QString, error);
+        const QString dest = m_dir->filePath(QStringLiteral("out"));
+        QList<QPair<QString, QByteArray>> entries;
+        for (int i = 0; i < names.size(); ++i)
+            entries.append({names.at(i), QByteArray(1024, char('a' + i % 26))});
+        const QString path = m_dir->filePath(QStringLiteral("records.zip"));
+        QVERIFY(craftZip(path, entries));
+        const QStringList before = tree(m_dir->path());
+        zepSpaceCheck::setProbe([&](const QString &, zepSpaceCheck::Volume &volume) {
+            volume = {7, zepSpaceCheck::kMargin + quint64(blocks) * 4096, 4096, limited, quint64(records)};
+            return true;
+        });
+        const auto reset = qScopeGuard([] { zepSpaceCheck::setProbe({}); });
+        zepUnzip unzip;
+        if (onDrive)
+            unzip.setDrive(m_dir->path());
+        QVERIFY(unzip.setZipFile(path));
+        QCOMPARE(unzip.unzip(dest), error.isEmpty());
+        QCOMPARE(unzip.errorString(), QString(error).replace(QLatin1String("%D"), dest));
+        QCOMPARE(unzip.lackedSpace(), !error.isEmpty());
+        if (!error.isEmpty()) {
+            QCOMPARE(unzip.writeErrno(), ENOSPC);
+            QCOMPARE(tree(m_dir->path()), before);
+            return;
+        }
+        QStringList files = tree(dest);
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&](const QString &f) { return QFileInfo(dest + '/' + f).isDir(); }),
+                    files.end());
+        QCOMPARE(files.size(), QSet<QString>(names.begin(), names.end()).size());
+        if (names.size() == 10000)
+            QCOMPARE(readFile(dest + QStringLiteral("/same.bin")), QByteArray(1024, char('a' + 9999 % 26)));
     }
 
     // On a real small volume (a FAT image of 4 MB), an archive of 261 KB

@@ -5,6 +5,7 @@
 #include "httptestsupport.h"
 #include "zwcpuclock.h"
 #include "zwtest.h"
+#include "zwencodings.h"
 
 #include "WebStandIn.h"
 #include "zepWebInterface.h"
@@ -206,6 +207,76 @@ private slots:
         QCOMPARE(out, text);
         if (ok)
             QCOMPARE(map.size(), entries);
+    }
+
+    // A reply is read in the encoding its XML declares or its bytes mark
+    // (made here by iconv), its accents and its wide characters kept; one
+    // in an encoding no reader takes, or with bytes its encoding cannot
+    // carry, is a failure (0x1003) that names why, never a reply read
+    // wrong. The geocoder's replies come the same way.
+    void replyEncodings_data()
+    {
+        QTest::addColumn<QString>("iconv");    // iconv's name of the bytes
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QString>("declared"); // empty: no declaration
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("failure");  // empty: read
+        const QString latin = QStringLiteral("Zo\u00eb M\u00fcller");
+        const QString euro = QStringLiteral("Gr\u00fc\u00dfe \u20ac");
+        const QString japanese = QStringLiteral("\u5730\u56f3\u30be");
+        const QByteArray none;
+        QTest::newRow("UTF-8") << "UTF-8" << none << QString() << latin << QString();
+        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << none << "ISO-8859-1" << latin << QString();
+        QTest::newRow("windows-1252") << "WINDOWS-1252" << none << "windows-1252" << euro << QString();
+        QTest::newRow("UTF-16 with a mark") << "UTF-16LE" << QByteArray("\xFF\xFE") << "utf-16" << japanese << QString();
+        QTest::newRow("UTF-16BE, declared") << "UTF-16BE" << none << "UTF-16" << latin << QString();
+        QTest::newRow("UTF-32 with a mark") << "UTF-32LE" << QByteArray("\xFF\xFE\0\0", 4) << QString() << euro << QString();
+        QTest::newRow("Shift_JIS") << "SHIFT_JIS" << none << "Shift_JIS" << japanese << QString();
+        // ASCII text declaring UTF-7, as a writer that keeps markup direct
+        // makes it.
+        QTest::newRow("UTF-7") << "US-ASCII" << none << "UTF-7" << QStringLiteral("Zoe")
+                               << "zepHttp.getWebSoap: the reply is not read: the document's encoding \"UTF-7\" is not read";
+        QTest::newRow("Latin-1 bytes declaring nothing")
+            << "ISO-8859-1" << none << QString() << latin
+            << "zepHttp.getWebSoap: the reply is not read: the document holds bytes that its encoding (UTF-8) cannot carry";
+    }
+    void replyEncodings()
+    {
+        QFETCH(QString, iconv);
+        QFETCH(QByteArray, mark);
+        QFETCH(QString, declared);
+        QFETCH(QString, name);
+        QFETCH(QString, failure);
+        const QString doc = QStringLiteral("<ZephraneGPS><User><Name>%1</Name><Status>1</Status></User></ZephraneGPS>").arg(name);
+        const QString declaration =
+            declared.isEmpty() ? QString() : QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(declared);
+        QString envelope = QString::fromUtf8(soapReply(QStringLiteral("authenticate"), doc));
+        envelope.replace(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"), declaration);
+        const QByteArray bytes = mark + zwIconvTo(envelope, iconv);
+        QVERIFY(bytes.size() > mark.size());
+        QVERIFY(m_web.setRoute(QStringLiteral("/authenticate.asmx"), Reply::text(bytes)));
+        zepWebInterface web;
+        QSignalSpy spy(&web, &zepBase::log);
+        Map map;
+        QString out;
+        QCOMPARE(web.AuthenticateUser(QStringLiteral("u"), QStringLiteral("p"), map, out), failure.isEmpty());
+        if (!failure.isEmpty()) {
+            QCOMPARE(web.getLastErrorCode(), 0x1003);
+            QCOMPARE(web.lastError(), failure);
+            QVERIFY(out.isEmpty());
+            return;
+        }
+        QCOMPARE(out, doc);
+        QCOMPARE(map.value(QStringLiteral("name")), name);
+
+        // The geocoder's reply, a GET, in the same bytes.
+        QString geo = declaration + QStringLiteral("<r><City>%1</City></r>").arg(name);
+        QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"),
+                               Reply::text(mark + zwIconvTo(geo, iconv))));
+        Map place;
+        QString reply;
+        QVERIFY2(web.getReverseGeoLocation(1, 2, place, reply), qPrintable(web.lastError()));
+        QCOMPARE(place.value(QStringLiteral("city")), name);
     }
 
     void nonAsciiStrippedBeforeSendAndLog()

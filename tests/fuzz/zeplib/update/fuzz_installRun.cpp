@@ -24,6 +24,7 @@
 #include "zepUtility.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QNetworkProxy>
 #include <QTcpServer>
 
@@ -77,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString unit = fuzz::freshFolder(QStringLiteral("UNIT"));
     const QString card = fuzz::freshFolder(QStringLiteral("CARD"));
     const QString outside = fuzz::freshFolder(QStringLiteral("outside"));
+    // The folder held, reached through its descriptor.
     const QString temp = zepUtility::privateTempFolder();
-    fuzz::check(!temp.isEmpty() && temp.startsWith(g_box), "no private temporary folder in the box");
+    fuzz::check(!temp.isEmpty() && QFileInfo(temp).canonicalFilePath().startsWith(g_box),
+                "no private temporary folder in the box");
     QDir(temp).removeRecursively();
     fuzz::writeFile(unit + QStringLiteral("/SYS/USBTRANS/Unit_ID.dat"),
                     QByteArrayLiteral("Serial Number=0783A1B2C3D4\r\nFirmware Version=5.10.2\r\n"));
