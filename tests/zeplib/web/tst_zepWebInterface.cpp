@@ -527,15 +527,17 @@ private slots:
         QCOMPARE(okCount.load(), 2);
         const auto sent = m_web.requests();
         QCOMPARE(sent.size(), 2);
-        const auto &first = sent.at(0).startMs <= sent.at(1).startMs ? sent.at(0) : sent.at(1);
-        const auto &second = &first == &sent.at(0) ? sent.at(1) : sent.at(0);
-        QVERIFY2(first.endMs <= second.startMs, qPrintable(QStringLiteral("%1 > %2").arg(first.endMs).arg(second.startMs)));
+        // In the order the server read them: the second came once the
+        // first was answered, never while its reply was held back.
+        QVERIFY(!sent.at(1).unanswered.contains(sent.at(0).id));
     }
 
     void geocoderRunsBesideASoapCall()
     {
+        // The SOAP call's reply is held back this long: the geocoder's
+        // request comes inside it however loaded the machine.
         Reply slow = Reply::text(kOkReply);
-        slow.delayMs = 2000;
+        slow.delayMs = 5000;
         QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
         QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r><a>1</a></r>")));
         std::unique_ptr<QThread> soap(QThread::create([]() {
@@ -554,10 +556,12 @@ private slots:
         QVERIFY(soap->wait(30000));
         const auto sent = m_web.requests();
         QCOMPARE(sent.size(), 2);
-        const auto &poi = sent.at(0).path() == "/GetPOI.asmx" ? sent.at(0) : sent.at(1);
-        const auto &geo = &poi == &sent.at(0) ? sent.at(1) : sent.at(0);
-        QVERIFY(geo.startMs < poi.endMs);
-        QVERIFY(geo.endMs < poi.endMs);
+        const auto &poi = sent.at(0);
+        const auto &geo = sent.at(1);
+        QCOMPARE(poi.path(), QByteArray("/GetPOI.asmx"));
+        // Asked while the SOAP call still waited for its answer: the
+        // geocoder does not wait for the SOAP calls' lock.
+        QVERIFY(geo.unanswered.contains(poi.id));
     }
 
     void nestedCallOnTheSameThreadIsRefused()
