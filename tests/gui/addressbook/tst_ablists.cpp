@@ -93,13 +93,15 @@ private slots:
         PageFixture f;
         auto *country = f.in<QComboBox>("addPOIForm", "cbCountryType");
         auto *states = f.in<QComboBox>("addPOIForm", "cbStateType");
-        auto *stateModel = states->model();
+        // A QPointer: a new model could take a deleted one's address.
+        const QPointer<QAbstractItemModel> stateModel = states->model();
         // From the other list first, so the change is seen.
         country->setCurrentIndex(index == 1 ? 0 : 1);
         country->setCurrentIndex(index);
         QCOMPARE(texts(states), codes);
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtState")->text(), caption);
-        QCOMPARE(states->model(), stateModel);
+        QVERIFY(stateModel);
+        QCOMPARE(states->model(), stateModel.data());
         // The caption is written into the POI pane only.
         QCOMPARE(f.in<QLineEdit>("addPOIBrazilForm", "edtState")->text(), QStringLiteral("State"));
     }
