@@ -27,9 +27,9 @@ inline QByteArray zwReadFile(const QString &path, const QByteArray &missing = QB
 }
 
 // A QTemporaryDir template for a test that commits thousands of files: on
-// the memory file system (/dev/shm) where it can be written, where the sync
-// to disk of every commit costs nothing; a disk that other tests keep busy
-// makes each sync wait its turn. Else in the temporary folder.
+// the memory file system (/dev/shm) when it can be written there, where a
+// commit's sync to disk costs nothing, else in the temporary folder. On a
+// disk that other tests keep busy each sync waits its turn.
 inline QString zwMemoryFolderTemplate(const QString &name)
 {
     const QString shm = QStringLiteral("/dev/shm");
