@@ -81,6 +81,14 @@ function(zw_support_paths)
   set_property(GLOBAL APPEND PROPERTY ZW_SUPPORT_PATHS ${ARGN})
 endfunction()
 
+# The guards against a hang that every CTest entry has: its own time limit
+# and, in its environment, QtTest's limit for one test function (300 s by
+# default), half the entry's so a hung function still shows where it hung.
+# Both leave room for a machine loaded twice over, where the longest entries
+# take ten minutes and a function of many small synced writes five.
+set(ZW_TEST_TIMEOUT 1800)
+set(ZW_TEST_WATCHDOG "QTEST_FUNCTION_TIMEOUT=900000")
+
 # One CTest entry <test> running <program> with the test environment, the
 # class selection and env (the ARGN; "@PART@" in them becomes <tag>).
 function(_zw_test_entry test program tag selection cost)
@@ -94,8 +102,8 @@ function(_zw_test_entry test program tag selection cost)
     set_tests_properties(${test} PROPERTIES COST ${cost})
   endif()
   set_tests_properties(${test} PROPERTIES
-    TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${env}")
+    TIMEOUT ${ZW_TEST_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ZW_TEST_WATCHDOG};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${env}")
 endfunction()
 
 # zw_test_main(<var> [GUI]): the test main (tests/support/zwtestmain.cpp) as

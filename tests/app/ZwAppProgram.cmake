@@ -30,9 +30,9 @@ function(zw_app_program name)
 
   add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
   set(env "QT_QPA_PLATFORM=${ARG_PLATFORM}" "ZW_PROGRAM_DIR=${program_dir}"
-    "XDG_CONFIG_HOME=${xdg}/config" "XDG_DATA_HOME=${xdg}/data" ${ARG_ENV}
+    "XDG_CONFIG_HOME=${xdg}/config" "XDG_DATA_HOME=${xdg}/data" ${ARG_ENV} ${ZW_TEST_WATCHDOG}
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${env}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ZW_TEST_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()

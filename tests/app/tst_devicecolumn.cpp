@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -134,13 +135,15 @@ private slots:
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
         const auto window = shownWithFirstUnit();
         QVERIFY(window);
-        QToolBoxEx *box = window->toolBox();
+        // A QPointer throughout: pages built anew could take the old
+        // pages' address.
+        const QPointer<QToolBoxEx> box = window->toolBox();
         if (page != box->currentIndex())
             box->page(page)->tabButton()->click();
         QCOMPARE(box->currentIndex(), page);
         // Where each page stands once its slide has ended, as the user sees them.
         QTRY_VERIFY_WITH_TIMEOUT(box->findChildren<QPropertyAnimation *>().isEmpty(), 5000);
-        const QList<int> places = apptest::pagePlaces(box);
+        const QList<int> places = apptest::pagePlaces(box.data());
 
         apptest::mgr()->ChangeLanguage(1);
         QTRY_COMPARE_WITH_TIMEOUT(box->page(page)->tabButton()->text(),
@@ -149,9 +152,10 @@ private slots:
                                                QStringLiteral("Informations sur l'appareil")})
                                       .at(page),
                                   5000);
-        QCOMPARE(window->toolBox(), box);
+        QVERIFY(box);
+        QCOMPARE(window->toolBox(), box.data());
         QCOMPARE(box->currentIndex(), page);
-        QCOMPARE(apptest::pagePlaces(box), places);
+        QCOMPARE(apptest::pagePlaces(box.data()), places);
         apptest::mgr()->ChangeLanguage(0);
     }
 
@@ -169,7 +173,8 @@ private slots:
         apptest::ActiveProfile active(QStringLiteral("tester"), threeUnits());
         const auto window = shownWithFirstUnit();
         QVERIFY(window);
-        auto *tree = window->toolBox()->findChild<ZWTreeWidget *>();
+        // The first unit's tree goes with its pages at the switch below.
+        const QPointer<ZWTreeWidget> tree = window->toolBox()->findChild<ZWTreeWidget *>();
         tree->finishFill();
         const QList<QTreeWidgetItem *> homes = tree->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1);
         QCOMPARE(homes.size(), 1);
@@ -200,8 +205,12 @@ private slots:
         QCOMPARE(held.first().first().toInt(), 1);
         QCOMPARE(active.profile().sActSn, QStringLiteral("0801BBB"));
 
+        // The second unit's tree: its own entry, not yet the dragged one.
         auto *target = window->toolBox()->findChild<ZWTreeWidget *>();
-        QVERIFY(target != tree);
+        QVERIFY(target);
+        target->finishFill();
+        QCOMPARE(target->findItems(QStringLiteral("Office"), Qt::MatchExactly | Qt::MatchRecursive, 1).size(), 1);
+        QVERIFY(target->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty());
         const QPoint at = target->viewport()->rect().center();
         QDragEnterEvent into(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target->viewport(), &into);
@@ -250,13 +259,13 @@ private slots:
         QCOMPARE(window->currentDeviceIndex(), 0);
         QCOMPARE(window->nameBand()->text(), QStringLiteral("Unit 0783AAA ")); // no serial row: the record's name
         QCOMPARE(active.profile().sActSn, QStringLiteral("0783AAA"));
-        QToolBoxEx *box = window->toolBox();
+        const QPointer<QToolBoxEx> box = window->toolBox();
         QVERIFY(box);
         QCOMPARE(box->objectName(), QStringLiteral("ZW_Toolbox"));
         QVERIFY(box->isAnimated());
         QCOMPARE(box->count(), 3);
         QCOMPARE(window->pageStack()->count(), 1);
-        QCOMPARE(window->pageStack()->currentWidget(), box);
+        QCOMPARE(window->pageStack()->currentWidget(), box.data());
         QVERIFY(window->deviceColumn()->styleSheet().contains(QStringLiteral("url(:/Resources/device1.png)")));
         QCOMPARE(iconImage(window->deviceColumn()->item(0)->icon()), resourceImage(":/Resources/devices_4.3_d.png"));
 
@@ -266,7 +275,10 @@ private slots:
         QCOMPARE(window->currentDeviceIndex(), 1);
         QCOMPARE(window->nameBand()->text(), QStringLiteral("Car "));
         QCOMPARE(active.profile().sActSn, QStringLiteral("0801BBB"));
-        QVERIFY(window->toolBox() != box);
+        // The old pages are on their way out; the new ones stand.
+        QVERIFY(window->toolBox());
+        QVERIFY(window->toolBox() != box.data());
+        QTRY_VERIFY(!box);
         QCOMPARE(window->pageStack()->count(), 1);
         QCOMPARE(iconImage(window->deviceColumn()->item(0)->icon()), resourceImage(":/Resources/devices_4.3.png"));
         QCOMPARE(iconImage(window->deviceColumn()->item(1)->icon()), resourceImage(":/Resources/devices_5_d.png"));
@@ -303,13 +315,14 @@ private slots:
         auto window = apptest::mainWindow(apptest::StartUp::Dropped);
         window->AddDev2List();
         window->SetCurDev(2);
-        QToolBoxEx *box = window->toolBox();
+        const QPointer<QToolBoxEx> box = window->toolBox();
+        QVERIFY(box);
         const int clears = apptest::logCount(QLatin1String(kClear));
         const int activations = apptest::logCount(QLatin1String(kSetActDev));
         active.profile().sActSn.clear();
 
         window->SetCurDev(2);
-        QCOMPARE(window->toolBox(), box);
+        QCOMPARE(window->toolBox(), box.data());
         QCOMPARE(apptest::logCount(QLatin1String(kClear)), clears);
         QCOMPARE(apptest::logCount(QLatin1String(kSetActDev)), activations + 1);
         QCOMPARE(active.profile().sActSn, QStringLiteral("0999CCC")); // active again
@@ -347,10 +360,11 @@ private slots:
         QCOMPARE(window->toolBox()->count(), 3);
         QCOMPARE(window->currentDeviceIndex(), -1);
         // A row the user does not have: only the index is kept.
-        QToolBoxEx *box = window->toolBox();
+        const QPointer<QToolBoxEx> box = window->toolBox();
         window->SetCurDev(0);
         QCOMPARE(window->currentDeviceIndex(), 0);
-        QCOMPARE(window->toolBox(), box);
+        QVERIFY(box);
+        QCOMPARE(window->toolBox(), box.data());
     }
 
     void noActiveProfile()
@@ -406,7 +420,7 @@ private slots:
         window->AddDev2List();
         if (selectedBefore >= 0)
             window->SetCurDev(selectedBefore);
-        QToolBoxEx *box = window->toolBox();
+        const QPointer<QToolBoxEx> box = window->toolBox();
         const int clears = apptest::logCount(QLatin1String(kClear));
         std::unique_ptr<ZWDialogBase> dialog(dialogOpen ? new ZWDialogBase : nullptr);
 
@@ -420,7 +434,7 @@ private slots:
         QCOMPARE(apptest::balloonsShown(*tray), apptest::windowBalloons(balloon));
         QCOMPARE(window->currentDeviceIndex(), selectedAfter);
         QCOMPARE(window->deviceColumn()->currentRow(), selectedAfter);
-        QCOMPARE(window->toolBox() == box, pagesKept);
+        QCOMPARE(box && window->toolBox() == box.data(), pagesKept);
         QCOMPARE(apptest::logCount(QLatin1String(kClear)) == clears, pagesKept);
         QCOMPARE(window->deviceColumn()->count(), 3);
         if (selectedAfter >= 0)

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <memory>
 
@@ -90,8 +91,11 @@ private slots:
         auto window = apptest::mainWindow(apptest::StartUp::Delivered);
         window->AddDev2List();
         window->SetCurDev(0);
-        ZWAddressBookWidget *first = currentPage(window.get());
+        // Held as a QPointer: the switch below deletes the page, and a new
+        // page may take its address.
+        QPointer<ZWAddressBookWidget> first = currentPage(window.get());
         QVERIFY(first);
+        QCOMPARE(first->devInfo().sSn, QStringLiteral("0783AAA"));
         first->tree()->setCurrentItem(itemNamed(first, QStringLiteral("Home")));
         QCOMPARE(fields(first), QStringList({"Home", "1 Ocean Dr", "Apt 2", "Miami", "33139", "555-0100"}));
 
@@ -112,7 +116,9 @@ private slots:
         // The other device: a new address, whose editing offers Paste.
         window->SetCurDev(1);
         ZWAddressBookWidget *second = currentPage(window.get());
-        QVERIFY(second && second != first);
+        QVERIFY(second);
+        QVERIFY(!first);
+        QCOMPARE(second->devInfo().sSn, QStringLiteral("0801BBB"));
         second->findChild<QPushButton *>(QStringLiteral("btnAddPOI"))->click();
         QCOMPARE(field(second, "edtName")->text(), QStringLiteral("Name"));
         QVERIFY(action(window.get(), "pasteAct")->isEnabled());

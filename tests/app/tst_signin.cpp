@@ -298,16 +298,17 @@ private slots:
         QString error;
         QVERIFY(window->LogIn(QStringLiteral("alice"), QStringLiteral("pw"), error, false));
         QCOMPARE(activeUser(), QStringLiteral("alice"));
-        QToolBoxEx *box = window->toolBox();
-        QVERIFY(box);
+        // A QPointer: pages built anew could take the old pages' address.
+        const QPointer<QToolBoxEx> pages = window->toolBox();
+        QVERIFY(pages);
 
         QSignalSpy changes(window.get(), &ZW2MainDlg::LoginChange);
         QSignalSpy shown(window.get(), &ZW2MainDlg::trayShow);
-        const QPointer<QToolBoxEx> pages(box);
         QVERIFY(window->LogIn(QStringLiteral("alice"), QStringLiteral("pw"), error, false));
         QCOMPARE(changes.count(), 0);
         QCOMPARE(shown.count(), 0);
-        QCOMPARE(window->toolBox(), box);
+        QVERIFY(pages);
+        QCOMPARE(window->toolBox(), pages.data());
         // Nor were the pages thrown away and put back.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(pages);
@@ -377,8 +378,9 @@ private slots:
         };
         QSignalSpy shown(window.get(), &ZW2MainDlg::trayShow);
         QSignalSpy changed(window.get(), &ZW2MainDlg::LoginChange);
-        // A rebuild puts new pages in place while the old ones still stand.
-        const QToolBoxEx *const pages = window->toolBox();
+        // A rebuild puts new pages in place; held as a QPointer, the old
+        // pages, once deleted, are never taken for new ones at their address.
+        const QPointer<QToolBoxEx> pages = window->toolBox();
         window->ShowLoginDlg(QString(), 0);
 
         QCOMPARE(activeUser(), after);
@@ -388,7 +390,7 @@ private slots:
             changeValues << args.at(0).toBool();
         QCOMPARE(changeValues, changes);
         QCOMPARE(userMenuTitle(window.get()), title);
-        QCOMPARE(window->toolBox() != pages, rebuilt);
+        QCOMPARE(window->toolBox() != pages.data(), rebuilt);
         QCOMPARE(ZWConfigureMgr::getInstance()->getValue(QStringLiteral("onLogin"), 2), QStringLiteral("false"));
     }
 

@@ -799,11 +799,13 @@ private slots:
         QCOMPARE(apptest::logCount(mark), before + 2);
         QCOMPARE(seen.boxes.size(), 2);
 
-        const int empty = apptest::logCount(QStringLiteral("[ZW2MainDlg][doUpdateWhilePNDnotFoundMap]sn="));
+        // The path's own lines among all the step wrote: the update thread
+        // may log at any moment.
+        const int logStart = logSize();
         window->SetCurDev(5); // beyond the profile's devices
-        QCOMPARE(apptest::logCount(QStringLiteral("[ZW2MainDlg][doUpdateWhilePNDnotFoundMap]sn=")), empty + 1);
-        QCOMPARE(messagesSince(logSize() - 1, {QString()}),
-                 QStringList{QStringLiteral("[ZW2MainDlg][doUpdateWhilePNDnotFoundMap]size=1")});
+        QCOMPARE(messagesSince(logStart, {QStringLiteral("[ZW2MainDlg][doUpdateWhilePNDnotFoundMap]")}),
+                 QStringList({QStringLiteral("[ZW2MainDlg][doUpdateWhilePNDnotFoundMap]sn="),
+                              QStringLiteral("[ZW2MainDlg][doUpdateWhilePNDnotFoundMap]size=1")}));
         QCOMPARE(seen.boxes.size(), 2);
     }
 };

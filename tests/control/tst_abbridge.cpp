@@ -521,9 +521,7 @@ private slots:
         const auto asked = requestsTo(kReversePath);
         QCOMPARE(asked.size(), 2);
         QVERIFY(asked.at(0).target.contains("Lat=10"));
-        QVERIFY2(asked.at(1).startMs >= asked.at(0).endMs,
-                 qPrintable(QStringLiteral("second began %1 ms before the first ended")
-                                .arg(asked.at(0).endMs - asked.at(1).startMs)));
+        QVERIFY(!asked.at(1).unanswered.contains(asked.at(0).id));
     }
 };
 

@@ -180,7 +180,9 @@ private slots:
         rig.unplug(QStringLiteral("A"));
         rig.addProfile(QStringLiteral("alice"), {QStringLiteral("0790SNX|Other|"), QStringLiteral("0790SNA|Mine|")});
         rig.addProfile(QStringLiteral("bob"), {QStringLiteral("0790SNA|Shared|")});
-        auto mgr = Rig::manager(600);
+        // A settle wait on the GUI thread would stop it this long at least.
+        const int settleMs = 2000;
+        auto mgr = Rig::manager(settleMs);
         QThread *gui = QThread::currentThread();
         std::atomic<QThread *> workThread{nullptr};
         connect(mgr->pDevMonitor->worker(), &DevMonitorWorker::refreshed, mgr->pDevMonitor,
@@ -217,7 +219,7 @@ private slots:
         QCOMPARE(listThread, gui);
         QCOMPARE(broadcastThread, gui);
         QCOMPARE(listSizeAtBroadcast, 1);
-        QVERIFY2(longest < 400, QByteArray::number(longest).constData());
+        QVERIFY2(longest < settleMs, QByteArray::number(longest).constData());
 
         const ZWUserProfile *alice = mgr->GetUserProfile(QStringLiteral("alice"));
         QVERIFY(alice->vDevices.at(0).sDrv.isEmpty());
@@ -240,7 +242,8 @@ private slots:
     void destroyStopsThreads()
     {
         Rig rig;
-        auto mgr = Rig::manager(60000);
+        const int settleMs = 60000;
+        auto mgr = Rig::manager(settleMs);
         std::atomic<bool> finished{false};
         connect(mgr->pDevMonitor, &QThread::finished, mgr->pDevMonitor, [&finished] { finished = true; },
                 Qt::DirectConnection);
@@ -252,7 +255,8 @@ private slots:
         clock.start();
         mgr.reset();
         QVERIFY(finished);
-        QVERIFY2(clock.elapsed() < 5000, QByteArray::number(clock.elapsed()).constData());
+        // Far less than the settle wait that was under way.
+        QVERIFY2(clock.elapsed() < settleMs / 2, QByteArray::number(clock.elapsed()).constData());
     }
 
     // A volume that is mounted notifies arrival, its unmount removal; so a

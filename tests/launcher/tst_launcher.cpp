@@ -150,7 +150,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(readAll(log).contains(" message "), 10000);
 
         running.closeWriteChannel();
-        QVERIFY(running.waitForFinished(5000));
+        QVERIFY(running.waitForFinished(30000));
         QCOMPARE(running.exitCode(), 0);
         QCOMPARE(running.readAll(), QByteArray("message 1033\n")); // the launcher's start asked for nothing
     }

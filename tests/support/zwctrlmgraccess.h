@@ -67,6 +67,17 @@ public:
     // folders come and gone since the last one start a re-read.
     static void lookForDevices(ZWCtrlMgr *mgr) { mgr->pUSBMonitor->watcher()->poll(); }
 
+    // lookForDevices(), then settle(): the list then stands as the look
+    // found it, and no re-read is left to read or write a unit while the
+    // test goes on or removes the unit's folder. The look's notices queue
+    // the re-reads before it returns; other tests' mounts and unmounts on
+    // the machine add to them.
+    static bool lookAndSettle(ZWCtrlMgr *mgr)
+    {
+        lookForDevices(mgr);
+        return settle(mgr);
+    }
+
     // Waits until the monitor has run every re-read queued so far and their
     // results are applied on this thread; false after the deadline.
     static bool settle(ZWCtrlMgr *mgr, int timeoutMs = 120000)

@@ -26,6 +26,17 @@ inline QByteArray zwReadFile(const QString &path, const QByteArray &missing = QB
     return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
 }
 
+// A QTemporaryDir template for a test that commits thousands of files: on
+// the memory file system (/dev/shm) when it can be written there, where a
+// commit's sync to disk costs nothing, else in the temporary folder. On a
+// disk that other tests keep busy each sync waits its turn.
+inline QString zwMemoryFolderTemplate(const QString &name)
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
+    return base + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
+}
+
 // Replaces `to` with a copy of `from`, making its folder first; true when
 // the copy landed.
 inline bool zwCopyFile(const QString &from, const QString &to)

@@ -87,8 +87,14 @@ QString zepDevicePath::resolveOnDrive(const QString &root, const QString &path)
     const QString resolved = resolve(path);
     if (!isInside(root, resolved))
         return QString();
-    const QString realRoot = QFileInfo(zepUtility::normalizePath(root)).canonicalFilePath();
     const QString existing = existingPart(resolved);
+    // Below a folder this process holds, a path stays in it unless a link on
+    // the way leads elsewhere. Its real name moves whenever another user
+    // swaps that name: the root's and the path's, taken one after the
+    // other, need not agree.
+    if (zwFolderHandle::isHeldPath(QFile::encodeName(zepUtility::normalizePath(root)).constData()))
+        return hasLink(root, existing) ? QString() : resolved;
+    const QString realRoot = QFileInfo(zepUtility::normalizePath(root)).canonicalFilePath();
     const QString real = QFileInfo(existing).canonicalFilePath();
     // A dangling link has no real location: it could be made to point anywhere.
     if (realRoot.isEmpty() || real.isEmpty() || !isInside(realRoot, real))

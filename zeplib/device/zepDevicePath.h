@@ -26,7 +26,9 @@ public:
     static bool isInside(const QString &root, const QString &path);
 
     // resolve(path) when it lies inside `root` and its real location (links
-    // of its existing part followed) does too; otherwise empty.
+    // of its existing part followed) does too; otherwise empty. Below a
+    // root this process holds (zwFolderHandle::isHeldPath) no link may lie
+    // on the way.
     static QString resolveOnDrive(const QString &root, const QString &path);
 
     // The real place of the existing `path` (links followed, as

@@ -39,6 +39,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QTextDocument>
 #include <memory>
@@ -409,11 +410,12 @@ private slots:
         QFETCH(int, page);
         QVERIFY(m_window);
         m_window->SetCurDev(columnRow(*m_window, QString::fromLatin1(ZWDemoDevice::kRunUnitSerial)));
-        QToolBoxEx *box = m_window->toolBox();
+        // A QPointer: pages built anew could take the old pages' address.
+        const QPointer<QToolBoxEx> box = m_window->toolBox();
         if (box->currentIndex() != page)
             box->page(page)->tabButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(box->findChildren<QAbstractAnimation *>().isEmpty(), 5000);
-        const QList<int> places = apptest::pagePlaces(box);
+        const QList<int> places = apptest::pagePlaces(box.data());
 
         signintest::Seen seen;
         seen.onDialog = [](QDialog &dialog) {
@@ -433,9 +435,10 @@ private slots:
         QCOMPARE(apptest::mgr()->GetLanguageIndex(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(box->page(0)->tabButton()->text(), QStringLiteral("Carnet d'adresses"), 5000);
         QCoreApplication::processEvents();
-        QCOMPARE(m_window->toolBox(), box);
+        QVERIFY(box);
+        QCOMPARE(m_window->toolBox(), box.data());
         QCOMPARE(box->currentIndex(), page);
-        QCOMPARE(apptest::pagePlaces(box), places);
+        QCOMPARE(apptest::pagePlaces(box.data()), places);
         apptest::mgr()->ChangeLanguage(0);
     }
 };

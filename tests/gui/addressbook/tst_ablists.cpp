@@ -5,6 +5,7 @@
 // which the page sets them up.
 #include "pagetest.h"
 
+#include <QPointer>
 #include <QStandardItemModel>
 
 using namespace pagetest;
@@ -92,13 +93,15 @@ private slots:
         PageFixture f;
         auto *country = f.in<QComboBox>("addPOIForm", "cbCountryType");
         auto *states = f.in<QComboBox>("addPOIForm", "cbStateType");
-        auto *stateModel = states->model();
+        // A QPointer: a new model could take a deleted one's address.
+        const QPointer<QAbstractItemModel> stateModel = states->model();
         // From the other list first, so the change is seen.
         country->setCurrentIndex(index == 1 ? 0 : 1);
         country->setCurrentIndex(index);
         QCOMPARE(texts(states), codes);
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtState")->text(), caption);
-        QCOMPARE(states->model(), stateModel);
+        QVERIFY(stateModel);
+        QCOMPARE(states->model(), stateModel.data());
         // The caption is written into the POI pane only.
         QCOMPARE(f.in<QLineEdit>("addPOIBrazilForm", "edtState")->text(), QStringLiteral("State"));
     }
@@ -119,14 +122,16 @@ private slots:
     {
         PageFixture f;
         auto *country = f.in<QComboBox>("addPOIForm", "cbCountryType");
-        QAbstractItemModel *before = country->model();
+        // A QPointer: a new model could take a deleted one's address.
+        const QPointer<QAbstractItemModel> before = country->model();
         French french;
         QVERIFY(french.install());
         f.page->retranslateUi();
         QCOMPARE(texts(country), QStringList({QStringLiteral("États-Unis"), QStringLiteral("Canada")}));
         QCOMPARE(country->itemData(0, Qt::UserRole).toString(), QStringLiteral("United States"));
         QCOMPARE(country->itemData(1, Qt::UserRole).toString(), QStringLiteral("Canada"));
-        QCOMPARE(country->model(), before);
+        QVERIFY(before);
+        QCOMPARE(country->model(), before.data());
         auto *types = f.in<QComboBox>("addPOIForm", "cbPOIType");
         QCOMPARE(types->itemText(0), QStringLiteral("Icône d'adresse"));
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbPOICategory")->itemText(0), QStringLiteral("Ajouter à la catégorie"));

@@ -159,8 +159,8 @@ private slots:
     {
         mgr()->exitUpdateThread();
         // A unit of the test gone: its removal reaches no later page.
-        ZWCtrlMgrTestAccess::lookForDevices(mgr());
-        QTRY_VERIFY_WITH_TIMEOUT(!unitListed(), 30000);
+        QVERIFY(ZWCtrlMgrTestAccess::lookAndSettle(mgr()));
+        QVERIFY(!unitListed());
         mgr()->pLib->pndDisconnect(QString());
         ZWDBProxy::removeDatabase(synctest::kConnection);
     }
@@ -371,10 +371,9 @@ private slots:
         // profile's record of it, which must be the same device.
         mgr()->pActProfile->vDevices.first() = unitInfo();
         // Its arrival told before the page exists.
-        ZWCtrlMgrTestAccess::lookForDevices(mgr());
-        QTRY_VERIFY_WITH_TIMEOUT(unitListed(), 30000);
+        QVERIFY(ZWCtrlMgrTestAccess::lookAndSettle(mgr()));
+        QVERIFY(unitListed());
         QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
-        // The device monitor may be writing the file: the shell waits for it.
         QCOMPARE(sqlite3(deviceDb(), ".timeout 10000\ndelete from PNDs;\ninsert into PNDs(sn, totalpoi) values('" + serial().toUtf8()
                                          + "', 0);\n"),
                  QByteArray());
@@ -578,8 +577,8 @@ private slots:
         QVERIFY(serve(QStringLiteral("match")));
         synctest::ActiveUser user({QStringLiteral("@")});
         mgr()->pActProfile->vDevices.first() = unitInfo();
-        ZWCtrlMgrTestAccess::lookForDevices(mgr());
-        QTRY_VERIFY_WITH_TIMEOUT(unitListed(), 30000);
+        QVERIFY(ZWCtrlMgrTestAccess::lookAndSettle(mgr()));
+        QVERIFY(unitListed());
         const QString root = scene.unit.root();
         QVERIFY(mgr()->pLib->pndConnect(root));
 

@@ -84,8 +84,9 @@ public:
         dev.bConnected = true;
         return dev;
     }
-    // The manager's watcher looks now: the units added so far arrive.
-    void announce() { ZWCtrlMgrTestAccess::lookForDevices(mgr()); }
+    // The manager's watcher looks now: the units added so far arrive, and
+    // no re-read is left running; false when the monitor did not settle.
+    bool announce() { return ZWCtrlMgrTestAccess::lookAndSettle(mgr()); }
     // A record of a unit that is not there.
     ZWUserProfile::DEVINFO missing(const QString &model, int pid)
     {

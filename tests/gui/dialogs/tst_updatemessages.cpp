@@ -42,7 +42,7 @@ private slots:
         m_web = std::make_unique<Web>();
         m_units = std::make_unique<dialogstest::Units>();
         m_units->add(QStringLiteral("A"), kUnit, QStringLiteral("Roadster R500"));
-        m_units->announce();
+        QVERIFY(m_units->announce());
         QTRY_VERIFY_WITH_TIMEOUT(!mgr()->GetDevList().isEmpty() && mgr()->GetDevList().first().sSn == kUnit, 30000);
         m_profile = std::make_unique<ActiveProfile>(QVector<ZWUserProfile::DEVINFO>{device(kUnit, "Roadster R500")});
     }

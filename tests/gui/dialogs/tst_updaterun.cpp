@@ -101,6 +101,8 @@ private slots:
     void failuresNameTheirCause()
     {
         QFETCH(QString, fault);
+        QFETCH(int, type);
+        QFETCH(QString, text);
         ZwUpdateDemo demo;
         QVERIFY2(demo.start(), qPrintable(demo.errorString()));
         ActiveProfile profile({device(QLatin1String(ZWDemoDevice::kUnitSerial), QStringLiteral("Roadster R500"))});
@@ -133,8 +135,9 @@ private slots:
         QCOMPARE(dialog->exec(), int(QDialog::Rejected));
         limit.reset();
         QCOMPARE(runner.shown.size(), 1);
-        QTEST(runner.shown.first().type, "type");
-        QTEST(runner.shown.first().text, "text");
+        // Type and text together: a wrong box says what it showed.
+        QCOMPARE(QStringLiteral("%1|%2").arg(runner.shown.first().type).arg(runner.shown.first().text),
+                 QStringLiteral("%1|%2").arg(type).arg(text));
         if (volume && fault == QLatin1String("unplugged"))
             QVERIFY(volume->unplugged());
         dialog.reset();
@@ -193,7 +196,7 @@ private slots:
             QCOMPARE(zwtest::tree(swapper->theirs), QStringList{QStringLiteral("Download/Zw_Setup.exe")});
             QCOMPARE(zwReadFile(swapper->theirs + QStringLiteral("/Download/Zw_Setup.exe")), QByteArray("theirs"));
         }
-        QVERIFY(runner.shown.isEmpty());
+        QVERIFY2(runner.shown.isEmpty(), qPrintable(runner.shown.value(0).text));
         QCOMPARE(starter.starts.size(), 1);
         // Started in the folder held, by a name relative to it: the setup
         // program unpacked there from the download.

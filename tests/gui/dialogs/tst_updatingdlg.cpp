@@ -75,7 +75,7 @@ private slots:
     {
         m_units = std::make_unique<dialogstest::Units>();
         m_units->add(QStringLiteral("A"), kUpdatingUnit, QStringLiteral("Roadster R500"));
-        m_units->announce();
+        QVERIFY(m_units->announce());
         // The manager's re-read finds the unit.
         QTRY_VERIFY_WITH_TIMEOUT(!mgr()->GetDevList().isEmpty() && mgr()->GetDevList().first().sSn == kUpdatingUnit, 30000);
         m_profile = std::make_unique<ActiveProfile>(QVector<ZWUserProfile::DEVINFO>{device(kUpdatingUnit, "Roadster R500")});

@@ -12,16 +12,23 @@
 
 namespace {
 // What the callback sees: how often it ran, and whether it stops its thread.
+// The pause starts as the callback returns: a thread that slept through it
+// ends no sooner than a pause after the last call, however loaded the
+// machine, which is what the tests judge by.
 struct Work
 {
     std::atomic<int> calls{0};
     std::atomic<bool> stopInside{false};
     ZWThread *thread = nullptr;
+    QElapsedTimer sinceCall; // set before calls counts the call
+
+    bool endedWithinThePause(int mode) const { return sinceCall.elapsed() < ZWThread::pauseMs(mode); }
 };
 
 void cycle(void *data)
 {
     auto *work = static_cast<Work *>(data);
+    work->sinceCall.start();
     ++work->calls;
     if (work->stopInside)
         work->thread->stop();
@@ -68,12 +75,10 @@ private slots:
         work.stopInside = true;
         ZWThread thread(cycle, &work, 0);
         work.thread = &thread;
-        QElapsedTimer clock;
-        clock.start();
         thread.start();
         QVERIFY(thread.wait(10000));
         QCOMPARE(work.calls.load(), 1);
-        QVERIFY2(clock.elapsed() < ZWThread::pauseMs(0), "the pause after a stop must not be slept");
+        QVERIFY2(work.endedWithinThePause(0), "the pause after a stop must not be slept");
     }
 
     void stopEndsAPauseInProgress_data()
@@ -94,11 +99,9 @@ private slots:
         // that skipped the pause would cycle on, which the count after the
         // stop shows.
         QVERIFY(thread.isRunning());
-        QElapsedTimer clock;
-        clock.start();
         thread.stop();
         QVERIFY(thread.wait(10000));
-        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(work.endedWithinThePause(mode));
         QCOMPARE(work.calls.load(), 1);
     }
 
@@ -124,10 +127,8 @@ private slots:
         work.thread = thread.get();
         thread->start();
         QTRY_COMPARE(work.calls.load(), 1);
-        QElapsedTimer clock;
-        clock.start();
         thread.reset(); // would abort the process if the worker still ran
-        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(work.endedWithinThePause(1));
         QCOMPARE(work.calls.load(), 1);
     }
 };

@@ -291,6 +291,7 @@ QList<WebStandIn::Request> WebStandIn::requests(int settleMs)
     for (const QJsonValue &v : list) {
         const QJsonObject o = v.toObject();
         Request r;
+        r.id = o.value(QStringLiteral("id")).toInt();
         r.method = o.value(QStringLiteral("method")).toString().toUtf8();
         r.target = o.value(QStringLiteral("target")).toString().toLatin1();
         r.version = o.value(QStringLiteral("version")).toString().toLatin1();
@@ -299,8 +300,8 @@ QList<WebStandIn::Request> WebStandIn::requests(int settleMs)
             r.headers.append({pair.at(0).toString().toLatin1(), pair.at(1).toString().toLatin1()});
         }
         r.body = QByteArray::fromBase64(o.value(QStringLiteral("body_b64")).toString().toLatin1());
-        r.startMs = qint64(o.value(QStringLiteral("start")).toDouble());
-        r.endMs = qint64(o.value(QStringLiteral("end")).toDouble());
+        for (const QJsonValue &earlier : o.value(QStringLiteral("unanswered")).toArray())
+            r.unanswered.append(earlier.toInt());
         r.status = o.value(QStringLiteral("status")).toInt();
         r.sent = qint64(o.value(QStringLiteral("sent")).toDouble());
         r.outcome = o.value(QStringLiteral("outcome")).toString();

@@ -61,13 +61,18 @@ public:
 
     // One request as the server received it.
     struct Request {
+        int id = 0;                    // numbered in the order heads were read
         QByteArray method;
         QByteArray target;             // as sent: "/p?q", "http://h:n/p" or "h:n"
         QByteArray version;
         QList<Header> headers;
         QByteArray body;
-        qint64 startMs = 0;            // ms since the epoch: head read ...
-        qint64 endMs = 0;              // ... and reply ended
+        // The ids of the requests read before this one whose answer had
+        // not begun when its head was read. An answer is marked begun
+        // before its first byte goes out: a client that sends only after
+        // reading an answer never finds it here, however late any thread
+        // runs (no clocks compared).
+        QList<int> unanswered;
         int status = 0;                // status the server answered (0: none)
         qint64 sent = 0;               // body bytes sent
         QString outcome;               // "complete", "dropped", "stalled", "client-closed", "proxied", "tunnel", "refused", "hung-up"

@@ -27,10 +27,16 @@ Control: one JSON object per line on stdin; one JSON line answers each
       auth set, requests without that Basic Proxy-Authorization get 407.
   {"cmd": "requests", "settle_ms": N}
       Every request recorded so far, after waiting up to N ms for requests
-      still in progress: method, target, version, headers (list of pairs in
-      the order sent), body_b64, start and end (ms since the epoch), status
+      still in progress: id (numbered in the order their heads were read,
+      from 0 at the start), method, target, version, headers (list of pairs
+      in the order sent), body_b64, unanswered (the ids of the requests read
+      before it whose answer had not begun when its head was read), status
       answered, bytes of body sent, outcome ("complete", "dropped",
       "stalled", "client-closed", "proxied", "tunnel", "refused", "hung-up").
+      A request's answer is marked begun before its first byte is sent, so
+      a client that sends its next request only after reading an answer
+      never finds that answer's request unanswered, however late the threads
+      run; two clocks are never compared.
   {"cmd": "quit"}
 
 A reply R (every key optional):
@@ -90,10 +96,6 @@ REASONS = {200: "OK", 206: "Partial Content", 301: "Moved Permanently", 302: "Fo
            502: "Bad Gateway"}
 
 
-def now_ms():
-    return time.time() * 1000.0
-
-
 def is_loopback(host):
     host = host.strip("[]").lower()
     if host == "localhost":
@@ -117,6 +119,8 @@ class State:
         self.routes = {}       # (method, path) -> {"replies": [...], "next": 0}
         self.records = []
         self.in_flight = 0
+        self.next_id = 0
+        self.unanswered = set()  # ids of requests read whose answer has not begun
         self.proxy_enabled = False
         self.proxy_auth = None
         self.md5_cache = {}
@@ -133,12 +137,20 @@ class State:
 
     def begin(self, record):
         with self.lock:
+            record["id"] = self.next_id
+            self.next_id += 1
+            record["unanswered"] = sorted(self.unanswered)
+            self.unanswered.add(record["id"])
             self.records.append(record)
             self.in_flight += 1
 
+    def answering(self, record):
+        with self.lock:
+            self.unanswered.discard(record["id"])
+
     def end(self, record, outcome):
         with self.lock:
-            record["end"] = now_ms()
+            self.unanswered.discard(record["id"])
             record["outcome"] = outcome
             self.in_flight -= 1
             self.lock.notify_all()
@@ -177,6 +189,7 @@ class Connection:
         self.sock = sock
         self.is_tls = is_tls
         self.buffer = b""
+        self.unanswered = None  # the record whose answer has not begun
         sock.settimeout(IDLE_TIMEOUT)
 
     # --- reading -------------------------------------------------------
@@ -238,6 +251,10 @@ class Connection:
 
     # --- writing ---------------------------------------------------------
     def send(self, data):
+        # Every answer's first byte goes out here: marked begun before it.
+        if self.unanswered is not None:
+            STATE.answering(self.unanswered)
+            self.unanswered = None
         try:
             self.sock.sendall(data)
         except OSError:
@@ -262,9 +279,9 @@ class Connection:
             except (ClientGone, OSError, ValueError):
                 return
             record = {"method": method, "target": target, "version": version,
-                      "headers": headers, "body_b64": "", "start": now_ms(), "end": 0,
-                      "status": 0, "sent": 0, "outcome": ""}
+                      "headers": headers, "body_b64": "", "status": 0, "sent": 0, "outcome": ""}
             STATE.begin(record)
+            self.unanswered = record
             outcome = "complete"
             keep = False
             try:

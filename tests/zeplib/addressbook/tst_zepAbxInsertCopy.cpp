@@ -116,7 +116,8 @@ private slots:
     {
         m_HadTmp = qEnvironmentVariableIsSet("TMPDIR");
         m_SavedTmp = qgetenv("TMPDIR");
-        m_Dir = new QTemporaryDir;
+        // Every insert that succeeds syncs the device's book.
+        m_Dir = new QTemporaryDir(zwMemoryFolderTemplate(QStringLiteral("zwt-insertcopy")));
         QVERIFY(m_Dir->isValid());
         qputenv("TMPDIR", m_Dir->filePath(QStringLiteral("tmp")).toUtf8());
         QVERIFY(QDir().mkpath(m_Dir->filePath(QStringLiteral("tmp/Stashwell/pnd"))));

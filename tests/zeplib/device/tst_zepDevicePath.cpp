@@ -3,6 +3,7 @@
 #include "zwtest.h"
 
 #include "zepDevicePath.h"
+#include "zwFolderHandle.h"
 
 class TestZepDevicePath : public QObject
 {
@@ -55,8 +56,7 @@ private slots:
         QCOMPARE(zepDevicePath::isInside(root, path), inside);
     }
 
-    // A unit with links: "Sys" leads beside the unit, "Usr" to a folder on
-    // it, "Gone" nowhere.
+    // A unit with links (linkedUnit).
     void resolveOnDrive_data()
     {
         QTest::addColumn<QString>("asked");
@@ -76,16 +76,56 @@ private slots:
         QFETCH(QString, found);
         QFETCH(bool, link);
         QTemporaryDir dir;
-        const QString unit = dir.filePath(QStringLiteral("UNIT"));
-        QVERIFY(devtest::writeFile(unit + QStringLiteral("/APP/a.set"), "x"));
-        QVERIFY(devtest::writeFile(dir.filePath(QStringLiteral("outside/USBTRANS/Unit_ID.dat")), "x"));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("outside")), unit + QStringLiteral("/SYS")));
-        QVERIFY(QFile::link(unit + QStringLiteral("/APP"), unit + QStringLiteral("/Usr")));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nothing")), unit + QStringLiteral("/Gone")));
+        const QString unit = linkedUnit(dir);
+        QVERIFY(!unit.isEmpty());
         const QString path = unit + QLatin1Char('/') + asked;
         QCOMPARE(zepDevicePath::resolveOnDrive(unit, path),
                  found.isEmpty() ? QString() : unit + QLatin1Char('/') + found);
         QCOMPARE(zepDevicePath::hasLink(unit, zepDevicePath::resolve(path)), link);
+    }
+
+    // The same unit held by its descriptor, then moved away and another
+    // folder made at its name: what the held path leads to stays accepted,
+    // and no link is, not even one that stays inside.
+    void resolveOnDriveBelowAHeldFolder_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("found"); // empty: refused
+        QTest::newRow("plain, other case") << "app/a.set" << "APP/a.set";
+        QTest::newRow("missing folders") << "NEW/deep/a.dat" << "NEW/deep/a.dat";
+        QTest::newRow("link off the unit") << "sys/usbtrans/Unit_ID.dat" << "";
+        QTest::newRow("link on the unit") << "Usr/new.dat" << "";
+        QTest::newRow("dangling link") << "Gone/a.dat" << "";
+        QTest::newRow("dotdot") << "APP/../../outside/a" << "";
+    }
+    void resolveOnDriveBelowAHeldFolder()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        const QString unit = linkedUnit(dir);
+        QVERIFY(!unit.isEmpty());
+        zwFolderHandle held;
+        QVERIFY(held.open(QFile::encodeName(unit).constData()));
+        const QString root = QString::fromStdString(held.path());
+        QVERIFY(QDir().rename(unit, unit + QStringLiteral(".moved")));
+        QVERIFY(devtest::writeFile(unit + QStringLiteral("/APP/a.set"), "theirs"));
+        QCOMPARE(zepDevicePath::resolveOnDrive(root, root + QLatin1Char('/') + asked),
+                 found.isEmpty() ? QString() : root + QLatin1Char('/') + found);
+    }
+
+private:
+    // A unit in `dir` with links: "Sys" leads beside it, "Usr" to a folder
+    // on it, "Gone" nowhere. Empty when it cannot be made.
+    static QString linkedUnit(const QTemporaryDir &dir)
+    {
+        const QString unit = dir.filePath(QStringLiteral("UNIT"));
+        const bool made = devtest::writeFile(unit + QStringLiteral("/APP/a.set"), "x")
+                          && devtest::writeFile(dir.filePath(QStringLiteral("outside/USBTRANS/Unit_ID.dat")), "x")
+                          && QFile::link(dir.filePath(QStringLiteral("outside")), unit + QStringLiteral("/SYS"))
+                          && QFile::link(unit + QStringLiteral("/APP"), unit + QStringLiteral("/Usr"))
+                          && QFile::link(dir.filePath(QStringLiteral("nothing")), unit + QStringLiteral("/Gone"));
+        return made ? unit : QString();
     }
 };
 

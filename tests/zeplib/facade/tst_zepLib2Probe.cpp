@@ -105,8 +105,10 @@ private slots:
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<bool>("result");
 
+        // Held back far beyond the time-out: the probe returns before the
+        // answer, however loaded the machine.
         Reply stalled = Reply::text("<ok/>");
-        stalled.delayMs = 4000;
+        stalled.delayMs = 30000;
         for (bool geocoder : {true, false}) {
             const char *name = geocoder ? "geocoder" : "web service";
             QTest::newRow(qPrintable(QStringLiteral("%1: 200").arg(name))) << geocoder << Reply::text("<ok/>") << true;
@@ -138,10 +140,9 @@ private slots:
         const bool reached = geocoder ? lib.isConnectedToGeoLocationService(timeout) : lib.isConnectedToWebService(timeout);
         const qint64 ms = clock.elapsed();
         QCOMPARE(reached, result);
-        if (reply.delayMs > 0) {
+        // A stall is waited out for the whole time-out.
+        if (reply.delayMs > 0)
             QVERIFY2(ms >= timeout - 50, qPrintable(QString::number(ms)));
-            QVERIFY2(ms < reply.delayMs, qPrintable(QString::number(ms)));
-        }
 
         const QString name = geocoder ? QStringLiteral("isConnectedToGeoLocationService")
                                       : QStringLiteral("isConnectedToWebService");
@@ -158,10 +159,14 @@ private slots:
         QString missing;
         QVERIFY2(webfacade::inOrder(t, expected, &missing), qPrintable(missing + "\n" + t));
 
-        const auto requests = m_web.requests(reply.delayMs > 0 ? 100 : 2000);
+        const auto requests = m_web.requests(reply.delayMs > 0 ? 0 : 2000);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.at(0).method, QByteArray("GET"));
         QCOMPARE(requests.at(0).target, path.toLatin1());
+        // ... and no longer: the probe returned while the server held the
+        // answer back.
+        if (reply.delayMs > 0)
+            QCOMPARE(requests.at(0).status, 0);
     }
 
     // The configured addresses are read at each probe.

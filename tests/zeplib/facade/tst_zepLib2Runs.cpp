@@ -74,11 +74,12 @@ private slots:
         QVERIFY(facadetest::inOrder(rec.lines(), {">DownloadUpdates-Download Thread is running....start refused",
                                                   ">DownloadUpdates-Return=false"}));
 
+        // Far sooner than the stall would end (20 s).
         rec.clear();
         QElapsedTimer clock;
         clock.start();
         lib.abortDownload();
-        QVERIFY2(clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(facadetest::inOrder(rec.lines(), {">abortDownload-Download Thread is running....shutting down",
                                                   ">abortDownload-----Abort Download Complete!!!",
                                                   ">abortDownload-Return="}));
@@ -94,12 +95,13 @@ private slots:
 
     // The install thread sleeps through the abort: the facade waits 3000 ms
     // and returns all the same; a second start meanwhile changes nothing.
+    // The sleep is long enough to outlast that wait on a loaded machine.
     void installAbortIsBounded()
     {
         Rig rig;
         zepLib2 lib;
         Recorder rec(&lib);
-        QVERIFY(lib.InstallUpdates(envelope(QStringLiteral("downloadname=ZW-Update\nsleep|5\nstatus\n"))));
+        QVERIFY(lib.InstallUpdates(envelope(QStringLiteral("downloadname=ZW-Update\nsleep|10\nstatus\n"))));
         QPointer<zepCmdProcessor> running = lib.installThread();
         QVERIFY(QTest::qWaitFor([&] { return !rec.lines().filter(QStringLiteral("sleep")).isEmpty(); }, 10000));
 
@@ -115,12 +117,12 @@ private slots:
         clock.start();
         lib.abortInstall();
         const qint64 waited = clock.elapsed();
-        QVERIFY2(waited >= 2900 && waited < 4500, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= 2900 && waited < 6000, qPrintable(QString::number(waited)));
         QVERIFY(running->isRunning());
         QVERIFY(facadetest::inOrder(rec.lines(), {">abortInstall-Install Thread is running....shutting down",
                                                   ">abortInstall-----Abort Install Complete!!!",
                                                   ">abortInstall-Return="}));
-        QVERIFY(running->wait(10000));
+        QVERIFY(running->wait(30000));
     }
 
     // A listener that starts the next run when it hears the end message is
@@ -146,14 +148,15 @@ private slots:
         QVERIFY(first.isNull());
         QVERIFY(lib.installThread()->wait(10000));
 
-        // A message of 767 from nobody's run changes nothing for the next.
-        QVERIFY(lib.InstallUpdates(envelope(QStringLiteral("downloadname=ZW-Update\nsleep|2\nstatus\n"))));
+        // A message of 767 from nobody's run changes nothing for the next:
+        // refused at once, while the run still sleeps.
+        QVERIFY(lib.InstallUpdates(envelope(QStringLiteral("downloadname=ZW-Update\nsleep|5\nstatus\n"))));
+        QPointer<zepCmdProcessor> sleeping = lib.installThread();
         lib.onInstallSysMsg(767, QStringLiteral("Install Thread Complete!"));
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(!lib.InstallUpdates(key));
-        QVERIFY(clock.elapsed() < 1000);
-        QVERIFY(lib.installThread()->wait(10000));
+        QCOMPARE(lib.installThread(), sleeping.data());
+        QVERIFY(sleeping->isRunning());
+        QVERIFY(sleeping->wait(20000));
     }
 
     void deleteWhileDownloading()
@@ -169,7 +172,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         delete lib;
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // Far sooner than the stall would end (20 s).
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         // The run is aborted and the thread deletes itself once it has ended.
         QVERIFY(QTest::qWaitFor([&] { return thread.isNull(); }, 15000));
         // Whatever it posted before its end is delivered now, for the

@@ -634,11 +634,13 @@ private slots:
     }
 
     // A geocoding request runs while another thread's SOAP request holds
-    // the web-service lock; releasing the lock leaves that request alone.
+    // the web-service lock (its answer held back long enough for the
+    // geocoder to ask inside it on a loaded machine); releasing the lock
+    // leaves that request alone.
     void geocodingTakesNoLock()
     {
         Reply slow = Reply::text(webfacade::soapReply(QStringLiteral("op"), gps("<a>1</a>")));
-        slow.delayMs = 4000;
+        slow.delayMs = 5000;
         QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
         QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r><a>1</a></r>")));
         std::atomic<bool> soapOk{false};
@@ -651,10 +653,10 @@ private slots:
 
         zepLib2 lib(nullptr, QStringLiteral("zepLib2-Test"));
         QString out;
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(lib.wsGetReverseGeoCode(1.5, 2.5, out));
-        QVERIFY(clock.elapsed() < 3000);
+        const auto sent = m_web.requests(0);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.at(1).unanswered.contains(sent.at(0).id));
         QVERIFY(lib.releaseWebServiceLock());
         QVERIFY(soap->wait(15000));
         QVERIFY(soapOk.load());
@@ -705,7 +707,7 @@ private slots:
         // The worker's facade lives until its call has returned.
         QVERIFY(running.load()->releaseWebServiceLock());
         // It does not wait for the aborted request.
-        QVERIFY(release.elapsed() < 2000);
+        QVERIFY2(release.elapsed() < stalled.delayMs / 2, qPrintable(QString::number(release.elapsed())));
         QVERIFY(worker->wait(15000));
         QVERIFY(!ok.load());
         QCOMPARE(code.load(), int(zepWebInterface::ErrTransfer));

@@ -2,6 +2,7 @@
 // nesting), root and child lookup, the User element, GetItemText and
 // GetItemAttribute, the value conversions, and a second Open on one reader.
 #include "readertestsupport.h"
+#include "zwcpuclock.h"
 #include "zwtest.h"
 
 #include "LoginAuthorizeXML.h"
@@ -9,7 +10,6 @@
 #include "XMLParserBase.h"
 
 #include <QDomDocument>
-#include <QElapsedTimer>
 #include <QLocale>
 
 #include <limits>
@@ -78,16 +78,16 @@ private slots:
     void refusesUnreadableText()
     {
         QFETCH(QString, text);
-        QElapsedTimer timer;
-        timer.start();
+        const zwtest::CpuClock work;
         LoginAuthorizeXML reader;
         reader.Name = QStringLiteral("before");
         reader.Action = 3;
         QVERIFY(!reader.Open(text));
-        // Untouched, and refused before any costly parse.
+        // Untouched, and refused before any costly parse (in processor
+        // time: a loaded machine stretches the wall-clock time many times).
         QCOMPARE(reader.Name, QStringLiteral("before"));
         QCOMPARE(reader.Action, 3);
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(work.elapsedMs() < 10000, qPrintable(QString::number(work.elapsedMs())));
     }
 
     void depthLimitIsInclusive()

@@ -7,7 +7,6 @@
 #include "WebStandIn.h"
 #include "zepHttp.h"
 
-#include <QElapsedTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -102,7 +101,9 @@ private slots:
                              << QStringLiteral("ERROR http Status code: 404") << QString();
         QTest::newRow("500") << 500 << QByteArray("<fault/>") << 0 << qint64(-1) << false << false << 4097
                              << QStringLiteral("ERROR http Status code: 500") << QString();
-        QTest::newRow("time-out") << 200 << QByteArray("late") << 4000 << qint64(-1) << false << false << 4096
+        // Held back far beyond the time-out: the call returns before the
+        // answer, however loaded the machine.
+        QTest::newRow("time-out") << 200 << QByteArray("late") << 30000 << qint64(-1) << false << false << 4096
                                   << QStringLiteral("zepHttp.getWebSoap.TIMEOUT") << QString();
         QTest::newRow("dropped mid-body") << 200 << QByteArray(4000, 'x') << 0 << qint64(100) << false << false << 4099
                                           << QString() << QString();
@@ -134,8 +135,6 @@ private slots:
         zepHttp http;
         QSignalSpy sys(&http, &zepBase::sysmessage);
         QString got = QStringLiteral("stale");
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(http.getWebSoap(url, QStringLiteral("<q/>"), false, got, delayMs ? 500 : 10000), ok);
         QCOMPARE(got, result);
         QCOMPARE(http.getErrorCode(), code);
@@ -143,12 +142,13 @@ private slots:
             QCOMPARE(http.lastError(), error);
         if (!ok && error.isEmpty())
             QVERIFY(!http.lastError().isEmpty());
-        if (delayMs)
-            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(sys.size(), 0);
         if (!refused) {
             const auto sent = m_web.requests(delayMs ? 0 : 2000);
             QCOMPARE(sent.size(), 1);
+            // A time-out returned while the server still held the answer back.
+            if (delayMs)
+                QCOMPARE(sent.at(0).status, 0);
         }
     }
 

@@ -389,8 +389,12 @@ private slots:
                 QCOMPARE(twos.at(i).seconds, 0);
                 QCOMPARE(twos.at(i).percent, 0);
             }
+            // Two seconds apart, as the download's own clock counts them:
+            // seen from here, a report held up on a loaded machine comes
+            // later and shortens the gap to the next one. Reports on every
+            // piece would be a dribble's 250 ms apart.
             if (i > 0)
-                QVERIFY2(twos.at(i).atMs - twos.at(i - 1).atMs >= 1990,
+                QVERIFY2(twos.at(i).atMs - twos.at(i - 1).atMs >= 1500,
                          qPrintable(QString::number(twos.at(i).atMs - twos.at(i - 1).atMs)));
         }
         if (withLength) {

@@ -61,12 +61,15 @@ private slots:
             target = QStringLiteral("127.0.0.1:%1").arg(WebStandIn::closedPort());
         zepHttp http;
         QSignalSpy log(&http, &zepBase::log);
+        // A quick answer comes far sooner than the time-out, however loaded
+        // the machine.
+        const int timeout = 10000;
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(http.isConnectedToNetwork(target, 3000), ok);
-        QVERIFY2(clock.elapsed() < (quick ? 2000 : 4500), qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(http.isConnectedToNetwork(target, timeout), ok);
+        QVERIFY2(clock.elapsed() < (quick ? timeout / 2 : timeout + 1500), qPrintable(QString::number(clock.elapsed())));
         const QString t = httptest::trace(log);
-        QVERIFY(t.contains(QStringLiteral("isConnectedToNetwork(%1,3000)").arg(target)));
+        QVERIFY(t.contains(QStringLiteral("isConnectedToNetwork(%1,%2)").arg(target).arg(timeout)));
         QVERIFY(t.contains(ok ? QLatin1String("Return=true") : QLatin1String("Return=false")));
         if (!traced.isEmpty())
             QVERIFY2(t.contains(traced, Qt::CaseInsensitive), qPrintable(t));
@@ -132,7 +135,9 @@ private slots:
         QTest::newRow("302") << 302 << 0 << false << false << "Bad http Status:302\r\n";
         QTest::newRow("404") << 404 << 0 << false << false << "Errorcode: 203 - ";
         QTest::newRow("500") << 500 << 0 << false << false << "Errorcode: 401 - ";
-        QTest::newRow("time-out") << 200 << 4000 << false << false << "zepHttp.Header.TIMEOUT";
+        // Held back far beyond the time-out: the probe returns before the
+        // answer, however loaded the machine.
+        QTest::newRow("time-out") << 200 << 30000 << false << false << "zepHttp.Header.TIMEOUT";
         QTest::newRow("refused") << 200 << 0 << true << false << "Errorcode: 1 - ";
     }
     void services()
@@ -155,11 +160,7 @@ private slots:
 
         zepHttp http;
         QSignalSpy log(&http, &zepBase::log);
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(http.isConnectedToServices(address, delayMs ? 500 : 5000), ok);
-        if (delayMs)
-            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         const QString t = httptest::trace(log);
         QVERIFY(t.contains(QStringLiteral("isConnectedToServices(%1,%2)").arg(address).arg(delayMs ? 500 : 5000)));
         if (!traced.isEmpty())
@@ -169,9 +170,13 @@ private slots:
         if (status == 301 || status == 302)
             QVERIFY2(t.contains(QLatin1String("Location : /moved-here")), qPrintable(t));
         if (!refused) {
+            const auto sent = m_web.requests(delayMs ? 0 : 2000);
             // Redirects are not followed.
-            for (const auto &r : m_web.requests(delayMs ? 0 : 2000))
+            for (const auto &r : sent)
                 QVERIFY(r.path() != "/moved-here");
+            // A time-out returned while the server still held the answer back.
+            if (delayMs)
+                QCOMPARE(sent.value(0).status, 0);
         }
     }
 

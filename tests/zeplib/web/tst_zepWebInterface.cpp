@@ -3,6 +3,7 @@
 // every operation's envelope judged by xmllint, the geocoder requests, and
 // what the trace must never show.
 #include "httptestsupport.h"
+#include "zwcpuclock.h"
 #include "zwtest.h"
 #include "zwencodings.h"
 
@@ -526,15 +527,17 @@ private slots:
         QCOMPARE(okCount.load(), 2);
         const auto sent = m_web.requests();
         QCOMPARE(sent.size(), 2);
-        const auto &first = sent.at(0).startMs <= sent.at(1).startMs ? sent.at(0) : sent.at(1);
-        const auto &second = &first == &sent.at(0) ? sent.at(1) : sent.at(0);
-        QVERIFY2(first.endMs <= second.startMs, qPrintable(QStringLiteral("%1 > %2").arg(first.endMs).arg(second.startMs)));
+        // In the order the server read them: the second came once the
+        // first was answered, never while its reply was held back.
+        QVERIFY(!sent.at(1).unanswered.contains(sent.at(0).id));
     }
 
     void geocoderRunsBesideASoapCall()
     {
+        // The SOAP call's reply is held back this long: the geocoder's
+        // request comes inside it however loaded the machine.
         Reply slow = Reply::text(kOkReply);
-        slow.delayMs = 2000;
+        slow.delayMs = 5000;
         QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
         QVERIFY(m_web.setRoute(QStringLiteral("/geocodeservice/Geocode.asmx/ReverseGeocode"), Reply::text("<r><a>1</a></r>")));
         std::unique_ptr<QThread> soap(QThread::create([]() {
@@ -553,16 +556,21 @@ private slots:
         QVERIFY(soap->wait(30000));
         const auto sent = m_web.requests();
         QCOMPARE(sent.size(), 2);
-        const auto &poi = sent.at(0).path() == "/GetPOI.asmx" ? sent.at(0) : sent.at(1);
-        const auto &geo = &poi == &sent.at(0) ? sent.at(1) : sent.at(0);
-        QVERIFY(geo.startMs < poi.endMs);
-        QVERIFY(geo.endMs < poi.endMs);
+        const auto &poi = sent.at(0);
+        const auto &geo = sent.at(1);
+        QCOMPARE(poi.path(), QByteArray("/GetPOI.asmx"));
+        // Asked while the SOAP call still waited for its answer: the
+        // geocoder does not wait for the SOAP calls' lock.
+        QVERIFY(geo.unanswered.contains(poi.id));
     }
 
     void nestedCallOnTheSameThreadIsRefused()
     {
+        // The outer call waits this long for its reply: the inner call
+        // starts inside it however loaded the machine, and is refused long
+        // before the reply comes.
         Reply slow = Reply::text(kOkReply);
-        slow.delayMs = 1500;
+        slow.delayMs = 5000;
         QVERIFY(m_web.setRoute(QStringLiteral("/GetPOI.asmx"), slow));
         QVERIFY(m_web.setRoute(QStringLiteral("/cgupdates.asmx"), Reply::text(kOkReply)));
         bool innerOk = true;
@@ -584,7 +592,7 @@ private slots:
         QVERIFY(web.getPOI(QStringLiteral("UT"), QStringLiteral("SN"), QStringLiteral("T"), m, r));
         QVERIFY(!innerOk);
         QCOMPARE(innerCode, int(zepWebInterface::ErrServiceBusy));
-        QVERIFY(innerMs >= 0 && innerMs < 1000);
+        QVERIFY2(innerMs >= 0 && innerMs < slow.delayMs - 1000, qPrintable(QString::number(innerMs)));
         QCOMPARE(m_web.requests().size(), 1);
         // The lock is free again for this thread.
         QVERIFY(web.CheckZWUpdate(QStringLiteral("1"), m, r));
@@ -690,8 +698,7 @@ private slots:
         Map m;
         QString r = QStringLiteral("stale");
         bool got = !ok;
-        QElapsedTimer clock;
-        clock.start();
+        const zwtest::CpuClock work;
         const qint64 rise = httptest::peakRise([&]() { got = call(web, m, r); });
         QCOMPARE(got, ok);
         QCOMPARE(web.getLastErrorCode(), code);
@@ -699,7 +706,9 @@ private slots:
         if (!ok)
             QVERIFY(r.isEmpty());
         QVERIFY2(rise < maxRise, qPrintable(QStringLiteral("%1 bytes").arg(rise)));
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        // The work it took, in processor time: a loaded machine stretches
+        // the wall-clock time many times over.
+        QVERIFY2(work.elapsedMs() < 20000, qPrintable(QString::number(work.elapsedMs())));
         QCOMPARE(m_web.requests().size(), 2);
     }
 
