@@ -154,13 +154,7 @@ private slots:
     // The same on a real FAT volume, where names are case-blind.
     void backupAndRestoreOnFat()
     {
-        QString reason;
-        bool missingTools = false;
-        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
-            if (missingTools)
-                QFAIL(qPrintable(reason));
-            QSKIP(qPrintable(reason));
-        }
+        ZW_REQUIRE_FAT();
         Rig rig;
         zwtest::FatVolume fat;
         const QString unit = rig.units.filePath(QStringLiteral("FAT"));

@@ -39,7 +39,8 @@ public:
     }
 
     // Whether this machine can mount one; otherwise `reason` says why not
-    // (a test skips on a missing /dev/fuse and fails on missing tools).
+    // (a test skips on a missing /dev/fuse and fails on missing tools:
+    // ZW_REQUIRE_FAT).
     static bool available(QString *reason, bool *missingTools)
     {
         *missingTools = false;
@@ -97,3 +98,16 @@ private:
 };
 
 } // namespace zwtest
+
+// In a test function: skips it where this machine has no /dev/fuse, fails it
+// where the FAT tools are missing.
+#define ZW_REQUIRE_FAT() \
+    do { \
+        QString zwFatReason; \
+        bool zwFatToolsMissing = false; \
+        if (!zwtest::FatVolume::available(&zwFatReason, &zwFatToolsMissing)) { \
+            if (zwFatToolsMissing) \
+                QFAIL(qPrintable(zwFatReason)); \
+            QSKIP(qPrintable(zwFatReason)); \
+        } \
+    } while (false)

@@ -723,13 +723,7 @@ private slots:
     // unit refuses stops the run and stays pending.
     void fatVolume()
     {
-        QString reason;
-        bool missingTools = false;
-        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
-            if (missingTools)
-                QFAIL(qPrintable(reason));
-            QSKIP(qPrintable(reason));
-        }
+        ZW_REQUIRE_FAT();
         QTemporaryDir dir;
         zwtest::FatVolume fat;
         const QString image = dir.filePath(QStringLiteral("unit.img"));

@@ -212,13 +212,7 @@ private slots:
 
     void contentUpdateInstallsOnFat()
     {
-        QString reason;
-        bool missingTools = false;
-        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
-            if (!missingTools)
-                QSKIP(qPrintable(reason));
-            QFAIL(qPrintable(reason));
-        }
+        ZW_REQUIRE_FAT();
         QTemporaryDir images;
         zwtest::FatVolume fat;
         QVERIFY(fat.mount(images.filePath(QStringLiteral("unit.img")), images.filePath(QStringLiteral("fat")), 16 << 20));

@@ -600,13 +600,7 @@ private slots:
     void initTestCase()
     {
         devtest::useProgramDir(m_program);
-        QString reason;
-        bool missingTools = false;
-        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
-            if (!missingTools)
-                QSKIP(qPrintable(reason));
-            QFAIL(qPrintable(reason));
-        }
+        ZW_REQUIRE_FAT();
         m_Fat = std::make_unique<zwtest::FatVolume>();
         QVERIFY(m_Fat->mount(m_dir.filePath(QStringLiteral("unit.img")), m_dir.filePath(QStringLiteral("fat")),
                              8 << 20));

@@ -29,13 +29,7 @@ class TestInstallOnFat : public QObject
 private slots:
     void initTestCase()
     {
-        QString reason;
-        bool missingTools = false;
-        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
-            if (!missingTools)
-                QSKIP(qPrintable(reason));
-            QFAIL(qPrintable(reason));
-        }
+        ZW_REQUIRE_FAT();
         m_Fx = std::make_unique<Fixture>();
         m_Fat = std::make_unique<zwtest::FatVolume>();
         QVERIFY(m_Fat->mount(m_Fx->path(QStringLiteral("unit.img")), m_Fx->path(QStringLiteral("fat")), 8 << 20));

@@ -104,13 +104,7 @@ private slots:
     // case-blind, no chmod, files replaced by rename.
     void installOnFat()
     {
-        QString reason;
-        bool missingTools = false;
-        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
-            if (!missingTools)
-                QSKIP(qPrintable(reason));
-            QFAIL(qPrintable(reason));
-        }
+        ZW_REQUIRE_FAT();
         QTemporaryDir images;
         zwtest::FatVolume fat;
         QVERIFY(fat.mount(images.filePath(QStringLiteral("unit.img")), images.filePath(QStringLiteral("fat")), 16 << 20));

@@ -375,12 +375,7 @@ private slots:
     // the names are one: refused, nothing written.
     void caseClashOnFat()
     {
-        QString reason;
-        bool missingTools = false;
-        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
-            QVERIFY2(!missingTools, qPrintable(reason));
-            QSKIP(qPrintable(reason));
-        }
+        ZW_REQUIRE_FAT();
         zwtest::FatVolume volume;
         const QString mount = m_dir->filePath(QStringLiteral("fat"));
         QVERIFY(volume.mount(m_dir->filePath(QStringLiteral("fat.img")), mount, 4 * 1024 * 1024));
@@ -800,12 +795,7 @@ z.close()
     // that would write 16 MB is refused unwritten; what fits is written.
     void freeSpaceOfARealVolume()
     {
-        QString reason;
-        bool missingTools = false;
-        if (!zwtest::FatVolume::available(&reason, &missingTools)) {
-            QVERIFY2(!missingTools, qPrintable(reason));
-            QSKIP(qPrintable(reason));
-        }
+        ZW_REQUIRE_FAT();
         zwtest::FatVolume volume;
         const QString mount = m_dir->filePath(QStringLiteral("fat"));
         QVERIFY(volume.mount(m_dir->filePath(QStringLiteral("fat.img")), mount, 4 * 1024 * 1024));
