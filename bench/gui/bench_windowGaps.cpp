@@ -337,11 +337,13 @@ public:
         m_page->resize(1000, 700);
         m_page->setMessageBoxRunner([](QWidget *, const QString &, int) { return 1; });
         m_window.show();
-        runUntil([&] { return tree()->isFilled(); });
+        runUntil([&] { return filled(); });
         settle();
     }
     ZWAddressBookWidget *page() const { return m_page; }
     QTreeView *tree() const { return m_page->tree(); }
+    // No refill nor search pass pending.
+    bool filled() const { return m_page->tree()->isFilled(); }
     QAbstractItemModel *model() const { return tree()->model(); }
     QLineEdit *searchLine() const { return m_page->searchBox()->lineEdit(); }
     QWidget &window() { return m_window; }
@@ -361,7 +363,7 @@ public:
         });
         qint64 doneAt = -1;
         runUntil([&] {
-            if (ended >= 0 && doneAt < 0 && done() && m_page->tree()->isFilled())
+            if (ended >= 0 && doneAt < 0 && done() && filled())
                 doneAt = m_beat.now();
             return doneAt >= 0 && m_beat.now() > doneAt + 250;
         });
@@ -378,7 +380,7 @@ public:
     void refilled()
     {
         m_page->refreshZWTree();
-        runUntil([&] { return m_page->tree()->isFilled(); });
+        runUntil([&] { return filled(); });
         settle();
     }
     // The visible pane's button of that name.
@@ -710,9 +712,9 @@ const std::vector<Action> &actions()
          [](PageSteps &s, const std::string &what) {
              s.typeSearch(kSearch);
              s.enter();
-             runUntil([&] { return s.tree()->isFilled(); });
+             runUntil([&] { return s.filled(); });
              s.emptySearch();
-             runUntil([&] { return s.tree()->isFilled(); });
+             runUntil([&] { return s.filled(); });
              s.settle();
              return s.time(what, [&] {
                  s.tree()->setFocus();
