@@ -688,10 +688,17 @@ const std::vector<Action> &actions()
                  if (list->isVisible())
                      list->setCurrentIndex(list->count() - 1);
              s.settle();
-             return s.time(what, [&] {
+             const qint64 gap = s.time(what, [&] {
                  if (QPushButton *save = s.button("btnSave"))
                      save->click();
              });
+             // The category goes again; its entry is left without one.
+             exec(query, QStringLiteral("update addressbooks set poicategory = 0 where poicategory = (select id from "
+                                        "poicategories where name = 'Made elsewhere')"));
+             exec(query, QStringLiteral("delete from poicategories where name = 'Made elsewhere'"));
+             s.refilled();
+             s.page()->setupPOICategoryModel();
+             return gap;
          }},
         {"refill after Sync", Both,
          [](PageSteps &s, const std::string &what) { return s.time(what, [&] { s.page()->refreshZWTree(); }); }},
