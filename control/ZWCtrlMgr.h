@@ -494,6 +494,20 @@ public:
     // Deletion records in deletemust, one per registered device.
     bool adddeletePOI(const QVariant &id, const QString &connection);
     bool deletePOICategory(const QVariant &category, const QString &connection);
+    // Deletes the POIs of pois (ids) and the categories of categories (ids,
+    // each with its POIs) in one transaction: each POI recorded for every
+    // registered device as adddeletePOI and deletePOICategory record them,
+    // the rows of every serial deleted, and the ids of the categories above
+    // a deleted one lowered in poicategories and in the POIs' category
+    // numbers, so that they stay contiguous (new id: the old one less the
+    // deleted ids below it). All of it or, on a failure or a kill, nothing;
+    // false when a row could not be read or the transaction did not commit
+    // (ZWDBProxy::lastFailedWrite tells why). Any thread (its own clone of
+    // the connection).
+    bool deleteEntries(const QList<QVariant> &pois, const QList<QVariant> &categories, const QString &connection);
+    // The same for the registered devices of serials, without a manager.
+    static bool deleteEntries(const QList<QVariant> &pois, const QList<QVariant> &categories,
+                              const QStringList &serials, const QString &connection);
     bool deleteAllPOIBaseSN(const QString &sn, const QString &profile);
     // Before a save gives POI id another identity (a new name or place):
     // its master row as it stands, when it has an identity, is recorded

@@ -13,6 +13,9 @@
 #include <QSqlError>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString kMasterSn = QStringLiteral("1");
@@ -125,6 +128,48 @@ bool masterDeletions(const QString &column, const QVariant &value, const QString
             *writes << deletionRecord(master, sn);
     }
     return !selectFailed(master);
+}
+
+// The writes that record POI id's deletion for the units of serials: its
+// rows marked, its master row recorded for each serial. False when the
+// master row cannot be read.
+bool poiDeletionWrites(const QVariant &id, const QStringList &serials, const QString &connection,
+                       QList<Write> *writes)
+{
+    WriteLog(1, "[ZWCtrlMgr][adddeletePOI]indexPoi: %d", id.toInt());
+    // The mark and every device's record together, or nothing: a deletion
+    // recorded for some units only would be replayed on those alone.
+    *writes << update(QStringLiteral("addressbooks"), {QStringLiteral("needDelete")}, {1}, {QStringLiteral("id")}, {id});
+    if (serials.isEmpty()) {
+        WriteLog(1, "[ZWCtrlMgr][adddeletePOI]****current no devcie history in ZW2.0**** ");
+        return true;
+    }
+    return masterDeletions(QStringLiteral("id"), id, serials, connection,
+                           "[ZepDLLInterface][adddeletePOI]delete Address Name %s", writes);
+}
+
+// The writes that record the deletion of category's POIs for the units of
+// serials. False when its rows cannot be read.
+bool categoryDeletionWrites(const QVariant &category, const QStringList &serials, const QString &connection,
+                            QList<Write> *writes)
+{
+    WriteLog(1, "[ZWCtrlMgr][deletePOICategory]indexCategory: %d", category.toInt());
+    if (serials.isEmpty()) {
+        WriteLog(1, "[ZWCtrlMgr][deletePOICategory]****current no devcie history in ZW2.0**** ");
+        return true;
+    }
+    return masterDeletions(QStringLiteral("poicategory"), category, serials, connection,
+                           "[ZWCtrlMgr][deletePOICategory]Address Name-- %s", writes);
+}
+
+Write keyedWrite(Write::Kind kind, const char *table, const char *column, const QVariant &value)
+{
+    Write w;
+    w.kind = kind;
+    w.table = QLatin1String(table);
+    w.keys = QStringList{QLatin1String(column)};
+    w.keyValues = {value};
+    return w;
 }
 
 // Pending records of POI id that carry newUid go (a name given back).
@@ -401,17 +446,8 @@ QList<QPixmap> *ZWCtrlMgr::GetPOIiconPath(const QString &connection)
 
 bool ZWCtrlMgr::adddeletePOI(const QVariant &id, const QString &connection)
 {
-    WriteLog(1, "[ZWCtrlMgr][adddeletePOI]indexPoi: %d", id.toInt());
-    // The mark and every device's record together, or nothing: a deletion
-    // recorded for some units only would be replayed on those alone.
-    QList<Write> writes{update(QStringLiteral("addressbooks"), {QStringLiteral("needDelete")}, {1},
-                               {QStringLiteral("id")}, {id})};
-    const QStringList serials = registeredSerials();
-    if (serials.isEmpty())
-        WriteLog(1, "[ZWCtrlMgr][adddeletePOI]****current no devcie history in ZW2.0**** ");
-    if (!serials.isEmpty()
-        && !masterDeletions(QStringLiteral("id"), id, serials, connection,
-                            "[ZepDLLInterface][adddeletePOI]delete Address Name %s", &writes))
+    QList<Write> writes;
+    if (!poiDeletionWrites(id, registeredSerials(), connection, &writes))
         return false;
     ZWDBProxy proxy(connection);
     if (!proxy.WriteAll(writes))
@@ -559,15 +595,8 @@ bool ZWCtrlMgr::SyncStore::apply(const QString &serial, const QList<ZWSyncPush::
 
 bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &connection)
 {
-    WriteLog(1, "[ZWCtrlMgr][deletePOICategory]indexCategory: %d", category.toInt());
-    const QStringList serials = registeredSerials();
-    if (serials.isEmpty()) {
-        WriteLog(1, "[ZWCtrlMgr][deletePOICategory]****current no devcie history in ZW2.0**** ");
-        return true;
-    }
     QList<Write> writes;
-    if (!masterDeletions(QStringLiteral("poicategory"), category, serials, connection,
-                         "[ZWCtrlMgr][deletePOICategory]Address Name-- %s", &writes))
+    if (!categoryDeletionWrites(category, registeredSerials(), connection, &writes))
         return false;
     // Every record of the category together, or none.
     ZWDBProxy proxy(connection);
@@ -575,6 +604,50 @@ bool ZWCtrlMgr::deletePOICategory(const QVariant &category, const QString &conne
         return false;
     if (!writes.isEmpty())
         WriteLog(1, "[ZWCtrlMgr][deletePOICategory][insert successful]");
+    return true;
+}
+
+bool ZWCtrlMgr::deleteEntries(const QList<QVariant> &pois, const QList<QVariant> &categories,
+                              const QString &connection)
+{
+    return deleteEntries(pois, categories, registeredSerials(), connection);
+}
+
+bool ZWCtrlMgr::deleteEntries(const QList<QVariant> &pois, const QList<QVariant> &categories,
+                              const QStringList &serials, const QString &connection)
+{
+    WriteLog(1, "[ZWCtrlMgr][deleteEntries]%d POIs, %d categories", int(pois.size()), int(categories.size()));
+    QList<Write> writes;
+    // The records for the units first: what they name is read before the
+    // rows go.
+    for (const QVariant &category : categories) {
+        if (!categoryDeletionWrites(category, serials, connection, &writes))
+            return false;
+    }
+    for (const QVariant &id : pois) {
+        if (!poiDeletionWrites(id, serials, connection, &writes))
+            return false;
+        writes << keyedWrite(Write::Delete, "addressbooks", "id", id);
+    }
+    for (const QVariant &category : categories) {
+        writes << keyedWrite(Write::Delete, "poicategories", "id", category)
+               << keyedWrite(Write::Delete, "addressbooks", "poicategory", category);
+    }
+    // The ids stay contiguous: each category above a deleted one comes down
+    // by one per deleted id below it, the highest deleted id first so that
+    // no id is lowered onto another one still to be deleted.
+    QList<int> descending;
+    for (const QVariant &category : categories)
+        descending << category.toInt();
+    std::sort(descending.begin(), descending.end(), std::greater<int>());
+    for (const int category : std::as_const(descending)) {
+        writes << keyedWrite(Write::Lower, "poicategories", "id", category)
+               << keyedWrite(Write::Lower, "addressbooks", "poicategory", category);
+    }
+    ZWDBProxy proxy(connection);
+    if (!proxy.WriteAll(writes))
+        return false;
+    WriteLog(1, "[ZWCtrlMgr][deleteEntries]%d writes committed", int(writes.size()));
     return true;
 }
 

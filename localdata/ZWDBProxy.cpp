@@ -626,10 +626,13 @@ bool ZWDBProxy::UpdateSN(const QString &column, const QVariant &value, const QSt
                  {&value, &keyValue1, &keyValue2}, {"--SN : ", &keyValue2, false});
 }
 
+namespace {
+const char kLowerForm[] = "update %1 set %2 = %2 - 1  where %2 > ?";
+} // namespace
+
 bool ZWDBProxy::RefreshTypes(const QString &column, const QVariant &value)
 {
-    static const char kForm[] = "update %1 set %2 = %2 - 1  where %2 > ?";
-    return write("RefreshTypes", Shape(kForm, {m_strTable, column}), {&value}, {"--", &value, true});
+    return write("RefreshTypes", Shape(kLowerForm, {m_strTable, column}), {&value}, {"--", &value, true});
 }
 
 bool ZWDBProxy::Delete(const QString &keyColumn, const QVariant &keyValue)
@@ -748,14 +751,17 @@ bool ZWDBProxy::WriteAll(const QList<Write> &writes)
             ran = true;
             for (const Write &w : writes) {
                 // Lists that do not pair up name no statement.
-                if (w.columns.size() != (w.kind == Write::Delete ? 0 : w.values.size())
-                    || w.keys.size() != (w.kind == Write::Insert ? 0 : w.keyValues.size())) {
+                const bool keyed = w.kind == Write::Delete || w.kind == Write::Lower;
+                if (w.columns.size() != (keyed ? 0 : w.values.size())
+                    || w.keys.size() != (w.kind == Write::Insert ? 0 : w.keyValues.size())
+                    || (w.kind == Write::Lower && w.keys.size() != 1)) {
                     failed = QStringLiteral("a write of %1 whose lists do not match").arg(w.table);
                     ran = false;
                     break;
                 }
                 const Shape shape = w.kind == Write::Insert   ? listShape(insertRecordText, w.table, w.columns)
                                     : w.kind == Write::Update ? listShape(updateRecordText, w.table, w.columns, w.keys)
+                                    : w.kind == Write::Lower  ? Shape(kLowerForm, {w.table, w.keys.at(0)})
                                                               : listShape(deleteRecordText, w.table, w.keys);
                 const ZWDBValues values = w.kind == Write::Insert   ? ZWDBValues(w.values)
                                           : w.kind == Write::Update ? ZWDBValues(w.values, w.keyValues)

@@ -159,10 +159,11 @@ public:
 
     // One write of a WriteAll: the statement InsertRecord (columns,
     // values), UpdateRecord (columns, values, keys, keyValues) or
-    // DeleteRecord (keys, keyValues) runs.
+    // DeleteRecord (keys, keyValues) runs; Lower, RefreshTypes's on the
+    // table's one key column and value (keys, keyValues).
     struct Write
     {
-        enum Kind { Insert, Update, Delete } kind = Update;
+        enum Kind { Insert, Update, Delete, Lower } kind = Update;
         QString table;
         QStringList columns;
         QList<QVariant> values;
