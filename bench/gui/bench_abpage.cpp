@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTreeWidgetItemIterator>
+#include <QAbstractItemModel>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -115,12 +115,13 @@ int main(int argc, char **argv)
         auto *page = new ZWAddressBookWidget(QStringLiteral("bench"), unit, &window, nullptr);
         page->resize(1000, 700);
         window.show();
-        // The tree fills in steps from the event loop.
+        // A large book is read off the GUI thread.
         while (!page->tree()->isFilled())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QCoreApplication::processEvents();
-        for (QTreeWidgetItemIterator it(page->tree()); *it; ++it)
-            ++shown;
+        const QAbstractItemModel *rows = page->tree()->model();
+        for (int i = 0; i < rows->rowCount(); ++i)
+            shown += 1 + rows->rowCount(rows->index(i, 0));
         after = peakKiB();
     }
     mgr->pActProfile = nullptr;

@@ -28,12 +28,8 @@ void ProgressSearchPOIThread::run()
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [tree, text, pass] {
-            if (!tree)
-                return;
-            (tree.data()->*pass)(text);
-            // The dialog stays up until the pass has done all its rows.
             if (tree)
-                tree->finishFill();
+                (tree.data()->*pass)(text);
         },
         Qt::BlockingQueuedConnection);
     finishWork();

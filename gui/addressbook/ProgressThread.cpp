@@ -1,5 +1,5 @@
 // The synchronisation worker: a short pause, the first pass (which runs the
-// second one itself), then the finish report.
+// second one itself), the run's memory released, then the finish report.
 #include "ProgressThread.h"
 
 #include "SyncFlow.h"
@@ -21,5 +21,6 @@ void ProgressThread::run()
     msleep(100);
     WriteLog(1, "[ProgressThread][run]FindPOIbetweenZWandPND()");
     m_syncFlow->FindPOIbetweenZWandPND();
+    m_syncFlow->releaseRun();
     emit ProcessingFinish();
 }

@@ -9,11 +9,11 @@
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
+#include "ZWOffWindow.h"
 #include "ZWSyncPlan.h"
 #include "ZWSyncStatus.h"
 #include "zepAddressRecord.h"
 
-#include <QEventLoop>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -127,14 +127,18 @@ bool SyncFlow::SyncProgress()
         CloseProgressBar();
     }
     WriteLog(1, "[SyncFlow][SyncProgress]end");
+    // A run that stopped did not bring the two sides together.
+    return !m_bStop;
+}
+
+void SyncFlow::releaseRun()
+{
     // What the run learnt of a large book goes, and its pages with it.
     m_pendingUids = {};
     m_seen = {};
     m_seenByUid = {};
     m_written = {};
     ZWCtrlMgr::returnFreeMemory();
-    // A run that stopped did not bring the two sides together.
-    return !m_bStop;
 }
 
 bool SyncFlow::countDeviceEntries(int *count)
@@ -145,19 +149,13 @@ bool SyncFlow::countDeviceEntries(int *count)
     bool read = false;
     int entries = 0;
     ZWCtrlMgr *ctrl = m_ctrlMgr;
-    std::unique_ptr<QThread> reader(QThread::create([ctrl, &read, &entries] {
+    m_ctrlMgr->SetWaitCursor(true);
+    runOffWindow([ctrl, &read, &entries] {
         Entries book;
         bool busy = false;
         read = ctrl->readAddressBook(book.list, &busy, false);
         entries = int(book.list.size());
-    }));
-    QEventLoop loop;
-    connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    m_ctrlMgr->SetWaitCursor(true);
-    reader->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // finished came from the end of its run: this returns at once.
-    reader->wait();
+    });
     m_ctrlMgr->SetWaitCursor(false);
     *count = entries;
     return read;

@@ -120,6 +120,17 @@ public:
     // What the passes of this run have paused in all, in ms.
     int pausedMs() const { return m_pausedMs; }
 
+    // The number of entries the device's address book holds after the run,
+    // as the run knows it: the second pass's read less the entries it
+    // deleted, once all of that is on the unit; -1 when the run does not
+    // know it (it stopped before, or a change did not reach the unit).
+    int deviceEntryCount() const { return m_deviceEntries; }
+
+    // On the worker, once its passes are done: what the run learnt of the
+    // book goes, and the memory it took goes back to the system, before
+    // the GUI thread hears the run has ended.
+    void releaseRun();
+
     // While SyncProgress runs: its dialog and worker (null before and after).
     SyncProgressbar *progressDialog() const { return m_progressBar; }
     ProgressThread *workerThread() const { return m_thread; }
@@ -289,4 +300,8 @@ private:
     ZWSyncPush *m_push = nullptr;
     int m_pauseLeftMs = 0;
     std::atomic<int> m_pausedMs{0};
+    // Written by the worker before it ends, read after; the second pass's
+    // deletions sent to the unit so far.
+    int m_deviceEntries = -1;
+    int m_unitDeletions = 0;
 };

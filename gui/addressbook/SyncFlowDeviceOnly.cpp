@@ -66,6 +66,7 @@ void SyncFlow::CheckExistInPNDandSync()
 
     newPauseBudget();
     const int count = int(entries.list.size());
+    m_unitDeletions = 0;
     for (int i = 0; i < count; ++i) {
         const zepAddressRecord *entry = entries.list.at(i);
         const zepAddressRecord &asRead = entries.asRead.at(i);
@@ -165,8 +166,10 @@ void SyncFlow::CheckExistInPNDandSync()
         if (stopSeen(kSecondPass))
             break;
     }
-    // What waits is written, also at a stop.
-    pushed(m_push->commit(), tr("Delete addressbook failed"), kSecondPass);
+    // What waits is written, also at a stop; then the unit holds what the
+    // read found less what this pass deleted.
+    if (pushed(m_push->commit(), tr("Delete addressbook failed"), kSecondPass) && !m_readOnly)
+        m_deviceEntries = count - m_unitDeletions;
 }
 
 int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QString &serial)
@@ -238,6 +241,7 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
         done.deletionDone = entry->uid;
         if (m_push->change(ZWSyncPush::Device::Change::Delete, record, done) != ZWSyncPush::Result::Done)
             return Refused;
+        ++m_unitDeletions;
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW]--****deletePNDAddressBook successfully*****");
         return Deleted;
     } catch (...) {

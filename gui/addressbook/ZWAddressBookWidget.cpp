@@ -253,12 +253,13 @@ void ZWAddressBookWidget::initSignalsAndSlots()
     m_textMapper = new QSignalMapper(this);
     m_textMapper->setObjectName(QStringLiteral("textMapper"));
 
-    connect(m_tree, &QTreeWidget::itemPressed, this, &ZWAddressBookWidget::onItemPress);
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &ZWAddressBookWidget::onItemSelectionChanged);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &ZWAddressBookWidget::onPOISelectChanged);
+    connect(m_tree, &ZWTreeWidget::itemPressed, this, &ZWAddressBookWidget::onItemPress);
+    connect(m_tree, &ZWTreeWidget::itemSelectionChanged, this, &ZWAddressBookWidget::onItemSelectionChanged);
+    connect(m_tree, &ZWTreeWidget::currentItemChanged, this, &ZWAddressBookWidget::onPOISelectChanged);
     connect(m_tree, &ZWTreeWidget::refreshCategory, this, &ZWAddressBookWidget::onRefreshCategory);
     connect(m_tree, &ZWTreeWidget::hideDetailUI, this, &ZWAddressBookWidget::onHideDetailUI);
     connect(m_tree, &ZWTreeWidget::enableValidateIcon, this, &ZWAddressBookWidget::onEnableValidateIcon);
+    connect(m_tree, &ZWTreeWidget::searchViewEnded, this, &ZWAddressBookWidget::endSearchText);
     connect(m_ui->btnDelete, &QPushButton::clicked, this, &ZWAddressBookWidget::deletePOI);
     connect(m_ui->btnAddPOI, &QPushButton::clicked, this, &ZWAddressBookWidget::addPOI);
     connect(m_ui->btnAddPOICategory, &QPushButton::clicked, this, &ZWAddressBookWidget::addPOICategory);
@@ -415,9 +416,9 @@ void ZWAddressBookWidget::onHelp()
 void ZWAddressBookWidget::share(int sender)
 {
     WriteLog(1, "[ZWAddressBookWidget][share]sender = %d", sender);
-    QTreeWidgetItem *current = m_tree->currentItem();
-    const bool category = sender != SWID_POI && current && !current->parent()
-                          && current->type() == ZWTreeWidget::ET_CategoryItem;
+    const QModelIndex current = m_tree->currentItem();
+    const bool category = sender != SWID_POI && current.isValid() && !current.parent().isValid()
+                          && m_tree->itemType(current) == ZWTreeWidget::ET_CategoryItem;
     ZWSharePOIForm *form = nullptr;
     if (category) {
         form = new ZWSharePOIForm(this, 1);
@@ -471,10 +472,10 @@ void ZWAddressBookWidget::showEvent(QShowEvent *event)
 
 void ZWAddressBookWidget::retranslatePOIorCategory()
 {
-    QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item)
+    const QModelIndex item = m_tree->currentItem();
+    if (!item.isValid())
         return;
-    if (item->type() == ZWTreeWidget::ET_CategoryItem) {
+    if (m_tree->itemType(item) == ZWTreeWidget::ET_CategoryItem) {
         m_ui->stackedWidget->setCurrentWidget(m_catPane);
         m_catUi->edtPOICatNum->show();
         m_catUi->btnShare->hide();
@@ -495,7 +496,7 @@ void ZWAddressBookWidget::retranslatePOICategory()
     m_ui->stackedWidget->setCurrentWidget(m_catPane);
     if (QAbstractItemModel *model = m_tree->model())
         m_tree->setCurrentIndex(model->index(0, 0));
-    if (QTreeWidgetItem *item = m_tree->currentItem())
+    if (const QModelIndex item = m_tree->currentItem(); item.isValid())
         refreshPOICategoryForm(item);
 }
 

@@ -43,7 +43,7 @@ class QResizeEvent;
 class QShowEvent;
 class QSignalMapper;
 class QStandardItemModel;
-class QTreeWidgetItem;
+class QModelIndex;
 class ZWCtrlMgr;
 class ZWDBProxy;
 class ZWFilterEdit;
@@ -104,9 +104,9 @@ public:
     void retranslateUi();
 
     // Shows a POI read-only in the edition's POI pane; null empties it.
-    void refreshPOIForm(QTreeWidgetItem *item);
+    void refreshPOIForm(const QModelIndex &item);
     // Shows a category read-only in the category pane (item not null).
-    void refreshPOICategoryForm(QTreeWidgetItem *item);
+    void refreshPOICategoryForm(const QModelIndex &item);
     // Buttons and enabling of both POI panes: 0 viewing, 1 editing an
     // existing POI (the fields get the full stored values), 2 new POI.
     void refreshPOIbtn(int mode);
@@ -148,10 +148,10 @@ public slots:
     void setupPOITypeModel();
     void setupPOICategoryModel();
     void setupCountryStateTypeModel();
-    void onPOISelectChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void onPOISelectChanged(const QModelIndex &current, const QModelIndex &previous);
     void onItemSelectionChanged();
-    void onItemPress(QTreeWidgetItem *item, int column);
-    void setSelectedInCategory(QTreeWidgetItem *item);
+    void onItemPress(const QModelIndex &item);
+    void setSelectedInCategory(const QModelIndex &item);
     void deletePOI();
     void addPOI();
     void addPOICategory();
@@ -233,24 +233,28 @@ private:
     void fillStates(QComboBox *list, const QList<QString> &states);
     // Whether the POI pane shows item's stored values unchanged: its Save
     // then writes nothing.
-    bool poiUnchanged(QTreeWidgetItem *item) const;
+    bool poiUnchanged(const QModelIndex &item) const;
     // text as elideLineEditText shows it in edit.
     QString elidedText(const QLineEdit *edit, const QString &text, const QString &suffix) const;
     // The steps of save().
     void savePOI();
     void saveCategory();
-    void modifyPOI(QTreeWidgetItem *item);
+    void modifyPOI(const QModelIndex &item);
     void insertPOI();
-    // Moves the stored POI item to the top level as a new item.
-    void movePOIToTop(QTreeWidgetItem *&item, int category);
+    // Moves the stored POI item under category (the top level when
+    // invalid) as category number number; its new item.
+    QModelIndex movePOIItem(const QModelIndex &item, const QModelIndex &category, int number);
     // The box of a change the address book on this computer did not take
     // (ZWDBProxy::lastFailedWrite); the pane keeps what the user typed.
     void showStoreFailure();
     // The same for a failure another thread's proxy met.
     void showStoreFailure(const QSqlError &error);
-    // Takes a POI item out of its category (unchecked when left empty) or
-    // the top level; logFormat names the caller's log line.
-    void takePOIItem(QTreeWidgetItem *item, const char *logFormat);
+    // Unchecks category when it holds no POI any more; logFormat names the
+    // caller's log line.
+    void uncheckEmptied(const QModelIndex &category, const char *logFormat);
+    // The search box's text once the tree shows the whole book again: the
+    // placeholder in place of the query that no longer filters the rows.
+    void endSearchText();
     // The shortened POI fields of both panes while nothing is edited.
     void showShortenedFields();
     void filterFocus(QObject *watched, QEvent *event);

@@ -73,8 +73,8 @@ bool ZWAddressBookWidget::showWarringMsgIfNeed(ZWDBProxy *m_sql)
     // (its copies share its id): an entry is no duplicate of itself.
     QVariant editedId;
     if (m_modifyMode) {
-        QTreeWidgetItem *item = m_tree->currentItem();
-        if (item && item->type() == ZWTreeWidget::ET_POIItem)
+        const QModelIndex item = m_tree->currentItem();
+        if (m_tree->itemType(item) == ZWTreeWidget::ET_POIItem)
             editedId = m_tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
     }
     const auto nextOther = [&] {

@@ -22,6 +22,7 @@
 #include "ui_addressBookForm.h"
 
 #include <QFontMetrics>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 
 namespace {
@@ -74,13 +75,13 @@ void ZWAddressBookWidget::showPOIPane(QWidget *pane)
 
 // ---------------------------------------------------------------- following the tree
 
-void ZWAddressBookWidget::onPOISelectChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+void ZWAddressBookWidget::onPOISelectChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged]");
     m_ui->btnAddPOI->setEnabled(true);
     m_ui->btnAddPOICategory->setEnabled(true);
     m_ui->btnDelete->setEnabled(true);
-    if (!current) {
+    if (!current.isValid()) {
         WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged] no focus item");
         onHideDetailUI(false);
         return;
@@ -88,7 +89,7 @@ void ZWAddressBookWidget::onPOISelectChanged(QTreeWidgetItem *current, QTreeWidg
     if (current == previous)
         return;
 
-    const bool category = !current->parent() && current->type() != ZWTreeWidget::ET_POIItem;
+    const bool category = !current.parent().isValid() && m_tree->itemType(current) != ZWTreeWidget::ET_POIItem;
     if (category) {
         if (!m_catPane->isVisible())
             m_catPane->show();
@@ -97,7 +98,7 @@ void ZWAddressBookWidget::onPOISelectChanged(QTreeWidgetItem *current, QTreeWidg
         m_catUi->btnShare->hide();
         refreshPOICategoryForm(current);
     } else {
-        if (current->parent())
+        if (current.parent().isValid())
             WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged]reflash POI");
         else
             WriteLog(1, "[ZWAddressBookWidget][onPOISelectChanged]reflash POI in root layer");
@@ -121,6 +122,13 @@ void ZWAddressBookWidget::onPOISelectChanged(QTreeWidgetItem *current, QTreeWidg
     m_ctrl->SetWaitCursor(false);
 }
 
+void ZWAddressBookWidget::endSearchText()
+{
+    // Not a search of its own: the tree shows everything already.
+    const QSignalBlocker quiet(m_searchBox);
+    m_searchBox->setEditText(ZWTreeWidget::placeholderText());
+}
+
 void ZWAddressBookWidget::onItemSelectionChanged()
 {
     const int selected = int(m_tree->selectedItems().size());
@@ -138,8 +146,8 @@ void ZWAddressBookWidget::onHideDetailUI(bool hide)
         m_brazilPane->hide();
         m_ui->btnDelete->setEnabled(false);
         setEditActions(false, false, false, false);
-    } else if (QTreeWidgetItem *item = m_tree->currentItem()) {
-        if (item->type() == ZWTreeWidget::ET_CategoryItem) {
+    } else if (const QModelIndex item = m_tree->currentItem(); item.isValid()) {
+        if (m_tree->itemType(item) == ZWTreeWidget::ET_CategoryItem) {
             WriteLog(1, "[ZWAddressBookWidget][onHideDetailUI] ZWTreeWidget::ET_CategoryItem");
             if (!m_catPane->isVisible())
                 m_catPane->show();
@@ -152,11 +160,11 @@ void ZWAddressBookWidget::onHideDetailUI(bool hide)
     refreshValidateIcon();
 }
 
-void ZWAddressBookWidget::onItemPress(QTreeWidgetItem *, int)
+void ZWAddressBookWidget::onItemPress(const QModelIndex &)
 {
     if (!m_searchCleared)
         return;
-    QTreeWidgetItem *current = m_tree->currentItem();
+    const QModelIndex current = m_tree->currentItem();
     WriteLog(1, "[ZWAddressBookWidget][onItemPress]item name = %s ",
              latin1(m_tree->getPOIItemData(current, ZWTreeWidget::EP_NamePoiRole)).constData());
     m_tree->setCurrentItem(current);
@@ -170,20 +178,21 @@ void ZWAddressBookWidget::onRefreshCategory(QString name)
     m_categoryModel->appendRow(new QStandardItem(name));
 }
 
-void ZWAddressBookWidget::setSelectedInCategory(QTreeWidgetItem *item)
+void ZWAddressBookWidget::setSelectedInCategory(const QModelIndex &item)
 {
     WriteLog(1, "[ZWAddressBookWidget][setSelectedInCategory]ENTRY");
-    if (!item || item->type() != ZWTreeWidget::ET_CategoryItem)
+    if (m_tree->itemType(item) != ZWTreeWidget::ET_CategoryItem)
         return;
-    WriteLog(1, "[ZWAddressBookWidget][setSelectedInCategory]total = %d ", item->childCount());
-    for (int i = 0; i < item->childCount(); ++i)
+    const QAbstractItemModel *rows = m_tree->model();
+    WriteLog(1, "[ZWAddressBookWidget][setSelectedInCategory]total = %d ", rows->rowCount(item));
+    for (int i = 0; i < rows->rowCount(item); ++i)
         WriteLog(1, "[ZWAddressBookWidget][setSelectedInCategory]item name = %s ",
-                 item->child(i)->text(1).toLatin1().constData());
+                 rows->index(i, 1, item).data().toString().toLatin1().constData());
 }
 
 // ---------------------------------------------------------------- filling the panes
 
-void ZWAddressBookWidget::refreshPOIForm(QTreeWidgetItem *item)
+void ZWAddressBookWidget::refreshPOIForm(const QModelIndex &item)
 {
     WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]");
     refreshPOIbtn(0);
@@ -244,7 +253,7 @@ void ZWAddressBookWidget::refreshPOIForm(QTreeWidgetItem *item)
     categories->setCurrentIndex(category);
 }
 
-void ZWAddressBookWidget::refreshPOICategoryForm(QTreeWidgetItem *item)
+void ZWAddressBookWidget::refreshPOICategoryForm(const QModelIndex &item)
 {
     WriteLog(1, "[ZWAddressBookWidget][refreshPOICategoryForm]");
     setEditlineColor(1);
@@ -255,7 +264,7 @@ void ZWAddressBookWidget::refreshPOICategoryForm(QTreeWidgetItem *item)
     const QString memo = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_MemoRole).toString();
     m_catUi->edtPOICatMemo->setText(QStringLiteral("<font color=gray>%1</font><font color=black>%2</font>")
                                         .arg(tr("Note:"), memo.toHtmlEscaped()));
-    const int children = item ? item->childCount() : 0;
+    const int children = m_tree->model()->rowCount(item);
     m_catUi->edtPOICatNum->setText(QString::number(children));
     m_catUi->edtPOICatName->setReadOnly(true);
     m_catUi->edtPOICatMemo->setReadOnly(true);
@@ -292,7 +301,7 @@ void ZWAddressBookWidget::refreshPOIbtn(int mode)
     if (mode == 1) {
         // Viewing may show the fields shortened: editing starts from the
         // whole stored values.
-        QTreeWidgetItem *item = m_tree->currentItem();
+        const QModelIndex item = m_tree->currentItem();
         const auto text = [&](int role) { return m_tree->getPOIItemData(item, role).toString(); };
         for (QWidget *pane : {m_poiPane, m_brazilPane}) {
             const auto field = [&](const char *name) { return pane->findChild<QLineEdit *>(QLatin1String(name)); };
@@ -342,7 +351,7 @@ void ZWAddressBookWidget::addPOI()
 {
     WriteLog(1, "[ZWAddressBookWidget][addPOI]");
     m_searchBox->setEditText(ZWTreeWidget::placeholderText());
-    m_tree->setCurrentItem(nullptr);
+    m_tree->setCurrentItem(QModelIndex());
 
     QWidget *pane = editionPOIPane();
     if (!pane->isVisible())
@@ -379,7 +388,7 @@ void ZWAddressBookWidget::addPOICategory()
 {
     WriteLog(1, "[ZWAddressBookWidget][addPOICategory]");
     m_searchBox->setEditText(ZWTreeWidget::placeholderText());
-    m_tree->setCurrentItem(nullptr);
+    m_tree->setCurrentItem(QModelIndex());
 
     if (!m_catPane->isVisible())
         m_catPane->show();
@@ -451,7 +460,7 @@ void ZWAddressBookWidget::clear(int sender)
         if (m_catUi->btnClear->text() == tr("Cancel")) {
             WriteLog(1, "[ZWAddressBookWidget][clear]--cancel btn");
             // Without a current item there is no entry to go back to.
-            if (QTreeWidgetItem *item = m_tree->currentItem())
+            if (const QModelIndex item = m_tree->currentItem(); item.isValid())
                 refreshPOICategoryForm(item);
             return;
         }

@@ -95,7 +95,7 @@ bool ZWAddressBookWidget::eventFilter(QObject *watched, QEvent *event)
 
 void ZWAddressBookWidget::showShortenedFields()
 {
-    QTreeWidgetItem *item = m_tree->currentItem();
+    const QModelIndex item = m_tree->currentItem();
     const auto value = [&](int role) { return m_tree->getPOIItemData(item, role).toString(); };
     const QString texts[] = {value(ZWTreeWidget::EP_NamePoiRole), value(ZWTreeWidget::EP_Address1PoiRole),
                              value(ZWTreeWidget::EP_Address2PoiRole), value(ZWTreeWidget::EP_CityPoiRole),

@@ -26,13 +26,12 @@
 #include <QSqlError>
 #include <QEvent>
 #include <QStandardItemModel>
-#include <QTreeWidgetItemIterator>
+#include <QPersistentModelIndex>
 
 namespace {
 const QString kAddressBooks = QStringLiteral("addressbooks");
 const QString kCategories = QStringLiteral("poicategories");
 const QString kId = QStringLiteral("id");
-constexpr int kSyncColumn = 2;
 
 // A text as the database keeps it: an empty text, never NULL.
 QVariant textValue(const QString &text)
@@ -45,22 +44,10 @@ QByteArray latin1(const QVariant &value)
     return value.toString().toLatin1();
 }
 
-// The POI item of id at any level, null for none.
-QTreeWidgetItem *poiItemOf(ZWTreeWidget *tree, int id)
+// The check state that shows a stored sync value in the Sync column.
+Qt::CheckState shownSync(int sync)
 {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->type() == ZWTreeWidget::ET_POIItem
-            && tree->getPOIItemData(*it, ZWTreeWidget::EP_IndexPoiRole).toInt() == id)
-            return *it;
-    }
-    return nullptr;
-}
-
-// The sync value shown in the item's Sync column.
-void showSync(QTreeWidgetItem *item, int sync)
-{
-    item->setCheckState(kSyncColumn, sync == 1 ? Qt::Checked : Qt::Unchecked);
-    item->setTextAlignment(kSyncColumn, Qt::AlignHCenter);
+    return sync == 1 ? Qt::Checked : Qt::Unchecked;
 }
 } // namespace
 
@@ -102,7 +89,7 @@ QString ZWAddressBookWidget::countryValue() const
     return chosen.isValid() ? chosen.toString() : m_paneCountry;
 }
 
-bool ZWAddressBookWidget::poiUnchanged(QTreeWidgetItem *item) const
+bool ZWAddressBookWidget::poiUnchanged(const QModelIndex &item) const
 {
     QWidget *pane = editionPOIPane();
     const auto same = [&](const QVariant &value, int role) {
@@ -152,8 +139,8 @@ void ZWAddressBookWidget::savePOI()
     // Nothing changed: nothing is written (no stamp, no sync mark, no new
     // validation) and the pane goes back to viewing.
     if (m_modifyMode) {
-        QTreeWidgetItem *shown = m_tree->currentItem();
-        if (shown && shown->type() == ZWTreeWidget::ET_POIItem && poiUnchanged(shown)) {
+        const QModelIndex shown = m_tree->currentItem();
+        if (m_tree->itemType(shown) == ZWTreeWidget::ET_POIItem && poiUnchanged(shown)) {
             WriteLog(1, "[ZWAddressBookWidget][save]--nothing changed, nothing written");
             refreshPOIbtn(0);
             QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
@@ -168,8 +155,8 @@ void ZWAddressBookWidget::savePOI()
         QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
         return;
     }
-    QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item || item->type() != ZWTreeWidget::ET_POIItem) {
+    const QModelIndex item = m_tree->currentItem();
+    if (m_tree->itemType(item) != ZWTreeWidget::ET_POIItem) {
         // Nothing to change: the pane lost its entry (a refill took it).
         WriteLog(1, "[ZWAddressBookWidget][save]--modify poi without a current poi");
         QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
@@ -178,8 +165,11 @@ void ZWAddressBookWidget::savePOI()
     modifyPOI(item);
 }
 
-void ZWAddressBookWidget::modifyPOI(QTreeWidgetItem *item)
+void ZWAddressBookWidget::modifyPOI(const QModelIndex &shown)
 {
+    // The row moves when its name or category changes, and when a search
+    // view ends: it is followed.
+    QPersistentModelIndex item(shown);
     WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POI-modify poi");
     QWidget *pane = editionPOIPane();
     QLineEdit *nameField = editionField("edtName");
@@ -278,15 +268,10 @@ void ZWAddressBookWidget::modifyPOI(QTreeWidgetItem *item)
     }
     const int c = categories->currentIndex();
     const bool categoryChanged = c != role(ZWTreeWidget::EP_CategoryPoiRole).toInt();
-    QTreeWidgetItem *target = nullptr;
+    QPersistentModelIndex target;
     if (categoryChanged) {
         WriteLog(1, "[ZWAddressBookWidget][save] iCurrentCategopty = %d ", c);
-        for (QTreeWidgetItem *candidate : m_tree->findItems(categories->currentText(), Qt::MatchFixedString, 1)) {
-            if (candidate->type() == ZWTreeWidget::ET_CategoryItem) {
-                target = candidate;
-                break;
-            }
-        }
+        target = m_tree->findCategory(categories->currentText());
         change("poicategory", c, 0);
     }
 
@@ -310,71 +295,55 @@ void ZWAddressBookWidget::modifyPOI(QTreeWidgetItem *item)
 
     if (categoryChanged) {
         const QByteArray poiName = latin1(role(ZWTreeWidget::EP_NamePoiRole));
-        if (!target || c < 1) {
-            if (!target)
+        if (!target.isValid() || c < 1) {
+            if (!target.isValid())
                 WriteLog(1, "[ZWAddressBookWidget][save] move the %s to root category** ", poiName.constData());
             else
                 WriteLog(1, "[ZWAddressBookWidget][save] move the child  %s POI to root category ", poiName.constData());
-            movePOIToTop(item, c);
+            const QModelIndex moved = movePOIItem(item, QModelIndex(), c);
+            m_tree->setPOIItemData(moved, 1, ZWTreeWidget::EP_SyncPoiRole);
+            const int sync = m_tree->getPOIItemData(moved, ZWTreeWidget::EP_SyncPoiRole).toInt();
+            WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--sync ==%d", sync);
+            m_tree->setCheckState(moved, shownSync(sync));
+            m_tree->setCurrentItem(moved);
+            WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--set sync to 1(Qt::Checked)");
+            m_tree->viewport()->update();
             return;
         }
         WriteLog(1, "[ZWAddressBookWidget][save] iCurrentCategopty = %d**after ", c);
         WriteLog(1, "[ZWAddressBookWidget][save] move to others category ");
         WriteLog(1, "[ZWAddressBookWidget][save] move to **%s** category ",
                  categories->currentText().toLatin1().constData());
-        takePOIItem(item, "[ZWAddressBookWidget][save] the category: %s no child must set uncheck");
-        m_tree->setPOIItemData(item, c, ZWTreeWidget::EP_CategoryPoiRole);
-        target->addChild(item);
-        target->setExpanded(true);
+        item = movePOIItem(item, target, c);
+        m_tree->setExpanded(target, true);
         m_tree->setCurrentItem(item);
     }
 
     m_tree->setPOIItemData(item, 1, ZWTreeWidget::EP_SyncPoiRole);
     const int sync = role(ZWTreeWidget::EP_SyncPoiRole).toInt();
     WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--sync ==%d", sync);
-    showSync(item, sync);
+    m_tree->setCheckState(item, shownSync(sync));
     WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--set sync to 1(Qt::Checked)");
     m_tree->viewport()->update();
     refreshPOIbtn(0);
     QCoreApplication::postEvent(this, new QEvent(QEvent::Show));
 }
 
-void ZWAddressBookWidget::takePOIItem(QTreeWidgetItem *item, const char *logFormat)
+void ZWAddressBookWidget::uncheckEmptied(const QModelIndex &category, const char *logFormat)
 {
-    QTreeWidgetItem *category = item->parent();
-    if (!category) {
-        m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(item));
+    if (!category.isValid() || m_tree->model()->rowCount(category) > 0)
         return;
-    }
-    category->removeChild(item);
-    if (category->childCount() == 0) {
-        WriteLog(1, logFormat, category->text(1).toLatin1().constData());
-        category->setCheckState(kSyncColumn, Qt::Unchecked);
-    }
+    WriteLog(1, logFormat, category.siblingAtColumn(1).data().toString().toLatin1().constData());
+    m_tree->setCheckState(category, Qt::Unchecked);
 }
 
-void ZWAddressBookWidget::movePOIToTop(QTreeWidgetItem *&item, int category)
+QModelIndex ZWAddressBookWidget::movePOIItem(const QModelIndex &item, const QModelIndex &category, int number)
 {
-    m_tree->setPOIItemData(item, category, ZWTreeWidget::EP_CategoryPoiRole);
-    takePOIItem(item, "[ZWAddressBookWidget][save] the category: %s no child must set uncheck");
-
-    // A new top-level item with the old one's values; the old one goes.
-    auto *moved = new QTreeWidgetItem(ZWTreeWidget::ET_POIItem);
-    for (int r : {ZWTreeWidget::EP_IndexPoiRole, ZWTreeWidget::EP_NamePoiRole, ZWTreeWidget::EP_PoiTypePoiRole,
-                  ZWTreeWidget::EP_Address1PoiRole, ZWTreeWidget::EP_Address2PoiRole, ZWTreeWidget::EP_CityPoiRole,
-                  ZWTreeWidget::EP_StatePoiRole, ZWTreeWidget::EP_CountryPoiRole, ZWTreeWidget::EP_ZipCodePoiRole,
-                  ZWTreeWidget::EP_PhonePoiRole, ZWTreeWidget::EP_CategoryPoiRole, ZWTreeWidget::EP_TypePoiRole})
-        m_tree->setPOIItemData(moved, m_tree->getPOIItemData(item, r), r);
-    m_tree->setPOIItemData(moved, 1, ZWTreeWidget::EP_SyncPoiRole);
-    delete item;
-    item = moved;
-    m_tree->addTopLevelItem(moved);
-    const int sync = m_tree->getPOIItemData(moved, ZWTreeWidget::EP_SyncPoiRole).toInt();
-    WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--sync ==%d", sync);
-    showSync(moved, sync);
-    m_tree->setCurrentItem(moved);
-    WriteLog(1, "[ZWAddressBookWidget][save]--modify poi--set sync to 1(Qt::Checked)");
-    m_tree->viewport()->update();
+    const QPersistentModelIndex from(item.parent());
+    m_tree->setPOIItemData(item, number, ZWTreeWidget::EP_CategoryPoiRole);
+    const QModelIndex moved = m_tree->moveItem(item, category);
+    uncheckEmptied(from, "[ZWAddressBookWidget][save] the category: %s no child must set uncheck");
+    return moved;
 }
 
 void ZWAddressBookWidget::insertPOI()
@@ -408,49 +377,44 @@ void ZWAddressBookWidget::insertPOI()
             WriteLog(1, "[ZWAddressBookWidget][save]--insert to POI faile");
             showStoreFailure();
         } else {
-            QTreeWidgetItem *category = nullptr;
-            if (c >= 1) {
-                for (QTreeWidgetItem *found : m_tree->findItems(categories->currentText(), Qt::MatchFixedString, 1)) {
-                    if (found->type() == ZWTreeWidget::ET_CategoryItem) {
-                        category = found;
-                        break;
-                    }
-                }
-            }
-            QTreeWidgetItem *item = nullptr;
-            if (c < 1) {
-                WriteLog(1, "[ZWAddressBookWidget][save]--save POI on root layer");
-                item = new QTreeWidgetItem(m_tree, ZWTreeWidget::ET_POIItem);
-            } else if (category) {
-                category->setExpanded(true);
-                item = new QTreeWidgetItem(category, ZWTreeWidget::ET_POIItem);
-            }
-            if (item) {
-                m_tree->setPOIItemData(item, id, ZWTreeWidget::EP_IndexPoiRole);
-                m_tree->setPOIItemData(item, name, ZWTreeWidget::EP_NamePoiRole);
-                m_tree->setPOIItemData(item, t, ZWTreeWidget::EP_PoiTypePoiRole);
-                m_tree->setPOIItemData(item, street1, ZWTreeWidget::EP_Address1PoiRole);
-                m_tree->setPOIItemData(item, textValue(street2), ZWTreeWidget::EP_Address2PoiRole);
-                m_tree->setPOIItemData(item, city, ZWTreeWidget::EP_CityPoiRole);
-                m_tree->setPOIItemData(item, state, ZWTreeWidget::EP_StatePoiRole);
-                m_tree->setPOIItemData(item, country, ZWTreeWidget::EP_CountryPoiRole);
-                m_tree->setPOIItemData(item, textValue(zip), ZWTreeWidget::EP_ZipCodePoiRole);
-                m_tree->setPOIItemData(item, textValue(phone), ZWTreeWidget::EP_PhonePoiRole);
-                m_tree->setPOIItemData(item, c, ZWTreeWidget::EP_CategoryPoiRole);
-                m_tree->setPOIItemData(item, 1, ZWTreeWidget::EP_SyncPoiRole);
-                m_tree->setPOIItemData(item, type, ZWTreeWidget::EP_TypePoiRole);
-                const int sync = m_tree->getPOIItemData(item, ZWTreeWidget::EP_SyncPoiRole).toInt();
-                WriteLog(1, "[ZWAddressBookWidget][save]--igetPOIItemData ==%d", sync);
-                showSync(item, sync);
+            QModelIndex category;
+            if (c >= 1)
+                category = m_tree->findCategory(categories->currentText());
+            QModelIndex item;
+            if (c < 1 || category.isValid()) {
+                if (c < 1)
+                    WriteLog(1, "[ZWAddressBookWidget][save]--save POI on root layer");
+                else
+                    m_tree->setExpanded(category, true);
+                item = m_tree->addPOIItem(category,
+                                          {{ZWTreeWidget::EP_IndexPoiRole, id},
+                                           {ZWTreeWidget::EP_NamePoiRole, name},
+                                           {ZWTreeWidget::EP_PoiTypePoiRole, t},
+                                           {ZWTreeWidget::EP_Address1PoiRole, street1},
+                                           {ZWTreeWidget::EP_Address2PoiRole, textValue(street2)},
+                                           {ZWTreeWidget::EP_CityPoiRole, city},
+                                           {ZWTreeWidget::EP_StatePoiRole, state},
+                                           {ZWTreeWidget::EP_CountryPoiRole, country},
+                                           {ZWTreeWidget::EP_ZipCodePoiRole, textValue(zip)},
+                                           {ZWTreeWidget::EP_PhonePoiRole, textValue(phone)},
+                                           {ZWTreeWidget::EP_CategoryPoiRole, c},
+                                           {ZWTreeWidget::EP_SyncPoiRole, 1},
+                                           {ZWTreeWidget::EP_TypePoiRole, type}},
+                                          shownSync(1));
             }
             m_modifyMode = true;
-            if (!item) {
+            if (item.isValid()) {
+                const int sync = m_tree->getPOIItemData(item, ZWTreeWidget::EP_SyncPoiRole).toInt();
+                WriteLog(1, "[ZWAddressBookWidget][save]--igetPOIItemData ==%d", sync);
+                m_tree->setCurrentItem(item);
+            } else {
                 // The category has no row in the tree: the refill shows the
-                // new POI where the database keeps it.
-                m_tree->setupModel();
-                item = poiItemOf(m_tree, id);
+                // new POI where the database keeps it (a refill already
+                // pending reads it too).
+                if (m_tree->isFilled())
+                    m_tree->refill();
+                m_tree->makeCurrentPOI(id);
             }
-            m_tree->setCurrentItem(item);
         }
     }
     WriteLog(1, "[ZWAddressBookWidget][addPOICategory]enable category btn");
@@ -502,8 +466,8 @@ void ZWAddressBookWidget::saveCategory()
         const QString memoText = m_catUi->edtPOICatMemo->toPlainText();
         if (m_modifyMode) {
             WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POICategory-modify category");
-            QTreeWidgetItem *item = m_tree->currentItem();
-            if (item) {
+            const QModelIndex item = m_tree->currentItem();
+            if (item.isValid()) {
                 const QVariant id = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole);
                 if (proxy.Update(QStringLiteral("memo"), textValue(memoText), kId, id)) {
                     m_tree->setCategoryItemData(item, textValue(memoText), ZWTreeWidget::EPC_MemoRole);
@@ -535,10 +499,7 @@ void ZWAddressBookWidget::saveCategory()
                     showStoreFailure();
                     return;
                 }
-                auto *item = new QTreeWidgetItem(m_tree, ZWTreeWidget::ET_CategoryItem);
-                m_tree->setCategoryItemData(item, id, ZWTreeWidget::EPC_IndexRole);
-                m_tree->setCategoryItemData(item, name, ZWTreeWidget::EPC_NameRole);
-                m_tree->setCategoryItemData(item, textValue(memo), ZWTreeWidget::EPC_MemoRole);
+                const QModelIndex item = m_tree->addCategoryItem(id, name, textValue(memo));
                 m_categoryModel->appendRow(new QStandardItem(name));
                 m_modifyMode = true;
                 m_tree->setCurrentItem(item);

@@ -13,10 +13,13 @@
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
 #include "ZWMessageBox.h"
+#include "ZWOffWindow.h"
 #include "ZWTreeWidget.h"
 #include "zepAddressRecord.h"
 
 #include "ui_addressBookForm.h"
+
+#include <QPointer>
 
 namespace {
 constexpr int kSoftwareUpdate = 2; // CheckDevSoftwareUpdate: an update exists
@@ -102,7 +105,12 @@ void ZWAddressBookWidget::syncWithDevice()
     else if (!flow.isStopped() && !m_syncStatus.m_serverBusy && m_syncStatus.m_geoServiceAvailable
              && m_syncStatus.m_internetAvailable)
         runBox(tr("<p align=center><font size=4><br><br>Sync has been completed."), ZWMessageBox::INFO_TYPE);
-    SavePOInumOfPND();
+    // The run knows what the device holds when it went to the end of its
+    // second pass; otherwise the device is read for it.
+    if (flow.deviceEntryCount() >= 0)
+        m_ctrl->setDevicePoiNumber(m_devInfo.sSn, flow.deviceEntryCount());
+    else
+        SavePOInumOfPND();
 }
 
 QString ZWAddressBookWidget::deviceFaultText(ZWDeviceFault::Kind fault)
@@ -194,8 +202,9 @@ void ZWAddressBookWidget::refreshZWTree()
 {
     WriteLog(1, "[ZWAddressBookWidget][refreshZWTree]");
     setupPOICategoryModel();
-    // In steps: a large book must not stop the window after its Sync.
-    m_tree->fillInSteps(QString());
+    // A large book is read off the GUI thread: it must not stop the window
+    // after its Sync.
+    m_tree->refill(QString());
     m_tree->makeFirstRowCurrent();
     m_ui->btnSync1->setEnabled(m_devInfo.bConnected);
 }
@@ -203,11 +212,24 @@ void ZWAddressBookWidget::refreshZWTree()
 void ZWAddressBookWidget::SavePOInumOfPND()
 {
     WriteLog(1, "[ZWAddressBookWidget][SavePOInumOfPND]");
-    QList<zepAddressRecord *> entries;
-    bool busy = false;
-    if (m_ctrl->readAddressBook(entries, &busy, false))
-        m_ctrl->setDevicePoiNumber(m_devInfo.sSn, int(entries.size()));
+    // A large book takes seconds to read: on a thread of its own, the
+    // window painting meanwhile and the user's input held back until the
+    // count is known (no other use of the device starts before).
+    bool read = false;
+    int count = 0;
+    ZWCtrlMgr *ctrl = m_ctrl;
+    const QPointer<ZWAddressBookWidget> self(this);
+    runOffWindow([ctrl, &read, &count] {
+        QList<zepAddressRecord *> entries;
+        bool busy = false;
+        read = ctrl->readAddressBook(entries, &busy, false);
+        count = int(entries.size());
+        qDeleteAll(entries);
+    });
+    if (!self)
+        return;
+    if (read)
+        m_ctrl->setDevicePoiNumber(m_devInfo.sSn, count);
     else
         WriteLog(1, "[ZWAddressBookWidget][SavePOInumOfPND]the device's address book could not be read");
-    qDeleteAll(entries);
 }

@@ -352,35 +352,26 @@ void ZWNewPoiForm::onAdd()
 
     if (m_tree) {
         WriteLog(1, "[ZWNewPoiForm][onAdd]--topLevelItemCount = %d", m_tree->topLevelItemCount());
-        QTreeWidgetItem *category = nullptr;
-        const QList<QTreeWidgetItem *> hits =
-            m_tree->findItems(ui->categoryCombo->currentText(), Qt::MatchFixedString, 1);
-        for (QTreeWidgetItem *hit : hits) {
-            if (hit->type() == ZWTreeWidget::ET_CategoryItem)
-                category = hit;
-        }
-        if (!category)
+        const QModelIndex category = m_tree->findCategory(ui->categoryCombo->currentText());
+        if (!category.isValid())
             WriteLog(1, "[ZWNewPoiForm][onAdd]--save POI on root layer");
-        auto *item =
-            new QTreeWidgetItem(category ? category : m_tree->invisibleRootItem(), ZWTreeWidget::ET_POIItem);
-        m_tree->setPOIItemData(item, id, ZWTreeWidget::EP_IndexPoiRole);
-        m_tree->setPOIItemData(item, name, ZWTreeWidget::EP_NamePoiRole);
-        m_tree->setPOIItemData(item, typeIndex, ZWTreeWidget::EP_PoiTypePoiRole);
-        m_tree->setPOIItemData(item, address1, ZWTreeWidget::EP_Address1PoiRole);
-        m_tree->setPOIItemData(item, address2, ZWTreeWidget::EP_Address2PoiRole);
-        m_tree->setPOIItemData(item, city, ZWTreeWidget::EP_CityPoiRole);
-        m_tree->setPOIItemData(item, state, ZWTreeWidget::EP_StatePoiRole);
-        m_tree->setPOIItemData(item, country, ZWTreeWidget::EP_CountryPoiRole);
-        m_tree->setPOIItemData(item, zipCode, ZWTreeWidget::EP_ZipCodePoiRole);
-        m_tree->setPOIItemData(item, phone, ZWTreeWidget::EP_PhonePoiRole);
-        m_tree->setPOIItemData(item, categoryIndex, ZWTreeWidget::EP_CategoryPoiRole);
-        m_tree->setPOIItemData(item, 1, ZWTreeWidget::EP_SyncPoiRole);
-        m_tree->setPOIItemData(item, type, ZWTreeWidget::EP_TypePoiRole);
-        const bool marked = m_tree->getPOIItemData(item, ZWTreeWidget::EP_SyncPoiRole).toInt() == 1;
-        item->setCheckState(2, marked ? Qt::Checked : Qt::Unchecked);
-        item->setTextAlignment(2, Qt::AlignHCenter);
-        if (categoryIndex > 0 && category)
-            category->setExpanded(true);
+        const QModelIndex item = m_tree->addPOIItem(category,
+                                                    {{ZWTreeWidget::EP_IndexPoiRole, id},
+                                                     {ZWTreeWidget::EP_NamePoiRole, name},
+                                                     {ZWTreeWidget::EP_PoiTypePoiRole, typeIndex},
+                                                     {ZWTreeWidget::EP_Address1PoiRole, address1},
+                                                     {ZWTreeWidget::EP_Address2PoiRole, address2},
+                                                     {ZWTreeWidget::EP_CityPoiRole, city},
+                                                     {ZWTreeWidget::EP_StatePoiRole, state},
+                                                     {ZWTreeWidget::EP_CountryPoiRole, country},
+                                                     {ZWTreeWidget::EP_ZipCodePoiRole, zipCode},
+                                                     {ZWTreeWidget::EP_PhonePoiRole, phone},
+                                                     {ZWTreeWidget::EP_CategoryPoiRole, categoryIndex},
+                                                     {ZWTreeWidget::EP_SyncPoiRole, 1},
+                                                     {ZWTreeWidget::EP_TypePoiRole, type}},
+                                                    Qt::Checked);
+        if (categoryIndex > 0 && category.isValid())
+            m_tree->setExpanded(category, true);
         m_tree->setCurrentItem(item);
     }
 

@@ -47,39 +47,6 @@ QPoint eventPos(QEvent *event)
 
 } // namespace
 
-// ---- Item lists ----
-
-bool ZWPOITreeDelegate::ItemList::contains(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return false;
-    for (const QPersistentModelIndex &entry : m_items)
-        if (entry == index)
-            return true;
-    return false;
-}
-
-void ZWPOITreeDelegate::ItemList::append(const QModelIndex &index)
-{
-    if (index.isValid())
-        m_items.append(QPersistentModelIndex(index));
-}
-
-void ZWPOITreeDelegate::ItemList::removeAll(const QModelIndex &index)
-{
-    // Entries of items that are gone are dropped on the way.
-    m_items.removeIf([&index](const QPersistentModelIndex &entry) { return !entry.isValid() || entry == index; });
-}
-
-QList<QModelIndex> ZWPOITreeDelegate::ItemList::indexes() const
-{
-    QList<QModelIndex> out;
-    for (const QPersistentModelIndex &entry : m_items)
-        if (entry.isValid())
-            out.append(entry);
-    return out;
-}
-
 // ---- Delegate ----
 
 ZWPOITreeDelegate::ZWPOITreeDelegate(QObject *parent, const QString &connectionName)
@@ -107,38 +74,38 @@ ZWTreeWidget *ZWPOITreeDelegate::tree() const
     return qobject_cast<ZWTreeWidget *>(parent());
 }
 
-QModelIndex ZWPOITreeDelegate::keyOf(QTreeWidgetItem *item) const
+quint64 ZWPOITreeDelegate::keyOf(const QModelIndex &item) const
 {
     ZWTreeWidget *view = tree();
-    return view && item ? view->indexFromItem(item, kTypeColumn) : QModelIndex();
+    return view ? view->keyOf(item) : 0;
 }
 
-QList<QTreeWidgetItem *> ZWPOITreeDelegate::itemsOf(const ItemList &list) const
+QList<QModelIndex> ZWPOITreeDelegate::itemsOf(const ItemList &list) const
 {
-    QList<QTreeWidgetItem *> items;
+    QList<QModelIndex> items;
     if (ZWTreeWidget *view = tree())
-        for (const QModelIndex &index : list.indexes())
-            if (QTreeWidgetItem *item = view->itemFromIndex(index))
+        for (const quint64 key : list)
+            if (const QModelIndex item = view->itemOfKey(key); item.isValid())
                 items.append(item);
     return items;
 }
 
-QList<QTreeWidgetItem *> ZWPOITreeDelegate::syncList() const
+QList<QModelIndex> ZWPOITreeDelegate::syncList() const
 {
     return itemsOf(m_syncList);
 }
 
-QList<QTreeWidgetItem *> ZWPOITreeDelegate::syncCategoryList() const
+QList<QModelIndex> ZWPOITreeDelegate::syncCategoryList() const
 {
     return itemsOf(m_syncCategoryList);
 }
 
-QList<QTreeWidgetItem *> ZWPOITreeDelegate::unsyncList() const
+QList<QModelIndex> ZWPOITreeDelegate::unsyncList() const
 {
     return itemsOf(m_unsyncList);
 }
 
-QList<QTreeWidgetItem *> ZWPOITreeDelegate::unsyncCategoryList() const
+QList<QModelIndex> ZWPOITreeDelegate::unsyncCategoryList() const
 {
     return itemsOf(m_unsyncCategoryList);
 }
@@ -148,11 +115,12 @@ QSize ZWPOITreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     return QStyledItemDelegate::sizeHint(option, index);
 }
 
-int ZWPOITreeDelegate::validateState(QTreeWidgetItem *item) const
+int ZWPOITreeDelegate::validateState(const QModelIndex &item) const
 {
-    if (!item || item->type() != ZWTreeWidget::ET_POIItem)
+    ZWTreeWidget *view = tree();
+    if (!view || view->itemType(item) != ZWTreeWidget::ET_POIItem)
         return 0;
-    const QVariant id = item->data(3, ZWTreeWidget::EP_IndexPoiRole);
+    const QVariant id = view->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
     if (!id.isValid())
         return 0;
     // Asked at every paint of every shown row: one value, through a kept
@@ -213,14 +181,10 @@ const QImage *ZWPOITreeDelegate::statusImage(int state) const
 void ZWPOITreeDelegate::layoutName(QTextDocument *document, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    ZWTreeWidget *view = tree();
-    QTreeWidgetItem *item = view ? view->itemFromIndex(index) : nullptr;
     const QString name = index.data(Qt::DisplayRole).toString();
     int textWidth = option.rect.width();
-    if (item && item->type() == ZWTreeWidget::ET_POIItem) {
-        if (const QImage *icon = statusImage(validateState(item)))
-            textWidth -= icon->width() + kStatusMargin;
-    }
+    if (const QImage *icon = statusImage(validateState(index)))
+        textWidth -= icon->width() + kStatusMargin;
     const QFont font = nameFont(option.font);
     document->setUndoRedoEnabled(false);
     document->setDefaultFont(font);
@@ -245,9 +209,7 @@ void ZWPOITreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawImage(cell, m_selectedImage);
 
     if (index.column() == kNameColumn) {
-        ZWTreeWidget *view = tree();
-        QTreeWidgetItem *item = view ? view->itemFromIndex(index) : nullptr;
-        if (const QImage *icon = statusImage(validateState(item))) {
+        if (const QImage *icon = statusImage(validateState(index))) {
             const QPoint at(cell.right() - icon->width() - kStatusMargin,
                             cell.top() + (cell.height() - icon->height()) / 2);
             painter->drawImage(at, *icon);
@@ -323,139 +285,152 @@ void ZWPOITreeDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
     }
 
     ZWTreeWidget *view = tree();
-    QTreeWidgetItem *item = view ? view->itemFromIndex(index) : nullptr;
-    const bool children = item && item->childCount() > 0;
+    const int type = view ? view->itemType(index) : 0;
+    const bool children = index.model()->hasChildren(index.siblingAtColumn(0));
     option->decorationPosition = QStyleOptionViewItem::Left;
     rect.setLeft(rect.left() + (rect.right() - rect.left() - 21) / 2);
     if (children) {
         option->icon = arrow;
-    } else if (rect.left() > 0 && item) {
-        if (item->type() == ZWTreeWidget::ET_POIItem)
+    } else if (rect.left() > 0 && type) {
+        if (type == ZWTreeWidget::ET_POIItem)
             rect.setLeft(rect.left() + (rect.right() - rect.left() - 43) / 2);
-        else if (item->type() == ZWTreeWidget::ET_CategoryItem)
+        else if (type == ZWTreeWidget::ET_CategoryItem)
             option->icon = arrow;
     }
-    const bool lonePOI = !children && item && item->type() == ZWTreeWidget::ET_POIItem;
+    const bool lonePOI = !children && type == ZWTreeWidget::ET_POIItem;
     option->decorationSize = option->icon.actualSize(option->decorationSize * (lonePOI ? 1.15 : 0.8), mode, state);
 }
 
 // ---- Clicks and tooltips ----
 
-bool ZWPOITreeDelegate::childInList(QTreeWidgetItem *category, const ItemList &list, QTreeWidgetItem *except) const
+bool ZWPOITreeDelegate::childInList(const QModelIndex &category, const ItemList &list, const QModelIndex &except) const
 {
-    for (int i = 0; i < category->childCount(); ++i) {
-        QTreeWidgetItem *child = category->child(i);
+    const QAbstractItemModel *rows = category.model();
+    for (int i = 0; i < rows->rowCount(category); ++i) {
+        const QModelIndex child = rows->index(i, 0, category);
         if (child != except && list.contains(keyOf(child)))
             return true;
     }
     return false;
 }
 
-void ZWPOITreeDelegate::checkRow(QTreeWidgetItem *item)
+void ZWPOITreeDelegate::checkRow(const QModelIndex &item)
 {
-    QTreeWidgetItem *category = item->parent();
-    if (category) {
-        const QModelIndex key = keyOf(item);
+    ZWTreeWidget *view = tree();
+    const QAbstractItemModel *rows = item.model();
+    const QModelIndex category = item.parent();
+    if (category.isValid()) {
+        const quint64 key = keyOf(item);
         if (m_unsyncList.contains(key)) {
             m_unsyncList.removeAll(key);
             if (!childInList(category, m_unsyncList, item)) {
                 m_unsyncCategoryList.removeAll(keyOf(category));
-                category->setExpanded(true);
+                view->setExpanded(category, true);
             }
         } else {
             if (!m_syncCategoryList.contains(keyOf(category))) {
                 m_syncCategoryList.append(keyOf(category));
-                category->setExpanded(true);
+                view->setExpanded(category, true);
             }
             m_syncList.append(key);
         }
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]item->data(3,ZWTreeWidget::EP_IndexPoiRole)");
-        m_ctrlMgr->UpdateSyncCloumnFormDB(2, item->data(3, ZWTreeWidget::EP_IndexPoiRole).toInt(), m_connectionName);
+        m_ctrlMgr->UpdateSyncCloumnFormDB(2, view->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt(),
+                                          m_connectionName);
         return;
     }
 
-    const QModelIndex key = keyOf(item);
-    if (item->childCount() > 0) {
+    const quint64 key = keyOf(item);
+    const int children = rows->rowCount(item);
+    if (children > 0) {
         if (m_unsyncCategoryList.contains(key))
             m_unsyncCategoryList.removeAll(key);
         else if (!m_syncCategoryList.contains(key))
             m_syncCategoryList.append(key);
     }
-    for (int i = 0; i < item->childCount(); ++i) {
-        QTreeWidgetItem *child = item->child(i);
-        if (child->checkState(kSyncColumn) != Qt::Unchecked)
+    for (int i = 0; i < children; ++i) {
+        const QModelIndex child = rows->index(i, 0, item);
+        if (view->checkState(child) != Qt::Unchecked)
             continue;
-        const QModelIndex childKey = keyOf(child);
+        const quint64 childKey = keyOf(child);
         if (m_unsyncList.contains(childKey))
             m_unsyncList.removeAll(childKey);
         else
             m_syncList.append(childKey);
-        child->setCheckState(kSyncColumn, Qt::Checked);
+        view->setCheckState(child, Qt::Checked);
     }
-    item->setExpanded(true);
-    if (item->type() == ZWTreeWidget::ET_CategoryItem) {
+    view->setExpanded(item, true);
+    if (view->itemType(item) == ZWTreeWidget::ET_CategoryItem) {
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]set POIs of category sync to 1item->data(0,ZWTreeWidget::EPC_IndexRole)");
-        m_ctrlMgr->UpdateSyncCloumnFormDB(1, item->data(0, ZWTreeWidget::EPC_IndexRole).toInt(), m_connectionName);
+        m_ctrlMgr->UpdateSyncCloumnFormDB(1, view->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole).toInt(),
+                                          m_connectionName);
     } else {
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]set the root layer's POI sync to 1");
-        m_ctrlMgr->UpdateSyncCloumnFormDB(2, item->data(3, ZWTreeWidget::EP_IndexPoiRole).toInt(), m_connectionName);
+        m_ctrlMgr->UpdateSyncCloumnFormDB(2, view->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt(),
+                                          m_connectionName);
     }
 }
 
-void ZWPOITreeDelegate::uncheckRow(QTreeWidgetItem *item)
+void ZWPOITreeDelegate::uncheckRow(const QModelIndex &item)
 {
-    QTreeWidgetItem *category = item->parent();
-    if (category) {
-        const QModelIndex key = keyOf(item);
+    ZWTreeWidget *view = tree();
+    const QAbstractItemModel *rows = item.model();
+    const QModelIndex category = item.parent();
+    if (category.isValid()) {
+        const quint64 key = keyOf(item);
         if (m_syncList.contains(key)) {
             m_syncList.removeAll(key);
             if (!childInList(category, m_syncList, item)) {
                 m_syncCategoryList.removeAll(keyOf(category));
-                category->setExpanded(true);
+                view->setExpanded(category, true);
             }
         } else {
             if (!m_unsyncCategoryList.contains(keyOf(category))) {
                 m_unsyncCategoryList.append(keyOf(category));
-                category->setExpanded(true);
+                view->setExpanded(category, true);
             }
             m_unsyncList.append(key);
         }
-        item->setCheckState(kSyncColumn, Qt::Unchecked);
+        view->setCheckState(item, Qt::Unchecked);
         bool checkedLeft = false;
-        for (int i = 0; i < category->childCount() && !checkedLeft; ++i)
-            checkedLeft = category->child(i)->checkState(kSyncColumn) == Qt::Checked;
+        for (int i = 0; i < rows->rowCount(category) && !checkedLeft; ++i)
+            checkedLeft = view->checkState(rows->index(i, 0, category)) == Qt::Checked;
         if (!checkedLeft)
-            category->setCheckState(kSyncColumn, Qt::Unchecked);
+            view->setCheckState(category, Qt::Unchecked);
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]item->data(3,ZWTreeWidget::EP_IndexPoiRole");
-        m_ctrlMgr->UpdateSyncCloumnFormDB(4, item->data(3, ZWTreeWidget::EP_IndexPoiRole).toInt(), m_connectionName);
+        m_ctrlMgr->UpdateSyncCloumnFormDB(4, view->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt(),
+                                          m_connectionName);
         return;
     }
 
-    const QModelIndex key = keyOf(item);
+    const quint64 key = keyOf(item);
+    const int children = rows->rowCount(item);
     if (m_syncCategoryList.contains(key))
         m_syncCategoryList.removeAll(key);
-    else if (item->childCount() > 0 && !m_unsyncCategoryList.contains(key))
+    else if (children > 0 && !m_unsyncCategoryList.contains(key))
         m_unsyncCategoryList.append(key);
-    for (int i = 0; i < item->childCount(); ++i) {
-        QTreeWidgetItem *child = item->child(i);
-        if (child->checkState(kSyncColumn) != Qt::Checked)
+    for (int i = 0; i < children; ++i) {
+        const QModelIndex child = rows->index(i, 0, item);
+        if (view->checkState(child) != Qt::Checked)
             continue;
-        const QModelIndex childKey = keyOf(child);
+        const quint64 childKey = keyOf(child);
         if (m_syncList.contains(childKey))
             m_syncList.removeAll(childKey);
         else
             m_unsyncList.append(childKey);
-        child->setCheckState(kSyncColumn, Qt::Unchecked);
+        view->setCheckState(child, Qt::Unchecked);
     }
-    item->setExpanded(true);
-    if (item->type() == ZWTreeWidget::ET_CategoryItem) {
+    view->setExpanded(item, true);
+    if (view->itemType(item) == ZWTreeWidget::ET_CategoryItem) {
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]item->data(0,ZWTreeWidget::EPC_IndexRole)");
-        m_ctrlMgr->UpdateSyncCloumnFormDB(3, item->data(0, ZWTreeWidget::EPC_IndexRole).toInt(), m_connectionName);
+        m_ctrlMgr->UpdateSyncCloumnFormDB(3, view->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole).toInt(),
+                                          m_connectionName);
     } else {
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]set the root POI sync to 0");
-        m_ctrlMgr->UpdateSyncCloumnFormDB(4, item->data(3, ZWTreeWidget::EP_IndexPoiRole).toInt(), m_connectionName);
+        m_ctrlMgr->UpdateSyncCloumnFormDB(4, view->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt(),
+                                          m_connectionName);
     }
-    item->setCheckState(kSyncColumn, Qt::Unchecked);
+    view->setCheckState(item, Qt::Unchecked);
 }
 
 void ZWPOITreeDelegate::showTip(const QPoint &pos, const QRect &area, const QString &text) const
@@ -474,7 +449,8 @@ bool ZWPOITreeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
                                     const QModelIndex &index)
 {
     ZWTreeWidget *view = tree();
-    QTreeWidgetItem *item = view ? view->itemFromIndex(index) : nullptr;
+    // The pressed row, as its first column stands for it.
+    const QModelIndex item = view && view->itemType(index) ? index.siblingAtColumn(0) : QModelIndex();
     const QEvent::Type type = event->type();
 
     if (index.column() == kTypeColumn) {
@@ -484,7 +460,7 @@ bool ZWPOITreeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
     }
 
     if (index.column() == kNameColumn) {
-        if (type == QEvent::MouseMove && item) {
+        if (type == QEvent::MouseMove && item.isValid()) {
             const QRect status(option.rect.right() - m_validateImage.width() - kStatusMargin,
                                option.rect.top() + (option.rect.height() - m_validateImage.height()) / 2,
                                m_validateImage.width(), m_validateImage.height());
@@ -496,7 +472,7 @@ bool ZWPOITreeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
                     lines << tr("Address needs to be validated.");
                 else if (state == -1)
                     lines << tr("There was an error validating\n the address. Please double \ncheck for mistakes.");
-                const QModelIndex key = keyOf(item);
+                const quint64 key = keyOf(item);
                 if (m_syncCategoryList.contains(key) || m_syncList.contains(key))
                     lines << tr(" POI Needs to be synced.");
                 // Both texts in one balloon: a second balloon would replace the first.
@@ -506,7 +482,8 @@ bool ZWPOITreeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
-    if (index.column() != kSyncColumn || !item || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove))
+    if (index.column() != kSyncColumn || !item.isValid()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove))
         return false;
     const QRect box = checkBoxRect(option.rect);
     const QPoint pos = eventPos(event);
@@ -532,13 +509,14 @@ bool ZWPOITreeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
         view->setCurrentIndex(index);
         return true;
     }
-    if (!item->parent() && item->type() == ZWTreeWidget::ET_CategoryItem && item->childCount() == 0) {
+    if (!item.parent().isValid() && view->itemType(item) == ZWTreeWidget::ET_CategoryItem
+        && !model->hasChildren(item)) {
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]--the %s no childItem need not set checked state",
-                 item->text(kNameColumn).toUtf8().constData());
+                 item.siblingAtColumn(kNameColumn).data().toString().toUtf8().constData());
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
     checkRow(item);
-    item->setCheckState(kSyncColumn, Qt::Checked);
+    view->setCheckState(item, Qt::Checked);
     view->setCurrentIndex(index);
     return true;
 }
@@ -547,9 +525,10 @@ bool ZWPOITreeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
 
 void ZWPOITreeDelegate::clearSync()
 {
-    WriteLog(1, "[ZWPOITreeDelegate][clearSync]m_syncList size : %d", int(m_syncList.indexes().size()));
-    for (QTreeWidgetItem *item : syncList()) {
-        const QVariant id = item->data(3, ZWTreeWidget::EP_IndexPoiRole);
+    WriteLog(1, "[ZWPOITreeDelegate][clearSync]m_syncList size : %d", int(syncList().size()));
+    ZWTreeWidget *view = tree();
+    for (const QModelIndex &item : syncList()) {
+        const QVariant id = view->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
         WriteLog(1, "[ZWPOITreeDelegate][clearSync] set id : %d sync to 1", id.toInt());
         ZWDBProxy proxy(m_connectionName);
         proxy.m_strTable = QStringLiteral("addressbooks");
@@ -557,10 +536,11 @@ void ZWPOITreeDelegate::clearSync()
     }
     m_syncList.clear();
     m_syncCategoryList.clear();
-    for (QTreeWidgetItem *item : unsyncList()) {
+    for (const QModelIndex &item : unsyncList()) {
         ZWDBProxy proxy(m_connectionName);
         proxy.m_strTable = QStringLiteral("addressbooks");
-        proxy.Update(QStringLiteral("sync"), 0, QStringLiteral("id"), item->data(3, ZWTreeWidget::EP_IndexPoiRole));
+        proxy.Update(QStringLiteral("sync"), 0, QStringLiteral("id"),
+                     view->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole));
     }
     m_unsyncList.clear();
     m_unsyncCategoryList.clear();

@@ -9,20 +9,19 @@
 // (ZWCtrlMgr::UpdateSyncCloumnFormDB) and keep the net effect of the clicks
 // in four lists (POIs and categories marked, POIs and categories unmarked).
 //
-// The lists refer to the tree's items through persistent model indexes: a
-// refill of the tree (or a deleted item) drops their entries instead of
-// leaving pointers to deleted items. GUI thread only.
+// The lists refer to the tree's rows by their lasting keys
+// (ZWTreeWidget::keyOf): a row a search hides keeps its place in them, and
+// one a refill or a deletion takes out is no longer found. GUI thread only.
 #pragma once
 
 #include <QIcon>
 #include <QImage>
 #include <QList>
-#include <QPersistentModelIndex>
+#include <QModelIndex>
 #include <QString>
 #include <QStyledItemDelegate>
 
 class QTextDocument;
-class QTreeWidgetItem;
 class ZWCtrlMgr;
 class ZWTreeWidget;
 
@@ -65,42 +64,30 @@ public:
     void layoutName(QTextDocument *document, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     // The POI's needValidate: 1 (needs validation), -1 (failed), otherwise 0;
-    // 0 also for a category, a null item and a row that is not found.
-    int validateState(QTreeWidgetItem *item) const;
+    // 0 also for a category, no row and a row that is not found.
+    int validateState(const QModelIndex &item) const;
 
-    // The lists' items that still belong to the tree, in list order.
-    QList<QTreeWidgetItem *> syncList() const;
-    QList<QTreeWidgetItem *> syncCategoryList() const;
-    QList<QTreeWidgetItem *> unsyncList() const;
-    QList<QTreeWidgetItem *> unsyncCategoryList() const;
+    // The lists' rows that the tree still shows (column 0), in list order.
+    QList<QModelIndex> syncList() const;
+    QList<QModelIndex> syncCategoryList() const;
+    QList<QModelIndex> unsyncList() const;
+    QList<QModelIndex> unsyncCategoryList() const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
-    // A list of tree items held by their column-0 persistent index.
-    class ItemList
-    {
-    public:
-        bool contains(const QModelIndex &index) const;
-        void append(const QModelIndex &index);
-        void removeAll(const QModelIndex &index);
-        void clear() { m_items.clear(); }
-        // The entries whose items still exist.
-        QList<QModelIndex> indexes() const;
-
-    private:
-        QList<QPersistentModelIndex> m_items;
-    };
+    // A list of tree rows held by their keys.
+    using ItemList = QList<quint64>;
 
     ZWTreeWidget *tree() const;
-    QList<QTreeWidgetItem *> itemsOf(const ItemList &list) const;
-    QModelIndex keyOf(QTreeWidgetItem *item) const;
+    QList<QModelIndex> itemsOf(const ItemList &list) const;
+    quint64 keyOf(const QModelIndex &item) const;
     // True when a child of category other than except is in list.
-    bool childInList(QTreeWidgetItem *category, const ItemList &list, QTreeWidgetItem *except) const;
+    bool childInList(const QModelIndex &category, const ItemList &list, const QModelIndex &except) const;
     // The check box presses by check state; item is the pressed row's.
-    void checkRow(QTreeWidgetItem *item);
-    void uncheckRow(QTreeWidgetItem *item);
+    void checkRow(const QModelIndex &item);
+    void uncheckRow(const QModelIndex &item);
     // The status icon of a validation state, null for none.
     const QImage *statusImage(int state) const;
     // A balloon over area (viewport coordinates) for a move at pos.

@@ -1,5 +1,6 @@
 // The address-book tree: construction, the fill from the local address
-// book, the item-data accessors, the header and the two search passes.
+// book, the rows and their item-data accessors, the header and the two
+// search passes.
 #include "ZWTreeWidget.h"
 
 #include "SyncProgressbar.h"
@@ -8,42 +9,36 @@
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWPOITreeDelegate.h"
-#include "ZWTreeItem.h"
 #include "ZWTreeResources.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QRegion>
 #include <QScrollBar>
-#include <QSqlRecord>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QSqlRecord>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
-#include <limits>
-#include <utility>
-#include <vector>
-
 #include <memory>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
+using Node = ZWTreeModel::Node;
+
 const QString kAddressBooks = QStringLiteral("addressbooks");
 const QString kCategories = QStringLiteral("poicategories");
-constexpr int kTypeColumn = 0;
-constexpr int kNameColumn = 1;
-constexpr int kSyncColumn = 2;
-constexpr int kIdColumn = 3;
-// Types above the last default type show the picture of this index.
-constexpr int kLastTypeIcon = 29;
+// Books of up to this many rows of the serial are read on the GUI thread,
+// and the rows of as many are freed there.
+constexpr int kReadHereRows = 2000;
 
 QByteArray logText(const QVariant &value)
 {
@@ -64,25 +59,54 @@ bool isPOIRole(int role)
     return role >= ZWTreeWidget::EP_NamePoiRole && role <= ZWTreeWidget::EP_TypePoiRole;
 }
 
-int columnOfPOIRole(int role)
+bool isCategoryRole(int role)
 {
-    switch (role) {
-    case ZWTreeWidget::EP_NamePoiRole:
-        return kNameColumn;
-    case ZWTreeWidget::EP_PoiTypePoiRole:
-        return kTypeColumn;
-    case ZWTreeWidget::EP_IndexPoiRole:
-        return kIdColumn;
-    default:
-        return kSyncColumn;
-    }
+    return role >= ZWTreeWidget::EPC_NameRole && role <= ZWTreeWidget::EPC_MemoRole;
 }
 
+// A POI row with the values (an invalid value leaves its role unset) and
+// the check state.
+std::unique_ptr<Node> poiNode(const ZWTreeWidget::RoleValues &values, Qt::CheckState check)
+{
+    auto node = std::make_unique<Node>(ZWTreeWidget::ET_POIItem);
+    for (const auto &[role, value] : values)
+        if (value.isValid() && isPOIRole(role))
+            node->setValue(role, value);
+    node->check = check;
+    return node;
+}
+
+std::unique_ptr<Node> categoryNode(const QVariant &id, const QVariant &name, const QVariant &memo)
+{
+    auto node = std::make_unique<Node>(ZWTreeWidget::ET_CategoryItem);
+    for (const auto &[role, value] : {std::pair<int, QVariant>(ZWTreeWidget::EPC_IndexRole, id),
+                                      std::pair<int, QVariant>(ZWTreeWidget::EPC_NameRole, name),
+                                      std::pair<int, QVariant>(ZWTreeWidget::EPC_MemoRole, memo)})
+        if (value.isValid())
+            node->setValue(role, value);
+    return node;
+}
 
 } // namespace
 
+// The rows of a refill being read, and what it is for.
+struct ZWTreeWidget::Fill
+{
+    explicit Fill(ZWCtrlMgr *ctrl) : ctrlMgr(ctrl) { ctrlMgr->SetWaitCursor(true); }
+    ~Fill() { ctrlMgr->SetWaitCursor(false); }
+    Fill(const Fill &) = delete;
+    Fill &operator=(const Fill &) = delete;
+
+    ZWCtrlMgr *ctrlMgr;
+    QString filter;
+    QString serial;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    // Which fill this is: a reader's rows that come for a dropped one go.
+    quint64 generation = 0;
+};
+
 ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent)
     , m_connectionName(connectionName)
     , m_ctrlMgr(ZWCtrlMgr::getInstance())
 {
@@ -91,6 +115,16 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     std::unique_ptr<QList<QPixmap>> icons(m_ctrlMgr->GetPOIiconPath(connectionName));
     if (icons)
         m_iconList = *icons;
+
+    m_model = new ZWTreeModel(this);
+    m_model->setIcons(m_iconList);
+    m_model->setMimeTypes({poiMimeType()});
+    m_model->setDropHandler([this](const QMimeData *data, Qt::DropAction action, const QModelIndex &parent, int row) {
+        return dropMimeData(parent, row, data, action);
+    });
+    setModel(m_model);
+    // The id column is the rows' own, never shown.
+    setColumnHidden(ZWTreeModel::IdColumn, true);
 
     setObjectName(QStringLiteral("treeWidget"));
     setFrameShadow(QFrame::Sunken);
@@ -110,7 +144,6 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     setAnimated(true);
     setAllColumnsShowFocus(false);
     setHeaderHidden(false);
-    setColumnCount(3);
     // The delegate's tooltips follow the mouse without a pressed button.
     setMouseTracking(true);
 
@@ -118,11 +151,11 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     head->setDefaultSectionSize(55);
     head->setProperty("showSortIndicator", true);
     head->setStretchLastSection(false);
-    head->setSectionResizeMode(kTypeColumn, QHeaderView::Fixed);
-    head->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
-    head->setSectionResizeMode(kSyncColumn, QHeaderView::Fixed);
+    head->setSectionResizeMode(ZWTreeModel::TypeColumn, QHeaderView::Fixed);
+    head->setSectionResizeMode(ZWTreeModel::NameColumn, QHeaderView::Stretch);
+    head->setSectionResizeMode(ZWTreeModel::SyncColumn, QHeaderView::Fixed);
     head->setObjectName(QStringLiteral("headerView"));
-    head->setSortIndicator(kNameColumn, Qt::AscendingOrder);
+    head->setSortIndicator(ZWTreeModel::NameColumn, Qt::AscendingOrder);
     head->setSectionsMovable(false);
     head->setSectionsClickable(false);
 
@@ -135,32 +168,22 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    fillInSteps();
+    QItemSelectionModel *selection = selectionModel();
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                emit currentItemChanged(current.siblingAtColumn(0), previous.siblingAtColumn(0));
+            });
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &ZWTreeWidget::itemSelectionChanged);
+    connect(this, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex &index) { emit itemPressed(index.siblingAtColumn(0)); });
+
+    refill();
     retranslateUi();
 
-    connect(this, &QTreeWidget::itemChanged, this, &ZWTreeWidget::onItemChanged);
     connect(this, &QTreeView::expanded, this, &ZWTreeWidget::onExpanded);
-    // A pending pass walks rows by their place.
-    const auto completePass = [this] { finishPass(); };
-    QAbstractItemModel *rows = model();
-    m_passHooks = {connect(rows, &QAbstractItemModel::rowsAboutToBeInserted, this, completePass),
-                   connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this, completePass),
-                   connect(rows, &QAbstractItemModel::rowsAboutToBeMoved, this, completePass),
-                   connect(rows, &QAbstractItemModel::layoutAboutToBeChanged, this, completePass),
-                   connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, completePass)};
 }
 
-ZWTreeWidget::~ZWTreeWidget()
-{
-    // The base class's end resets the model; the hooks would call into
-    // what is gone by then.
-    for (const QMetaObject::Connection &hook : std::as_const(m_passHooks))
-        disconnect(hook);
-    // A pending pass's end still puts the cursor back.
-    endPass();
-    for (QTreeWidgetItem *item : m_discarded)
-        delete item;
-}
+ZWTreeWidget::~ZWTreeWidget() = default;
 
 QString ZWTreeWidget::placeholderText()
 {
@@ -172,85 +195,186 @@ QString ZWTreeWidget::deleteHistoryText()
     return tr("delete history");
 }
 
-// ---- Item data ----
+// ---- Items ----
 
-QVariant ZWTreeWidget::getPOIItemData(QTreeWidgetItem *item, int role) const
+int ZWTreeWidget::itemType(const QModelIndex &item) const
 {
-    if (!item || !isPOIRole(role))
-        return {};
-    return item->data(columnOfPOIRole(role), role);
+    const Node *node = m_model->nodeOf(item);
+    return node ? node->type : 0;
 }
 
-QVariant ZWTreeWidget::getCategoryItemData(QTreeWidgetItem *item, int role) const
+int ZWTreeWidget::topLevelItemCount() const
 {
-    if (!item)
-        return {};
-    switch (role) {
-    case EPC_IndexRole:
-        return item->data(kTypeColumn, role);
-    case EPC_MemoRole:
-        return item->data(kSyncColumn, role);
-    case EPC_NameRole:
-        return item->data(kNameColumn, role);
-    default:
+    return m_model->rowCount();
+}
+
+QModelIndex ZWTreeWidget::topLevelItem(int row) const
+{
+    return m_model->index(row, 0);
+}
+
+QModelIndex ZWTreeWidget::currentItem() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.siblingAtColumn(0) : QModelIndex();
+}
+
+void ZWTreeWidget::setCurrentItem(const QModelIndex &item)
+{
+    setCurrentIndex(item.isValid() ? item.siblingAtColumn(0) : QModelIndex());
+}
+
+QList<QModelIndex> ZWTreeWidget::selectedItems() const
+{
+    QList<QModelIndex> items;
+    std::unordered_set<const Node *> seen;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QModelIndex item = m_model->index(row, 0, range.parent());
+            if (seen.insert(m_model->nodeOf(item)).second)
+                items.append(item);
+        }
+    }
+    return items;
+}
+
+QModelIndex ZWTreeWidget::findCategory(const QString &name)
+{
+    for (const auto &top : m_model->tops()) {
+        if (top->type != ET_CategoryItem || top->name().toString().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        // The search view ends: a row hidden by it is about to change.
+        if (top->hidden)
+            showHiddenItems();
+        return m_model->indexOf(top.get());
+    }
+    return {};
+}
+
+QModelIndex ZWTreeWidget::findPOI(int id) const
+{
+    const auto isIt = [id](const Node *node) {
+        const QVariant value = node->value(EP_IndexPoiRole);
+        return node->type == ET_POIItem && value.isValid() && value.toInt() == id;
+    };
+    for (const auto &top : m_model->tops()) {
+        if (isIt(top.get()))
+            return m_model->indexOf(top.get());
+        for (const auto &child : top->children)
+            if (isIt(child.get()))
+                return m_model->indexOf(child.get());
+    }
+    return {};
+}
+
+QModelIndex ZWTreeWidget::addPOIItem(const QModelIndex &category, const RoleValues &values, Qt::CheckState check)
+{
+    if (m_fill) {
+        // The read may have come before the row was stored.
+        refill(m_fill->filter);
         return {};
     }
+    Node *parent = category.isValid() ? m_model->nodeOf(category) : nullptr;
+    return m_model->indexOf(m_model->insert(poiNode(values, check), parent));
 }
 
-void ZWTreeWidget::setPOIItemData(QTreeWidgetItem *item, const QVariant &value, int role)
+QModelIndex ZWTreeWidget::addCategoryItem(const QVariant &id, const QVariant &name, const QVariant &memo)
 {
-    if (!item || !value.isValid() || !isPOIRole(role))
+    if (m_fill) {
+        refill(m_fill->filter);
+        return {};
+    }
+    return m_model->indexOf(m_model->insert(categoryNode(id, name, memo)));
+}
+
+void ZWTreeWidget::removeItem(const QModelIndex &item)
+{
+    m_model->remove(m_model->nodeOf(item));
+}
+
+void ZWTreeWidget::removeItems(const QList<QModelIndex> &items)
+{
+    std::vector<Node *> nodes;
+    nodes.reserve(size_t(items.size()));
+    for (const QModelIndex &item : items)
+        if (Node *node = m_model->nodeOf(item))
+            nodes.push_back(node);
+    m_model->remove(nodes);
+}
+
+QModelIndex ZWTreeWidget::moveItem(const QModelIndex &item, const QModelIndex &category)
+{
+    Node *node = m_model->nodeOf(item);
+    if (!node)
+        return {};
+    m_model->move(node, category.isValid() ? m_model->nodeOf(category) : nullptr);
+    return m_model->indexOf(node);
+}
+
+void ZWTreeWidget::renumberCategories(const QList<int> &deleted)
+{
+    if (deleted.isEmpty())
         return;
-    switch (role) {
-    case EP_PoiTypePoiRole: {
-        const QVariant type = value.toInt() == 0 ? QVariant(1) : value;
-        const int number = type.toInt();
-        const int icon = number > 31 ? kLastTypeIcon : number - 1;
-        // An index outside the list shows no picture.
-        item->setData(kTypeColumn, Qt::DecorationRole,
-                      icon >= 0 && icon < m_iconList.size() ? QVariant(m_iconList.at(icon)) : QVariant());
-        item->setData(kTypeColumn, Qt::DisplayRole, type.toString());
-        item->setData(kTypeColumn, role, type);
-        break;
-    }
-    case EP_SyncPoiRole:
-        item->setData(kSyncColumn, Qt::DisplayRole, QString(QChar(value.toInt())));
-        item->setData(kSyncColumn, Qt::SizeHintRole, QSize(28, 20));
-        item->setData(kSyncColumn, role, value);
-        break;
-    case EP_IndexPoiRole:
-        item->setData(kIdColumn, role, value);
-        break;
-    case EP_NamePoiRole:
-        item->setData(kNameColumn, Qt::DisplayRole, value.toString());
-        item->setData(kNameColumn, role, value);
-        break;
-    default:
-        item->setData(kSyncColumn, role, value);
-        break;
-    }
+    std::vector<int> below(deleted.cbegin(), deleted.cend());
+    std::sort(below.begin(), below.end());
+    const auto renumbered = [&below](const QVariant &id) {
+        const int old = id.toInt();
+        const int lower = int(std::lower_bound(below.cbegin(), below.cend(), old) - below.cbegin());
+        return lower == 0 ? id : QVariant(old - lower);
+    };
+    m_model->edit([&](Node &node) {
+        const int role = node.type == ET_CategoryItem ? int(EPC_IndexRole) : int(EP_CategoryPoiRole);
+        const QVariant id = node.value(role);
+        if (!id.isValid() || id.toInt() <= 0)
+            return;
+        node.setValue(role, renumbered(id));
+    });
 }
 
-void ZWTreeWidget::setCategoryItemData(QTreeWidgetItem *item, const QVariant &value, int role)
+std::optional<Qt::CheckState> ZWTreeWidget::checkState(const QModelIndex &item) const
 {
-    if (!item || !value.isValid())
-        return;
-    switch (role) {
-    case EPC_IndexRole:
-        item->setData(kTypeColumn, role, value);
-        item->setData(kTypeColumn, Qt::DecorationRole, m_iconList.isEmpty() ? QVariant() : QVariant(m_iconList.first()));
-        break;
-    case EPC_MemoRole:
-        item->setData(kSyncColumn, role, value);
-        break;
-    case EPC_NameRole:
-        item->setData(kTypeColumn, Qt::DisplayRole, value.toString());
-        item->setData(kNameColumn, Qt::DisplayRole, value.toString());
-        item->setData(kNameColumn, role, value);
-        break;
-    default:
-        break;
-    }
+    const Node *node = m_model->nodeOf(item);
+    return node ? node->check : std::nullopt;
+}
+
+void ZWTreeWidget::setCheckState(const QModelIndex &item, Qt::CheckState state)
+{
+    m_model->setCheckState(m_model->nodeOf(item), state);
+}
+
+QVariant ZWTreeWidget::getPOIItemData(const QModelIndex &item, int role) const
+{
+    const Node *node = isPOIRole(role) ? m_model->nodeOf(item) : nullptr;
+    return node ? node->value(role) : QVariant();
+}
+
+QVariant ZWTreeWidget::getCategoryItemData(const QModelIndex &item, int role) const
+{
+    const Node *node = isCategoryRole(role) ? m_model->nodeOf(item) : nullptr;
+    return node ? node->value(role) : QVariant();
+}
+
+void ZWTreeWidget::setPOIItemData(const QModelIndex &item, const QVariant &value, int role)
+{
+    if (value.isValid() && isPOIRole(role))
+        m_model->setValue(m_model->nodeOf(item), role, value);
+}
+
+void ZWTreeWidget::setCategoryItemData(const QModelIndex &item, const QVariant &value, int role)
+{
+    if (value.isValid() && isCategoryRole(role))
+        m_model->setValue(m_model->nodeOf(item), role, value);
+}
+
+quint64 ZWTreeWidget::keyOf(const QModelIndex &item) const
+{
+    const Node *node = m_model->nodeOf(item);
+    return node ? node->key : 0;
+}
+
+QModelIndex ZWTreeWidget::itemOfKey(quint64 key) const
+{
+    return key == 0 ? QModelIndex() : m_model->indexOf(m_model->nodeOfKey(key));
 }
 
 // ---- Header ----
@@ -258,10 +382,9 @@ void ZWTreeWidget::setCategoryItemData(QTreeWidgetItem *item, const QVariant &va
 void ZWTreeWidget::retranslateUi()
 {
     WriteLog(1, "[ZWTreeWidget][retranslateUi]");
-    QTreeWidgetItem *head = headerItem();
-    head->setText(kTypeColumn, QCoreApplication::translate("ZWTreeWidget", "Type"));
-    head->setText(kNameColumn, QCoreApplication::translate("ZWTreeWidget", "Name"));
-    head->setText(kSyncColumn, QCoreApplication::translate("ZWTreeWidget", "Sync"));
+    m_model->setHeaderTexts({QCoreApplication::translate("ZWTreeWidget", "Type"),
+                             QCoreApplication::translate("ZWTreeWidget", "Name"),
+                             QCoreApplication::translate("ZWTreeWidget", "Sync")});
     resizeSyncColumn();
 }
 
@@ -273,126 +396,20 @@ void ZWTreeWidget::resizeSyncColumn()
         width = 110;
     else if (language == QLatin1String("pt-BR"))
         width = 90;
-    header()->resizeSection(kSyncColumn, width);
+    header()->resizeSection(ZWTreeModel::SyncColumn, width);
 }
 
 // ---- Fill ----
 
-// One addressbooks row as its item takes it.
-struct ZWTreeWidget::FillRow
-{
-    QVariant id, name, poitype, type, address1, address2, city, state, country, zipCode, phone, category, sync;
-};
-
-// A top-level entry: a category with its rows, or a POI without one.
-struct ZWTreeWidget::FillTop
-{
-    bool category = false;
-    QVariant id, name, memo;
-    bool marked = false;
-    QList<FillRow> rows;
-};
-
-struct ZWTreeWidget::Fill
-{
-    using Top = FillTop;
-    explicit Fill(ZWCtrlMgr *ctrl) : ctrlMgr(ctrl) { ctrlMgr->SetWaitCursor(true); }
-    ~Fill()
-    {
-        delete building;
-        ctrlMgr->SetWaitCursor(false);
-    }
-    Fill(const Fill &) = delete;
-    Fill &operator=(const Fill &) = delete;
-
-    ZWCtrlMgr *ctrlMgr;
-    QString filter;
-    QString serial;
-    Qt::SortOrder order = Qt::AscendingOrder;
-    // Which fill this is, and whether its rows are still being read.
-    quint64 generation = 0;
-    bool reading = false;
-    // In the tree's order; the next entry to make, and the next row of a
-    // category's.
-    QList<Top> tops;
-    int top = 0;
-    int row = 0;
-    // The category being made, not in the tree before all its POIs are.
-    QTreeWidgetItem *building = nullptr;
-    // The POI type of each (poitype, type) seen, looked up once.
-    QHash<QString, QVariant> typeIds;
-};
-
 namespace {
 
-// Rows made between two looks at the clock.
-constexpr int kRowsPerLook = 32;
-// A step of a fill in steps, and the rows its first step makes at least.
-constexpr qint64 kStepMs = 20;
-constexpr int kFirstStepRows = 1000;
-// Books of up to this many rows of the serial are read on the GUI thread.
-constexpr int kReadHereRows = 2000;
-// The rows a step of a search pass works on at most; a tree of no more
-// rows has its passes done at once.
-constexpr int kPassStepRows = 2000;
-
-// Ordered as the tree sorts by name (each name as its item shows it):
-// descending is the ascending order turned around, the tree's sort being
-// stable either way.
-template <class T, class Name>
-void sortByName(QList<T> *list, Qt::SortOrder order, Name name)
+// Reads the selected addressbooks rows that the tree shows (not those of
+// "Mexico") as POI rows under parent (the top level when null); marked:
+// one of them has sync 1. typeIds keeps the POI types looked up so far.
+void readRows(ZWDBProxy &pois, const QString &connection, ZWTreeModel::Nodes *into, bool *marked,
+              QHash<QString, QVariant> *typeIds)
 {
-    std::vector<std::pair<QString, qsizetype>> keys;
-    keys.reserve(size_t(list->size()));
-    for (qsizetype i = 0; i < list->size(); ++i)
-        keys.emplace_back(name(list->at(i))->toString(), i);
-    std::stable_sort(keys.begin(), keys.end(), [order](const auto &a, const auto &b) {
-        return order == Qt::AscendingOrder ? ZWTreeItem::nameBefore(&a.first, &b.first)
-                                           : ZWTreeItem::nameBefore(&b.first, &a.first);
-    });
-    QList<T> sorted;
-    sorted.reserve(list->size());
-    for (const auto &key : keys)
-        sorted.append(std::move((*list)[key.second]));
-    *list = std::move(sorted);
-}
-
-// Completes a tree's pending fill or search pass before the program
-// handles user input, so that no command works on part of the book.
-class FillInputGuard : public QObject
-{
-public:
-    explicit FillInputGuard(ZWTreeWidget *tree) : QObject(tree), m_tree(tree) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::Drop:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-            m_tree->finishFill();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    ZWTreeWidget *m_tree;
-};
-
-} // namespace
-
-void ZWTreeWidget::readRows(ZWDBProxy &pois, QList<FillRow> *rows, bool *marked)
-{
+    ZWCtrlMgr *ctrl = ZWCtrlMgr::getInstance();
     // By position: a look-up by name copies the whole record each time.
     const QSqlRecord record = pois.m_query.record();
     const auto at = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
@@ -402,309 +419,132 @@ void ZWTreeWidget::readRows(ZWDBProxy &pois, QList<FillRow> *rows, bool *marked)
               sync = at("sync");
     const auto value = [&pois](int column) { return column < 0 ? QVariant() : pois.m_query.value(column); };
     while (pois.m_query.next()) {
-        FillRow row;
-        row.country = value(country);
+        const QVariant rowCountry = value(country);
         // Rows of this country are never shown.
-        if (row.country.toString() == QLatin1String("Mexico"))
+        if (rowCountry.toString() == QLatin1String("Mexico"))
             continue;
-        row.id = value(id);
-        row.name = value(name);
-        row.poitype = value(poitype);
-        row.type = value(type);
-        row.address1 = value(address1);
-        row.address2 = value(address2);
-        row.city = value(city);
-        row.state = value(state);
-        row.zipCode = value(zipCode);
-        row.phone = value(phone);
-        row.category = value(category);
-        row.sync = value(sync);
-        *marked = *marked || row.sync.toInt() == 1;
-        rows->append(std::move(row));
+        const QVariant rowPoitype = value(poitype);
+        const QVariant rowType = value(type);
+        const QString typeKey = (rowPoitype.isNull() ? QStringLiteral("-") : QLatin1Char('=') + rowPoitype.toString())
+                                + QLatin1Char(' ') + QString::number(rowType.toInt());
+        auto known = typeIds->constFind(typeKey);
+        if (known == typeIds->constEnd())
+            known = typeIds->insert(typeKey, ctrl->transferToIDformPOIid(rowPoitype, rowType, connection));
+        const QVariant rowSync = value(sync);
+        *marked = *marked || rowSync.toInt() == 1;
+        into->push_back(poiNode({{ZWTreeWidget::EP_IndexPoiRole, value(id)},
+                                 {ZWTreeWidget::EP_NamePoiRole, value(name)},
+                                 {ZWTreeWidget::EP_PoiTypePoiRole, known.value()},
+                                 {ZWTreeWidget::EP_Address1PoiRole, value(address1)},
+                                 {ZWTreeWidget::EP_Address2PoiRole, value(address2)},
+                                 {ZWTreeWidget::EP_CityPoiRole, value(city)},
+                                 {ZWTreeWidget::EP_StatePoiRole, value(state)},
+                                 {ZWTreeWidget::EP_CountryPoiRole, rowCountry},
+                                 {ZWTreeWidget::EP_ZipCodePoiRole, value(zipCode)},
+                                 {ZWTreeWidget::EP_PhonePoiRole, value(phone)},
+                                 {ZWTreeWidget::EP_CategoryPoiRole, value(category)},
+                                 {ZWTreeWidget::EP_SyncPoiRole, rowSync},
+                                 {ZWTreeWidget::EP_TypePoiRole, rowType}},
+                                checkStateOfSync(rowSync.toInt())));
     }
-}
-
-QTreeWidgetItem *ZWTreeWidget::makePOIItem(const FillRow &row, QHash<QString, QVariant> *typeIds)
-{
-    auto *item = new ZWTreeItem(ET_POIItem);
-    setPOIItemData(item, row.id, EP_IndexPoiRole);
-    setPOIItemData(item, row.name, EP_NamePoiRole);
-    const QString typeKey = (row.poitype.isNull() ? QStringLiteral("-") : QLatin1Char('=') + row.poitype.toString())
-                            + QLatin1Char(' ') + QString::number(row.type.toInt());
-    auto known = typeIds->constFind(typeKey);
-    if (known == typeIds->constEnd())
-        known = typeIds->insert(typeKey, m_ctrlMgr->transferToIDformPOIid(row.poitype, row.type, m_connectionName));
-    setPOIItemData(item, known.value(), EP_PoiTypePoiRole);
-    setPOIItemData(item, row.address1, EP_Address1PoiRole);
-    setPOIItemData(item, row.address2, EP_Address2PoiRole);
-    setPOIItemData(item, row.city, EP_CityPoiRole);
-    setPOIItemData(item, row.state, EP_StatePoiRole);
-    setPOIItemData(item, row.country, EP_CountryPoiRole);
-    setPOIItemData(item, row.zipCode, EP_ZipCodePoiRole);
-    setPOIItemData(item, row.phone, EP_PhonePoiRole);
-    setPOIItemData(item, row.category, EP_CategoryPoiRole);
-    setPOIItemData(item, row.sync, EP_SyncPoiRole);
-    setPOIItemData(item, row.type, EP_TypePoiRole);
-    item->setCheckState(kSyncColumn, checkStateOfSync(row.sync.toInt()));
-    item->setTextAlignment(kSyncColumn, Qt::AlignHCenter);
-    return item;
-}
-
-namespace {
-
-// True when no item under parent, at any depth, stands before its
-// neighbour against order: the tree's sort, a stable one, would then move
-// none of them.
-bool inOrder(const QTreeWidgetItem *parent, Qt::SortOrder order)
-{
-    for (int i = 0; i < parent->childCount(); ++i) {
-        const QTreeWidgetItem *item = parent->child(i);
-        if (i > 0) {
-            const QTreeWidgetItem *before = parent->child(i - 1);
-            if (order == Qt::AscendingOrder ? *item < *before : *before < *item)
-                return false;
-        }
-        if (item->childCount() > 0 && !inOrder(item, order))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
 
-void ZWTreeWidget::setSorted(bool on)
+std::unique_ptr<ZWTreeModel::Book> ZWTreeWidget::readBook(const QString &connection, const QString &sn,
+                                                         Qt::SortOrder order)
 {
-    // Switching sorting on sorts once, but not items already in order:
-    // with 50,000 of them that sort, which would move none, is what would
-    // stop the window. They are then sorted on no column (which sorts
-    // nothing), and the column comes back without a word to the view,
-    // which would sort on it. Either switch also shows or hides the
-    // header's indicator and makes its sections clickable or not.
-    QHeaderView *head = header();
-    const int column = head->sortIndicatorSection();
-    const Qt::SortOrder order = head->sortIndicatorOrder();
-    if (on && !isSortingEnabled() && column >= 0 && inOrder(invisibleRootItem(), order)) {
-        {
-            const QSignalBlocker quiet(head);
-            head->setSortIndicator(-1, order);
-        }
-        setSortingEnabled(true);
-        const QSignalBlocker quiet(head);
-        head->setSortIndicator(column, order);
-    } else {
-        setSortingEnabled(on);
+    ZWTreeModel::Nodes tops;
+    QHash<QString, QVariant> typeIds;
+    ZWDBProxy categories(connection);
+    ZWDBProxy pois(connection);
+    categories.SelectOrderByName(kCategories, order == Qt::DescendingOrder ? 1 : 0);
+    while (categories.m_query.next()) {
+        const QVariant id = categories.value(QStringLiteral("id"));
+        auto category =
+            categoryNode(id, categories.value(QStringLiteral("name")), categories.value(QStringLiteral("memo")));
+        pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), id, QStringLiteral("SN"), sn);
+        bool marked = false;
+        readRows(pois, connection, &category->children, &marked, &typeIds);
+        if (marked)
+            category->check = Qt::Checked;
+        tops.push_back(std::move(category));
     }
-    head->setSortIndicatorShown(true);
-    head->setSectionsClickable(false);
+    pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), 0, QStringLiteral("SN"), sn);
+    bool unused = false;
+    readRows(pois, connection, &tops, &unused, &typeIds);
+    // Categories and POIs without one share the top level.
+    ZWTreeModel::sortNodes(tops, order);
+    for (const auto &top : tops)
+        if (top->type == ET_POIItem)
+            WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]name = %s", logText(top->name()).constData());
+    auto book = std::make_unique<ZWTreeModel::Book>();
+    book->adopt(std::move(tops));
+    return book;
+}
+
+void ZWTreeWidget::discard(std::unique_ptr<ZWTreeModel::Book> book)
+{
+    if (!book || book->rows() <= kReadHereRows)
+        return;
+    // Freeing a large book's rows is work of its own.
+    auto held = std::make_shared<std::unique_ptr<ZWTreeModel::Book>>(std::move(book));
+    QThread *freer = QThread::create([held] { held->reset(); });
+    connect(freer, &QThread::finished, freer, &QObject::deleteLater);
+    freer->start();
 }
 
 void ZWTreeWidget::setupModel(QString filter)
 {
     beginFill(filter, false);
-    finishFill();
 }
 
-void ZWTreeWidget::fillInSteps(const QString &filter)
+void ZWTreeWidget::refill(const QString &filter)
 {
     beginFill(filter, true);
-    if (!m_fill->reading && fillStep(kFirstStepRows, kStepMs)) {
-        endFill();
-        return;
-    }
-    guardInput();
-    if (!m_fill->reading)
-        nextFillStep();
 }
 
-void ZWTreeWidget::guardInput()
+void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
 {
-    if (!m_fill && !m_pass) {
-        // Safe from within the guard's own filter call.
-        if (m_inputGuard)
-            qApp->removeEventFilter(m_inputGuard);
-        return;
-    }
-    if (!m_inputGuard)
-        m_inputGuard = new FillInputGuard(this);
-    qApp->installEventFilter(m_inputGuard);
-}
-
-void ZWTreeWidget::nextFillStep()
-{
-    if (!m_fillTimer) {
-        m_fillTimer = new QTimer(this);
-        m_fillTimer->setSingleShot(true);
-        m_fillTimer->setInterval(0);
-        // Once all items are in, the end (the sort, and the layout of the
-        // whole tree that follows) has a turn of its own.
-        connect(m_fillTimer, &QTimer::timeout, this, [this] {
-            if (!m_fill || m_fill->reading)
-                return;
-            if (m_fill->top == m_fill->tops.size()) {
-                endFill();
-                return;
-            }
-            fillStep(0, kStepMs);
-            m_fillTimer->start();
-        });
-    }
-    m_fillTimer->start();
-}
-
-void ZWTreeWidget::discardInSteps()
-{
-    // A category counts with its POIs.
-    const auto rowsOf = [](const QTreeWidgetItem *item) { return 1 + size_t(item->childCount()); };
-    const auto deleteFor = [this, rowsOf](qint64 budgetMs) {
-        QElapsedTimer clock;
-        clock.start();
-        size_t rows = 0;
-        while (!m_discarded.empty()) {
-            rows += rowsOf(m_discarded.back());
-            delete m_discarded.back();
-            m_discarded.pop_back();
-            if (budgetMs >= 0 && rows >= size_t(kRowsPerLook)) {
-                if (clock.elapsed() >= budgetMs)
-                    return;
-                rows = 0;
-            }
-        }
-    };
-    // A small book goes at once.
-    size_t rows = 0;
-    for (const QTreeWidgetItem *item : m_discarded)
-        rows += rowsOf(item);
-    if (rows <= size_t(kReadHereRows)) {
-        deleteFor(-1);
-        return;
-    }
-    if (!m_discardTimer) {
-        m_discardTimer = new QTimer(this);
-        m_discardTimer->setInterval(0);
-        connect(m_discardTimer, &QTimer::timeout, this, [this, deleteFor] {
-            deleteFor(kStepMs);
-            if (m_discarded.empty())
-                m_discardTimer->stop();
-        });
-    }
-    m_discardTimer->start();
-}
-
-QList<QTreeWidgetItem *> ZWTreeWidget::matchingItems(const QString &filter) const
-{
-    // As a recursive match of the name column's display text containing
-    // filter, in any letter case: each top-level item, then its children.
-    QList<QTreeWidgetItem *> matches;
-    const auto test = [&](QTreeWidgetItem *item) {
-        if (item->text(kNameColumn).contains(filter, Qt::CaseInsensitive))
-            matches.append(item);
-    };
-    for (int t = 0; t < topLevelItemCount(); ++t) {
-        QTreeWidgetItem *top = topLevelItem(t);
-        test(top);
-        for (int c = 0; c < top->childCount(); ++c)
-            test(top->child(c));
-    }
-    return matches;
-}
-
-void ZWTreeWidget::makeFirstRowCurrent()
-{
-    m_firstRowPending = m_fill && topLevelItemCount() == 0;
-    if (!m_firstRowPending)
-        setCurrentIndex(model()->index(0, 0));
-}
-
-void ZWTreeWidget::finishFill()
-{
-    finishPass();
-    // Within a step (a slot its insertions reached) the step goes on itself.
-    if (!m_fill || m_inFillStep)
-        return;
-    if (m_fill->reading) {
-        // The GUI thread does not wait for the reader: it reads the book
-        // itself, and the reader's rows, when they come, go unused.
-        m_fill->tops = readBook(m_connectionName, m_fill->serial, m_fill->order);
-        m_fill->reading = false;
-    }
-    fillStep(std::numeric_limits<int>::max(), 0);
-    endFill();
-}
-
-QList<ZWTreeWidget::FillTop> ZWTreeWidget::readBook(const QString &connection, const QString &sn,
-                                                    Qt::SortOrder order)
-{
-    QList<FillTop> tops;
-    ZWDBProxy categories(connection);
-    ZWDBProxy pois(connection);
-    categories.SelectOrderByName(kCategories, order == Qt::DescendingOrder ? 1 : 0);
-    while (categories.m_query.next()) {
-        Fill::Top top;
-        top.category = true;
-        top.id = categories.value(QStringLiteral("id"));
-        top.name = categories.value(QStringLiteral("name"));
-        top.memo = categories.value(QStringLiteral("memo"));
-        pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), top.id, QStringLiteral("SN"), sn);
-        readRows(pois, &top.rows, &top.marked);
-        sortByName(&top.rows, order, [](const FillRow &r) { return &r.name; });
-        tops.append(std::move(top));
-    }
-    pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), 0, QStringLiteral("SN"), sn);
-    QList<FillRow> roots;
-    bool unused = false;
-    readRows(pois, &roots, &unused);
-    for (FillRow &row : roots) {
-        Fill::Top top;
-        top.name = row.name;
-        top.rows.append(std::move(row));
-        tops.append(std::move(top));
-    }
-    // Categories and POIs without one share the top level.
-    sortByName(&tops, order, [](const Fill::Top &t) { return &t.name; });
-    return tops;
-}
-
-void ZWTreeWidget::beginFill(const QString &filter, bool inSteps)
-{
-    Q_ASSERT(!m_inFillStep);
     WriteLog(1, "[ZWTreeWidget][setupModel]");
-    // The items go, and with them whatever the last search hid. Taken out
-    // in one go; deleting 50,000 of them is left to the event loop.
+    // The rows go, and with them whatever the last search hid.
     m_fill.reset();
+    const bool searched = hasHiddenItems();
     selectionModel()->clear();
-    const QList<QTreeWidgetItem *> old = invisibleRootItem()->takeChildren();
-    m_discarded.insert(m_discarded.end(), old.cbegin(), old.cend());
-    m_hideList.clear();
-    discardInSteps();
-    setSorted(false);
+    std::unique_ptr<ZWTreeModel::Book> old = m_model->swapBook(nullptr);
     auto fill = std::make_unique<Fill>(m_ctrlMgr);
     fill->filter = filter;
     fill->order = header()->sortIndicatorOrder();
     fill->serial = m_ctrlMgr->GetCurSN();
     fill->generation = ++m_fillGeneration;
     WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]");
+    if (searched)
+        emit searchViewEnded();
 
-    // A large book is read on a thread of its own (with its own clone of
-    // the connection); the tree makes its items once the rows are in.
     ZWDBProxy count(m_connectionName);
-    if (!inSteps
+    if (!offThread
         || count.CountRecordUpTo(kAddressBooks, {QStringLiteral("SN")}, {fill->serial}, kReadHereRows + 1)
                <= kReadHereRows) {
-        fill->tops = readBook(m_connectionName, fill->serial, fill->order);
+        discard(std::move(old));
+        const QString serial = fill->serial;
+        const Qt::SortOrder order = fill->order;
         m_fill = std::move(fill);
+        endFill(readBook(m_connectionName, serial, order));
         return;
     }
-    fill->reading = true;
-    auto rows = std::make_shared<QList<FillTop>>();
-    QThread *reader = QThread::create([rows, connection = m_connectionName, sn = fill->serial,
-                                       order = fill->order] { *rows = readBook(connection, sn, order); });
+    // A large book is read on a thread of its own (with its own clone of
+    // the connection), which frees the old rows first.
+    auto rows = std::make_shared<std::unique_ptr<ZWTreeModel::Book>>(std::move(old));
+    QThread *reader = QThread::create([rows, connection = m_connectionName, sn = fill->serial, order = fill->order] {
+        rows->reset();
+        *rows = readBook(connection, sn, order);
+    });
     const quint64 generation = fill->generation;
     connect(reader, &QThread::finished, this, [this, rows, generation] {
-        if (!m_fill || m_fill->generation != generation || !m_fill->reading)
-            return;
-        m_fill->tops = std::move(*rows);
-        m_fill->reading = false;
-        nextFillStep();
+        if (m_fill && m_fill->generation == generation)
+            endFill(std::move(*rows));
+        else
+            discard(std::move(*rows));
     });
     // The thread object goes once its run has returned, whether or not
     // the tree still stands.
@@ -713,95 +553,73 @@ void ZWTreeWidget::beginFill(const QString &filter, bool inSteps)
     reader->start();
 }
 
-bool ZWTreeWidget::fillStep(int minimumRows, qint64 budgetMs)
-{
-    Q_ASSERT(QThread::currentThread() == thread());
-    Q_ASSERT(!m_inFillStep);
-    Fill &fill = *m_fill;
-    QElapsedTimer clock;
-    clock.start();
-    int made = 0;
-    const auto more = [&] {
-        return made < minimumRows || made % kRowsPerLook != 0 || clock.elapsed() < budgetMs;
-    };
-    QList<QTreeWidgetItem *> ready;
-    while (fill.top < fill.tops.size() && more()) {
-        Fill::Top &top = fill.tops[fill.top];
-        if (!top.category) {
-            WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]name = %s", logText(top.name).constData());
-            ready.append(makePOIItem(top.rows.first(), &fill.typeIds));
-            ++made;
-            ++fill.top;
-            continue;
-        }
-        if (!fill.building) {
-            fill.building = new ZWTreeItem(ET_CategoryItem);
-            setCategoryItemData(fill.building, top.id, EPC_IndexRole);
-            setCategoryItemData(fill.building, top.name, EPC_NameRole);
-            setCategoryItemData(fill.building, top.memo, EPC_MemoRole);
-            if (top.marked)
-                fill.building->setCheckState(kSyncColumn, Qt::Checked);
-            ++made;
-        }
-        for (; fill.row < top.rows.size() && more(); ++made)
-            fill.building->addChild(makePOIItem(top.rows.at(fill.row++), &fill.typeIds));
-        if (fill.row < top.rows.size())
-            break;
-        ready.append(fill.building);
-        fill.building = nullptr;
-        fill.row = 0;
-        top.rows = {};
-        ++fill.top;
-    }
-    m_inFillStep = true;
-    addTopLevelItems(ready);
-    m_inFillStep = false;
-    if (m_firstRowPending && topLevelItemCount() > 0)
-        makeFirstRowCurrent();
-    return fill.top == fill.tops.size();
-}
-
-void ZWTreeWidget::endFill()
+void ZWTreeWidget::endFill(std::unique_ptr<ZWTreeModel::Book> book)
 {
     const QString filter = m_fill->filter;
+    m_model->swapBook(std::move(book));
     m_fill.reset();
-    if (m_fillTimer)
-        m_fillTimer->stop();
-    guardInput();
-    // The items came in the tree's order.
-    setSorted(true);
+    if (const auto makeCurrent = std::exchange(m_currentAfterFill, {}))
+        makeCurrent();
     if (!filter.isEmpty() && filter != placeholderText()) {
         WriteLog(1, "[ZWTreeWidget][setupModel]expandAll");
         expandEverything();
         emit expanded(QModelIndex());
-        setCurrentItem(nullptr);
+        setCurrentItem(QModelIndex());
     }
     emit filled();
+    // What waited for the whole book; one of them may begin a read again,
+    // for which the rest waits in turn.
+    std::vector<std::function<void()>> waiting = std::exchange(m_afterFill, {});
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        if (m_fill) {
+            m_afterFill.insert(m_afterFill.begin(), waiting.begin() + qsizetype(i), waiting.end());
+            break;
+        }
+        waiting[i]();
+    }
+}
+
+void ZWTreeWidget::whenFilled(std::function<void()> work)
+{
+    if (m_fill)
+        m_afterFill.push_back(std::move(work));
+    else
+        work();
+}
+
+void ZWTreeWidget::makeFirstRowCurrent()
+{
+    if (m_fill) {
+        m_currentAfterFill = [this] { makeFirstRowCurrent(); };
+        return;
+    }
+    setCurrentIndex(m_model->index(0, 0));
+}
+
+void ZWTreeWidget::makeCurrentPOI(int id)
+{
+    if (m_fill) {
+        m_currentAfterFill = [this, id] { makeCurrentPOI(id); };
+        return;
+    }
+    setCurrentItem(findPOI(id));
 }
 
 void ZWTreeWidget::setupModel_POIsInRoot(QString SNcloumn)
 {
     WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]");
-    finishFill();
-    ZWDBProxy pois(m_connectionName);
-    pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), 0, QStringLiteral("SN"), SNcloumn);
-    QList<FillRow> rows;
-    bool unused = false;
-    readRows(pois, &rows, &unused);
-    QHash<QString, QVariant> typeIds;
-    QList<QTreeWidgetItem *> items;
-    for (const FillRow &row : rows) {
-        WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]name = %s", logText(row.name).constData());
-        items.append(makePOIItem(row, &typeIds));
-    }
-    addTopLevelItems(items);
-}
-
-void ZWTreeWidget::onItemChanged(QTreeWidgetItem *item, int column)
-{
-    // Edits of the items are the page's and the delegate's business.
-    Q_UNUSED(item);
-    Q_UNUSED(column);
+    whenFilled([this, SNcloumn] {
+        ZWDBProxy pois(m_connectionName);
+        pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), 0, QStringLiteral("SN"), SNcloumn);
+        ZWTreeModel::Nodes rows;
+        QHash<QString, QVariant> typeIds;
+        bool unused = false;
+        readRows(pois, m_connectionName, &rows, &unused, &typeIds);
+        for (auto &row : rows) {
+            WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]name = %s", logText(row->name()).constData());
+            m_model->insert(std::move(row));
+        }
+    });
 }
 
 void ZWTreeWidget::onExpanded(const QModelIndex &index)
@@ -818,17 +636,16 @@ void ZWTreeWidget::onExpanded(const QModelIndex &index)
 void ZWTreeWidget::expandEverything()
 {
     // Only categories hold rows: the other rows look the same open or
-    // closed. expandAll would open every row and keep a persistent index
-    // for each, which every later insertion or removal walks through.
+    // closed.
     QModelIndexList closed;
     for (int i = 0; i < topLevelItemCount(); ++i) {
-        QTreeWidgetItem *top = topLevelItem(i);
-        if ((top->type() == ET_CategoryItem || top->childCount() > 0) && !top->isExpanded())
-            closed.append(indexFromItem(top));
+        const QModelIndex top = topLevelItem(i);
+        if ((itemType(top) == ET_CategoryItem || m_model->hasChildren(top)) && !isExpanded(top))
+            closed.append(top);
     }
     if (closed.isEmpty())
         return;
-    // Qt 6 reports every item it opens through expanded(), and onExpanded
+    // Qt 6 reports every row it opens through expanded(), and onExpanded
     // would make each current in turn. With a layout pending, each
     // expansion is only noted; the one layout follows.
     const QSignalBlocker quiet(this);
@@ -876,45 +693,30 @@ void ZWTreeWidget::currentChanged(const QModelIndex &current, const QModelIndex 
     // An editor open on the previous row still needs the view's handling.
     const bool drawnOrEdited = !previous.isValid() || state() == EditingState
                                || rowsOnScreen().contains(previous.siblingAtColumn(0));
-    QTreeWidget::currentChanged(current, drawnOrEdited ? previous : QModelIndex());
+    QTreeView::currentChanged(current, drawnOrEdited ? previous : QModelIndex());
 }
 
 // ---- Hidden items ----
 
-QList<QTreeWidgetItem *> ZWTreeWidget::hiddenItems()
+QStringList ZWTreeWidget::hiddenNames() const
 {
-    finishPass();
-    // An item deleted since it was hidden is no longer in the tree: its
-    // index is no longer valid.
-    QList<QTreeWidgetItem *> items;
-    for (const QPersistentModelIndex &index : std::as_const(m_hideList))
-        if (index.isValid())
-            items.append(itemFromIndex(index));
-    return items;
+    QStringList names;
+    for (const Node *node : m_model->hiddenNodes())
+        names << node->name().toString();
+    return names;
 }
 
-bool ZWTreeWidget::hasHiddenItems()
+bool ZWTreeWidget::hasHiddenItems() const
 {
-    finishPass();
-    return !m_hideList.isEmpty();
+    return !m_model->hiddenNodes().empty();
 }
 
 void ZWTreeWidget::showHiddenItems()
 {
-    finishPass();
-    // By row: finding an item's row among 50,000 others is what hiding
-    // and showing items one by one would spend its time on.
-    for (const QPersistentModelIndex &index : std::as_const(m_hideList))
-        if (index.isValid())
-            setRowHidden(index.row(), index.parent(), false);
-    m_hideList.clear();
-}
-
-void ZWTreeWidget::hideRow(int row, const QModelIndex &parent)
-{
-    const QModelIndex index = model()->index(row, 0, parent);
-    setRowHidden(row, parent, true);
-    m_hideList.append(QPersistentModelIndex(index));
+    if (!hasHiddenItems())
+        return;
+    reshow(nullptr, false);
+    emit searchViewEnded();
 }
 
 void ZWTreeWidget::setSearchProgress(SyncProgressbar *dialog)
@@ -929,34 +731,6 @@ SyncProgressbar *ZWTreeWidget::searchProgress() const
 
 // ---- Search ----
 
-// Both passes first show what the last full pass hid (the listed rows, in
-// the order hidden), then do the rest of their work (then); the full pass
-// then hides the rows that neither match nor belong to a matched category,
-// each top-level row and then its children, and ends with atEnd.
-struct ZWTreeWidget::Pass
-{
-    // The reshow: the next listed row, and how each is logged.
-    bool reshowing = true;
-    qsizetype shown = 0;
-    const char *logFormat = nullptr;
-    // The quick pass reports the reshow's progress and puts up the wait
-    // cursor for a long list.
-    bool quick = false;
-    std::function<void()> then;
-    // The hiding, set out by then: the names matched, the next row (child
-    // -1: the top-level row itself) and the rows walked so far of total.
-    bool hiding = false;
-    QSet<QString> pois;
-    QSet<QString> categories;
-    QSet<QString> opened;
-    int top = 0;
-    int child = -1;
-    bool categoryMatched = false;
-    int walked = 0;
-    int total = 0;
-    std::function<void()> atEnd;
-};
-
 void ZWTreeWidget::reportSearchProgress(int total, int current)
 {
     if (m_searchProgress) {
@@ -969,97 +743,18 @@ void ZWTreeWidget::reportSearchProgress(int total, int current)
 
 int ZWTreeWidget::rowsInTree() const
 {
-    const int tops = topLevelItemCount();
-    int rows = tops;
-    for (int t = 0; t < tops; ++t)
-        rows += topLevelItem(t)->childCount();
-    return rows;
+    return m_model->rows();
 }
 
-void ZWTreeWidget::runPass(std::unique_ptr<Pass> pass)
+void ZWTreeWidget::reshow(const char *logFormat, bool quick)
 {
-    Q_ASSERT(!m_pass && !m_inPassStep);
-    m_pass = std::move(pass);
-    if (passStep(rowsInTree() <= kPassStepRows ? -1 : kStepMs)) {
-        endPass();
-        return;
-    }
-    if (!m_passTimer) {
-        m_passTimer = new QTimer(this);
-        m_passTimer->setInterval(0);
-        connect(m_passTimer, &QTimer::timeout, this, [this] {
-            if (!m_pass || passStep(kStepMs))
-                endPass();
-        });
-    }
-    m_passTimer->start();
-    // Not before the input that started the pass (Enter in the search box)
-    // is delivered: on its way to the widgets further up it would meet the
-    // guard and complete the pass at once.
-    QMetaObject::invokeMethod(this, &ZWTreeWidget::guardInput, Qt::QueuedConnection);
-}
-
-void ZWTreeWidget::doItemsLayout()
-{
-    // The rows are laid out once a pending pass has ended, not after each
-    // of its steps; within a step (a first match being scrolled to) they
-    // are.
-    if (m_pass && !m_inPassStep) {
-        m_layoutAfterPass = true;
-        return;
-    }
-    QTreeWidget::doItemsLayout();
-}
-
-void ZWTreeWidget::endPass()
-{
-    if (m_passTimer)
-        m_passTimer->stop();
-    if (!m_pass)
-        return;
-    const std::function<void()> atEnd = std::move(m_pass->atEnd);
-    m_pass.reset();
-    guardInput();
-    if (m_layoutAfterPass) {
-        m_layoutAfterPass = false;
-        scheduleDelayedItemsLayout();
-    }
-    if (atEnd)
-        atEnd();
-}
-
-void ZWTreeWidget::finishPass()
-{
-    if (!m_pass || m_inPassStep)
-        return;
-    passStep(-1);
-    endPass();
-}
-
-bool ZWTreeWidget::passStep(qint64 budgetMs)
-{
-    Pass &pass = *m_pass;
-    QElapsedTimer clock;
-    clock.start();
-    int rows = 0;
-    const auto more = [&] {
-        return budgetMs < 0 || (++rows <= kPassStepRows && (rows % kRowsPerLook != 0 || clock.elapsed() < budgetMs));
-    };
-    m_inPassStep = true;
-    const bool logged = WriteLogWrites(1);
-    const int count = int(m_hideList.size());
-    while (pass.reshowing && pass.shown < count && more()) {
-        const int i = int(pass.shown++);
-        // Let go of here, not all at once at the end: with 50,000 rows the
-        // persistent indexes' release is half the reshow.
-        const QPersistentModelIndex index = std::exchange(m_hideList[i], QPersistentModelIndex());
-        const bool inTree = index.isValid();
+    const std::vector<Node *> &hidden = m_model->hiddenNodes();
+    const int count = int(hidden.size());
+    const bool logged = logFormat && WriteLogWrites(1);
+    for (int i = 0; i < count && (logged || quick); ++i) {
         if (logged)
-            WriteLog(1, pass.logFormat,
-                     inTree ? logText(getPOIItemData(itemFromIndex(index), EP_NamePoiRole)).constData() : "");
-        if (inTree)
-            setRowHidden(index.row(), index.parent(), false);
-        if (!pass.quick)
+            WriteLog(1, logFormat, logText(hidden[size_t(i)]->value(EP_NamePoiRole)).constData());
+        if (!quick)
             continue;
         if (i == 10 && count > 60) {
             WriteLog(1, "[ZWAddressBookWidget][SortSearchAfter] total size %d", count);
@@ -1067,79 +762,29 @@ bool ZWTreeWidget::passStep(qint64 budgetMs)
         }
         reportSearchProgress(count, i);
     }
-    if (pass.reshowing && pass.shown == count) {
-        pass.reshowing = false;
-        m_hideList.clear();
-        if (pass.then)
-            pass.then();
-    }
-    const auto walked = [&] {
-        if (m_searchProgress)
-            m_searchProgress->OnProgressRemain(pass.total, pass.walked);
-        ++pass.walked;
-    };
-    while (pass.hiding && pass.top < topLevelItemCount() && more()) {
-        const int t = pass.top;
-        QTreeWidgetItem *top = topLevelItem(t);
-        if (pass.child < 0) {
-            if (top->type() == ET_POIItem) {
-                const QString name = getPOIItemData(top, EP_NamePoiRole).toString();
-                if (!pass.pois.contains(name)) {
-                    hideRow(t, QModelIndex());
-                    if (logged)
-                        WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
-                                 name.toUtf8().constData());
-                }
-            } else if (top->type() == ET_CategoryItem) {
-                const QString name = getCategoryItemData(top, EPC_NameRole).toString();
-                if (!pass.categories.contains(name) && !pass.opened.contains(name)) {
-                    hideRow(t, QModelIndex());
-                    if (logged)
-                        WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
-                                 name.toUtf8().constData());
-                }
-            }
-            walked();
-            pass.categoryMatched =
-                top->childCount() > 0 && pass.categories.contains(getCategoryItemData(top, EPC_NameRole).toString());
-            pass.child = 0;
-            continue;
-        }
-        if (pass.child >= top->childCount()) {
-            ++pass.top;
-            pass.child = -1;
-            continue;
-        }
-        const int c = pass.child++;
-        const QString name = getPOIItemData(top->child(c), EP_NamePoiRole).toString();
-        if (logged)
-            WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
-        if (!pass.pois.contains(name) && !pass.categoryMatched) {
-            hideRow(c, model()->index(t, 0));
-            if (logged)
-                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide", name.toUtf8().constData());
-        }
-        walked();
-    }
-    m_inPassStep = false;
-    return !pass.reshowing && (!pass.hiding || pass.top >= topLevelItemCount());
+    // A category open when it was hidden opens again; it is not newly
+    // expanded, so it is not reported as such.
+    m_model->showHidden([this](const QModelIndex &category) {
+        const QSignalBlocker quiet(this);
+        expand(category);
+    });
 }
 
-bool ZWTreeWidget::chooseFirstMatch(const QList<QTreeWidgetItem *> &matches, const QString &filter, bool quick)
+bool ZWTreeWidget::chooseFirstMatch(const QList<QModelIndex> &matches, const QString &filter, bool quick)
 {
     const char *const pass = quick ? "SearchModel" : "SortSearchAfter";
     const bool realFilter = !filter.isEmpty() && filter != placeholderText();
-    for (QTreeWidgetItem *item : matches) {
+    for (const QModelIndex &item : matches) {
         if (quick)
             WriteLog(1, "[ZWTreeWidget][SearchModel] POI LIST  == %d", int(matches.size()));
-        if (!item->parent()) {
-            if (item->type() == ET_POIItem) {
+        if (!item.parent().isValid()) {
+            if (itemType(item) == ET_POIItem) {
                 WriteLog(1, "[ZWTreeWidget][%s] first POI name == %s in root layer", pass,
                          logText(getPOIItemData(item, EP_NamePoiRole)).constData());
                 setCurrentItem(item);
                 return true;
             }
-            if (item->type() == ET_CategoryItem) {
+            if (itemType(item) == ET_CategoryItem) {
                 WriteLog(1, "[ZWTreeWidget][%s] first category name == %s be selected", pass,
                          logText(getCategoryItemData(item, EPC_NameRole)).constData());
                 setCurrentItem(item);
@@ -1163,6 +808,26 @@ bool ZWTreeWidget::chooseFirstMatch(const QList<QTreeWidgetItem *> &matches, con
     return false;
 }
 
+QList<QModelIndex> ZWTreeWidget::matchingItems(const QString &filter) const
+{
+    // As a recursive match of the name column's display text containing
+    // filter, in any letter case: each top-level row, then its children.
+    QList<QModelIndex> matches;
+    const auto test = [&](const Node *node) {
+        if (node->name().toString().contains(filter, Qt::CaseInsensitive))
+            matches.append(m_model->indexOf(node));
+    };
+    for (const auto &top : m_model->tops()) {
+        if (top->hidden)
+            continue;
+        test(top.get());
+        for (const auto &child : top->children)
+            if (!child->hidden)
+                test(child.get());
+    }
+    return matches;
+}
+
 void ZWTreeWidget::SearchModel(QString filter)
 {
     // A worker hands the pass to the GUI thread.
@@ -1171,30 +836,28 @@ void ZWTreeWidget::SearchModel(QString filter)
         return;
     }
     // A search looks at the whole book.
-    finishFill();
+    if (m_fill) {
+        whenFilled([this, filter] { SearchModel(filter); });
+        return;
+    }
     WriteLog(1, "[ZWTreeWidget][SearchModel]filter = %s", filter.toUtf8().constData());
     if (filter == deleteHistoryText())
         return;
-    auto pass = std::make_unique<Pass>();
-    pass->logFormat = "[ZWTreeWidget][SearchModel] get hide POI name == %s";
-    pass->quick = true;
-    pass->then = [this, filter] {
-        if (filter == placeholderText()) {
-            WriteLog(1, "[ZWTreeWidget][SearchModel]Search Address... unnecessary do search function");
-            return;
-        }
+    reshow("[ZWTreeWidget][SearchModel] get hide POI name == %s", true);
+    if (filter == placeholderText()) {
+        WriteLog(1, "[ZWTreeWidget][SearchModel]Search Address... unnecessary do search function");
+    } else {
         if (filter.isEmpty()) {
             WriteLog(1, "[ZWTreeWidget][SearchModel] use no key a word");
         } else {
-            setCurrentItem(nullptr);
-            const QList<QTreeWidgetItem *> matches = matchingItems(filter);
+            setCurrentItem(QModelIndex());
+            const QList<QModelIndex> matches = matchingItems(filter);
             emit hideDetailUI(matches.isEmpty() || !chooseFirstMatch(matches, filter, true));
         }
         if (m_searchProgress)
             m_searchProgress->OnProgressRemain(1, 1);
-    };
-    pass->atEnd = [] { QApplication::restoreOverrideCursor(); };
-    runPass(std::move(pass));
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void ZWTreeWidget::SortSearchAfter(QString filter)
@@ -1203,40 +866,44 @@ void ZWTreeWidget::SortSearchAfter(QString filter)
         QMetaObject::invokeMethod(this, [this, filter] { SortSearchAfter(filter); }, Qt::QueuedConnection);
         return;
     }
-    finishFill();
+    if (m_fill) {
+        whenFilled([this, filter] { SortSearchAfter(filter); });
+        return;
+    }
     WriteLog(1, "[ZWTreeWidget][SortSearchAfter]");
     m_ctrlMgr->SetWaitCursor(true);
-    auto pass = std::make_unique<Pass>();
-    pass->logFormat = "[ZWTreeWidget][SortSearchAfter] get hide POI name == %s and set to visible";
-    pass->then = [this, filter] { setOutHiding(filter); };
-    pass->atEnd = [ctrl = m_ctrlMgr] { ctrl->SetWaitCursor(false); };
-    runPass(std::move(pass));
+    reshow("[ZWTreeWidget][SortSearchAfter] get hide POI name == %s and set to visible", false);
+    hideUnmatched(filter);
+    m_ctrlMgr->SetWaitCursor(false);
 }
 
-void ZWTreeWidget::setOutHiding(const QString &filter)
+void ZWTreeWidget::hideUnmatched(const QString &filter)
 {
-    const QList<QTreeWidgetItem *> matches = matchingItems(filter);
+    const QList<QModelIndex> matches = matchingItems(filter);
     WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record be selected POI total == %d", int(matches.size()));
     chooseFirstMatch(matches, filter, false);
 
-    Pass &pass = *m_pass;
-    for (QTreeWidgetItem *item : matches) {
-        if (item->type() == ET_POIItem) {
+    QSet<QString> pois;
+    QSet<QString> categories;
+    QSet<QString> opened;
+    for (const QModelIndex &item : matches) {
+        if (itemType(item) == ET_POIItem) {
             const QString name = getPOIItemData(item, EP_NamePoiRole).toString();
-            pass.pois.insert(name);
+            pois.insert(name);
             WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record selected POI name == %s", name.toUtf8().constData());
             WriteLog(1, "[ZWTreeWidget][SortSearchAfter] in category == %d",
                      getPOIItemData(item, EP_CategoryPoiRole).toInt());
-            if (QTreeWidgetItem *parent = item->parent()) {
+            const QModelIndex parent = item.parent();
+            if (parent.isValid()) {
                 const QString category = getCategoryItemData(parent, EPC_NameRole).toString();
                 // Expanding everything again would change nothing.
-                if (pass.opened.isEmpty())
+                if (opened.isEmpty())
                     expandEverything();
-                pass.opened.insert(category);
+                opened.insert(category);
             }
-        } else if (item->type() == ET_CategoryItem) {
+        } else if (itemType(item) == ET_CategoryItem) {
             const QString name = getCategoryItemData(item, EPC_NameRole).toString();
-            pass.categories.insert(name);
+            categories.insert(name);
             WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record selected Category name == %s",
                      name.toUtf8().constData());
         } else {
@@ -1247,9 +914,50 @@ void ZWTreeWidget::setOutHiding(const QString &filter)
         emit hideDetailUI(true);
         emit enableValidateIcon(false);
     }
-    // Every item in the tree's order (each top-level item, then its
-    // children), as a match of the empty text lists them; hidden by row.
-    pass.total = rowsInTree();
-    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record all POI total == %d", pass.total);
-    pass.hiding = true;
+    // Every row in the tree's order (each top-level row, then its
+    // children), as a match of the empty text lists them.
+    const int total = rowsInTree();
+    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] record all POI total == %d", total);
+    const bool logged = WriteLogWrites(1);
+    int walked = 0;
+    const auto walk = [&] {
+        if (m_searchProgress)
+            m_searchProgress->OnProgressRemain(total, walked);
+        ++walked;
+    };
+    std::vector<Node *> hide;
+    for (const auto &top : m_model->tops()) {
+        if (top->type == ET_POIItem) {
+            const QString name = top->value(EP_NamePoiRole).toString();
+            if (!pois.contains(name)) {
+                hide.push_back(top.get());
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide in root layer",
+                             name.toUtf8().constData());
+            }
+        } else if (top->type == ET_CategoryItem) {
+            const QString name = top->value(EPC_NameRole).toString();
+            if (!categories.contains(name) && !opened.contains(name)) {
+                hide.push_back(top.get());
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] category name: %s set to hide in root layer",
+                             name.toUtf8().constData());
+            }
+        }
+        walk();
+        const bool categoryMatched =
+            !top->children.empty() && categories.contains(top->value(EPC_NameRole).toString());
+        for (const auto &child : top->children) {
+            const QString name = child->value(EP_NamePoiRole).toString();
+            if (logged)
+                WriteLog(1, "[ZWTreeWidget][SortSearchAfter] all POI name == %s", name.toUtf8().constData());
+            if (!pois.contains(name) && !categoryMatched) {
+                hide.push_back(child.get());
+                if (logged)
+                    WriteLog(1, "[ZWTreeWidget][SortSearchAfter] POI name: %s set to hide", name.toUtf8().constData());
+            }
+            walk();
+        }
+    }
+    m_model->hide(hide, [this](const Node *category) { return isExpanded(m_model->indexOf(category)); });
 }

@@ -25,7 +25,6 @@ const QString kAddressBooks = QStringLiteral("addressbooks");
 const QString kCategories = QStringLiteral("poicategories");
 const QString kPOITag = QStringLiteral("POI");
 const QString kCategoryTag = QStringLiteral("CATEGORY");
-constexpr int kSyncColumn = 2;
 // The icon a top-level category drags with.
 constexpr int kCategoryIcon = 30;
 
@@ -66,21 +65,21 @@ QStringList ZWTreeWidget::mimeTypes() const
     return {poiMimeType()};
 }
 
-QMimeData *ZWTreeWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
+QMimeData *ZWTreeWidget::mimeData(const QList<QModelIndex> &items) const
 {
     WriteLog(1, "[ZWTreeWidget][mimeData]items size = %d", int(items.size()));
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_4_8);
     out << m_connectionName;
-    for (QTreeWidgetItem *item : items) {
-        QTreeWidgetItem *category = item->parent();
-        if (category || item->type() == ET_POIItem) {
+    for (const QModelIndex &item : items) {
+        const QModelIndex category = item.parent();
+        if (category.isValid() || itemType(item) == ET_POIItem) {
             // A POI without category names no category.
             WriteLog(1, "[ZWTreeWidget][mimeData] poi item");
             out << kPOITag << qint32(getPOIItemData(item, EP_IndexPoiRole).toInt());
-            out << (category ? getCategoryItemData(category, EPC_NameRole).toString() : QStringLiteral(""));
-            out << (category ? getCategoryItemData(category, EPC_MemoRole).toString() : QStringLiteral(""));
+            out << (category.isValid() ? getCategoryItemData(category, EPC_NameRole).toString() : QStringLiteral(""));
+            out << (category.isValid() ? getCategoryItemData(category, EPC_MemoRole).toString() : QStringLiteral(""));
         } else {
             WriteLog(1, "[ZWTreeWidget][mimeData] category item");
             out << kCategoryTag << qint32(getCategoryItemData(item, EPC_IndexRole).toInt())
@@ -93,11 +92,11 @@ QMimeData *ZWTreeWidget::mimeData(const QList<QTreeWidgetItem *> &items) const
     return data;
 }
 
-QPixmap ZWTreeWidget::dragPixmap(QTreeWidgetItem *item) const
+QPixmap ZWTreeWidget::dragPixmap(const QModelIndex &item) const
 {
-    if (!item)
+    if (!itemType(item))
         return QPixmap();
-    const int index = item->parent() || item->type() != ET_CategoryItem
+    const int index = item.parent().isValid() || itemType(item) != ET_CategoryItem
                           ? getPOIItemData(item, EP_PoiTypePoiRole).toInt() - 1
                           : kCategoryIcon;
     if (index < 0 || index >= m_iconList.size())
@@ -117,8 +116,8 @@ QPixmap ZWTreeWidget::dragPixmap(QTreeWidgetItem *item) const
 void ZWTreeWidget::startDrag(Qt::DropActions)
 {
     WriteLog(1, "[ZWTreeWidget][startDrag]");
-    QTreeWidgetItem *item = currentItem();
-    if (!item)
+    const QModelIndex item = currentItem();
+    if (!item.isValid())
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(mimeData(selectedItems()));
@@ -136,7 +135,7 @@ void ZWTreeWidget::dragEnterEvent(QDragEnterEvent *event)
         event->ignore();
         return;
     }
-    QTreeWidget::dragEnterEvent(event);
+    QTreeView::dragEnterEvent(event);
 }
 
 int ZWTreeWidget::storeDroppedCopy(const QSqlRecord &row, int category)
@@ -155,27 +154,24 @@ int ZWTreeWidget::storeDroppedCopy(const QSqlRecord &row, int category)
     return proxy.InsertRecord(kAddressBooks, columns, values) ? id : 0;
 }
 
-QTreeWidgetItem *ZWTreeWidget::addDroppedPOI(const QSqlRecord &row, int id, int category, QTreeWidgetItem *parent)
+QModelIndex ZWTreeWidget::addDroppedPOI(const QSqlRecord &row, int id, int category, const QModelIndex &parent)
 {
-    auto *item = parent ? new QTreeWidgetItem(parent, ET_POIItem) : new QTreeWidgetItem(this, ET_POIItem);
     const auto v = [&row](const char *column) { return row.value(QLatin1String(column)); };
-    setPOIItemData(item, id, EP_IndexPoiRole);
-    setPOIItemData(item, v("name"), EP_NamePoiRole);
-    setPOIItemData(item, m_ctrlMgr->transferToIDformPOIid(v("poitype"), v("type"), m_connectionName),
-                   EP_PoiTypePoiRole);
-    setPOIItemData(item, v("address1"), EP_Address1PoiRole);
-    setPOIItemData(item, v("address2"), EP_Address2PoiRole);
-    setPOIItemData(item, v("city"), EP_CityPoiRole);
-    setPOIItemData(item, v("state"), EP_StatePoiRole);
-    setPOIItemData(item, v("country"), EP_CountryPoiRole);
-    setPOIItemData(item, v("zipCode"), EP_ZipCodePoiRole);
-    setPOIItemData(item, v("phone"), EP_PhonePoiRole);
-    setPOIItemData(item, category, EP_CategoryPoiRole);
-    setPOIItemData(item, 0, EP_SyncPoiRole);
-    setPOIItemData(item, v("type"), EP_TypePoiRole);
-    item->setCheckState(kSyncColumn, Qt::Unchecked);
-    item->setTextAlignment(kSyncColumn, Qt::AlignHCenter);
-    return item;
+    return addPOIItem(parent,
+                      {{EP_IndexPoiRole, id},
+                       {EP_NamePoiRole, v("name")},
+                       {EP_PoiTypePoiRole, m_ctrlMgr->transferToIDformPOIid(v("poitype"), v("type"), m_connectionName)},
+                       {EP_Address1PoiRole, v("address1")},
+                       {EP_Address2PoiRole, v("address2")},
+                       {EP_CityPoiRole, v("city")},
+                       {EP_StatePoiRole, v("state")},
+                       {EP_CountryPoiRole, v("country")},
+                       {EP_ZipCodePoiRole, v("zipCode")},
+                       {EP_PhonePoiRole, v("phone")},
+                       {EP_CategoryPoiRole, category},
+                       {EP_SyncPoiRole, 0},
+                       {EP_TypePoiRole, v("type")}},
+                      Qt::Unchecked);
 }
 
 int ZWTreeWidget::storeDroppedCategory(const QString &name, const QString &memo)
@@ -190,40 +186,39 @@ int ZWTreeWidget::storeDroppedCategory(const QString &name, const QString &memo)
     return proxy.Insert({id, name, storedMemo, 0}, false) ? id : 0;
 }
 
-QTreeWidgetItem *ZWTreeWidget::addDroppedCategory(int id, const QString &name, const QString &memo)
+QModelIndex ZWTreeWidget::addDroppedCategory(int id, const QString &name, const QString &memo)
 {
-    auto *category = new QTreeWidgetItem(this, ET_CategoryItem);
-    setCategoryItemData(category, id, EPC_IndexRole);
-    setCategoryItemData(category, name, EPC_NameRole);
-    setCategoryItemData(category, memo, EPC_MemoRole);
+    const QModelIndex category = addCategoryItem(id, name, memo);
     emit refreshCategory(name);
     return category;
 }
 
-bool ZWTreeWidget::dropMimeData(QTreeWidgetItem *, int index, const QMimeData *data, Qt::DropAction action)
+bool ZWTreeWidget::dropMimeData(const QModelIndex &, int index, const QMimeData *data, Qt::DropAction action)
 {
     if (action == Qt::IgnoreAction)
         return true;
     if (!data || !data->hasFormat(poiMimeType()))
         return false;
-    // The copy finds its category among all of the tree's.
-    finishFill();
     qDebug().noquote() << QStringLiteral("index=%1").arg(index);
+    const QByteArray payload = data->data(poiMimeType());
     QList<DropRecord> records;
-    if (!readPayload(data->data(poiMimeType()), &records)) {
+    if (!readPayload(payload, &records)) {
         WriteLog(1, "[ZWTreeWidget][dropMimeData]--damaged payload refused");
         return false;
     }
-    const DropRecord &record = records.first();
+    // The copy finds its category among all of the tree's.
+    whenFilled([this, payload] { dropPayload(payload); });
+    return true;
+}
 
-    QTreeWidgetItem *target = nullptr;
-    for (QTreeWidgetItem *found : findItems(record.name, Qt::MatchFixedString, 1)) {
-        if (found->type() == ET_CategoryItem) {
-            target = found;
-            break;
-        }
-    }
-    const auto targetId = [this](QTreeWidgetItem *category) {
+bool ZWTreeWidget::dropPayload(const QByteArray &payload)
+{
+    QList<DropRecord> records;
+    if (!readPayload(payload, &records))
+        return false;
+    const DropRecord &record = records.first();
+    QModelIndex target = findCategory(record.name);
+    const auto targetId = [this](const QModelIndex &category) {
         return getCategoryItemData(category, EPC_IndexRole).toInt();
     };
 
@@ -240,8 +235,8 @@ bool ZWTreeWidget::dropMimeData(QTreeWidgetItem *, int index, const QMimeData *d
         // A POI without category stays without one; any other finds its
         // category by name, or brings it along.
         int category = 0;
-        QTreeWidgetItem *parent = nullptr;
-        if (target) {
+        QModelIndex parent;
+        if (target.isValid()) {
             category = targetId(target);
             parent = target;
         } else if (!record.name.isEmpty()) {
@@ -253,18 +248,18 @@ bool ZWTreeWidget::dropMimeData(QTreeWidgetItem *, int index, const QMimeData *d
         const int id = storeDroppedCopy(row, category);
         if (id == 0)
             return true;
-        if (category != 0 && !parent)
+        if (category != 0 && !parent.isValid())
             parent = addDroppedCategory(category, record.name, record.memo);
-        QTreeWidgetItem *item = addDroppedPOI(row, id, category, parent);
-        if (parent)
-            parent->setExpanded(true);
+        const QModelIndex item = addDroppedPOI(row, id, category, parent);
+        if (parent.isValid())
+            setExpanded(parent, true);
         setCurrentItem(item);
         return true;
     }
 
     if (record.tag == kCategoryTag) {
         WriteLog(1, "[ZWTreeWidget][dropMimeData]--drag CATEGORY");
-        if (!target) {
+        if (!target.isValid()) {
             const int id = storeDroppedCategory(record.name, record.memo);
             if (id == 0)
                 return true;
@@ -281,7 +276,7 @@ bool ZWTreeWidget::dropMimeData(QTreeWidgetItem *, int index, const QMimeData *d
         }
         const int category = targetId(target);
         for (const QSqlRecord &row : std::as_const(rows)) {
-            // A copy that could not be stored gets no item; the others go on.
+            // A copy that could not be stored gets no row; the others go on.
             if (const int id = storeDroppedCopy(row, category))
                 addDroppedPOI(row, id, category, target);
         }

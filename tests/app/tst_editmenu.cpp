@@ -62,10 +62,12 @@ QStringList fields(ZWAddressBookWidget *page)
     return out;
 }
 
-QTreeWidgetItem *itemNamed(ZWAddressBookWidget *page, const QString &name)
+QModelIndex itemNamed(ZWAddressBookWidget *page, const QString &name)
 {
-    const QList<QTreeWidgetItem *> found = page->tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 1);
-    return found.value(0);
+    const QAbstractItemModel *rows = page->tree()->model();
+    return rows->match(rows->index(0, 1), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive)
+        .value(0)
+        .siblingAtColumn(0);
 }
 } // namespace
 

@@ -88,15 +88,16 @@ QString phoneBook(const QString &xpath)
 QStringList treeNames(ZWTreeWidget *tree)
 {
     QStringList names;
-    QList<QTreeWidgetItem *> open;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        open << tree->topLevelItem(i);
+    const QAbstractItemModel *rows = tree->model();
+    QModelIndexList open;
+    for (int i = 0; i < rows->rowCount(); ++i)
+        open << rows->index(i, 0);
     while (!open.isEmpty()) {
-        QTreeWidgetItem *item = open.takeFirst();
-        if (item->type() == ZWTreeWidget::ET_POIItem)
-            names << item->text(1);
-        for (int i = 0; i < item->childCount(); ++i)
-            open << item->child(i);
+        const QModelIndex item = open.takeFirst();
+        if (tree->itemType(item) == ZWTreeWidget::ET_POIItem)
+            names << item.siblingAtColumn(1).data().toString();
+        for (int i = 0; i < rows->rowCount(item); ++i)
+            open << rows->index(i, 0, item);
     }
     names.sort();
     return names;
@@ -117,11 +118,11 @@ ZWAddressBookWidget *addressBookPage(ZW2MainDlg &window)
 }
 
 // A user's press on a tree entry's name.
-void press(ZWTreeWidget *tree, QTreeWidgetItem *item)
+void press(ZWTreeWidget *tree, const QModelIndex &item)
 {
     tree->expandAll();
-    tree->scrollToItem(item);
-    const QRect cell = tree->visualItemRect(item);
+    tree->scrollTo(item);
+    const QRect cell = tree->visualRect(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(tree->header()->sectionPosition(1) + 10, cell.center().y()));
     QCoreApplication::processEvents();
@@ -274,9 +275,11 @@ private slots:
         // An entry renamed on the unit's page reaches the unit.
         m_window->SetCurDev(columnRow(*m_window, unit));
         page = addressBookPage(*m_window);
-        QTreeWidgetItem *place =
-            page->tree()->findItems(QStringLiteral("Place 3"), Qt::MatchExactly | Qt::MatchRecursive, 1).value(0);
-        QVERIFY(place);
+        const QAbstractItemModel *rows = page->tree()->model();
+        const QModelIndex place = rows->match(rows->index(0, 1), Qt::DisplayRole, QStringLiteral("Place 3"), 1,
+                                              Qt::MatchExactly | Qt::MatchRecursive)
+                                      .value(0);
+        QVERIFY(place.isValid());
         press(page->tree(), place);
         QWidget *pane = page->findChild<QWidget *>(QStringLiteral("addPOIForm"));
         auto *save = pane->findChild<QPushButton *>(QStringLiteral("btnSave"));

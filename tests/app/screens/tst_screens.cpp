@@ -62,6 +62,14 @@
 #include <utility>
 
 namespace {
+
+// The rows of an item view whose name is name (column 1), at any level.
+QModelIndexList rowsNamed(const QAbstractItemView *tree, const QString &name)
+{
+    const QAbstractItemModel *rows = tree->model();
+    return rows->match(rows->index(0, 1), Qt::DisplayRole, name, -1, Qt::MatchExactly | Qt::MatchRecursive);
+}
+
 using screens::save;
 
 QString screenshotDir()
@@ -516,11 +524,11 @@ private slots:
         QVERIFY(screens::exposed(&window));
         const QPointer<QToolBoxEx> carPages = window.toolBox();
         auto *tree = carPages->findChild<ZWTreeWidget *>();
-        tree->finishFill();
-        QTreeWidgetItem *home = tree->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1).value(0);
-        QVERIFY(home);
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+        const QModelIndex home = rowsNamed(tree, QStringLiteral("Home")).value(0);
+        QVERIFY(home.isValid());
         // On its name, where a press selects it.
-        const QPoint from(tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(home).center().y());
+        const QPoint from(tree->header()->sectionViewportPosition(1) + 10, tree->visualRect(home).center().y());
         ZWListWidget *column = window.deviceColumn();
         const QPoint truckPicture = column->visualItemRect(column->item(1)).center();
 
@@ -568,7 +576,7 @@ private slots:
         QVERIFY(switched);
         QVERIFY(carPagesKept);
         QVERIFY(target);
-        QVERIFY(!target->findItems(QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty());
+        QVERIFY(!rowsNamed(target, QStringLiteral("Home")).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(carPages.isNull(), 5000);
     }
 

@@ -33,16 +33,17 @@
 #include <QThread>
 #include <QTextDocument>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QAbstractItemModel>
+#include <QTreeView>
 #include <QUrl>
 
 #include <functional>
 
 namespace {
 
-// ZWTreeWidget's item type of an address (its categories are another).
-constexpr int kAddressItem = 5097;
+// The role of an address's name in ZWTreeWidget's name column (its
+// categories keep their names under another).
+constexpr int kAddressNameRole = 0x1030;
 // The address added from the menu.
 constexpr const char *kNewAddress = "Corner Cafe";
 // A step that has not met its condition by then has failed.
@@ -104,21 +105,29 @@ QWidget *addressBookPage()
     return ofClass(pages(), "ZWAddressBookWidget");
 }
 
-QTreeWidget *addressTree()
+QTreeView *addressTree()
 {
     QWidget *page = addressBookPage();
-    return page ? page->findChild<QTreeWidget *>() : nullptr;
+    return page ? page->findChild<QTreeView *>(QStringLiteral("treeWidget")) : nullptr;
 }
 
 QStringList addressNames()
 {
     QStringList names;
-    QTreeWidget *tree = addressTree();
+    QTreeView *tree = addressTree();
     if (!tree)
         return names;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->type() == kAddressItem)
-            names << (*it)->text(1);
+    const QAbstractItemModel *rows = tree->model();
+    QModelIndexList open;
+    for (int i = 0; i < rows->rowCount(); ++i)
+        open << rows->index(i, 1);
+    while (!open.isEmpty()) {
+        const QModelIndex item = open.takeFirst();
+        if (item.data(kAddressNameRole).isValid())
+            names << item.data().toString();
+        for (int i = 0; i < rows->rowCount(item.siblingAtColumn(0)); ++i)
+            open << rows->index(i, 1, item.siblingAtColumn(0));
+    }
     names.sort();
     return names;
 }
@@ -322,17 +331,20 @@ private:
     {
         add(QStringLiteral("press ") + from,
             [this, from] {
-                QTreeWidget *tree = addressTree();
-                QTreeWidgetItem *item =
-                    tree ? tree->findItems(from, Qt::MatchExactly | Qt::MatchRecursive, 1).value(0) : nullptr;
-                if (!item) {
+                QTreeView *tree = addressTree();
+                const QAbstractItemModel *rows = tree ? tree->model() : nullptr;
+                const QModelIndex item =
+                    rows ? rows->match(rows->index(0, 1), Qt::DisplayRole, from, 1, Qt::MatchExactly | Qt::MatchRecursive)
+                               .value(0)
+                         : QModelIndex();
+                if (!item.isValid()) {
                     m_why = QStringLiteral("no entry ") + from;
                     return;
                 }
                 tree->expandAll();
-                tree->scrollToItem(item);
-                const QPoint at(tree->header()->sectionPosition(1) + 10, tree->visualItemRect(item).center().y());
-                later([tree = QPointer<QTreeWidget>(tree), at] {
+                tree->scrollTo(item);
+                const QPoint at(tree->header()->sectionPosition(1) + 10, tree->visualRect(item).center().y());
+                later([tree = QPointer<QTreeView>(tree), at] {
                     if (tree)
                         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
                 });

@@ -15,6 +15,7 @@
 #include "ZWSharePOIForm.h"
 #include "SyncProgressbar.h"
 #include "ZWTreeWidget.h"
+#include "treeitems.h"
 #include "ui_sharePoiDialog.h"
 #include "ui_updatingPOIDialog.h"
 
@@ -32,6 +33,8 @@
 #include <memory>
 
 namespace pagetest {
+
+using namespace treeitems;
 
 using synctest::mgr;
 
@@ -196,18 +199,15 @@ struct PageFixture
         QWidget *current = stack()->currentWidget();
         return current && current->isVisible() ? current->objectName() : QString();
     }
-    // The tree item with that name in column 1, at any level.
-    QTreeWidgetItem *item(const QString &name) const
-    {
-        const QList<QTreeWidgetItem *> found = tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 1);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    // The tree item with that name in column 1, at any level; invalid for
+    // none.
+    QModelIndex item(const QString &name) const { return itemNamed(tree(), name); }
     // A user's press on the item's name (the tree opened first so it shows).
-    void press(QTreeWidgetItem *target) const
+    void press(const QModelIndex &target) const
     {
         tree()->expandAll();
-        tree()->scrollToItem(target);
-        const QRect cell = tree()->visualItemRect(target);
+        tree()->scrollTo(target);
+        const QRect cell = tree()->visualRect(target);
         const QPoint at(tree()->header()->sectionPosition(1) + 10, cell.center().y());
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QCoreApplication::processEvents();

@@ -148,7 +148,8 @@ inline QString describe(const zepAddressRecord &r)
 class Unit
 {
 public:
-    bool make(const QString &root, BookKind kind)
+    // With `entries`, the book holds the demo generator's first entries.
+    bool make(const QString &root, BookKind kind, int entries = 0)
     {
         m_root = root;
         if (!ZWDemoDevice::writeUnit(root))
@@ -158,8 +159,8 @@ public:
         qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(root));
         if (kind == DatabaseBook)
             return QDir().mkpath(root + QStringLiteral("/uds"))
-                   && ZWDemoAddressBook::writeUnitBook(QFile::encodeName(root).toStdString(), 0) == 0;
-        return ZWDemoUnitFiles::writeAbxBook(root, 0);
+                   && ZWDemoAddressBook::writeUnitBook(QFile::encodeName(root).toStdString(), entries) == 0;
+        return ZWDemoUnitFiles::writeAbxBook(root, entries);
     }
     QString root() const { return m_root; }
 

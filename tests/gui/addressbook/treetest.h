@@ -6,6 +6,7 @@
 #pragma once
 
 #include "synctest.h"
+#include "treeitems.h"
 
 #include "ZWConfigureMgr.h"
 #include "ZWPOITreeDelegate.h"
@@ -13,10 +14,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace treetest {
+
+using namespace treeitems;
 
 using synctest::kConnection;
 using synctest::localBook;
@@ -85,46 +87,12 @@ inline QString syncColumn()
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-inline QString checkText(QTreeWidgetItem *item)
+// The names of the rows a search hid, sorted.
+inline QString hiddenNames(const ZWTreeWidget *tree)
 {
-    const QVariant state = item->data(2, Qt::CheckStateRole);
-    return state.isValid() ? QString::number(state.toInt()) : QStringLiteral("-");
-}
-
-// The tree in its order: "Name=check" at top level, "  Name=check" below.
-inline QStringList treeText(QTreeWidget *tree)
-{
-    QStringList out;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        QTreeWidgetItem *item = *it;
-        out << (item->parent() ? QStringLiteral("  ") : QString()) + item->text(1) + QLatin1Char('=')
-                   + checkText(item);
-    }
-    return out;
-}
-
-inline QTreeWidgetItem *itemNamed(QTreeWidget *tree, const QString &name)
-{
-    const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 1);
-    return found.value(0);
-}
-
-inline QString namesOf(const QList<QTreeWidgetItem *> &items)
-{
-    QStringList names;
-    for (QTreeWidgetItem *item : items)
-        names << item->text(1);
+    QStringList names = tree->hiddenNames();
     names.sort();
     return names.join(QLatin1Char(','));
-}
-
-inline QString hiddenNames(QTreeWidget *tree)
-{
-    QList<QTreeWidgetItem *> hidden;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->isHidden())
-            hidden << *it;
-    return namesOf(hidden);
 }
 
 // Runs a search pass of tree: "quick:text" (SearchModel) or "full:text"

@@ -300,7 +300,7 @@ private slots:
     {
         QWidget window;
         ZWAddressBookWidget page(synctest::kUser, device(QStringLiteral("SN100"), true), &window, nullptr);
-        page.refreshPOIForm(nullptr);
+        page.refreshPOIForm(QModelIndex());
         QApplication::clipboard()->setText(QStringLiteral("kept"));
         LogCapture log;
         page.CopySelectAllPOIinfomation();

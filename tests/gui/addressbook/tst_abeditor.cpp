@@ -188,7 +188,7 @@ private slots:
         f.press(f.item(QStringLiteral("Mom")));
         QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
         const QByteArray p = pane.toLatin1();
-        QCOMPARE(f.tree()->currentItem(), nullptr);
+        QVERIFY(!f.tree()->currentItem().isValid());
         QCOMPARE(f.shownPane(), pane);
         QCOMPARE(editorFieldTexts(f, p.constData()),
                  QStringList({"Name", "Street 1", "Street 2", "City", "State", "Zip Code", "Phone"}));
@@ -306,7 +306,7 @@ private slots:
         PageFixture f;
         f.press(f.item(QStringLiteral("Home")));
         emit f.button("btnAddPOICategory")->clicked();
-        QCOMPARE(f.tree()->currentItem(), nullptr);
+        QVERIFY(!f.tree()->currentItem().isValid());
         QCOMPARE(f.shownPane(), QStringLiteral("addPOICategoryForm"));
         auto *name = f.in<QLineEdit>("addPOICategoryForm", "edtPOICatName");
         QCOMPARE(name->text(), QStringLiteral("new category name"));
@@ -355,10 +355,10 @@ private slots:
     void noPane()
     {
         PageFixture f;
-        QTreeWidgetItem *home = f.item(QStringLiteral("Home"));
+        const QModelIndex home = f.item(QStringLiteral("Home"));
         f.press(home);
         f.owner.calls.clear();
-        const QRect cell = f.tree()->visualItemRect(home);
+        const QRect cell = f.tree()->visualRect(home);
         const QPoint at(f.tree()->header()->sectionPosition(1) + 10, cell.center().y());
         QTest::mouseClick(f.tree()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
         QCOMPARE(f.tree()->selectedItems().size(), 0);
@@ -382,7 +382,7 @@ private slots:
         f.press(f.item(QStringLiteral("Family")));
         f.tree()->setFocus();
         QTest::keyClick(f.tree(), Qt::Key_Down);
-        QCOMPARE(f.tree()->currentItem()->text(1), QStringLiteral("Dad"));
+        QCOMPARE(text(f.tree()->currentItem()), QStringLiteral("Dad"));
         QCOMPARE(f.shownPane(), QStringLiteral("addPOIForm"));
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtName")->text(), QStringLiteral("Dad"));
         QTest::keyClick(f.tree(), Qt::Key_Up);
@@ -399,7 +399,8 @@ private slots:
         f.tree()->SortSearchAfter(QStringLiteral("Mom"));
         QVERIFY(f.tree()->hasHiddenItems());
         QCOMPARE(f.tree()->currentItem(), f.item(QStringLiteral("Mom")));
-        QVERIFY(f.item(QStringLiteral("Home"))->isHidden());
+        QVERIFY(!f.item(QStringLiteral("Home")).isValid());
+        QVERIFY(f.tree()->hiddenNames().contains(QStringLiteral("Home")));
 
         f.press(f.item(QStringLiteral("Mom")));
         QVERIFY(f.tree()->hasHiddenItems());
@@ -408,15 +409,15 @@ private slots:
         f.press(f.item(QStringLiteral("Family")));
         QVERIFY(!f.tree()->hasHiddenItems());
         for (const char *name : {"Home", "Dad", "Trips <b>x</b>", "Office"})
-            QVERIFY2(!f.item(QLatin1String(name))->isHidden(), name);
+            QVERIFY2(f.item(QLatin1String(name)).isValid(), name);
         QCOMPARE(f.tree()->currentItem(), f.item(QStringLiteral("Family")));
-        QVERIFY(f.item(QStringLiteral("Family"))->isSelected());
+        QVERIFY(f.tree()->selectionModel()->isRowSelected(f.item(QStringLiteral("Family")).row(), QModelIndex()));
         QCOMPARE(f.shownPane(), QStringLiteral("addPOICategoryForm"));
         QCOMPARE(f.page->searchBox()->currentText(), QStringLiteral("Search Address..."));
     }
 
-    // By keys the hidden items come back, but the box keeps its text until
-    // the next press.
+    // By keys too the hidden items come back, and the box no longer shows
+    // the query that filters nothing now; the next press keeps it so.
     void searchViewEndsByKey()
     {
         PageFixture f;
@@ -425,10 +426,11 @@ private slots:
         f.tree()->setFocus();
         QTest::keyClick(f.tree(), Qt::Key_Up);
         QVERIFY(!f.tree()->hasHiddenItems());
-        QVERIFY(!f.item(QStringLiteral("Home"))->isHidden());
-        QCOMPARE(f.page->searchBox()->currentText(), QStringLiteral("Mom"));
+        QVERIFY(f.item(QStringLiteral("Home")).isValid());
+        QCOMPARE(f.page->searchBox()->currentText(), QStringLiteral("Search Address..."));
         f.press(f.item(QStringLiteral("Home")));
         QCOMPARE(f.page->searchBox()->currentText(), QStringLiteral("Search Address..."));
+        QCOMPARE(f.tree()->currentItem(), f.item(QStringLiteral("Home")));
     }
 
     // Validate follows the rows awaiting validation whoever changed them:
@@ -511,10 +513,10 @@ private slots:
         PageFixture f;
         LogCapture log;
         f.page->setSelectedInCategory(f.item(QStringLiteral("Family")));
-        QCOMPARE(f.item(QStringLiteral("Family"))->childCount(), 2);
+        QCOMPARE(f.tree()->model()->rowCount(f.item(QStringLiteral("Family"))), 2);
         QCOMPARE(log.count(QStringLiteral("[ZWAddressBookWidget][setSelectedInCategory]item name = ")), 2);
         f.page->setSelectedInCategory(f.item(QStringLiteral("Home")));
-        f.page->setSelectedInCategory(nullptr);
+        f.page->setSelectedInCategory(QModelIndex());
     }
 
     // The share command with what the pane shows.

@@ -429,14 +429,14 @@ private slots:
         QVERIFY(stamp >= before);
         QVERIFY(stamp <= synctest::mgr()->timestampViaDll().toULongLong());
 
-        QTreeWidgetItem *item = host.tree->currentItem();
-        QVERIFY(item);
-        QCOMPARE(item->type(), int(ZWTreeWidget::ET_POIItem));
-        QCOMPARE(item->parent() ? item->parent()->text(1) : QString(), parent);
-        if (item->parent())
-            QVERIFY(!item->parent()->isExpanded());
-        QCOMPARE(item->checkState(2), Qt::Checked);
-        QCOMPARE(item->textAlignment(2), int(Qt::AlignHCenter));
+        const QModelIndex item = host.tree->currentItem();
+        QVERIFY(item.isValid());
+        QCOMPARE(host.tree->itemType(item), int(ZWTreeWidget::ET_POIItem));
+        QCOMPARE(item.parent().isValid() ? text(item.parent()) : QString(), parent);
+        if (item.parent().isValid())
+            QVERIFY(!host.tree->isExpanded(item.parent()));
+        QCOMPARE(checkOf(item), int(Qt::Checked));
+        QCOMPARE(cell(item, 2, Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter));
         const QStringList values = row.split(QLatin1Char('|'));
         const auto role = [&](int r) { return host.tree->getPOIItemData(item, r); };
         QCOMPARE(role(ZWTreeWidget::EP_IndexPoiRole).toInt(), 10);

@@ -28,19 +28,19 @@ quint64 stampNow()
     return synctest::mgr()->timestampViaDll().toULongLong();
 }
 
-QTreeWidgetItem *itemOfId(ZWTreeWidget *tree, int id)
+QModelIndex itemOfId(ZWTreeWidget *tree, int id)
 {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->type() == ZWTreeWidget::ET_POIItem
-            && tree->getPOIItemData(*it, ZWTreeWidget::EP_IndexPoiRole).toInt() == id)
-            return *it;
+    for (const QModelIndex &item : allItems(tree)) {
+        if (tree->itemType(item) == ZWTreeWidget::ET_POIItem
+            && tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt() == id)
+            return item;
     }
-    return nullptr;
+    return {};
 }
 
-QString parentName(QTreeWidgetItem *item)
+QString parentName(const QModelIndex &item)
 {
-    return item && item->parent() ? item->parent()->text(1) : QString();
+    return item.parent().isValid() ? text(item.parent()) : QString();
 }
 
 // Applies "field=value" edits to the POI pane: the six text fields by
@@ -153,14 +153,14 @@ private slots:
                     "zipCode, phone, poicategory, type, timestamp, needValidate, uid from addressbooks where id = 5);"),
                  QStringLiteral("1"));
 
-        QTreeWidgetItem *item = itemOfId(f.tree(), 5);
-        QVERIFY(item);
+        const QModelIndex item = itemOfId(f.tree(), 5);
+        QVERIFY(item.isValid());
         QCOMPARE(f.tree()->currentItem(), item);
         QCOMPARE(parentName(item), parent);
-        if (item->parent())
-            QVERIFY(item->parent()->isExpanded());
-        QCOMPARE(item->text(1), fields.at(0));
-        QCOMPARE(item->checkState(2), Qt::Checked);
+        if (item.parent().isValid())
+            QVERIFY(f.tree()->isExpanded(item.parent()));
+        QCOMPARE(text(item), fields.at(0));
+        QCOMPARE(checkOf(item), int(Qt::Checked));
         QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_PoiTypePoiRole).toInt(), qMax(type, 1));
         QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_CategoryPoiRole).toInt(), category);
         QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_Address2PoiRole).toString(),
@@ -252,7 +252,8 @@ private slots:
             zwtest::FullDisk full;
             if (what == QLatin1String("delete")) {
                 f.tree()->clearSelection();
-                f.item(QStringLiteral("Dad"))->setSelected(true);
+                f.tree()->selectionModel()->select(f.item(QStringLiteral("Dad")),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 f.page->deletePOI();
             } else {
                 QTest::mouseClick(save, Qt::LeftButton);
@@ -268,7 +269,7 @@ private slots:
             QCOMPARE(f.in<QTextEdit>("addPOICategoryForm", "edtPOICatMemo")->toPlainText(), QStringLiteral("a long note"));
         if (save)
             QCOMPARE(save->text(), QStringLiteral("Save"));
-        QVERIFY(f.item(QStringLiteral("Dad")));
+        QVERIFY(f.item(QStringLiteral("Dad")).isValid());
     }
 
     // The cause a box names, from the store's error, in the program's
@@ -369,8 +370,8 @@ private slots:
         // Nothing awaits validation: the Validate button shows the change.
         db("update addressbooks set needValidate = 0;");
         PageFixture f;
-        QTreeWidgetItem *item = f.item(entry);
-        QVERIFY(item);
+        const QModelIndex item = f.item(entry);
+        QVERIFY(item.isValid());
         const int id = f.tree()->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt();
         f.press(item);
         QVERIFY(!f.button("btnValidate1")->isEnabled());
@@ -401,11 +402,11 @@ private slots:
                 >= before);
         QCOMPARE(f.button("btnValidate1")->isEnabled(), validate);
 
-        QTreeWidgetItem *now = itemOfId(f.tree(), id);
-        QVERIFY(now);
+        const QModelIndex now = itemOfId(f.tree(), id);
+        QVERIFY(now.isValid());
         QCOMPARE(parentName(now), parent);
         QCOMPARE(f.tree()->currentItem(), now);
-        QCOMPARE(now->checkState(2), Qt::Checked);
+        QCOMPARE(checkOf(now), int(Qt::Checked));
         QCOMPARE(f.tree()->getPOIItemData(now, ZWTreeWidget::EP_SyncPoiRole).toInt(), 1);
         QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(), QStringLiteral("Edit"));
         // A move to the top level ends the save before its Show event.
@@ -453,17 +454,17 @@ private slots:
         QCOMPARE(f.shown.boxes.size(), 0);
     }
 
-    // A move to the top level takes a new item with the same values.
+    // A move to the top level keeps the item's values.
     void moveToTopLevelKeepsTheValues()
     {
         PageFixture f;
-        QTreeWidgetItem *dad = f.item(QStringLiteral("Dad"));
+        const QModelIndex dad = f.item(QStringLiteral("Dad"));
         f.press(dad);
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
         edit(f, {"category=0", "edtPhone=1"});
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
-        QTreeWidgetItem *moved = itemOfId(f.tree(), 3);
-        QVERIFY(moved && !moved->parent());
+        const QModelIndex moved = itemOfId(f.tree(), 3);
+        QVERIFY(moved.isValid() && !moved.parent().isValid());
         const auto role = [&](int r) { return f.tree()->getPOIItemData(moved, r).toString(); };
         QCOMPARE(QStringList({role(ZWTreeWidget::EP_NamePoiRole), role(ZWTreeWidget::EP_Address1PoiRole),
                               role(ZWTreeWidget::EP_CityPoiRole), role(ZWTreeWidget::EP_StatePoiRole),
@@ -471,21 +472,21 @@ private slots:
                               role(ZWTreeWidget::EP_PhonePoiRole), role(ZWTreeWidget::EP_TypePoiRole),
                               role(ZWTreeWidget::EP_CategoryPoiRole)}),
                  QStringList({"Dad", "5 Elm Rd", "Austin", "TX", "United States", "78701", "1", "1", "0"}));
-        QCOMPARE(f.item(QStringLiteral("Family"))->childCount(), 1);
+        QCOMPARE(f.tree()->model()->rowCount(f.item(QStringLiteral("Family"))), 1);
     }
 
     // Moving the last POI out of a category unchecks it.
     void emptiedCategoryUnchecked()
     {
         PageFixture f;
-        QTreeWidgetItem *trips = f.item(QStringLiteral("Trips <b>x</b>"));
-        QCOMPARE(trips->checkState(2), Qt::Checked);
+        const QPersistentModelIndex trips = f.item(QStringLiteral("Trips <b>x</b>"));
+        QCOMPARE(checkOf(trips), int(Qt::Checked));
         f.press(f.item(QStringLiteral("Office")));
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
         edit(f, {"category=1", "edtPhone=1"});
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
-        QCOMPARE(trips->childCount(), 0);
-        QCOMPARE(trips->checkState(2), Qt::Unchecked);
+        QCOMPARE(f.tree()->model()->rowCount(trips), 0);
+        QCOMPARE(checkOf(trips), int(Qt::Unchecked));
         QCOMPARE(parentName(itemOfId(f.tree(), 4)), QStringLiteral("Family"));
     }
 
@@ -559,8 +560,8 @@ private slots:
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbPOICategory")->count(), rows + (inserted ? 1 : 0));
         QCOMPARE(f.in<QComboBox>("addPOIBrazilForm", "cbPOICategory")->count(), rows + (inserted ? 1 : 0));
         if (inserted) {
-            QTreeWidgetItem *item = f.tree()->currentItem();
-            QVERIFY(item && item->type() == ZWTreeWidget::ET_CategoryItem);
+            const QModelIndex item = f.tree()->currentItem();
+            QVERIFY(f.tree()->itemType(item) == ZWTreeWidget::ET_CategoryItem);
             QCOMPARE(f.tree()->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole).toInt(), 3);
             QCOMPARE(f.tree()->getCategoryItemData(item, ZWTreeWidget::EPC_NameRole).toString(), name);
             QCOMPARE(f.in<QComboBox>("addPOIForm", "cbPOICategory")->itemText(3), name);
@@ -587,7 +588,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         PageFixture f;
-        QTreeWidgetItem *item = f.item(category);
+        const QPersistentModelIndex item = f.item(category);
         f.press(item);
         auto *memo = f.in<QTextEdit>("addPOICategoryForm", "edtPOICatMemo");
         auto *save = f.in<QPushButton>("addPOICategoryForm", "btnSave");

@@ -382,7 +382,7 @@ private slots:
         f.shown.answer = 1;
         ScrollBoxes lists;
         lists.install(f.page);
-        QVERIFY(!f.item(QStringLiteral("Alpha")));
+        QVERIFY(!f.item(QStringLiteral("Alpha")).isValid());
         bool dialogOverPage = false;
         const QString root = scene.unit.root();
         const QString aside = root + QStringLiteral(".out");
@@ -416,8 +416,8 @@ private slots:
             QCOMPARE(lists.boxes.first().parent, f.window.get());
         }
         // The tree was filled again, with the unit's entry when it came over.
-        QCOMPARE(bool(f.item(QStringLiteral("Alpha"))), unitEntryShown);
-        QVERIFY(f.item(QStringLiteral("Beta")));
+        QCOMPARE(f.item(QStringLiteral("Alpha")).isValid(), unitEntryShown);
+        QVERIFY(f.item(QStringLiteral("Beta")).isValid());
         QCOMPARE(f.tree()->currentItem(), f.tree()->topLevelItem(0));
         // Sync follows the connected flag (the monitor may have told the
         // unit's going meanwhile).

@@ -306,7 +306,7 @@ private slots:
         bool onGuiThread = false;
         QPointer<QThread> worker;
         bool workerSeen = false;
-        QObject::connect(f.tree(), &QTreeWidget::currentItemChanged, f.page, [&] {
+        QObject::connect(f.tree(), &ZWTreeWidget::currentItemChanged, f.page, [&] {
             onGuiThread = QThread::currentThread() == f.page->thread();
             if (SyncProgressbar *dialog = f.page->searchProgressDialog()) {
                 worker = f.page->searchThread();
@@ -317,18 +317,18 @@ private slots:
                 handedToTree = f.tree()->searchProgress() == dialog;
             }
         });
-        f.tree()->setCurrentItem(nullptr);
+        f.tree()->setCurrentItem(QModelIndex());
         pagetest::ShownProgress shown;
         if (first) {
             f.page->SearchFirst_procressBar(text);
         } else {
             f.page->searchBox()->setEditText(text);
-            f.tree()->setCurrentItem(nullptr);
+            f.tree()->setCurrentItem(QModelIndex());
             seenTitle.clear();
             f.page->Search_procressBar(QStringLiteral("not this"));
         }
         QCOMPARE(seenTitle, title);
-        QCOMPARE(f.tree()->currentItem() ? f.tree()->currentItem()->text(1) : QString(), current);
+        QCOMPARE(treeitems::text(f.tree()->currentItem()), current);
         if (!title.isEmpty()) {
             QVERIFY(buttonsHidden);
             QVERIFY(handedToTree);

@@ -390,8 +390,8 @@ private slots:
 
         if (side == QLatin1String("page")) {
             pagetest::PageFixture f(kUser, pagetest::device(serial(), true));
-            QTreeWidgetItem *item = f.item(QStringLiteral("Home"));
-            QVERIFY(item);
+            const QModelIndex item = f.item(QStringLiteral("Home"));
+            QVERIFY(item.isValid());
             f.press(item);
             auto *save = f.in<QPushButton>("addPOIForm", "btnSave");
             QTest::mouseClick(save, Qt::LeftButton); // Edit

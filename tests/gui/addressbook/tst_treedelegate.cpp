@@ -66,10 +66,10 @@ private:
     // when that point is not in the cell.
     QPoint pointOf(const QString &name, const QString &where) const
     {
-        QTreeWidgetItem *item = itemNamed(tree(), name);
-        if (!item)
+        const QModelIndex item = itemNamed(tree(), name);
+        if (!item.isValid())
             return {};
-        const QRect cell = tree()->visualRect(tree()->indexFromItem(item, 2));
+        const QRect cell = tree()->visualRect(item.siblingAtColumn(2));
         const QRect box = boxOf(cell);
         const QPoint c = box.center();
         const QHash<QString, QPoint> points{
@@ -194,13 +194,13 @@ private slots:
             QVERIFY2(click(spec), qPrintable(spec));
         QCOMPARE(syncColumn(), withChanges(m_baseline, changes));
         for (const QString &mark : marks) {
-            QTreeWidgetItem *item = itemNamed(tree(), mark.section(QLatin1Char('='), 0, 0));
-            QVERIFY2(item, qPrintable(mark));
-            QCOMPARE(item->text(1) + QLatin1Char('=') + checkText(item), mark);
+            const QModelIndex item = itemNamed(tree(), mark.section(QLatin1Char('='), 0, 0));
+            QVERIFY2(item.isValid(), qPrintable(mark));
+            QCOMPARE(text(item) + QLatin1Char('=') + checkText(item), mark);
         }
         QCOMPARE(listsText(delegate()), lists);
-        QVERIFY(tree()->currentItem());
-        QCOMPARE(tree()->currentItem()->text(1), current);
+        QVERIFY(tree()->currentItem().isValid());
+        QCOMPARE(text(tree()->currentItem()), current);
         QCOMPARE(tree()->selectedItems().size(), 1);
     }
 
@@ -220,15 +220,16 @@ private slots:
     void pressOnTypeToggles()
     {
         start(true);
-        QTreeWidgetItem *food = itemNamed(tree(), QStringLiteral("Food"));
-        const QRect cell = tree()->visualRect(tree()->indexFromItem(food, 0));
+        const QModelIndex food = itemNamed(tree(), QStringLiteral("Food"));
+        const QRect cell = tree()->visualRect(food);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        QVERIFY(!food->isExpanded());
+        QVERIFY(!tree()->isExpanded(food));
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        QVERIFY(food->isExpanded());
+        QVERIFY(tree()->isExpanded(food));
     }
 
-    // The lists never point at items a refill deleted (run under ASan).
+    // The lists never point at rows a refill deleted (run under ASan), and
+    // keep the rows a search hides.
     void refillBetweenClicks()
     {
         start(true);
@@ -242,8 +243,13 @@ private slots:
         QVERIFY(click(QStringLiteral("Cafe@in")));
         QCOMPARE(listsText(delegate()), QStringLiteral("||Cafe|Food"));
         QCOMPARE(syncColumn(), m_baseline);
-        // An item deleted on its own leaves the lists too.
-        delete itemNamed(tree(), QStringLiteral("Cafe"));
+        // Hidden by a search, then shown again: still in the lists.
+        tree()->SortSearchAfter(QStringLiteral("Gym"));
+        QCOMPARE(listsText(delegate()), QStringLiteral("|||"));
+        tree()->showHiddenItems();
+        QCOMPARE(listsText(delegate()), QStringLiteral("||Cafe|Food"));
+        // A row taken out on its own leaves the lists too.
+        tree()->removeItem(itemNamed(tree(), QStringLiteral("Cafe")));
         QCOMPARE(listsText(delegate()), QStringLiteral("|||Food"));
         QVERIFY(click(QStringLiteral("Food@in")));
         QCOMPARE(listsText(delegate()), QStringLiteral("||Bakery,Device only|Food"));
@@ -294,7 +300,7 @@ private slots:
         for (const QString &spec : clicks)
             QVERIFY2(click(spec), qPrintable(spec));
         delete CTipLabel::instance;
-        const QRect cell = tree()->visualRect(tree()->indexFromItem(itemNamed(tree(), name), column));
+        const QRect cell = tree()->visualRect(itemNamed(tree(), name).siblingAtColumn(column));
         // The status icon's place: 19 x 19, 4 pixels from the right edge.
         const QPoint at = column == 2 ? boxOf(cell).center()
                                       : QPoint(cell.right() - 4 - 19 + 9, cell.top() + cell.height() / 2);

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QTreeWidgetItemIterator>
 
 using namespace edittest;
 
@@ -52,11 +51,11 @@ QString dragRows()
               "(select * from addressbooks order by id, SN);");
 }
 
-QStringList childNames(QTreeWidgetItem *category)
+QStringList childNames(const QModelIndex &category)
 {
     QStringList out;
-    for (int i = 0; i < category->childCount(); ++i)
-        out << category->child(i)->text(1);
+    for (const QModelIndex &child : childrenOf(category.model(), category))
+        out << text(child);
     return out;
 }
 
@@ -100,7 +99,7 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(QStringList, fields);
         PageFixture f;
-        QList<QTreeWidgetItem *> list;
+        QList<QModelIndex> list;
         for (const QString &name : items)
             list << f.item(name);
         std::unique_ptr<QMimeData> data(f.tree()->mimeData(list));
@@ -174,16 +173,16 @@ private slots:
         QCOMPARE(db("select group_concat(id || ':' || name || ':' || memo, ' ') from (select * from poicategories "
                     "order by id);"),
                  categories);
-        QTreeWidgetItem *item = tree->currentItem();
-        QVERIFY(item);
-        QCOMPARE(item->text(1), current);
-        QCOMPARE(item->parent() ? item->parent()->text(1) : QString(), under);
-        if (item->type() == ZWTreeWidget::ET_POIItem && added.contains(QLatin1Char(':'))) {
-            QCOMPARE(item->checkState(2), Qt::Unchecked);
+        const QModelIndex item = tree->currentItem();
+        QVERIFY(item.isValid());
+        QCOMPARE(text(item), current);
+        QCOMPARE(item.parent().isValid() ? text(item.parent()) : QString(), under);
+        if (tree->itemType(item) == ZWTreeWidget::ET_POIItem && added.contains(QLatin1Char(':'))) {
+            QCOMPARE(checkOf(item), int(Qt::Unchecked));
             QCOMPARE(tree->getPOIItemData(item, ZWTreeWidget::EP_SyncPoiRole).toInt(), 0);
             QCOMPARE(tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt(), 5);
-            if (item->parent())
-                QVERIFY(item->parent()->isExpanded());
+            if (item.parent().isValid())
+                QVERIFY(tree->isExpanded(item.parent()));
         }
         QStringList names;
         for (const QList<QVariant> &signal : std::as_const(refresh))
@@ -202,9 +201,9 @@ private slots:
         QVERIFY(makeBook(bookWithCopies()));
         TwoPages pages;
         ZWTreeWidget *tree = pages.target.tree();
-        QTreeWidgetItem *family = pages.target.item(QStringLiteral("Family"));
+        const QPersistentModelIndex family = pages.target.item(QStringLiteral("Family"));
         std::unique_ptr<QMimeData> data(pages.source.tree()->mimeData({pages.source.item(QStringLiteral("Family"))}));
-        QVERIFY(tree->dropMimeData(nullptr, 0, data.get(), Qt::MoveAction));
+        QVERIFY(tree->dropMimeData(QModelIndex(), 0, data.get(), Qt::MoveAction));
         QCOMPARE(db("select group_concat(id || ':' || name || ':' || SN || ':' || sync, ' ') from (select * from "
                     "addressbooks where id > 4 order by id);"),
                  QStringLiteral("5:Mom:1:0 6:Dad:1:0 7:Mom:SN200:0 8:Dad:SN200:0 9:Mom:SN300:0 10:Dad:SN300:0"));
@@ -212,14 +211,14 @@ private slots:
         names.sort();
         QCOMPARE(names, QStringList({"Dad", "Dad", "Dad", "Dad", "Mom", "Mom", "Mom", "Mom"}));
         int copies = 0;
-        for (int i = 0; i < family->childCount(); ++i) {
-            if (tree->getPOIItemData(family->child(i), ZWTreeWidget::EP_IndexPoiRole).toInt() > 4) {
+        for (const QModelIndex &child : childrenOf(tree->model(), family)) {
+            if (tree->getPOIItemData(child, ZWTreeWidget::EP_IndexPoiRole).toInt() > 4) {
                 ++copies;
-                QCOMPARE(family->child(i)->checkState(2), Qt::Unchecked);
+                QCOMPARE(checkOf(child), int(Qt::Unchecked));
             }
         }
         QCOMPARE(copies, 6);
-        QCOMPARE(tree->currentItem(), family);
+        QCOMPARE(tree->currentItem(), QModelIndex(family));
         // Every copy is stored whole but for id, sync and category.
         QCOMPARE(db("select count(*) from addressbooks a join addressbooks b on b.id in (2, 3) and b.SN = a.SN and "
                     "b.name = a.name where a.id > 4 and a.address1 = b.address1 and a.address2 is b.address2 and "
@@ -234,8 +233,8 @@ private slots:
     {
         TwoPages pages;
         std::unique_ptr<QMimeData> data(pages.source.tree()->mimeData({pages.source.item(QStringLiteral("Office"))}));
-        QVERIFY(pages.target.tree()->dropMimeData(nullptr, 0, data.get(), Qt::CopyAction));
-        QVERIFY(pages.target.tree()->dropMimeData(nullptr, 0, data.get(), Qt::CopyAction));
+        QVERIFY(pages.target.tree()->dropMimeData(QModelIndex(), 0, data.get(), Qt::CopyAction));
+        QVERIFY(pages.target.tree()->dropMimeData(QModelIndex(), 0, data.get(), Qt::CopyAction));
         QCOMPARE(db("select group_concat(id, ' ') from addressbooks where name = 'Office';"), QStringLiteral("4 5 6"));
     }
 
@@ -244,10 +243,10 @@ private slots:
         TwoPages pages;
         const QString before = db(".dump");
         auto good = payload(packed({"alice_AB", "POI", "2", "Family", ""}));
-        QVERIFY(pages.target.tree()->dropMimeData(nullptr, 0, good.get(), Qt::IgnoreAction));
+        QVERIFY(pages.target.tree()->dropMimeData(QModelIndex(), 0, good.get(), Qt::IgnoreAction));
         QMimeData text;
         text.setText(QStringLiteral("Mom"));
-        QVERIFY(!pages.target.tree()->dropMimeData(nullptr, 0, &text, Qt::CopyAction));
+        QVERIFY(!pages.target.tree()->dropMimeData(QModelIndex(), 0, &text, Qt::CopyAction));
         QCOMPARE(db(".dump"), before);
     }
 
@@ -275,7 +274,7 @@ private slots:
             if (n == secondRecord)
                 continue;
             auto data = payload(whole.left(n));
-            QVERIFY2(!tree->dropMimeData(nullptr, 0, data.get(), Qt::CopyAction), qPrintable(QString::number(n)));
+            QVERIFY2(!tree->dropMimeData(QModelIndex(), 0, data.get(), Qt::CopyAction), qPrintable(QString::number(n)));
         }
         QVERIFY(recordStart > 0);
         QCOMPARE(db(".dump"), before);
@@ -283,7 +282,7 @@ private slots:
         QCOMPARE(refresh.size(), 0);
         // The whole payload goes through.
         auto data = payload(whole);
-        QVERIFY(tree->dropMimeData(nullptr, 0, data.get(), Qt::CopyAction));
+        QVERIFY(tree->dropMimeData(QModelIndex(), 0, data.get(), Qt::CopyAction));
         QVERIFY(db(".dump") != before);
     }
 
@@ -323,9 +322,9 @@ private slots:
         PageFixture f;
         const QList<QPixmap> icons = *std::unique_ptr<QList<QPixmap>>(synctest::mgr()->GetPOIiconPath(synctest::kConnection));
         for (const char *name : {"Mom", "Family"}) {
-            QTreeWidgetItem *item = f.item(QString::fromLatin1(name));
+            const QModelIndex item = f.item(QString::fromLatin1(name));
             const QImage picture = f.tree()->dragPixmap(item).toImage().convertToFormat(QImage::Format_ARGB32);
-            const int index = item->type() == ZWTreeWidget::ET_CategoryItem
+            const int index = f.tree()->itemType(item) == ZWTreeWidget::ET_CategoryItem
                                   ? 30
                                   : f.tree()->getPOIItemData(item, ZWTreeWidget::EP_PoiTypePoiRole).toInt() - 1;
             if (index >= icons.size()) {
@@ -341,7 +340,7 @@ private slots:
                 }
             }
         }
-        QVERIFY(f.tree()->dragPixmap(nullptr).isNull());
+        QVERIFY(f.tree()->dragPixmap(QModelIndex()).isNull());
     }
 };
 

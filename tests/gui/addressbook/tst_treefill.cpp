@@ -1,22 +1,26 @@
-// The address-book tree's fill in steps: on a book large enough to be read
-// off the GUI thread and made over several steps, the tree ends as the
-// whole fill leaves it and in the order a plain tree sorts; user input, a
-// search or a refill during the fill finds the whole book; the items' quick
-// order is the plain one for any names. The search passes on such a book
-// go in steps too and end as the same passes done at once; user input, a
-// search, a refill or a change of the rows during a pass meets it done.
+// The address-book tree's fill off the GUI thread: on a book large enough
+// to be read on a thread of its own, the tree ends as the whole fill
+// leaves it and in the order a plain tree widget sorts; user input during
+// the read is handled at once and does not complete the fill, a search
+// during the read waits for the whole book, a refill drops the read, and a
+// row added meanwhile is read with the rest. The search passes on such a
+// book are done at once and end as on a tree filled at once; what comes
+// right after Enter meets the pass done. The rows' order is the plain one
+// for any names, inserted one by one, sorted at once or renamed.
 #include "zwtest.h"
 
 #include "treetest.h"
 
 #include "ZWFilterEdit.h"
-#include "ZWTreeItem.h"
+#include "ZWTreeModel.h"
 
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
-#include <QTimer>
+#include <QTreeWidget>
+#include <QWheelEvent>
 
 using namespace treetest;
 
@@ -64,69 +68,45 @@ QStringList plainOrder(const QStringList &names, Qt::SortOrder order)
     return sorted;
 }
 
-QStringList topNames(QTreeWidget *tree)
+QStringList namesUnder(const QAbstractItemModel *model, const QModelIndex &parent = {})
 {
     QStringList names;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        names << tree->topLevelItem(i)->text(1);
+    for (const QModelIndex &item : childrenOf(model, parent))
+        names << text(item);
     return names;
 }
 
-QStringList fillChildNames(QTreeWidgetItem *parent)
-{
-    QStringList names;
-    for (int i = 0; i < parent->childCount(); ++i)
-        names << parent->child(i)->text(1);
-    return names;
-}
-
-// Every item with its roles, in the tree's order.
-QStringList described(QTreeWidget *tree)
+// Every row with its roles, in the tree's order.
+QStringList described(ZWTreeWidget *tree)
 {
     QStringList out;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        QTreeWidgetItem *item = *it;
+    for (const QModelIndex &item : allItems(tree)) {
         QStringList roles;
         for (int role = ZWTreeWidget::EP_NamePoiRole; role <= ZWTreeWidget::EP_TypePoiRole; ++role)
-            roles << static_cast<ZWTreeWidget *>(tree)->getPOIItemData(item, role).toString();
-        out << QStringLiteral("%1%2|%3|%4").arg(item->parent() ? QStringLiteral("  ") : QString(),
-                                                  QString::number(item->type()), checkText(item),
+            roles << tree->getPOIItemData(item, role).toString();
+        for (int role = ZWTreeWidget::EPC_NameRole; role <= ZWTreeWidget::EPC_MemoRole; ++role)
+            roles << tree->getCategoryItemData(item, role).toString();
+        out << QStringLiteral("%1%2|%3|%4").arg(item.parent().isValid() ? QStringLiteral("  ") : QString(),
+                                                  QString::number(tree->itemType(item)), checkText(item),
                                                   roles.join(QLatin1Char('|')));
     }
     return out;
 }
 
-// Runs the event loop one pass at a time until the pending fill has made
-// items (or ended): a pass makes one step of the fill at most, where a
-// longer wait could run the fill to its end before the condition is seen.
-bool untilFirstItems(ZWTreeWidget *tree)
-{
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(60000);
-    while (tree->topLevelItemCount() == 0 && !tree->isFilled()) {
-        if (!deadline.isActive())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// What passes leave: each row (name, hidden, open, laid out), the current
-// item, the hidden list and the signals of the passes.
+// What passes leave: each row (name, open, laid out), the current item,
+// the hidden list and the signals of the passes.
 QStringList passState(ZWTreeWidget *tree, const QStringList &events)
 {
     QStringList out;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        QTreeWidgetItem *item = *it;
-        out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(item->text(1))
-                   .arg(int(item->isHidden()))
-                   .arg(int(item->isExpanded()))
-                   .arg(int(tree->visualItemRect(item).isValid()));
+    for (const QModelIndex &item : allItems(tree)) {
+        out << QStringLiteral("%1|%2|%3")
+                   .arg(text(item))
+                   .arg(int(tree->isExpanded(item)))
+                   .arg(int(tree->visualRect(item).isValid()));
     }
-    out << QStringLiteral("current %1").arg(tree->currentItem() ? tree->currentItem()->text(1) : QStringLiteral("-"));
-    out << QStringLiteral("hidden %1").arg(namesOf(tree->hiddenItems()));
+    out << QStringLiteral("current %1").arg(tree->currentItem().isValid() ? text(tree->currentItem())
+                                                                          : QStringLiteral("-"));
+    out << QStringLiteral("hidden %1").arg(tree->hiddenNames().join(QLatin1Char(',')));
     out << events;
     return out;
 }
@@ -144,17 +124,22 @@ struct PassSignals : QObject
     }
 };
 
-// The state that passes leave when each is done at once, on a tree filled
-// anew.
+// The state that passes leave on a tree filled anew, at once.
 QStringList passesAtOnce(ZWTreeWidget *tree, const QStringList &passes)
 {
     tree->setupModel();
     PassSignals recorded(tree);
-    for (const QString &pass : passes) {
+    for (const QString &pass : passes)
         runPass(tree, pass);
-        tree->finishFill();
-    }
     return passState(tree, recorded.events);
+}
+
+void wheel(QTreeView *tree)
+{
+    const QPointF at = QRectF(tree->viewport()->rect()).center();
+    QWheelEvent event(at, tree->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(tree->viewport(), &event);
 }
 
 } // namespace
@@ -176,8 +161,8 @@ private slots:
         ZWDBProxy::removeDatabase(kConnection);
     }
 
-    // The fill in steps ends as the whole fill and in the plain order, the
-    // tree sorted and its header as it was.
+    // The fill off the GUI thread ends as the whole fill and in the plain
+    // order, the header as it was.
     void endsAsTheWholeFill_data()
     {
         QTest::addColumn<int>("order");
@@ -193,93 +178,105 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
         tree->header()->setSortIndicator(1, Qt::SortOrder(order));
         QSignalSpy filled(tree, &ZWTreeWidget::filled);
-        tree->fillInSteps();
+        tree->refill();
         QVERIFY(!tree->isFilled());
+        QCOMPARE(tree->topLevelItemCount(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
         QCOMPARE(filled.count(), 1);
-        const QStringList stepped = described(tree);
+        const QStringList read = described(tree);
 
         QVERIFY(tree->isSortingEnabled());
         QCOMPARE(tree->header()->sortIndicatorOrder(), Qt::SortOrder(order));
         QVERIFY(!tree->header()->sectionsClickable());
         QVERIFY(tree->header()->isSortIndicatorShown());
-        const QStringList tops = topNames(tree);
+        const QStringList tops = namesUnder(tree->model());
         QCOMPARE(tops.size(), 2 + kLarge - kLarge / 3 + 4);
         QCOMPARE(tops, plainOrder(tops, Qt::SortOrder(order)));
-        QTreeWidgetItem *big = itemNamed(tree, QStringLiteral("Big"));
-        QVERIFY(big);
-        QCOMPARE(big->childCount(), kLarge / 3);
-        QCOMPARE(fillChildNames(big), plainOrder(fillChildNames(big), Qt::SortOrder(order)));
+        const QModelIndex big = itemNamed(tree, QStringLiteral("Big"));
+        QVERIFY(big.isValid());
+        QCOMPARE(tree->model()->rowCount(big), kLarge / 3);
+        QCOMPARE(namesUnder(tree->model(), big), plainOrder(namesUnder(tree->model(), big), Qt::SortOrder(order)));
         QCOMPARE(checkText(big), QString::number(Qt::Checked));
 
         tree->setupModel();
         QVERIFY(tree->isFilled());
-        QCOMPARE(described(tree), stepped);
+        QCOMPARE(described(tree), read);
     }
 
-    // What comes during a fill meets the whole book: the fill completes at
-    // once, while its rows are read or while its items are made.
-    void actionDuringFill_data()
+    // What comes while the rows are read is handled at once and does not
+    // complete the fill; a search waits for the whole book, a refill drops
+    // the read, a row added meanwhile is read with the rest.
+    void actionDuringRead_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("reading");
-        for (const bool reading : {true, false}) {
-            const char *when = reading ? "reading" : "adding";
-            QTest::addRow("click, %s", when) << "click" << reading;
-            QTest::addRow("key, %s", when) << "key" << reading;
-            QTest::addRow("search, %s", when) << "search" << reading;
-            QTest::addRow("refill, %s", when) << "refill" << reading;
-        }
+        for (const char *action : {"click", "key", "scroll", "quick search", "full search", "refill", "added"})
+            QTest::newRow(action) << QString::fromLatin1(action);
     }
-    void actionDuringFill()
+    void actionDuringRead()
     {
         QFETCH(QString, action);
-        QFETCH(bool, reading);
         Host host;
         ZWTreeWidget *tree = host.tree;
         QVERIFY(host.show());
         QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
-        const QStringList whole = described(tree);
         // The last POI in the tree's order.
-        const QString last = tree->topLevelItem(tree->topLevelItemCount() - 1)->text(1);
+        const QString last = text(tree->topLevelItem(tree->topLevelItemCount() - 1));
+        const QStringList whole = described(tree);
+        const QStringList searched = passesAtOnce(tree, {QStringLiteral("full:") + last});
 
         QSignalSpy filled(tree, &ZWTreeWidget::filled);
-        tree->fillInSteps();
+        PassSignals recorded(tree);
+        tree->refill();
         QVERIFY(!tree->isFilled());
-        if (!reading) {
-            QVERIFY(untilFirstItems(tree));
-            // The action comes between two steps of the fill, not after it.
-            QVERIFY2(!tree->isFilled(), "the whole book was made in one step");
-            QCOMPARE(filled.count(), 0);
-        }
         if (action == QLatin1String("click")) {
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
-            QVERIFY(tree->isFilled());
         } else if (action == QLatin1String("key")) {
+            tree->setFocus();
             QTest::keyClick(tree, Qt::Key_Down);
-            QVERIFY(tree->isFilled());
-        } else if (action == QLatin1String("search")) {
+        } else if (action == QLatin1String("scroll")) {
+            wheel(tree);
+        } else if (action == QLatin1String("quick search")) {
             tree->SearchModel(last);
-            QVERIFY(tree->isFilled());
-            QVERIFY(tree->currentItem());
-            QCOMPARE(tree->currentItem()->text(1), last);
+        } else if (action == QLatin1String("full search")) {
+            tree->SortSearchAfter(last);
+        } else if (action == QLatin1String("refill")) {
+            tree->refill();
         } else {
-            tree->fillInSteps();
-            QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
-            // Only the fill that was not dropped ends.
-            QCOMPARE(filled.count(), 1);
+            QVERIFY(synctest::sqlite3(localBook(), "insert into addressbooks select 9999, poitype, 'Added', sync, "
+                                                   "address1, address2, city, state, country, zipCode, phone, 0, "
+                                                   "type, lon, lat, timestamp, needDelete, needValidate, SN, uid "
+                                                   "from addressbooks where id = 1;")
+                        .isEmpty());
+            QVERIFY(!tree->addPOIItem({}, {{ZWTreeWidget::EP_NamePoiRole, QStringLiteral("Added")}}, Qt::Unchecked)
+                         .isValid());
+        }
+        // Not the whole fill at once.
+        QVERIFY(!tree->isFilled());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+        // Only the fill that was not dropped ends.
+        QCOMPARE(filled.count(), 1);
+        if (action == QLatin1String("quick search")) {
+            QCOMPARE(text(tree->currentItem()), last);
+            QCOMPARE(recorded.events, QStringList{QStringLiteral("hide:0")});
+        } else if (action == QLatin1String("full search")) {
+            QCOMPARE(passState(tree, recorded.events), searched);
+            return;
+        }
+        if (action == QLatin1String("added")) {
+            QVERIFY(itemNamed(tree, QStringLiteral("Added")).isValid());
+            return;
         }
         QCOMPARE(described(tree), whole);
-        // A dropped or completed fill's reader leaves nothing behind.
+        // A dropped read leaves nothing behind.
         QTest::qWait(0);
         QCOMPARE(described(tree), whole);
         QCOMPARE(filled.count(), 1);
     }
 
-    // A pass in steps ends as the same pass done at once: the same rows
-    // hidden, opened and laid out, the same current item, hidden list and
-    // signals.
-    void passEndsAsAtOnce_data()
+    // The passes on a large book are done at once and end as on a tree
+    // filled at once: the same rows shown and opened, the same current
+    // item, hidden list and signals.
+    void passesAsOnATreeFilledAtOnce_data()
     {
         QTest::addColumn<QStringList>("passes");
         QTest::newRow("category") << QStringList{"full:Big"};
@@ -289,10 +286,9 @@ private slots:
         QTest::newRow("quick after full") << QStringList{"full:entry 1", "quick:ZOË 2"};
         QTest::newRow("full after full") << QStringList{"full:Big", "full:Émile 1"};
         QTest::newRow("placeholder") << QStringList{"full:zzz", "quick:<ph>"};
-        // The last rows of the tree match: the last steps hide none.
         QTest::newRow("matched at the end") << QStringList{"full:zzz", "full:Émile"};
     }
-    void passEndsAsAtOnce()
+    void passesAsOnATreeFilledAtOnce()
     {
         QFETCH(QStringList, passes);
         Host host;
@@ -301,101 +297,79 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
         const QStringList atOnce = passesAtOnce(tree, passes);
 
-        tree->setupModel();
+        tree->refill();
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
         PassSignals recorded(tree);
         for (const QString &pass : passes) {
             runPass(tree, pass);
-            QVERIFY2(!tree->isFilled(), "the whole pass was done in one step");
-            QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
+            QVERIFY(tree->isFilled());
         }
         QCOMPARE(passState(tree, recorded.events), atOnce);
     }
 
-    // Enter in the search box starts the full pass in steps: on its way to
-    // the widgets further up, the same key press does not complete it.
-    void enterStartsPassInSteps()
+    // Enter in the search box runs the full pass, and what comes right
+    // after it (a click, a key, the wheel, the box emptied, a refill) meets
+    // the pass done: no pass is left pending.
+    void rightAfterEnter_data()
     {
+        QTest::addColumn<QString>("action");
+        for (const char *action : {"none", "click", "key", "scroll", "emptied", "refill"})
+            QTest::newRow(action) << QString::fromLatin1(action);
+    }
+    void rightAfterEnter()
+    {
+        QFETCH(QString, action);
         Host host;
         ZWTreeWidget *tree = host.tree;
         auto *box = new ZWFilterEdit(&host.window);
         host.window.layout()->addWidget(box);
+        QObject::connect(box, &QComboBox::editTextChanged, tree, &ZWTreeWidget::SearchModel);
         QObject::connect(box, &ZWFilterEdit::searchPressed, tree, &ZWTreeWidget::SortSearchAfter);
         QVERIFY(host.show());
         QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
-        const QStringList atOnce = passesAtOnce(tree, {QStringLiteral("full:entry 1")});
+        const QStringList atOnce = passesAtOnce(tree, {QStringLiteral("quick:entry 1"), QStringLiteral("full:entry 1")});
 
         tree->setupModel();
         PassSignals recorded(tree);
         box->setEditText(QStringLiteral("entry 1"));
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        QVERIFY(!tree->isFilled());
-        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
-        QCOMPARE(passState(tree, recorded.events), atOnce);
-    }
-
-    // What comes during a pass meets it done: input and a search at once,
-    // a refill with nothing hidden, a removed or a renamed (moved) row
-    // after the pass has looked at every row where it stood.
-    void actionDuringPass_data()
-    {
-        QTest::addColumn<QString>("action");
-        for (const char *action : {"click", "key", "search", "refill", "delete", "rename"})
-            QTest::newRow(action) << QString::fromLatin1(action);
-    }
-    void actionDuringPass()
-    {
-        QFETCH(QString, action);
-        const QString pass = QStringLiteral("full:entry 1");
-        Host host;
-        ZWTreeWidget *tree = host.tree;
-        QVERIFY(host.show());
-        QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
-        passesAtOnce(tree, {pass});
-        QStringList hidden = namesOf(tree->hiddenItems()).split(QLatin1Char(','));
-        // The last row, which the pass reaches last.
-        QTreeWidgetItem *last = tree->topLevelItem(tree->topLevelItemCount() - 1);
-        const QString lastName = last->text(1);
-        QVERIFY(hidden.contains(lastName));
-
-        tree->setupModel();
-        last = tree->topLevelItem(tree->topLevelItemCount() - 1);
-        PassSignals recorded(tree);
-        runPass(tree, pass);
-        // The input that started the pass has been delivered.
-        QCoreApplication::sendPostedEvents();
-        QVERIFY(!tree->isFilled());
-        if (action == QLatin1String("click")) {
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
-        } else if (action == QLatin1String("key")) {
-            QTest::keyClick(tree, Qt::Key_Down);
-        } else if (action == QLatin1String("search")) {
-            runPass(tree, QStringLiteral("quick:ZOË 2"));
-            QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
-            const QStringList stepped = passState(tree, recorded.events);
-            QCOMPARE(stepped, passesAtOnce(tree, {pass, QStringLiteral("quick:ZOË 2")}));
+        QVERIFY(tree->isFilled());
+        QVERIFY(tree->hasHiddenItems());
+        if (action == QLatin1String("none")) {
+            QCOMPARE(passState(tree, recorded.events), atOnce);
             return;
-        } else if (action == QLatin1String("refill")) {
-            tree->fillInSteps();
+        }
+        const QStringList hidden = tree->hiddenNames();
+        if (action == QLatin1String("click")) {
+            // On the header: no row changes.
+            QTest::mouseClick(tree->header()->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
+            QCOMPARE(tree->hiddenNames(), hidden);
+        } else if (action == QLatin1String("key")) {
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Down);
+            QCOMPARE(tree->hiddenNames(), hidden);
+        } else if (action == QLatin1String("scroll")) {
+            const int before = tree->verticalScrollBar()->value();
+            wheel(tree);
+            QVERIFY(tree->verticalScrollBar()->value() >= before);
+            QCOMPARE(tree->hiddenNames(), hidden);
+        } else if (action == QLatin1String("emptied")) {
+            box->lineEdit()->selectAll();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+            QVERIFY(!tree->hasHiddenItems());
+            QCOMPARE(int(allItems(tree).size()), kLarge + 6);
+        } else {
+            tree->refill();
             QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
             QVERIFY(!tree->hasHiddenItems());
-            for (QTreeWidgetItemIterator it(tree); *it; ++it)
-                QVERIFY2(!(*it)->isHidden(), qPrintable((*it)->text(1)));
-            return;
-        } else if (action == QLatin1String("delete")) {
-            delete last;
-            hidden.removeOne(lastName);
-        } else {
-            last->setText(1, QStringLiteral("A renamed entry"));
-            hidden.replace(hidden.indexOf(lastName), QStringLiteral("A renamed entry"));
+            QCOMPARE(int(allItems(tree).size()), kLarge + 6);
         }
         QVERIFY(tree->isFilled());
-        hidden.sort();
-        QCOMPARE(namesOf(tree->hiddenItems()).split(QLatin1Char(',')), hidden);
     }
 
-    // The items' quick comparison orders as a plain item's does, whatever
-    // the names, and beside plain items.
-    void quickOrderIsThePlainOrder_data()
+    // The rows' order is the plain one whatever the names: rows inserted
+    // one by one, a level sorted at once, and a renamed row moved.
+    void orderIsThePlainOrder_data()
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("order");
@@ -407,29 +381,40 @@ private slots:
         QTest::newRow("ascending") << mixed << int(Qt::AscendingOrder);
         QTest::newRow("descending") << mixed << int(Qt::DescendingOrder);
     }
-    void quickOrderIsThePlainOrder()
+    void orderIsThePlainOrder()
     {
         QFETCH(QStringList, names);
         QFETCH(int, order);
         const QStringList want = plainOrder(names, Qt::SortOrder(order));
-        for (const bool alternate : {false, true}) {
-            QTreeWidget tree;
-            tree.setColumnCount(3);
-            tree.setSortingEnabled(true);
-            tree.sortByColumn(1, Qt::SortOrder(order));
-            for (int i = 0; i < names.size(); ++i) {
-                QTreeWidgetItem *item = alternate && i % 2 ? new QTreeWidgetItem(ZWTreeWidget::ET_POIItem)
-                                                           : new ZWTreeItem(ZWTreeWidget::ET_POIItem);
-                item->setText(1, names.at(i));
-                tree.addTopLevelItem(item);
-            }
-            QCOMPARE(topNames(&tree), want);
-            // A rename moves the item where the plain order puts it.
-            tree.topLevelItem(0)->setText(1, QStringLiteral("b"));
-            QStringList renamed = names;
-            renamed[renamed.indexOf(want.first())] = QStringLiteral("b");
-            QCOMPARE(topNames(&tree), plainOrder(renamed, Qt::SortOrder(order)));
-        }
+        const auto poi = [](const QString &name) {
+            auto node = std::make_unique<ZWTreeModel::Node>(ZWTreeWidget::ET_POIItem);
+            node->setValue(ZWTreeWidget::EP_NamePoiRole, name);
+            return node;
+        };
+        // One by one.
+        ZWTreeModel inserted;
+        inserted.sort(1, Qt::SortOrder(order));
+        for (const QString &name : names)
+            inserted.insert(poi(name));
+        QCOMPARE(namesUnder(&inserted), want);
+        // At once.
+        ZWTreeModel::Nodes nodes;
+        for (const QString &name : names)
+            nodes.push_back(poi(name));
+        QVERIFY(!ZWTreeModel::inOrder(nodes, Qt::SortOrder(order)) || names == want);
+        ZWTreeModel::sortNodes(nodes, Qt::SortOrder(order));
+        QVERIFY(ZWTreeModel::inOrder(nodes, Qt::SortOrder(order)));
+        auto book = std::make_unique<ZWTreeModel::Book>();
+        book->adopt(std::move(nodes));
+        ZWTreeModel sorted;
+        sorted.sort(1, Qt::SortOrder(order));
+        sorted.swapBook(std::move(book));
+        QCOMPARE(namesUnder(&sorted), want);
+        // A rename moves the row where the plain order puts it.
+        inserted.setValue(inserted.nodeOf(inserted.index(0, 0)), ZWTreeWidget::EP_NamePoiRole, QStringLiteral("b"));
+        QStringList renamed = names;
+        renamed[renamed.indexOf(want.first())] = QStringLiteral("b");
+        QCOMPARE(namesUnder(&inserted), plainOrder(renamed, Qt::SortOrder(order)));
     }
 };
 

@@ -50,11 +50,11 @@ private:
 
     ZWTreeWidget *tree() const { return m_host->tree; }
 
-    QStyleOptionViewItem optionOf(QTreeWidgetItem *item, int column) const
+    QStyleOptionViewItem optionOf(const QModelIndex &item, int column) const
     {
         QStyleOptionViewItem option;
         option.initFrom(tree()->viewport());
-        option.rect = tree()->visualRect(tree()->indexFromItem(item, column));
+        option.rect = tree()->visualRect(item.siblingAtColumn(column));
         option.font = tree()->font();
         option.decorationSize = tree()->iconSize();
         option.state |= QStyle::State_Enabled;
@@ -190,12 +190,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, child);
         QFETCH(int, icon);
-        QTreeWidgetItem *item = itemNamed(tree(), name);
-        QVERIFY(item);
-        QCOMPARE(item->parent() != nullptr, child);
+        const QModelIndex item = itemNamed(tree(), name);
+        QVERIFY(item.isValid());
+        QCOMPARE(item.parent().isValid(), child);
         const QStyleOptionViewItem option = optionOf(item, 1);
         QTextDocument document;
-        tree()->poiDelegate()->layoutName(&document, option, tree()->indexFromItem(item, 1));
+        tree()->poiDelegate()->layoutName(&document, option, item.siblingAtColumn(1));
 
         const int textWidth = option.rect.width() - (icon ? icon + 4 : 0);
         QCOMPARE(int(document.textWidth()), textWidth);
@@ -231,24 +231,24 @@ private slots:
             {"Empty", true, &down}, {"Gym", false, &own},   {"Bakery", false, &own},
         };
         for (const Case &c : cases) {
-            QTreeWidgetItem *item = itemNamed(tree(), QString::fromLatin1(c.name));
+            const QModelIndex item = itemNamed(tree(), QString::fromLatin1(c.name));
             QStyleOptionViewItem option = optionOf(item, 0);
             if (c.open)
                 option.state |= QStyle::State_Open;
             const QRect cell = option.rect;
-            probe.initStyleOption(&option, tree()->indexFromItem(item, 0));
+            probe.initStyleOption(&option, item);
             QCOMPARE(option.decorationAlignment, Qt::AlignHCenter | Qt::AlignVCenter);
             QVERIFY2(argb(option.icon.pixmap(24, 24).toImage()) == *c.icon, c.name);
             // The picture alone: the number or name would be cut by the cell.
-            QVERIFY(!item->text(0).isEmpty());
+            QVERIFY(!text(item, 0).isEmpty());
             QVERIFY(option.text.isEmpty());
             QVERIFY(!(option.features & QStyleOptionViewItem::HasDisplay));
-            if (item->parent()) {
+            if (item.parent().isValid()) {
                 QCOMPARE(option.rect.left(), cell.left() + (cell.right() - cell.left() - 27) / 2);
             } else {
                 QCOMPARE(option.decorationPosition, QStyleOptionViewItem::Left);
                 int left = cell.left() + (cell.right() - cell.left() - 21) / 2;
-                if (item->type() == ZWTreeWidget::ET_POIItem)
+                if (tree()->itemType(item) == ZWTreeWidget::ET_POIItem)
                     left = left + (cell.right() - left - 43) / 2;
                 QCOMPARE(option.rect.left(), left);
             }
@@ -259,12 +259,12 @@ private slots:
     // category's type cell differs from the collapsed one.
     void expandedArrowIsPainted()
     {
-        QTreeWidgetItem *food = itemNamed(tree(), QStringLiteral("Food"));
-        const QRect cell = tree()->visualRect(tree()->indexFromItem(food, 0));
-        food->setExpanded(false);
+        const QModelIndex food = itemNamed(tree(), QStringLiteral("Food"));
+        const QRect cell = tree()->visualRect(food);
+        tree()->setExpanded(food, false);
         QCoreApplication::processEvents();
         const QImage collapsed = tree()->viewport()->grab(cell).toImage();
-        food->setExpanded(true);
+        tree()->setExpanded(food, true);
         QCoreApplication::processEvents();
         const QImage expanded = tree()->viewport()->grab(cell).toImage();
         QVERIFY(collapsed != expanded);
@@ -276,7 +276,7 @@ private slots:
         QList<QImage> boxes;
         for (const QString &name : {QStringLiteral("Cafe"), QStringLiteral("Archive"), QStringLiteral("Bakery")}) {
             tree()->clearSelection();
-            const QRect cell = tree()->visualRect(tree()->indexFromItem(itemNamed(tree(), name), 2));
+            const QRect cell = tree()->visualRect(itemNamed(tree(), name).siblingAtColumn(2));
             const QRect box(cell.left() + (cell.width() - 21) / 2, cell.top() + (cell.height() - 20) / 2, 21, 20);
             boxes << tree()->viewport()->grab(box).toImage();
         }

@@ -69,7 +69,7 @@ private slots:
         host.tree->setCurrentItem(itemNamed(host.tree, QStringLiteral("Cafe")));
         QCoreApplication::processEvents();
         QCOMPARE(host.tree->header()->sectionSize(2), syncWidth);
-        QCOMPARE(host.tree->headerItem()->text(2), language == QLatin1String("fr-CA") ? QStringLiteral("Synchroniser")
+        QCOMPARE(host.tree->model()->headerData(2, Qt::Horizontal).toString(), language == QLatin1String("fr-CA") ? QStringLiteral("Synchroniser")
                                                                                      : QStringLiteral("Sync"));
 
         const QImage image = host.window.grab().toImage();

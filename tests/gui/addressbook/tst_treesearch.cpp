@@ -70,12 +70,14 @@ private slots:
         QTest::addColumn<bool>("expanded");
         const QString everything =
             QStringLiteral("Archive,Bakery,Cafe,Done,Empty,Food,Gym,Home,Office,Old desk,Template only,Work");
+        const QString allButGym =
+            QStringLiteral("Archive,Bakery,Cafe,Done,Empty,Food,Home,Office,Old desk,Template only,Work");
         // "before" runs first (and the recorder starts after it); the tree
         // starts with "Gym" current. Without an active device.
         QTest::newRow("quick: delete history changes nothing")
-            << QStringList{"full:zzz"} << "quick:delete history" << "Gym" << everything << QStringList{} << false;
+            << QStringList{"full:gym"} << "quick:delete history" << "Gym" << allButGym << QStringList{} << false;
         QTest::newRow("quick: placeholder shows all again")
-            << QStringList{"full:zzz"} << "quick:<ph>" << "Gym" << "" << QStringList{} << false;
+            << QStringList{"full:gym"} << "quick:<ph>" << "Gym" << "" << QStringList{} << false;
         QTest::newRow("quick: empty text keeps the current item")
             << QStringList{} << "quick:" << "Gym" << "" << QStringList{} << false;
         QTest::newRow("quick: a POI in a category")
@@ -96,8 +98,9 @@ private slots:
         QTest::newRow("full: a matched category keeps its POIs")
             << QStringList{} << "full:Food" << "Food" << "Archive,Done,Empty,Gym,Home,Office,Old desk,Template only,Work"
             << QStringList{} << false;
+        // A row hidden is no longer current.
         QTest::newRow("full: no match hides everything")
-            << QStringList{} << "full:zzz" << "Gym" << everything << QStringList{"hide:1", "validate:0"} << false;
+            << QStringList{} << "full:zzz" << "<none>" << everything << QStringList{"hide:1", "validate:0"} << false;
         QTest::newRow("full: the next pass shows all") << QStringList{"full:zzz"} << "full:" << "Done" << ""
                                                        << QStringList{} << true;
         QTest::newRow("full: two matches") << QStringList{} << "full:a" << "Archive"
@@ -120,11 +123,14 @@ private slots:
         tree->setCurrentItem(itemNamed(tree, QStringLiteral("Gym")));
         Recorder recorder(tree);
         runPass(tree, passSpec);
-        QCOMPARE(tree->currentItem() ? tree->currentItem()->text(1) : QStringLiteral("<none>"), current);
+        QCOMPARE(tree->currentItem().isValid() ? text(tree->currentItem()) : QStringLiteral("<none>"), current);
         QCOMPARE(hiddenNames(tree), hidden);
-        QCOMPARE(namesOf(tree->hiddenItems()), hidden);
+        QCOMPARE(tree->hasHiddenItems(), !hidden.isEmpty());
+        // What the tree shows is all but what it lists as hidden.
+        for (const QModelIndex &item : allItems(tree))
+            QVERIFY2(!tree->hiddenNames().contains(text(item)), qPrintable(text(item)));
         QCOMPARE(recorder.events, events);
-        QCOMPARE(itemNamed(tree, QStringLiteral("Done"))->isExpanded(), expanded);
+        QCOMPARE(tree->isExpanded(itemNamed(tree, QStringLiteral("Done"))), expanded);
     }
 
     // The two texts the passes compare with follow the language.
@@ -144,12 +150,13 @@ private slots:
         // The English text is a search like any other now.
         host.tree->SearchModel(QStringLiteral("delete history"));
         QCOMPARE(hiddenNames(host.tree), QString());
-        host.tree->SortSearchAfter(QStringLiteral("zzz"));
+        host.tree->SortSearchAfter(QStringLiteral("Gym"));
         host.tree->setCurrentItem(itemNamed(host.tree, QStringLiteral("Gym")));
+        QVERIFY(!hiddenNames(host.tree).isEmpty());
         Recorder recorder(host.tree);
         host.tree->SearchModel(placeholder);
         QCOMPARE(hiddenNames(host.tree), QString());
-        QCOMPARE(host.tree->currentItem()->text(1), QStringLiteral("Gym"));
+        QCOMPARE(text(host.tree->currentItem()), QStringLiteral("Gym"));
         QCOMPARE(recorder.events, QStringList());
         QCoreApplication::removeTranslator(&french);
     }
@@ -190,7 +197,7 @@ private slots:
         worker->start();
         QVERIFY(worker->wait(10000));
         QTRY_COMPARE(hiddenNames(tree), QString());
-        QCOMPARE(tree->currentItem()->text(1), QStringLiteral("Gym"));
+        QCOMPARE(text(tree->currentItem()), QStringLiteral("Gym"));
         for (QThread *thread : recorder.threads)
             QCOMPARE(thread, QCoreApplication::instance()->thread());
     }

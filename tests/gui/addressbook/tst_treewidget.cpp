@@ -48,7 +48,11 @@ private slots:
         QVERIFY(tree->isSortingEnabled());
         QVERIFY(tree->isAnimated());
         QVERIFY(!tree->allColumnsShowFocus());
-        QCOMPARE(tree->columnCount(), 3);
+        // Three columns shown; the fourth, the rows' ids, never.
+        QCOMPARE(tree->model()->columnCount(), 4);
+        for (int column = 0; column < 3; ++column)
+            QVERIFY(!tree->isColumnHidden(column));
+        QVERIFY(tree->isColumnHidden(3));
         QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
         QVERIFY(qobject_cast<ZWPOITreeDelegate *>(tree->itemDelegate()));
         QCOMPARE(tree->itemDelegate()->parent(), tree);
@@ -67,9 +71,9 @@ private slots:
         QVERIFY(!head->sectionsMovable());
         QVERIFY(!head->sectionsClickable());
         QCOMPARE(head->sectionSize(0), 55);
-        QCOMPARE(tree->headerItem()->text(0), QStringLiteral("Type"));
-        QCOMPARE(tree->headerItem()->text(1), QStringLiteral("Name"));
-        QCOMPARE(tree->headerItem()->text(2), QStringLiteral("Sync"));
+        QCOMPARE(tree->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Type"));
+        QCOMPARE(tree->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        QCOMPARE(tree->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Sync"));
 
         QCOMPARE(tree->verticalScrollBar()->objectName(), QStringLiteral("ZWScrollBar"));
         QCOMPARE(tree->verticalScrollBar()->parentWidget()->objectName(), QStringLiteral("ScrollParent"));
@@ -102,15 +106,14 @@ private slots:
         QCOMPARE(mgr()->GetCurSN(), device ? serial() : QStringLiteral("1"));
         Host host;
         QCOMPARE(treeText(host.tree), want);
-        for (QTreeWidgetItemIterator it(host.tree); *it; ++it) {
-            QTreeWidgetItem *item = *it;
-            const bool category = !item->parent() && item->text(1) != QLatin1String("Gym")
-                                  && item->text(1) != QLatin1String("Home")
-                                  && item->text(1) != QLatin1String("Template only");
-            QCOMPARE(item->type(), int(category ? ZWTreeWidget::ET_CategoryItem : ZWTreeWidget::ET_POIItem));
-            QVERIFY2(!item->isExpanded(), qPrintable(item->text(1)));
+        for (const QModelIndex &item : allItems(host.tree)) {
+            const bool category = !item.parent().isValid() && text(item) != QLatin1String("Gym")
+                                  && text(item) != QLatin1String("Home")
+                                  && text(item) != QLatin1String("Template only");
+            QCOMPARE(host.tree->itemType(item), int(category ? ZWTreeWidget::ET_CategoryItem : ZWTreeWidget::ET_POIItem));
+            QVERIFY2(!host.tree->isExpanded(item), qPrintable(text(item)));
             if (!category)
-                QCOMPARE(item->textAlignment(2), int(Qt::AlignHCenter));
+                QCOMPARE(cell(item, 2, Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter));
         }
     }
 
@@ -155,18 +158,18 @@ private slots:
         QFETCH(int, column);
         QFETCH(QVariant, want);
         Host host;
-        QTreeWidgetItem *item = itemNamed(host.tree, name);
-        QVERIFY(item);
+        const QModelIndex item = itemNamed(host.tree, name);
+        QVERIFY(item.isValid());
         QCOMPARE(role, number);
         for (int c = 0; c < 4; ++c) {
-            const QVariant value = item->data(c, role);
+            const QVariant value = cell(item, c, role);
             if (c == column)
                 QCOMPARE(value.toString(), want.toString());
             else
                 QVERIFY2(!value.isValid(), qPrintable(QStringLiteral("column %1 holds the role").arg(c)));
         }
         const bool categoryRole = number < 0x1030;
-        QTreeWidgetItem *other = itemNamed(host.tree, categoryRole ? QStringLiteral("Cafe") : QStringLiteral("Work"));
+        const QModelIndex other = itemNamed(host.tree, categoryRole ? QStringLiteral("Cafe") : QStringLiteral("Work"));
         if (categoryRole) {
             QCOMPARE(host.tree->getCategoryItemData(item, role).toString(), want.toString());
             QVERIFY(!host.tree->getPOIItemData(item, role).isValid());
@@ -176,24 +179,24 @@ private slots:
             QVERIFY(!host.tree->getCategoryItemData(item, role).isValid());
             QVERIFY(!host.tree->getPOIItemData(other, role).isValid());
         }
-        QVERIFY(!host.tree->getPOIItemData(nullptr, role).isValid());
-        QVERIFY(!host.tree->getCategoryItemData(nullptr, role).isValid());
+        QVERIFY(!host.tree->getPOIItemData(QModelIndex(), role).isValid());
+        QVERIFY(!host.tree->getCategoryItemData(QModelIndex(), role).isValid());
     }
 
     void standardRoles()
     {
         Host host;
-        QTreeWidgetItem *poi = itemNamed(host.tree, QStringLiteral("Office"));
-        QTreeWidgetItem *category = itemNamed(host.tree, QStringLiteral("Work"));
-        QCOMPARE(poi->data(0, Qt::DisplayRole).toString(), QStringLiteral("7"));
-        QVERIFY(!poi->data(0, Qt::DecorationRole).value<QPixmap>().isNull());
-        QCOMPARE(poi->data(1, Qt::DisplayRole).toString(), QStringLiteral("Office"));
-        QCOMPARE(poi->data(2, Qt::DisplayRole).toString(), QString(QChar(0)));
-        QCOMPARE(poi->data(2, Qt::SizeHintRole).toSize(), QSize(28, 20));
-        QCOMPARE(category->data(0, Qt::DisplayRole).toString(), QStringLiteral("Work"));
-        QCOMPARE(category->data(1, Qt::DisplayRole).toString(), QStringLiteral("Work"));
-        QVERIFY(!category->data(0, Qt::DecorationRole).value<QPixmap>().isNull());
-        QCOMPARE(itemNamed(host.tree, QStringLiteral("Home"))->data(2, Qt::DisplayRole).toString(), QString(QChar(1)));
+        const QModelIndex poi = itemNamed(host.tree, QStringLiteral("Office"));
+        const QModelIndex category = itemNamed(host.tree, QStringLiteral("Work"));
+        QCOMPARE(cell(poi, 0, Qt::DisplayRole).toString(), QStringLiteral("7"));
+        QVERIFY(!cell(poi, 0, Qt::DecorationRole).value<QPixmap>().isNull());
+        QCOMPARE(cell(poi, 1, Qt::DisplayRole).toString(), QStringLiteral("Office"));
+        QCOMPARE(cell(poi, 2, Qt::DisplayRole).toString(), QString(QChar(0)));
+        QCOMPARE(cell(poi, 2, Qt::SizeHintRole).toSize(), QSize(28, 20));
+        QCOMPARE(cell(category, 0, Qt::DisplayRole).toString(), QStringLiteral("Work"));
+        QCOMPARE(cell(category, 1, Qt::DisplayRole).toString(), QStringLiteral("Work"));
+        QVERIFY(!cell(category, 0, Qt::DecorationRole).value<QPixmap>().isNull());
+        QCOMPARE(cell(itemNamed(host.tree, QStringLiteral("Home")), 2, Qt::DisplayRole).toString(), QString(QChar(1)));
     }
 
     void poiSetter_data()
@@ -228,44 +231,48 @@ private slots:
         QFETCH(QVariant, want);
         QFETCH(bool, icon);
         Host host;
-        QTreeWidgetItem item(ZWTreeWidget::ET_POIItem);
-        host.tree->setPOIItemData(&item, 9, ZWTreeWidget::EP_PoiTypePoiRole);
-        host.tree->setPOIItemData(&item, 1, ZWTreeWidget::EP_SyncPoiRole);
-        host.tree->setPOIItemData(&item, value, role);
-        QCOMPARE(host.tree->getPOIItemData(&item, role).toString(), want.toString());
+        // A new row of no values; a name moves it, so it is followed.
+        const QPersistentModelIndex item = host.tree->addPOIItem({}, {}, Qt::Unchecked);
+        QVERIFY(item.isValid());
+        host.tree->setPOIItemData(item, 9, ZWTreeWidget::EP_PoiTypePoiRole);
+        host.tree->setPOIItemData(item, 1, ZWTreeWidget::EP_SyncPoiRole);
+        host.tree->setPOIItemData(item, value, role);
+        QCOMPARE(host.tree->getPOIItemData(item, role).toString(), want.toString());
         if (role == ZWTreeWidget::EP_PoiTypePoiRole) {
-            QCOMPARE(item.data(0, Qt::DisplayRole).toString(), want.toString());
-            QCOMPARE(!item.data(0, Qt::DecorationRole).value<QPixmap>().isNull(), icon);
+            QCOMPARE(cell(item, 0, Qt::DisplayRole).toString(), want.toString());
+            QCOMPARE(!cell(item, 0, Qt::DecorationRole).value<QPixmap>().isNull(), icon);
         }
         if (role == ZWTreeWidget::EP_SyncPoiRole)
-            QCOMPARE(item.data(2, Qt::DisplayRole).toString(), QString(QChar(want.toInt())));
+            QCOMPARE(cell(item, 2, Qt::DisplayRole).toString(), QString(QChar(want.toInt())));
         if (role == ZWTreeWidget::EP_NamePoiRole)
-            QCOMPARE(item.text(1), want.toString());
+            QCOMPARE(text(item), want.toString());
         if (role == 0x102F || role == 0x103D)
             for (int c = 0; c < 4; ++c)
-                QVERIFY(!item.data(c, role).isValid());
+                QVERIFY(!cell(item, c, role).isValid());
     }
 
     void categorySetter()
     {
         Host host;
-        QTreeWidgetItem item(ZWTreeWidget::ET_CategoryItem);
-        host.tree->setCategoryItemData(&item, 5, ZWTreeWidget::EPC_IndexRole);
-        host.tree->setCategoryItemData(&item, "Trips", ZWTreeWidget::EPC_NameRole);
-        host.tree->setCategoryItemData(&item, "memo", ZWTreeWidget::EPC_MemoRole);
-        host.tree->setCategoryItemData(&item, QVariant(), ZWTreeWidget::EPC_NameRole);
-        host.tree->setCategoryItemData(&item, 3, ZWTreeWidget::EP_IndexPoiRole);
-        QCOMPARE(item.data(0, ZWTreeWidget::EPC_IndexRole).toInt(), 5);
-        QVERIFY(!item.data(0, Qt::DecorationRole).value<QPixmap>().isNull());
-        QCOMPARE(item.text(0), QStringLiteral("Trips"));
-        QCOMPARE(item.text(1), QStringLiteral("Trips"));
-        QCOMPARE(item.data(1, ZWTreeWidget::EPC_NameRole).toString(), QStringLiteral("Trips"));
-        QCOMPARE(item.data(2, ZWTreeWidget::EPC_MemoRole).toString(), QStringLiteral("memo"));
-        QVERIFY(!item.data(3, ZWTreeWidget::EP_IndexPoiRole).isValid());
+        // A new row of no values; a name moves it, so it is followed.
+        const QPersistentModelIndex item = host.tree->addCategoryItem(QVariant(), QVariant(), QVariant());
+        QVERIFY(item.isValid());
+        host.tree->setCategoryItemData(item, 5, ZWTreeWidget::EPC_IndexRole);
+        host.tree->setCategoryItemData(item, "Trips", ZWTreeWidget::EPC_NameRole);
+        host.tree->setCategoryItemData(item, "memo", ZWTreeWidget::EPC_MemoRole);
+        host.tree->setCategoryItemData(item, QVariant(), ZWTreeWidget::EPC_NameRole);
+        host.tree->setCategoryItemData(item, 3, ZWTreeWidget::EP_IndexPoiRole);
+        QCOMPARE(cell(item, 0, ZWTreeWidget::EPC_IndexRole).toInt(), 5);
+        QVERIFY(!cell(item, 0, Qt::DecorationRole).value<QPixmap>().isNull());
+        QCOMPARE(text(item, 0), QStringLiteral("Trips"));
+        QCOMPARE(text(item, 1), QStringLiteral("Trips"));
+        QCOMPARE(cell(item, 1, ZWTreeWidget::EPC_NameRole).toString(), QStringLiteral("Trips"));
+        QCOMPARE(cell(item, 2, ZWTreeWidget::EPC_MemoRole).toString(), QStringLiteral("memo"));
+        QVERIFY(!cell(item, 3, ZWTreeWidget::EP_IndexPoiRole).isValid());
         // Reading the other kind's id gives nothing.
-        QCOMPARE(host.tree->getPOIItemData(&item, ZWTreeWidget::EP_IndexPoiRole).toInt(), 0);
-        host.tree->setCategoryItemData(nullptr, 1, ZWTreeWidget::EPC_IndexRole);
-        host.tree->setPOIItemData(nullptr, 1, ZWTreeWidget::EP_IndexPoiRole);
+        QCOMPARE(host.tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole).toInt(), 0);
+        host.tree->setCategoryItemData(QModelIndex(), 1, ZWTreeWidget::EPC_IndexRole);
+        host.tree->setPOIItemData(QModelIndex(), 1, ZWTreeWidget::EP_IndexPoiRole);
     }
 
     void syncColumnWidth_data()
@@ -310,37 +317,41 @@ private slots:
         QSignalSpy spy(host.tree, &QTreeView::expanded);
         host.tree->setupModel(filter);
         for (const QString &name : {QStringLiteral("Food"), QStringLiteral("Done"), QStringLiteral("Work")})
-            QCOMPARE(itemNamed(host.tree, name)->isExpanded(), expanded);
+            QCOMPARE(host.tree->isExpanded(itemNamed(host.tree, name)), expanded);
         if (expanded) {
-            QVERIFY(!host.tree->currentItem());
+            QVERIFY(!host.tree->currentItem().isValid());
             QVERIFY(std::any_of(spy.cbegin(), spy.cend(),
                                 [](const QList<QVariant> &a) { return !a.at(0).toModelIndex().isValid(); }));
         }
     }
 
-    // The refill drops the search's hidden items; items deleted by others
-    // are never touched again.
+    // The refill drops the search's hidden rows; rows taken out of the tree
+    // leave the hidden list, with the hidden POIs of a category that goes.
     void hiddenItemsOfDeletedItems()
     {
         Host host;
         host.tree->SortSearchAfter(QStringLiteral("Gym"));
         QVERIFY(host.tree->hasHiddenItems());
-        QCOMPARE(namesOf(host.tree->hiddenItems()),
+        QCOMPARE(hiddenNames(host.tree),
                  QStringLiteral("Archive,Bakery,Cafe,Done,Empty,Food,Home,Office,Old desk,Template only,Work"));
-        delete itemNamed(host.tree, QStringLiteral("Home"));
-        delete itemNamed(host.tree, QStringLiteral("Food"));
-        QCOMPARE(namesOf(host.tree->hiddenItems()), QStringLiteral("Archive,Done,Empty,Office,Old desk,Template only,Work"));
+        host.tree->removeItem(itemNamed(host.tree, QStringLiteral("Gym")));
         host.tree->SearchModel(QStringLiteral("Gym"));
         QCOMPARE(hiddenNames(host.tree), QString());
         QVERIFY(!host.tree->hasHiddenItems());
+        QVERIFY(!itemNamed(host.tree, QStringLiteral("Gym")).isValid());
 
-        host.tree->SortSearchAfter(QStringLiteral("Gym"));
-        delete itemNamed(host.tree, QStringLiteral("Work"));
+        // Food stays open for its matched POI; its other one is hidden.
+        host.tree->SortSearchAfter(QStringLiteral("Cafe"));
+        QVERIFY(hiddenNames(host.tree).contains(QStringLiteral("Bakery")));
+        host.tree->removeItem(itemNamed(host.tree, QStringLiteral("Food")));
+        QVERIFY(!hiddenNames(host.tree).contains(QStringLiteral("Bakery")));
         host.tree->showHiddenItems();
         QVERIFY(!host.tree->hasHiddenItems());
         QCOMPARE(hiddenNames(host.tree), QString());
+        QVERIFY(!itemNamed(host.tree, QStringLiteral("Bakery")).isValid());
+        QVERIFY(itemNamed(host.tree, QStringLiteral("Done")).isValid());
 
-        host.tree->SortSearchAfter(QStringLiteral("Gym"));
+        host.tree->SortSearchAfter(QStringLiteral("Home"));
         host.tree->setupModel();
         QVERIFY(!host.tree->hasHiddenItems());
         QCOMPARE(hiddenNames(host.tree), QString());
@@ -364,8 +375,8 @@ private slots:
         auto *tree = new ZWTreeWidget(kConnection, pane);
         QCoreApplication::processEvents();
         page.shows = 0;
-        QTreeWidgetItem *food = itemNamed(tree, QStringLiteral("Food"));
-        tree->onExpanded(tree->indexFromItem(food));
+        const QModelIndex food = itemNamed(tree, QStringLiteral("Food"));
+        tree->onExpanded(food);
         QCOMPARE(tree->currentItem(), food);
         QCOMPARE(page.shows, 0);
         QCoreApplication::processEvents();
