@@ -368,9 +368,9 @@ public:
     // true). No internet skips that check (false).
     bool isUnsupportedPND() const;
     bool checkWhetherNeedupdatePNDFirst();
-    // After a sync: the category list and the tree filled again (in steps,
-    // ZWTreeWidget::fillInSteps), the first row current, Sync enabled by the
-    // connected flag.
+    // After a sync: the category list and the tree filled again (a large
+    // book read off the GUI thread, ZWTreeWidget::refill), the first row
+    // current, Sync enabled by the connected flag.
     void refreshZWTree();
 
     // While a run shows its dialog (null otherwise); for tests.

@@ -52,6 +52,13 @@ void ZWAddressBookWidget::deletePOI()
             .toString()
             .toLatin1();
     };
+    // A line per item names it: with thousands of them, only when the log
+    // takes it.
+    const bool logged = WriteLogWrites(1);
+    const auto logItem = [&](const char *format, const QModelIndex &item) {
+        if (logged)
+            WriteLog(1, format, name(item).constData());
+    };
     // Whether every POI of a chosen category is chosen too, worked out once
     // per category.
     QHash<QModelIndex, bool> allChosen;
@@ -69,13 +76,12 @@ void ZWAddressBookWidget::deletePOI()
     int count = 0;
     QSet<QModelIndex> kept;
     for (const QModelIndex &item : selected) {
-        WriteLog(1, "[ZWAddressBookWidget][deletePOI]selected %s", name(item).constData());
+        logItem("[ZWAddressBookWidget][deletePOI]selected %s", item);
         if (isCategory(item))
             continue;
         const QModelIndex category = item.parent();
         if (!category.isValid()) {
-            WriteLog(1, "[ZWAddressBookWidget][deletePOI] the item in Root layer have be choice ==> %s",
-                     name(item).constData());
+            logItem("[ZWAddressBookWidget][deletePOI] the item in Root layer have be choice ==> %s", item);
             ++count;
             continue;
         }
@@ -83,14 +89,12 @@ void ZWAddressBookWidget::deletePOI()
             ++count;
             continue;
         }
-        WriteLog(1, "[ZWAddressBookWidget][deletePOI] the item is child and parent have be choice ==> %s",
-                 name(item).constData());
+        logItem("[ZWAddressBookWidget][deletePOI] the item is child and parent have be choice ==> %s", item);
         // With all its POIs chosen the category goes whole and counts them.
         if (!everyPOIChosen(category)) {
             ++count;
             if (!kept.contains(category))
-                WriteLog(1, "[ZWAddressBookWidget][deletePOI] the category item need not be delete ==> %s",
-                         name(category).constData());
+                logItem("[ZWAddressBookWidget][deletePOI] the category item need not be delete ==> %s", category);
             kept.insert(category);
         }
     }
@@ -119,15 +123,14 @@ void ZWAddressBookWidget::deletePOI()
         QStringList categoryNames;
         QList<QModelIndex> gone;
         for (const QModelIndex &item : selected) {
-            WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete selected %s", name(item).constData());
+            logItem("[ZWAddressBookWidget][deletePOI]delete selected %s", item);
             if (isCategory(item)) {
                 if (kept.contains(item)) {
-                    WriteLog(1, "[ZWAddressBookWidget][deletePOI]THE %s CATEGORY is unnecessary be delete",
-                             name(item).constData());
+                    logItem("[ZWAddressBookWidget][deletePOI]THE %s CATEGORY is unnecessary be delete", item);
                     continue;
                 }
                 const QVariant id = m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_IndexRole);
-                WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete THE %s CATEGORY", name(item).constData());
+                logItem("[ZWAddressBookWidget][deletePOI]delete THE %s CATEGORY", item);
                 WriteLog(1, "[ZWAddressBookWidget][deletePOI]delete id = %d", id.toInt());
                 categories << id;
                 categoryNames << m_tree->getCategoryItemData(item, ZWTreeWidget::EPC_NameRole).toString();
@@ -138,7 +141,7 @@ void ZWAddressBookWidget::deletePOI()
             if (whole.contains(item.parent()))
                 continue;
             if (!item.parent().isValid())
-                WriteLog(1, "[ZWAddressBookWidget][deletePOI] remove %s in top layer ", name(item).constData());
+                logItem("[ZWAddressBookWidget][deletePOI] remove %s in top layer ", item);
             pois << m_tree->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
             gone << item;
         }

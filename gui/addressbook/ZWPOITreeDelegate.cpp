@@ -348,6 +348,7 @@ void ZWPOITreeDelegate::checkRow(const QModelIndex &item)
         else if (!m_syncCategoryList.contains(key))
             m_syncCategoryList.append(key);
     }
+    QList<QModelIndex> marked;
     for (int i = 0; i < children; ++i) {
         const QModelIndex child = rows->index(i, 0, item);
         if (view->checkState(child) != Qt::Unchecked)
@@ -357,8 +358,9 @@ void ZWPOITreeDelegate::checkRow(const QModelIndex &item)
             m_unsyncList.removeAll(childKey);
         else
             m_syncList.append(childKey);
-        view->setCheckState(child, Qt::Checked);
+        marked << child;
     }
+    view->setCheckStates(marked, Qt::Checked);
     view->setExpanded(item, true);
     if (view->itemType(item) == ZWTreeWidget::ET_CategoryItem) {
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]set POIs of category sync to 1item->data(0,ZWTreeWidget::EPC_IndexRole)");
@@ -409,6 +411,7 @@ void ZWPOITreeDelegate::uncheckRow(const QModelIndex &item)
         m_syncCategoryList.removeAll(key);
     else if (children > 0 && !m_unsyncCategoryList.contains(key))
         m_unsyncCategoryList.append(key);
+    QList<QModelIndex> unmarked;
     for (int i = 0; i < children; ++i) {
         const QModelIndex child = rows->index(i, 0, item);
         if (view->checkState(child) != Qt::Checked)
@@ -418,8 +421,9 @@ void ZWPOITreeDelegate::uncheckRow(const QModelIndex &item)
             m_syncList.removeAll(childKey);
         else
             m_unsyncList.append(childKey);
-        view->setCheckState(child, Qt::Unchecked);
+        unmarked << child;
     }
+    view->setCheckStates(unmarked, Qt::Unchecked);
     view->setExpanded(item, true);
     if (view->itemType(item) == ZWTreeWidget::ET_CategoryItem) {
         WriteLog(1, "[ZWPOITreeDelegate][editorEvent]item->data(0,ZWTreeWidget::EPC_IndexRole)");

@@ -251,10 +251,11 @@ void ZWTreeModel::forgetHidden(const Node *node)
     m_hidden.erase(std::remove_if(m_hidden.begin(), m_hidden.end(), under), m_hidden.end());
 }
 
-void ZWTreeModel::remove(Node *node)
+ZWTreeModel::Nodes ZWTreeModel::take(Node *node)
 {
+    Nodes taken;
     if (!node || node == root())
-        return;
+        return taken;
     forgetHidden(node);
     Node *from = node->parent;
     const bool visible = exposed(node);
@@ -265,20 +266,20 @@ void ZWTreeModel::remove(Node *node)
         from->shown.erase(from->shown.begin() + qsizetype(at));
         renumber(from, at);
     }
-    from->children.erase(std::find_if(from->children.begin(), from->children.end(),
-                                      [node](const std::unique_ptr<Node> &n) { return n.get() == node; }));
+    const auto it = std::find_if(from->children.begin(), from->children.end(),
+                                 [node](const std::unique_ptr<Node> &n) { return n.get() == node; });
+    taken.push_back(std::move(*it));
+    from->children.erase(it);
+    node->pos = -1;
     if (visible)
         endRemoveRows();
+    return taken;
 }
 
-void ZWTreeModel::remove(const std::vector<Node *> &nodes)
+ZWTreeModel::Nodes ZWTreeModel::take(const std::vector<Node *> &nodes)
 {
-    if (nodes.empty())
-        return;
-    if (nodes.size() == 1) {
-        remove(nodes.front());
-        return;
-    }
+    if (nodes.size() <= 1)
+        return take(nodes.empty() ? nullptr : nodes.front());
     const std::unordered_set<const Node *> going(nodes.cbegin(), nodes.cend());
     const auto isGoing = [&going](const Node *n) {
         for (; n; n = n->parent)
@@ -286,8 +287,7 @@ void ZWTreeModel::remove(const std::vector<Node *> &nodes)
                 return true;
         return false;
     };
-    // Freed once the persistent indexes have let go of them.
-    Nodes freed;
+    Nodes taken;
     relayout([&] {
         m_hidden.erase(std::remove_if(m_hidden.begin(), m_hidden.end(), isGoing), m_hidden.end());
         std::unordered_set<Node *> parents;
@@ -298,14 +298,15 @@ void ZWTreeModel::remove(const std::vector<Node *> &nodes)
             Nodes kept;
             kept.reserve(parent->children.size());
             for (auto &child : parent->children)
-                (going.count(child.get()) ? freed : kept).push_back(std::move(child));
+                (going.count(child.get()) ? taken : kept).push_back(std::move(child));
             parent->children = std::move(kept);
             reshow(parent);
         }
         // Their indexes, asked for after the change, find nothing.
-        for (const auto &node : freed)
+        for (const auto &node : taken)
             node->pos = -1;
     });
+    return taken;
 }
 
 void ZWTreeModel::move(Node *node, Node *parent)
@@ -376,6 +377,31 @@ void ZWTreeModel::setCheckState(Node *node, std::optional<Qt::CheckState> state)
     const QModelIndex cell = indexOf(node, SyncColumn);
     if (cell.isValid())
         emit dataChanged(cell, cell, {Qt::CheckStateRole, Qt::TextAlignmentRole});
+}
+
+void ZWTreeModel::setCheckStates(const std::vector<Node *> &nodes, Qt::CheckState state)
+{
+    if (nodes.size() == 1) {
+        setCheckState(nodes.front(), state);
+        return;
+    }
+    // The shown rows of each level, first and last.
+    std::vector<std::pair<Node *, std::pair<int, int>>> spans;
+    for (Node *node : nodes) {
+        node->check = state;
+        if (!exposed(node))
+            continue;
+        auto span = std::find_if(spans.begin(), spans.end(), [node](const auto &s) { return s.first == node->parent; });
+        if (span == spans.end())
+            spans.push_back({node->parent, {node->pos, node->pos}});
+        else
+            span->second = {qMin(span->second.first, node->pos), qMax(span->second.second, node->pos)};
+    }
+    for (const auto &[parent, rows] : spans) {
+        const QModelIndex at = parent == root() ? QModelIndex() : indexOf(parent);
+        emit dataChanged(index(rows.first, SyncColumn, at), index(rows.second, SyncColumn, at),
+                         {Qt::CheckStateRole, Qt::TextAlignmentRole});
+    }
 }
 
 void ZWTreeModel::changed(Node *node)

@@ -122,10 +122,11 @@ public:
     // (after the rows of the same name). The parent must be shown. Returns
     // the node, which the model owns.
     Node *insert(std::unique_ptr<Node> node, Node *parent = nullptr);
-    // Removes node and what is under it.
-    void remove(Node *node);
-    // Removes every node of nodes (and what is under each) in one change.
-    void remove(const std::vector<Node *> &nodes);
+    // Takes node and what is under it out of the model; the caller owns
+    // what is returned (freeing a large part of a book takes a while).
+    Nodes take(Node *node);
+    // Takes every node of nodes (and what is under each) out in one change.
+    Nodes take(const std::vector<Node *> &nodes);
     // Moves node under parent (the top level when null), at its place.
     void move(Node *node, Node *parent);
     // Sets a value of node (a name moves the row to its place); true when
@@ -133,6 +134,9 @@ public:
     bool setValue(Node *node, int role, const QVariant &value);
     // Sets the check state of node; nothing set: none shown.
     void setCheckState(Node *node, std::optional<Qt::CheckState> state);
+    // Sets the check state of every node of nodes, reported as one change
+    // per level (the view repaints what it shows, not row by row).
+    void setCheckStates(const std::vector<Node *> &nodes, Qt::CheckState state);
     // Reports a change of node's values that were set on it directly.
     void changed(Node *node);
     // Runs edit on every node, hidden or not, and reports the change of

@@ -289,7 +289,7 @@ QModelIndex ZWTreeWidget::addCategoryItem(const QVariant &id, const QVariant &na
 
 void ZWTreeWidget::removeItem(const QModelIndex &item)
 {
-    m_model->remove(m_model->nodeOf(item));
+    discard(m_model->take(m_model->nodeOf(item)));
 }
 
 void ZWTreeWidget::removeItems(const QList<QModelIndex> &items)
@@ -299,7 +299,10 @@ void ZWTreeWidget::removeItems(const QList<QModelIndex> &items)
     for (const QModelIndex &item : items)
         if (Node *node = m_model->nodeOf(item))
             nodes.push_back(node);
-    m_model->remove(nodes);
+    // The rows go with their selection: none of it is carried over the
+    // change.
+    selectionModel()->clearSelection();
+    discard(m_model->take(nodes));
 }
 
 QModelIndex ZWTreeWidget::moveItem(const QModelIndex &item, const QModelIndex &category)
@@ -329,6 +332,16 @@ void ZWTreeWidget::renumberCategories(const QList<int> &deleted)
             return;
         node.setValue(role, renumbered(id));
     });
+}
+
+void ZWTreeWidget::setCheckStates(const QList<QModelIndex> &items, Qt::CheckState state)
+{
+    std::vector<Node *> nodes;
+    nodes.reserve(size_t(items.size()));
+    for (const QModelIndex &item : items)
+        if (Node *node = m_model->nodeOf(item))
+            nodes.push_back(node);
+    m_model->setCheckStates(nodes, state);
 }
 
 std::optional<Qt::CheckState> ZWTreeWidget::checkState(const QModelIndex &item) const
@@ -492,6 +505,13 @@ void ZWTreeWidget::discard(std::unique_ptr<ZWTreeModel::Book> book)
     QThread *freer = QThread::create([held] { held->reset(); });
     connect(freer, &QThread::finished, freer, &QObject::deleteLater);
     freer->start();
+}
+
+void ZWTreeWidget::discard(ZWTreeModel::Nodes nodes)
+{
+    auto book = std::make_unique<ZWTreeModel::Book>();
+    book->adopt(std::move(nodes));
+    discard(std::move(book));
 }
 
 void ZWTreeWidget::setupModel(QString filter)

@@ -141,7 +141,8 @@ public:
     QModelIndex addCategoryItem(const QVariant &id, const QVariant &name, const QVariant &memo);
     // Takes item (a category with its POIs) out of the tree.
     void removeItem(const QModelIndex &item);
-    // Takes every row of items out of the tree, in one change.
+    // Takes every row of items out of the tree, in one change; the
+    // selection is cleared first.
     void removeItems(const QList<QModelIndex> &items);
     // Moves a POI row under category (the top level when invalid); its new
     // item.
@@ -154,6 +155,8 @@ public:
     // The check state of the "Sync" column; none when it was never set.
     std::optional<Qt::CheckState> checkState(const QModelIndex &item) const;
     void setCheckState(const QModelIndex &item, Qt::CheckState state);
+    // The same for every row of items, in one change.
+    void setCheckStates(const QList<QModelIndex> &items, Qt::CheckState state);
 
     // One role's value of item: invalid for no row or a role that is not
     // one of the POI (0x1030-0x103C) or category (0x1021-0x1023) roles of
@@ -284,6 +287,7 @@ private:
     void endFill(std::unique_ptr<ZWTreeModel::Book> book);
     // Frees the rows of an old book: a large one off the GUI thread.
     static void discard(std::unique_ptr<ZWTreeModel::Book> book);
+    static void discard(ZWTreeModel::Nodes nodes);
     // Runs work now, or once the pending read's rows are in.
     void whenFilled(std::function<void()> work);
     // Opens every category, as expandAll shows the tree, without reporting

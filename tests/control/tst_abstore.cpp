@@ -5,6 +5,7 @@
 // identity and the library time stamp. Fixtures are sqlite3 scripts, results
 // are read with the sqlite3 shell.
 #include "abtest.h"
+#include "ZWDBSetup.h"
 #include "zepAddress.h"
 #include "zepAddressRecord.h"
 #include "zwtest.h"
@@ -48,6 +49,40 @@ zepAddressRecord deviceEntry(const QString &state)
     r.latitude = 46.8123456;
     r.longitude = -71.2098765;
     return r;
+}
+
+// The book of the deletion tests: categories C1..C5 (ids 1..5) and POIs
+// P1..P10, each a master row and a copy for "SNA", POI i in category
+// kDeletionCategoryOf[i - 1] (0: none).
+constexpr int kDeletionCategories = 5;
+constexpr int kDeletionPOIs = 10;
+constexpr int kDeletionCategoryOf[kDeletionPOIs] = {0, 1, 1, 2, 3, 3, 3, 4, 5, 0};
+
+QByteArray deletionBook()
+{
+    QByteArray sql;
+    for (int c = 1; c <= kDeletionCategories; ++c)
+        sql += "insert into poicategories values(" + QByteArray::number(c) + ", 'C" + QByteArray::number(c)
+               + "', '', 0);\n";
+    for (int id = 1; id <= kDeletionPOIs; ++id) {
+        Row row;
+        row.id = id;
+        row.name = QStringLiteral("P%1").arg(id);
+        row.category = kDeletionCategoryOf[id - 1];
+        Row copy = row;
+        copy.sn = QStringLiteral("SNA");
+        sql += row.sql() + copy.sql();
+    }
+    return sql;
+}
+
+// Ids of a comma-separated list.
+QList<QVariant> idsOf(const QString &list)
+{
+    QList<QVariant> ids;
+    for (const QString &id : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << id.toInt();
+    return ids;
 }
 
 } // namespace
@@ -519,6 +554,168 @@ private slots:
         QVERIFY(ab.mgr->deletePOICategory(category, kConnection));
         QCOMPARE(ab.run("select id, pnd from deletemust order by id, pnd;"), records);
         QCOMPARE(ab.run("select count(*) from addressbooks where needDelete != 0;"), QByteArray("0"));
+    }
+
+    // Several POIs and categories deleted at once, in one transaction:
+    // exactly those POIs and the POIs of those categories go from every
+    // serial, each recorded for every registered device; every other POI
+    // keeps its category; the category ids stay contiguous, whatever the
+    // order the categories come in.
+    void deleteEntries_data()
+    {
+        QTest::addColumn<QString>("pois");
+        QTest::addColumn<QString>("categories");
+        QTest::newRow("one category") << "" << "2";
+        QTest::newRow("two categories, the lower first") << "" << "1,3";
+        QTest::newRow("two categories, the higher first") << "" << "3,1";
+        QTest::newRow("the last and the first") << "" << "5,1";
+        QTest::newRow("POIs only") << "1,5" << "";
+        QTest::newRow("POIs and categories") << "1,8" << "3,1";
+        QTest::newRow("everything") << "1,10" << "1,2,3,4,5";
+    }
+    void deleteEntries()
+    {
+        QFETCH(QString, pois);
+        QFETCH(QString, categories);
+        ABRig ab;
+        ab.setDevices({QStringLiteral("SNA"), QStringLiteral("SNB")});
+        QVERIFY(ab.run(deletionBook() + "select 1;") == "1");
+        const QList<QVariant> poiIds = idsOf(pois);
+        const QList<QVariant> categoryIds = idsOf(categories);
+        QVERIFY(ab.mgr->deleteEntries(poiIds, categoryIds, kConnection));
+
+        // What goes, worked out here.
+        QStringList left;
+        QStringList recorded;
+        for (int id = 1; id <= kDeletionPOIs; ++id) {
+            const int category = kDeletionCategoryOf[id - 1];
+            const QString name = QStringLiteral("P%1").arg(id);
+            if (poiIds.contains(id) || categoryIds.contains(category)) {
+                recorded << name + QStringLiteral("|SNA") << name + QStringLiteral("|SNB");
+                continue;
+            }
+            for (const char *sn : {"1", "SNA"})
+                left << QStringLiteral("%1|%2|%3").arg(name, QLatin1String(sn),
+                                                      category ? QStringLiteral("C%1").arg(category) : QString());
+        }
+        QStringList keptCategories;
+        for (int c = 1; c <= kDeletionCategories; ++c)
+            if (!categoryIds.contains(c))
+                keptCategories << QStringLiteral("%1:C%2").arg(keptCategories.size() + 1).arg(c);
+        left.sort();
+        recorded.sort();
+        const auto lines = [&ab](const QByteArray &sql) {
+            QStringList out = QString::fromUtf8(ab.run(sql)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            out.sort();
+            return out;
+        };
+        QCOMPARE(lines("select a.name || '|' || a.SN || '|' || coalesce(c.name, '') from addressbooks a left join "
+                       "poicategories c on c.id = a.poicategory;"),
+                 left);
+        QCOMPARE(ab.run("select count(*) from addressbooks where poicategory <> 0 and poicategory not in (select id "
+                        "from poicategories);"),
+                 QByteArray("0"));
+        QCOMPARE(QString::fromUtf8(ab.run("select group_concat(id || ':' || name, ' ') from (select * from "
+                                          "poicategories order by id);")),
+                 keptCategories.join(QLatin1Char(' ')));
+        QCOMPARE(lines("select name || '|' || pnd from deletemust;"), recorded);
+    }
+
+    // A statement the store refuses leaves the book as it was: no row gone,
+    // no record, no id renumbered.
+    void deleteEntriesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("trigger");
+        QTest::newRow("a record") << QByteArray("create trigger no before insert on deletemust when new.id = 7 begin "
+                                                "select raise(abort, 'no'); end;");
+        QTest::newRow("a row") << QByteArray("create trigger no before delete on addressbooks when old.id = 9 begin "
+                                             "select raise(abort, 'no'); end;");
+        QTest::newRow("the renumbering") << QByteArray("create trigger no before update of poicategory on "
+                                                       "addressbooks begin select raise(abort, 'no'); end;");
+    }
+    void deleteEntriesRefused()
+    {
+        QFETCH(QByteArray, trigger);
+        ABRig ab;
+        ab.setDevices({QStringLiteral("SNA")});
+        QVERIFY(ab.run(deletionBook() + trigger + "select 1;") == "1");
+        const QByteArray before = ab.run(".dump");
+        QVERIFY(!ab.mgr->deleteEntries({1, 9}, {3, 1}, kConnection));
+        QCOMPARE(ab.run(".dump"), before);
+        QVERIFY(ZWDBProxy::lastFailedWrite().isValid());
+    }
+
+    // The deleting process killed at each of its writes, its pages in the
+    // file and its journal beside it: the book read back afterwards is the
+    // one before, whole; run to its end, the one the same deletion leaves
+    // in this process.
+    void deletionKilledAtEachWrite()
+    {
+        QTemporaryDir dir;
+        const QString pristine = dir.filePath(QStringLiteral("pristine.db"));
+        const QByteArray schema = addressDBStatements().join(QStringLiteral(";\n")).toUtf8() + ";\n";
+        QVERIFY(sqlite3(pristine, schema + deletionBook() + "select 1;") == "1");
+        const QByteArray before = sqlite3(pristine, ".dump");
+        const QString pois = QStringLiteral("1,8");
+        const QString categories = QStringLiteral("3,1");
+        const QString serials = QStringLiteral("SNA,SNB");
+        // Runs the child on a fresh copy; what it printed.
+        const QString book = dir.filePath(QStringLiteral("kill_AB.db"));
+        const auto runChild = [&](int stop) {
+            QFile::remove(book);
+            QFile::remove(book + QStringLiteral("-journal"));
+            if (!QFile::copy(pristine, book))
+                return QByteArray("<no copy>");
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZW_PROGRAM_DIR"), dir.path());
+            child.setProcessEnvironment(env);
+            child.start(zwtest::path("ZW_DELETE_ENTRIES_CHILD"),
+                        {book, QString::number(stop), pois, categories, serials});
+            if (!child.waitForStarted())
+                return QByteArray("<not started>");
+            QByteArray out;
+            const QByteArray until = stop > 0 ? "inside\n" : "done";
+            while (!out.contains(until) && child.waitForReadyRead(30000))
+                out += child.readAllStandardOutput();
+            if (stop > 0)
+                child.kill();
+            child.waitForFinished(30000);
+            return out + child.readAllStandardOutput() + child.readAllStandardError();
+        };
+        const QByteArray whole = runChild(0);
+        QVERIFY2(whole.contains("done "), whole.constData());
+        const int writes = whole.mid(whole.indexOf("done ") + 5).trimmed().toInt();
+        QVERIFY(writes > 20);
+        const QByteArray after = sqlite3(book, ".dump");
+        QVERIFY(after != before);
+
+        // The same deletion in this process.
+        {
+            const QString here = dir.filePath(QStringLiteral("here_AB.db"));
+            QVERIFY(QFile::copy(pristine, here));
+            const QString connection = QStringLiteral("here_AB");
+            {
+                QSqlDatabase db;
+                QVERIFY(!ZWDBProxy::openDatabase(here, &db, connection).isValid());
+            }
+            QVERIFY(ZWCtrlMgr::deleteEntries({1, 8}, {3, 1}, serials.split(QLatin1Char(',')), connection));
+            ZWDBProxy::removeDatabase(connection);
+            QCOMPARE(sqlite3(here, ".dump"), after);
+        }
+
+        // Every write up to the third, then one in four, and the last one.
+        QList<int> stops{1, 2, 3};
+        for (int stop = 7; stop < writes; stop += 4)
+            stops << stop;
+        stops << writes;
+        for (const int stop : std::as_const(stops)) {
+            const QByteArray out = runChild(stop);
+            QVERIFY2(out.contains("inside"), qPrintable(QStringLiteral("%1: %2").arg(stop).arg(QString::fromUtf8(out))));
+            QVERIFY2(QFileInfo(book + QStringLiteral("-journal")).size() > 0, qPrintable(QString::number(stop)));
+            QCOMPARE(sqlite3(book, "pragma integrity_check;"), QByteArray("ok"));
+            QCOMPARE(sqlite3(book, ".dump"), before);
+        }
     }
 
     void removeDevice()
