@@ -441,6 +441,26 @@ public:
         tree()->setFocus();
         QTest::keyClick(tree(), Qt::Key_Delete);
     }
+    // The row made current and deleted (the box answered yes).
+    void deleteRow(const QModelIndex &row) const
+    {
+        tree()->setCurrentIndex(row);
+        page()->deletePOI();
+    }
+    // The longest stop from Enter and input right after it until the pass
+    // is done; the box emptied afterwards, untimed.
+    qint64 afterEnter(const std::string &what, const std::function<void()> &input)
+    {
+        typeSearch(kSearch);
+        settle();
+        const qint64 gap = time(what, [&] {
+            enter();
+            input();
+        });
+        emptySearch();
+        settle();
+        return gap;
+    }
 
 private:
     Watchdog *m_watchdog;
@@ -522,29 +542,9 @@ const std::vector<Action> &actions()
              }, [&] { return emptied; });
          }},
         {"click after Enter", Both,
-         [](PageSteps &s, const std::string &what) {
-             s.typeSearch(kSearch);
-             s.settle();
-             const qint64 gap = s.time(what, [&] {
-                 s.enter();
-                 s.click(QPoint(80, 5));
-             });
-             s.emptySearch();
-             s.settle();
-             return gap;
-         }},
+         [](PageSteps &s, const std::string &what) { return s.afterEnter(what, [&] { s.click(QPoint(80, 5)); }); }},
         {"scroll after Enter", Both,
-         [](PageSteps &s, const std::string &what) {
-             s.typeSearch(kSearch);
-             s.settle();
-             const qint64 gap = s.time(what, [&] {
-                 s.enter();
-                 s.wheel();
-             });
-             s.emptySearch();
-             s.settle();
-             return gap;
-         }},
+         [](PageSteps &s, const std::string &what) { return s.afterEnter(what, [&] { s.wheel(); }); }},
         {"Ctrl+A", Both,
          [](PageSteps &s, const std::string &what) {
              s.tree()->setFocus();
@@ -569,20 +569,14 @@ const std::vector<Action> &actions()
              const QModelIndex entry = s.someEntry(1);
              if (!entry.isValid())
                  return qint64(-1);
-             return s.time(what, [&] {
-                 s.tree()->setCurrentIndex(entry);
-                 s.page()->deletePOI();
-             });
+             return s.time(what, [&] { s.deleteRow(entry); });
          }},
         {"delete category", CategoriesOnly,
          [](PageSteps &s, const std::string &what) {
              const QModelIndex category = s.firstTop(true);
              if (!category.isValid())
                  return qint64(-1);
-             return s.time(what, [&] {
-                 s.tree()->setCurrentIndex(category);
-                 s.page()->deletePOI();
-             });
+             return s.time(what, [&] { s.deleteRow(category); });
          }},
         // A key at once after a category's deletion (which may leave a
         // refill going).
@@ -594,8 +588,7 @@ const std::vector<Action> &actions()
              s.searchLine()->clear();
              s.settle();
              const qint64 gap = s.time(what, [&] {
-                 s.tree()->setCurrentIndex(category);
-                 s.page()->deletePOI();
+                 s.deleteRow(category);
                  QTest::keyClick(s.searchLine(), 'P');
              });
              s.searchLine()->clear();

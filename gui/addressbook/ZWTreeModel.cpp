@@ -251,11 +251,8 @@ void ZWTreeModel::forgetHidden(const Node *node)
     m_hidden.erase(std::remove_if(m_hidden.begin(), m_hidden.end(), under), m_hidden.end());
 }
 
-ZWTreeModel::Nodes ZWTreeModel::take(Node *node)
+std::unique_ptr<ZWTreeModel::Node> ZWTreeModel::detach(Node *node)
 {
-    Nodes taken;
-    if (!node || node == root())
-        return taken;
     forgetHidden(node);
     Node *from = node->parent;
     const bool visible = exposed(node);
@@ -268,11 +265,19 @@ ZWTreeModel::Nodes ZWTreeModel::take(Node *node)
     }
     const auto it = std::find_if(from->children.begin(), from->children.end(),
                                  [node](const std::unique_ptr<Node> &n) { return n.get() == node; });
-    taken.push_back(std::move(*it));
+    std::unique_ptr<Node> taken = std::move(*it);
     from->children.erase(it);
     node->pos = -1;
     if (visible)
         endRemoveRows();
+    return taken;
+}
+
+ZWTreeModel::Nodes ZWTreeModel::take(Node *node)
+{
+    Nodes taken;
+    if (node && node != root())
+        taken.push_back(detach(node));
     return taken;
 }
 
@@ -312,26 +317,8 @@ ZWTreeModel::Nodes ZWTreeModel::take(const std::vector<Node *> &nodes)
 void ZWTreeModel::move(Node *node, Node *parent)
 {
     Node *to = parent ? parent : root();
-    if (!node || node->parent == to)
-        return;
-    Node *from = node->parent;
-    forgetHidden(node);
-    const bool visible = exposed(node);
-    if (visible)
-        beginRemoveRows(parentIndex(node), node->pos, node->pos);
-    if (!node->hidden && node->pos >= 0) {
-        const size_t at = size_t(node->pos);
-        from->shown.erase(from->shown.begin() + qsizetype(at));
-        renumber(from, at);
-    }
-    const auto it = std::find_if(from->children.begin(), from->children.end(),
-                                 [node](const std::unique_ptr<Node> &n) { return n.get() == node; });
-    std::unique_ptr<Node> taken = std::move(*it);
-    from->children.erase(it);
-    node->pos = -1;
-    if (visible)
-        endRemoveRows();
-    insert(std::move(taken), to);
+    if (node && node != root() && node->parent != to)
+        insert(detach(node), to);
 }
 
 bool ZWTreeModel::setValue(Node *node, int role, const QVariant &value)

@@ -205,6 +205,9 @@ private:
     void relayout(const std::function<void()> &change);
     // Drops node and what is under it from the hidden list.
     void forgetHidden(const Node *node);
+    // Takes node (not the root) out of its parent's rows, reported as a
+    // removal; the caller owns it.
+    std::unique_ptr<Node> detach(Node *node);
 
     std::unique_ptr<Book> m_book;
     std::vector<Node *> m_hidden;

@@ -11,34 +11,13 @@
 // small for them), the journal synced first. With <stop> 0 it runs to the
 // end and prints "done <rows written>".
 #include "ZWCtrlMgr.h"
-#include "ZWDBConnection.h"
+#include "zwstopatwrite.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 
 namespace {
-int g_writes = 0;
-int g_stopAt = 0;
-
-void onWrite(void *, int, const char *, const char *, sqlite3_int64)
-{
-    if (++g_writes != g_stopAt)
-        return;
-    std::printf("inside\n");
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
-}
-
 QList<QVariant> ids(const char *list)
 {
     QList<QVariant> out;
@@ -56,17 +35,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString connection = QStringLiteral("kill_AB");
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    ZWDBConnection::noteOwner(connection);
-    db.setDatabaseName(QFile::decodeName(argv[1]));
-    if (!db.open()) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(db.lastError().text()));
+    if (!zwtest::openStoppingBook(connection, argv[1], atoi(argv[2])))
         return 2;
-    }
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = 1"));
-    g_stopAt = atoi(argv[2]);
-    auto *handle = *static_cast<sqlite3 **>(db.driver()->handle().data());
-    sqlite3_update_hook(handle, onWrite, nullptr);
     std::printf("ready\n");
     std::fflush(stdout);
     const QStringList serials = QString::fromLatin1(argv[5]).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -74,7 +44,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the deletion failed\n");
         return 1;
     }
-    std::printf("done %d\n", g_writes);
+    std::printf("done %d\n", zwtest::rowsWritten());
     std::fflush(stdout);
     return 0;
 }

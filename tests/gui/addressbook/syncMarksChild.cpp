@@ -10,35 +10,12 @@
 // its last write and waits there to be killed: its pages are in the file
 // by then (a page cache too small for them), the journal synced first.
 #include "ZWCtrlMgr.h"
-#include "ZWDBConnection.h"
 #include "ZWSyncPush.h"
+#include "zwstopatwrite.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
-
-#include <sqlite3.h>
 
 #include <cstdio>
-
-namespace {
-int g_writes = 0;
-int g_stopAt = 0;
-
-void onWrite(void *, int, const char *, const char *, sqlite3_int64)
-{
-    if (++g_writes != g_stopAt)
-        return;
-    std::printf("inside\n");
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -48,23 +25,14 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString connection = QStringLiteral("marks_AB");
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    ZWDBConnection::noteOwner(connection);
-    db.setDatabaseName(QFile::decodeName(argv[1]));
-    if (!db.open()) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(db.lastError().text()));
-        return 2;
-    }
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = 1"));
-    const QString serial = QString::fromLocal8Bit(argv[2]);
     const int rows = atoi(argv[3]);
     const int group = atoi(argv[4]);
     // Each mark writes its row and adds its record (a new book has none to
     // replace): two writes.
     const int stop = atoi(argv[5]);
-    g_stopAt = stop > 0 ? stop * group * 2 : 0;
-    auto *handle = *static_cast<sqlite3 **>(db.driver()->handle().data());
-    sqlite3_update_hook(handle, onWrite, nullptr);
+    if (!zwtest::openStoppingBook(connection, argv[1], stop > 0 ? stop * group * 2 : 0))
+        return 2;
+    const QString serial = QString::fromLocal8Bit(argv[2]);
     ZWCtrlMgr::SyncStore store(nullptr, connection);
     std::printf("ready\n");
     std::fflush(stdout);
