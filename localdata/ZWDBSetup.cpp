@@ -101,6 +101,12 @@ QStringList addressDBIndexStatements()
     return {
         QStringLiteral("create index if not exists addressbooks_id on addressbooks(id)"),
         QStringLiteral("create index if not exists addressbooks_uid on addressbooks(uid)"),
+        // A category's rows: the tree's fill, a category's Sync mark and
+        // its deletion select or change them by it.
+        QStringLiteral("create index if not exists addressbooks_category on addressbooks(poicategory)"),
+        // The rows awaiting validation, counted whenever the page's
+        // selection changes after a change of the book.
+        QStringLiteral("create index if not exists addressbooks_validate on addressbooks(needValidate)"),
         QStringLiteral("create index if not exists deletemust_uid on deletemust(uid)"),
     };
 }

@@ -147,11 +147,14 @@ void ZWAddressBookWidget::deletePOI()
         }
         // Every POI row of the selection, every record for the units and
         // the renumbering in one transaction, on a worker: the window goes
-        // on painting meanwhile.
+        // on painting meanwhile, all but the tree, whose paint reads each
+        // shown row's validation state from the store that the transaction
+        // holds until it commits.
         bool stored = false;
         QSqlError failure;
         const QString connection = m_connectionName;
         ZWCtrlMgr *ctrl = m_ctrl;
+        m_tree->viewport()->setUpdatesEnabled(false);
         runOffWindow([&] {
             stored = ctrl->deleteEntries(pois, categories, connection);
             if (!stored)
@@ -159,6 +162,7 @@ void ZWAddressBookWidget::deletePOI()
         });
         if (!self)
             return;
+        m_tree->viewport()->setUpdatesEnabled(true);
         if (stored) {
             // The categories a POI left, to be unchecked once empty.
             QSet<QModelIndex> emptied;

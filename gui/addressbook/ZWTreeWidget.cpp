@@ -328,9 +328,8 @@ void ZWTreeWidget::renumberCategories(const QList<int> &deleted)
     m_model->edit([&](Node &node) {
         const int role = node.type == ET_CategoryItem ? int(EPC_IndexRole) : int(EP_CategoryPoiRole);
         const QVariant id = node.value(role);
-        if (!id.isValid() || id.toInt() <= 0)
-            return;
-        node.setValue(role, renumbered(id));
+        if (id.isValid() && id.toInt() > below.front())
+            node.setValue(role, renumbered(id));
     });
 }
 

@@ -260,8 +260,9 @@ private slots:
             QVERIFY(!ZWDBProxy::initAddresDBEX(QStringLiteral("dave_AB")).isValid());
         }
         QCOMPARE(sqlite3(file, "select name, tbl_name from sqlite_master where type = 'index' and name not like 'sqlite%' order by name;"),
-                 QByteArray("addressbooks_id|addressbooks\naddressbooks_uid|addressbooks\ndeletemust_uid|deletemust\n"
-                            "syncseen_key|syncseen\n"));
+                 QByteArray("addressbooks_category|addressbooks\naddressbooks_id|addressbooks\n"
+                            "addressbooks_uid|addressbooks\naddressbooks_validate|addressbooks\n"
+                            "deletemust_uid|deletemust\nsyncseen_key|syncseen\n"));
         QCOMPARE(sqlite3(file, "pragma integrity_check;"), QByteArray("ok\n"));
         if (earlierFile) {
             QCOMPARE(sqlite3(file, rows), before);
@@ -273,6 +274,14 @@ private slots:
             while (proxy.m_query.next())
                 serials << proxy.value(QStringLiteral("SN")).toString();
             QCOMPARE(serials, (QStringList{"1", "Z9", "0A"}));
+            // And those of one category likewise.
+            ZWDBProxy byCategory(QStringLiteral("dave_AB"));
+            QVERIFY(byCategory.ExecSQL(QStringLiteral("update addressbooks set poicategory = 7")));
+            byCategory.Select(QStringLiteral("addressbooks"), QStringLiteral("poicategory"), 7);
+            QStringList inCategory;
+            while (byCategory.m_query.next())
+                inCategory << byCategory.value(QStringLiteral("id")).toString() + byCategory.value(QStringLiteral("SN")).toString();
+            QCOMPARE(inCategory, (QStringList{"21", "11", "2Z9", "20A"}));
         }
         ZWDBProxy::removeDatabase(QStringLiteral("dave_AB"));
     }
