@@ -132,7 +132,8 @@ private slots:
             zwSqlite3(book(QStringLiteral("tester")), "select SN, name, needValidate, sync from addressbooks order by SN;");
         QCOMPARE(out.isEmpty() ? QStringList() : QString::fromUtf8(out).split(QLatin1Char('\n')), rows);
         ZWTreeWidget *tree = page->tree();
-        QCOMPARE(tree->currentItem().siblingAtColumn(1).data().toString() == name, accepted);
+        QCOMPARE(tree->currentItem().isValid() && tree->currentItem().siblingAtColumn(1).data().toString() == name,
+                 accepted);
     }
 };
 

@@ -418,6 +418,8 @@ private slots:
         {
             Run run;
             QVERIFY(run.go());
+            // What the unit holds, as the run knows it.
+            QCOMPARE(run.flow->deviceEntryCount(), entries);
         }
         // Entry i of the store in category i mod (categories + 1), 0 meaning
         // none.
@@ -542,16 +544,20 @@ private slots:
         tree->setupModel();
         QCOMPARE(rowNames(tree), shown);
 
-        // The next Sync takes exactly those entries off the unit.
+        // The next Sync takes exactly those entries off the unit, and knows
+        // how many it leaves there.
+        int counted = -1;
         {
             Run run;
             QVERIFY(run.go());
+            counted = run.flow->deviceEntryCount();
         }
         bool read = false;
         QStringList onUnit;
         for (const zepAddressRecord &r : unit.read(&read))
             onUnit << r.name;
         QVERIFY(read);
+        QCOMPARE(counted, int(onUnit.size()));
         onUnit.sort();
         QStringList want;
         for (const QString &entry : entryNames)

@@ -388,12 +388,16 @@ private slots:
         const QString aside = root + QStringLiteral(".out");
         std::atomic<bool> movedAway{false};
         QThread *gui = QThread::currentThread();
+        int readsHere = 0;
         commandtest::LogHook hook([&](const QString &line) {
             // The first read is made off the GUI thread.
             if (disconnect && !movedAway && line.contains(QLatin1String("[readAddressBook]*******total size")))
                 movedAway = QDir().rename(root, aside);
             if (QThread::currentThread() != gui)
                 return;
+            // The unit's whole book, read on the GUI thread.
+            if (line.contains(QLatin1String("[readAddressBook]******readAddressBook*********")))
+                ++readsHere;
             // The run's progress dialog, made over the page.
             if (line.contains(QLatin1String("[SyncProgressbar][SyncProgressbar]")))
                 dialogOverPage = dialogOverPage || !f.page->findChildren<SyncProgressbar *>().isEmpty();
@@ -432,6 +436,9 @@ private slots:
                                                                + serial().toUtf8() + "';")),
                      totalpoi);
         QVERIFY(f.page->findChildren<SyncProgressbar *>().isEmpty());
+        // Neither the run nor its end (the count stored) reads the unit's
+        // book on the GUI thread.
+        QCOMPARE(readsHere, 0);
     }
 
     // The device cannot be read: the user is asked to connect it, and the
