@@ -418,10 +418,9 @@ namespace {
 // Reads the selected addressbooks rows that the tree shows (not those of
 // "Mexico") as POI rows under parent (the top level when null); marked:
 // one of them has sync 1. typeIds keeps the POI types looked up so far.
-void readRows(ZWDBProxy &pois, const QString &connection, ZWTreeModel::Nodes *into, bool *marked,
+void readRows(ZWCtrlMgr *ctrl, ZWDBProxy &pois, const QString &connection, ZWTreeModel::Nodes *into, bool *marked,
               QHash<QString, QVariant> *typeIds)
 {
-    ZWCtrlMgr *ctrl = ZWCtrlMgr::getInstance();
     // By position: a look-up by name copies the whole record each time.
     const QSqlRecord record = pois.m_query.record();
     const auto at = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
@@ -463,8 +462,8 @@ void readRows(ZWDBProxy &pois, const QString &connection, ZWTreeModel::Nodes *in
 
 } // namespace
 
-std::unique_ptr<ZWTreeModel::Book> ZWTreeWidget::readBook(const QString &connection, const QString &sn,
-                                                         Qt::SortOrder order)
+std::unique_ptr<ZWTreeModel::Book> ZWTreeWidget::readBook(ZWCtrlMgr *ctrl, const QString &connection,
+                                                         const QString &sn, Qt::SortOrder order)
 {
     ZWTreeModel::Nodes tops;
     QHash<QString, QVariant> typeIds;
@@ -477,14 +476,14 @@ std::unique_ptr<ZWTreeModel::Book> ZWTreeWidget::readBook(const QString &connect
             categoryNode(id, categories.value(QStringLiteral("name")), categories.value(QStringLiteral("memo")));
         pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), id, QStringLiteral("SN"), sn);
         bool marked = false;
-        readRows(pois, connection, &category->children, &marked, &typeIds);
+        readRows(ctrl, pois, connection, &category->children, &marked, &typeIds);
         if (marked)
             category->check = Qt::Checked;
         tops.push_back(std::move(category));
     }
     pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), 0, QStringLiteral("SN"), sn);
     bool unused = false;
-    readRows(pois, connection, &tops, &unused, &typeIds);
+    readRows(ctrl, pois, connection, &tops, &unused, &typeIds);
     // Categories and POIs without one share the top level.
     ZWTreeModel::sortNodes(tops, order);
     for (const auto &top : tops)
@@ -548,15 +547,16 @@ void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
         const QString serial = fill->serial;
         const Qt::SortOrder order = fill->order;
         m_fill = std::move(fill);
-        endFill(readBook(m_connectionName, serial, order));
+        endFill(readBook(m_ctrlMgr, m_connectionName, serial, order));
         return;
     }
     // A large book is read on a thread of its own (with its own clone of
     // the connection), which frees the old rows first.
     auto rows = std::make_shared<std::unique_ptr<ZWTreeModel::Book>>(std::move(old));
-    QThread *reader = QThread::create([rows, connection = m_connectionName, sn = fill->serial, order = fill->order] {
+    QThread *reader = QThread::create([rows, ctrl = m_ctrlMgr, connection = m_connectionName, sn = fill->serial,
+                                       order = fill->order] {
         rows->reset();
-        *rows = readBook(connection, sn, order);
+        *rows = readBook(ctrl, connection, sn, order);
     });
     const quint64 generation = fill->generation;
     connect(reader, &QThread::finished, this, [this, rows, generation] {
@@ -633,7 +633,7 @@ void ZWTreeWidget::setupModel_POIsInRoot(QString SNcloumn)
         ZWTreeModel::Nodes rows;
         QHash<QString, QVariant> typeIds;
         bool unused = false;
-        readRows(pois, m_connectionName, &rows, &unused, &typeIds);
+        readRows(m_ctrlMgr, pois, m_connectionName, &rows, &unused, &typeIds);
         for (auto &row : rows) {
             WriteLog(1, "[ZWTreeWidget][setupModel_POIsInRoot]name = %s", logText(row->name()).constData());
             m_model->insert(std::move(row));

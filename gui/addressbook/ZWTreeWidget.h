@@ -277,9 +277,10 @@ protected:
 private:
     // The rows of one fill and how far it is (ZWTreeWidget.cpp).
     struct Fill;
-    // The rows the tree shows of serial sn, in the tree's order.
-    static std::unique_ptr<ZWTreeModel::Book> readBook(const QString &connection, const QString &sn,
-                                                     Qt::SortOrder order);
+    // The rows the tree shows of serial sn, in the tree's order; any
+    // thread (ctrl's POI type look-ups go through connection's clone).
+    static std::unique_ptr<ZWTreeModel::Book> readBook(ZWCtrlMgr *ctrl, const QString &connection,
+                                                     const QString &sn, Qt::SortOrder order);
     // Begins a fill of the book's rows for filter, dropping a pending one;
     // offThread: a large book is read on a thread of its own.
     void beginFill(const QString &filter, bool offThread);
