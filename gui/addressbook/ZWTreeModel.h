@@ -119,8 +119,8 @@ public:
     const Nodes &tops() const;
 
     // Adds node under parent (the top level when null) at its place by name
-    // (after the rows of the same name). The parent must be shown. Returns
-    // the node, which the model owns.
+    // (after the rows of the same name); under a hidden category it shows
+    // when the category does. Returns the node, which the model owns.
     Node *insert(std::unique_ptr<Node> node, Node *parent = nullptr);
     // Takes node and what is under it out of the model; the caller owns
     // what is returned (freeing a large part of a book takes a while).
@@ -137,8 +137,6 @@ public:
     // Sets the check state of every node of nodes, reported as one change
     // per level (the view repaints what it shows, not row by row).
     void setCheckStates(const std::vector<Node *> &nodes, Qt::CheckState state);
-    // Reports a change of node's values that were set on it directly.
-    void changed(Node *node);
     // Runs edit on every node, hidden or not, and reports the change of
     // every row at once (one report per level); edit changes no name.
     void edit(const std::function<void(Node &)> &edit);
@@ -153,8 +151,6 @@ public:
     // The hidden nodes in the order hidden.
     const std::vector<Node *> &hiddenNodes() const { return m_hidden; }
 
-    // The order the rows keep (the view's sort calls sort()).
-    Qt::SortOrder order() const { return m_order; }
     // Whether the names of nodes stand in order (each level by itself).
     static bool inOrder(const Nodes &nodes, Qt::SortOrder order);
     // Orders nodes by name, stably (a level and what is under it).
@@ -203,6 +199,8 @@ private:
     // Runs change as one change of the layout: the persistent indexes
     // follow their nodes (a node no longer shown loses its index).
     void relayout(const std::function<void()> &change);
+    // Reports a change of node's values.
+    void changed(Node *node);
     // Drops node and what is under it from the hidden list.
     void forgetHidden(const Node *node);
     // Takes node (not the root) out of its parent's rows, reported as a

@@ -16,9 +16,9 @@
 //
 // A fill reads the rows and builds them in the tree's order before they go
 // in at once. setupModel reads them before it returns; refill, which the
-// tree's own construction, the refill after a Sync and after a failed
-// deletion use, reads a large book on a thread of its own and shows it
-// once read, the tree empty meanwhile. While such a read is pending,
+// tree's own construction, the refill after a Sync and a save into a
+// category without a row use, reads a large book on a thread of its own
+// and shows it once read, the tree empty meanwhile. While such a read is pending,
 // whatever works on the book as a whole (the search passes, a drop, the
 // root fill) waits until the rows are in; other input is handled at once.
 //
@@ -35,7 +35,6 @@
 // they then run queued on the GUI thread with the same text.
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QPixmap>
