@@ -1,5 +1,6 @@
 // bench_windowGaps [small [large]] [loaded] [pageonly] [smallonly|largeonly]
-//                  [only=<step>] [skip=<step>[,<step>...]] [limit=<seconds>]:
+//                  [flatonly|categoriesonly] [only=<step>]
+//                  [skip=<step>[,<step>...]] [limit=<seconds>]:
 // how long the GUI thread stops while a Sync starts, while the
 // address-book page is made and shown, and at every action of the user's
 // on that page, for a unit of each book kind (database, .abx) holding
@@ -22,8 +23,9 @@
 // the small size, 250 ms at the large one.
 //
 // "pageonly" leaves out the .abx unit (its page is the same); "smallonly"
-// and "largeonly" run one size; "only=" runs one action, "skip=" leaves
-// actions out (names as printed). An action still running after the limit
+// and "largeonly" run one size, "flatonly" and "categoriesonly" one layout;
+// "only=" runs one action, "skip=" leaves actions out (names as printed).
+// Each action is printed as it ends; one still running after the limit
 // (default 900 s) is printed as such and the bench ends there (exit 3).
 //
 // The bench drives the page as the user does (keys, clicks, the wheel, the
@@ -737,6 +739,9 @@ struct Choice
 {
     QString only;
     QStringList skipped;
+    // The layouts run: flat, categories.
+    bool flat = true;
+    bool categories = true;
     bool wanted(const char *name) const
     {
         const QString n = QLatin1String(name);
@@ -744,12 +749,11 @@ struct Choice
     }
 };
 
-// Every chosen action once over the book left by the last Sync; an action
-// that could not be run has the gap -1.
-std::vector<StepGap> pageStepGaps(const ZWUserProfile::DEVINFO &dev, bool categories, const Choice &choice,
-                                  const QString &copyFile, Watchdog *watchdog, const char *prefix)
+// Every chosen action once over the book left by the last Sync, each told
+// to done as it ends (an action that could not be run has the gap -1).
+void pageStepGaps(const ZWUserProfile::DEVINFO &dev, bool categories, const Choice &choice, const QString &copyFile,
+                  Watchdog *watchdog, const char *prefix, const std::function<void(const StepGap &)> &done)
 {
-    std::vector<StepGap> gaps;
     PageSteps steps(dev, watchdog);
     steps.searchLine()->clear();
     steps.settle();
@@ -758,17 +762,16 @@ std::vector<StepGap> pageStepGaps(const ZWUserProfile::DEVINFO &dev, bool catego
             continue;
         const std::string what = std::string(prefix) + action.name;
         if (!action.emptiesBook) {
-            gaps.push_back({action.name, action.run(steps, what)});
+            done({action.name, action.run(steps, what)});
             continue;
         }
         const BookCopy copy(copyFile);
-        const qint64 gap = copy.ok() ? action.run(steps, what) : -1;
-        gaps.push_back({action.name, gap});
+        qint64 gap = copy.ok() ? action.run(steps, what) : -1;
         if (!copy.restore())
-            gaps.back().gap = -1;
+            gap = -1;
+        done({action.name, gap});
         steps.refilled();
     }
-    return gaps;
 }
 
 const char *verdict(qint64 gap, qint64 goal)
@@ -797,6 +800,10 @@ int main(int argc, char **argv)
             smallOnly = true;
         else if (arg == QLatin1String("largeonly"))
             largeOnly = true;
+        else if (arg == QLatin1String("flatonly"))
+            choice.categories = false;
+        else if (arg == QLatin1String("categoriesonly"))
+            choice.flat = false;
         else if (arg.startsWith(QLatin1String("only=")))
             choice.only = arg.mid(5);
         else if (arg.startsWith(QLatin1String("skip=")))
@@ -868,16 +875,16 @@ int main(int argc, char **argv)
                     ++failures;
                     break;
                 }
+                if (!(spread ? choice.categories : choice.flat))
+                    continue;
                 const char *layout = spread ? "categories" : "flat";
                 const std::string prefix = QStringLiteral("%1 %2  %3 ")
                                                .arg(QLatin1String(kind), -8)
                                                .arg(n, 6)
                                                .arg(QLatin1String(layout), -10)
                                                .toStdString();
-                const std::vector<StepGap> steps = pageStepGaps(dev, spread, choice, copyFile, &watchdog,
-                                                                prefix.c_str());
                 qint64 baseline = -1;
-                for (const StepGap &step : steps) {
+                pageStepGaps(dev, spread, choice, copyFile, &watchdog, prefix.c_str(), [&](const StepGap &step) {
                     if (qstrcmp(step.name, "window resize") == 0)
                         baseline = step.gap;
                     if (step.gap < 0)
@@ -887,7 +894,7 @@ int main(int argc, char **argv)
                         std::fprintf(out, " (%.1fx the resize)", double(step.gap) / double(baseline));
                     std::fprintf(out, " (goal %lld ms: %s)\n", qint64(goal), verdict(step.gap, goal));
                     std::fflush(out);
-                }
+                });
             }
         }
     }
