@@ -249,10 +249,11 @@ public:
 
 private:
     bool changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove);
-    // Reports a change's error, a failure of this computer when the new book
-    // could not be had, made or written (computerFailure) and of the unit's
-    // book otherwise, and ends the change's trace with `traced`. False.
-    bool changeFailed(const QString &error, const zepAbxReader &writer, const WorkCopy &newBook,
+    // Closes the new book's writer and reports a change's error, a failure
+    // of this computer when the new book could not be had, made or written
+    // (computerFailure) and of the unit's book otherwise, and ends the
+    // change's trace with `traced`. False.
+    bool changeFailed(const QString &error, zepAbxReader &writer, const WorkCopy &newBook,
                       const QString &traced = QStringLiteral("false"));
     // Begins the store transaction a deferred batch holds its database
     // changes in, unless one is held already.

@@ -281,7 +281,6 @@ bool zepAddressBook::flushBatch()
     const ItemCopy copy = hadBook && insertsOnly ? copyOwnForm(path, writer, error) : ItemCopy::OtherForm;
     if (hadBook && copy == ItemCopy::OtherForm
         && !rewriteThroughReader(path, writer, newBook, error, [&](zepAbItem &item) { return passOn(item, 0); })) {
-        writer.close();
         return changeFailed(error, writer, newBook);
     }
     for (size_t k = 0; error.isEmpty() && k < batch->changes.size(); ++k) {
@@ -294,7 +293,6 @@ bool zepAddressBook::flushBatch()
             break;
     }
     if (!error.isEmpty()) {
-        writer.close();
         return changeFailed(error, writer, newBook);
     }
     if (!writer.close())
@@ -457,11 +455,14 @@ bool zepAddressBook::copyAddressBookFile(const QString &source, const QString &t
     return copied;
 }
 
-bool zepAddressBook::changeFailed(const QString &error, const zepAbxReader &writer, const WorkCopy &newBook,
+bool zepAddressBook::changeFailed(const QString &error, zepAbxReader &writer, const WorkCopy &newBook,
                                   const QString &traced)
 {
+    // Asked before the close, which may fail on its own.
+    const bool onComputer = newBook.path().isEmpty() || writer.writeFailed();
+    writer.close();
     reportError(error, false, kErrorCode);
-    if (newBook.path().isEmpty() || writer.writeFailed())
+    if (onComputer)
         m_ComputerFailure = newBook.failure();
     return traceFalse(*this, traced);
 }
@@ -544,7 +545,6 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
     if (copy == ItemCopy::OtherForm
         && !rewriteThroughReader(path, writer, newBook, error,
                                  [&](zepAbItem &item) { return writer.writeItem(&item, error); })) {
-        writer.close();
         return changeFailed(error, writer, newBook);
     }
     zepAbItem item;
@@ -553,7 +553,6 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
         writer.writeItem(&item, error);
     }
     if (!error.isEmpty()) {
-        writer.close();
         return changeFailed(error, writer, newBook, failed);
     }
     if (!writer.close())
@@ -616,7 +615,6 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
     }
     reader.close();
     if (!error.isEmpty()) {
-        writer.close();
         return changeFailed(error, writer, newBook, QStringLiteral("0"));
     }
     if (!writer.close())

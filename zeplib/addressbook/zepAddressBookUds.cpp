@@ -621,7 +621,11 @@ bool zepAddressBook::settleUDSBook(const QString &volumePath, const QString &lay
     zepCUdsContext context;
     if (!openUpToDate(volumePath, layoutPath, context))
         return false;
-    context.Close();
+    try {
+        context.Close();
+    } catch (const std::exception &) {
+        return false;
+    }
     return stillOnUnit(volumePath);
 }
 

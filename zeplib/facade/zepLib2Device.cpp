@@ -45,7 +45,6 @@ void zepLib2::settleUnitBook()
     if (zepPnd::addressBookFiles(m_Pnd->getUnitDrive(), &volume, &layout) != 1 || zepAddressBook::stillOnUnit(volume))
         return;
     zepAddressBook book;
-    book.setDrive(m_Pnd->getUnitDrive());
     writeLog(book.settleUDSBook(volume, layout)
                  ? QStringLiteral("Rolled back the unfinished commit of %1").arg(volume)
                  : QStringLiteral("The unfinished commit of %1 stays until the next change").arg(volume));

@@ -88,6 +88,21 @@ zepAbItem *itemOfRecord(const zepAddressRecord &record, QObject *parent)
     return item;
 }
 
+// One write of the book at path by its name in the tables: "insert",
+// "update", "delete", or "batch" (the record's update queued in a batch,
+// then the batch committed).
+bool writeBook(zepAddressBook &ab, const QString &path, const QString &operation, zepAddressRecord &record)
+{
+    if (operation == QLatin1String("insert"))
+        return ab.insertXMLAddress(path, &record);
+    if (operation == QLatin1String("update"))
+        return ab.updateXMLAddress(path, record);
+    if (operation == QLatin1String("delete"))
+        return ab.deleteXMLAddress(path, record);
+    ab.beginBatch(true);
+    return ab.updateXMLAddress(path, record) && ab.commitBatch();
+}
+
 } // namespace
 
 class tst_zepAbxAddressBook : public QObject
@@ -453,17 +468,10 @@ private slots:
         }
         zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
         zepAddressBook ab;
-        bool result = true;
-        if (operation == QLatin1String("insert")) {
-            const quint64 before = zepAddressBook::getTimestamp();
-            result = ab.insertXMLAddress(book(), &record);
+        const quint64 before = zepAddressBook::getTimestamp();
+        QVERIFY(!writeBook(ab, book(), operation, record));
+        if (operation == QLatin1String("insert"))
             QVERIFY(record.timestamp >= before);
-        } else if (operation == QLatin1String("update")) {
-            result = ab.updateXMLAddress(book(), record);
-        } else {
-            result = ab.deleteXMLAddress(book(), record);
-        }
-        QVERIFY(!result);
         QCOMPARE(ab.lastErrorCode(), zepAddressBook::kErrorCode);
         QTEST(uint(ab.computerFailure()), "computer");
         QVERIFY(same(book(), copy));
@@ -504,17 +512,7 @@ private slots:
 
         zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
         zepAddressBook ab;
-        bool result = true;
-        if (operation == QLatin1String("insert")) {
-            result = ab.insertXMLAddress(book(), &record);
-        } else if (operation == QLatin1String("delete")) {
-            result = ab.deleteXMLAddress(book(), record);
-        } else {
-            ab.beginBatch(true);
-            QVERIFY(ab.updateXMLAddress(book(), record));
-            result = ab.commitBatch();
-        }
-        QVERIFY(!result);
+        QVERIFY(!writeBook(ab, book(), operation, record));
         QTEST(uint(ab.computerFailure()), "computer");
         QCOMPARE(get(book()), before);
         QCOMPARE(zwtest::tree(work), QStringList());
@@ -545,18 +543,7 @@ private slots:
         };
         zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
         zepAddressBook ab;
-        bool result = true;
-        if (operation == QLatin1String("insert")) {
-            result = ab.insertXMLAddress(book(), &record);
-        } else if (operation == QLatin1String("update")) {
-            result = ab.updateXMLAddress(book(), record);
-        } else if (operation == QLatin1String("delete")) {
-            result = ab.deleteXMLAddress(book(), record);
-        } else {
-            ab.beginBatch(true);
-            QVERIFY(ab.deleteXMLAddress(book(), record));
-            result = ab.commitBatch();
-        }
+        const bool result = writeBook(ab, book(), operation, record);
         zwFolderHandle::beforeChange = nullptr;
         QVERIFY(QFileInfo::exists(pulled + QStringLiteral("/AddrBook.abx")));
         QVERIFY(QDir().rename(pulled, device));
