@@ -1,8 +1,8 @@
 // Address-book operations of the facade: the kind from the unit's marker
 // files (letter case ignored), reading and changing the book in a device
 // database and in an .abx file, the refusals and their traces, the time
-// stamp without a device, and what a write cut short left on the unit
-// gone at the next connection.
+// stamp without a device, what a write cut short left on the unit gone at
+// the next connection, and a killed run's copies gone as a batch starts.
 #include "facadetest.h"
 #include "zwtest.h"
 
@@ -361,6 +361,26 @@ private slots:
                                       QStringLiteral(">commitAddressBookBatch-Return=1")},
                                      &missing),
                  qPrintable(missing + "\n" + rec.lines().join('\n')));
+    }
+
+    // A batch is a Sync starting: the copies of a unit's book that a killed
+    // run left in the private temporary folder go first; the units'
+    // identities kept there stay.
+    void batchStartRemovesKilledRunsCopies()
+    {
+        UnitRig u;
+        QVERIFY(u.databaseBook(2));
+        QVERIFY(u.connect());
+        const QString work = zepAddressBook::abxWorkFolder();
+        QVERIFY(!work.isEmpty());
+        for (const char *name : {"addrbackup.xml", "logbook.abx", "addrbackup.xml.zwpart~89abcdef", "zw2_SN9.bin"})
+            QVERIFY(Rig::write(work + QLatin1Char('/') + QLatin1String(name), "left by a killed run"));
+        u.lib->beginAddressBookBatch();
+        QCOMPARE(QDir(work).entryList({QStringLiteral("addrbackup*"), QStringLiteral("logbook*")}, QDir::Files),
+                 QStringList());
+        QVERIFY(QFileInfo::exists(work + QStringLiteral("/zw2_SN9.bin")));
+        QVERIFY(u.lib->commitAddressBookBatch());
+        QVERIFY(QFile::remove(work + QStringLiteral("/zw2_SN9.bin")));
     }
 
     // The layout file is found from its own name, whatever letter case the
