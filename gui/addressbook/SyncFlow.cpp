@@ -199,6 +199,14 @@ bool SyncFlow::StopSyncMsg(const QString &reason)
 void SyncFlow::stopWithFault(ZWDeviceFault::Kind fault)
 {
     m_bStop = true;
+    if (ZWDeviceFault::onComputer(fault)) {
+        // This computer failed, not the unit: told as the local store's.
+        WriteLog(1, "[SyncFlow]this computer's work copy of the unit's book failed: the run stops");
+        m_status->m_localStoreFailed = true;
+        m_status->m_localStoreFull = fault == ZWDeviceFault::ComputerFull;
+        m_status->m_tempFolderFailed = true;
+        return;
+    }
     m_status->m_pndDisconnected = true;
     m_status->m_deviceFault = fault;
 }

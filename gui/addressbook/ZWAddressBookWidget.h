@@ -74,15 +74,17 @@ public:
 
     // The box text that tells the user why Sync could not reach the
     // device's address book; empty for None. "Please connect your device."
-    // and the disconnection are told only when the device is gone.
+    // and the disconnection are told only when the device is gone; a fault
+    // of this computer is told as syncStoreFaultText tells it.
     static QString deviceFaultText(ZWDeviceFault::Kind fault);
     // The box text that tells the user why a change could not be stored in
     // the address book on this computer: a full disk by name (SQLite's
     // SQLITE_FULL), any other failure with the store's own words.
     static QString localStoreFaultText(const QSqlError &error);
-    // The box text when Sync stopped because the address book on this
-    // computer could not be read or written: a full disk by name.
-    static QString syncStoreFaultText(bool diskFull);
+    // The box text when Sync stopped because this computer failed its part:
+    // a full disk by name, then the private temporary folder (tempFolder)
+    // or the address book on this computer.
+    static QString syncStoreFaultText(bool diskFull, bool tempFolder = false);
 
     // Runs one modal message box over parent and returns its exec() result
     // (1 accepted). The default builds a ZWMessageBox of the given type.

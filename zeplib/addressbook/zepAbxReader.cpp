@@ -77,6 +77,7 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
         return true;
     }
     if (!m_File->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_WriteFailed = true;
         errorText = openError(fileName);
         return false;
     }
@@ -200,6 +201,8 @@ bool zepAbxReader::close()
         m_File->close();
     }
     const bool normalised = normalise(fileName);
+    if (m_Writing && !(written && normalised))
+        m_WriteFailed = true;
     return written && normalised;
 }
 

@@ -611,6 +611,24 @@ bool zepAddressBook::openUDSDatabase(QString &volumePath, QString &layoutPath, z
     return true;
 }
 
+bool zepAddressBook::settleUDSBook(const QString &volumePath, const QString &layoutPath)
+{
+    if (stillOnUnit(volumePath))
+        return true;
+    // The store's open reads the database, and SQLite rolls a journal no
+    // connection holds back at a first read. Nothing is brought to the
+    // layout here: an open that would write is left to the next change.
+    zepCUdsContext context;
+    if (!openUpToDate(volumePath, layoutPath, context))
+        return false;
+    try {
+        context.Close();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return stillOnUnit(volumePath);
+}
+
 int zepAddressBook::getUDSAddressCount(QString volumePath, QString layoutPath)
 {
     traceEnter(QStringLiteral("getUDSAddressCount"), QStringLiteral("%1,%2").arg(volumePath, layoutPath));

@@ -106,6 +106,7 @@ bool zepLib2::addressBookAvailable()
 bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
 {
     traceEnter(QStringLiteral("readAddressBook"), QString());
+    m_BookComputerFailure = 0;
     // The readers fill a list of their own (the database reader empties the
     // list it is given), so the caller's records are only ever appended to.
     QList<zepAddressRecord *> found;
@@ -133,6 +134,8 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
         }
         records += found;
         found.clear();
+        if (!ok)
+            m_BookComputerFailure = book.computerFailure();
         traceReturn(QString::number(int(ok)));
         return ok;
     } catch (...) {
@@ -158,6 +161,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
     const auto &t = texts[int(change)];
     const QString name = QString::fromLatin1(t.name);
     traceEnter(name, QString());
+    m_BookComputerFailure = 0;
     try {
         if (!m_Pnd->isConnected()) {
             reportError(QStringLiteral("PND is not connected!"));
@@ -206,6 +210,8 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
                 break;
             }
         }
+        if (!ok)
+            m_BookComputerFailure = book.computerFailure();
         traceReturn(QString::number(int(ok)));
         return ok;
     } catch (...) {
@@ -218,6 +224,8 @@ void zepLib2::beginAddressBookBatch(bool queued)
 {
     traceEnter(QStringLiteral("beginAddressBookBatch"), QString::number(int(queued)));
     if (!m_BatchBook) {
+        // A run starts: what a killed one left in the work folder goes.
+        zepAddressBook::removeWorkCopies();
         m_BatchBook = new zepAddressBook;
         m_BatchBook->beginBatch(queued);
         m_BatchFiles = BatchFiles();
@@ -228,6 +236,7 @@ void zepLib2::beginAddressBookBatch(bool queued)
 bool zepLib2::flushAddressBookBatch(bool queued)
 {
     traceEnter(QStringLiteral("flushAddressBookBatch"), QString::number(int(queued)));
+    m_BookComputerFailure = 0;
     if (!m_BatchBook) {
         traceReturn(QStringLiteral("1"));
         return true;
@@ -239,6 +248,8 @@ bool zepLib2::flushAddressBookBatch(bool queued)
         quietUnlessTraced(book);
         const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
         ok = book.flushBatch();
+        if (!ok)
+            m_BookComputerFailure = book.computerFailure();
         book.beginBatch(queued);
         disconnect(logLink);
         if (!ok)
@@ -254,6 +265,7 @@ bool zepLib2::flushAddressBookBatch(bool queued)
 bool zepLib2::commitAddressBookBatch()
 {
     traceEnter(QStringLiteral("commitAddressBookBatch"), QString());
+    m_BookComputerFailure = 0;
     if (!m_BatchBook) {
         traceReturn(QStringLiteral("1"));
         return true;
@@ -267,8 +279,10 @@ bool zepLib2::commitAddressBookBatch()
         const QMetaObject::Connection logLink = connect(book.get(), &zepBase::log, m_Tracer, &zepBase::onLog);
         ok = book->commitBatch();
         disconnect(logLink);
-        if (!ok)
+        if (!ok) {
+            m_BookComputerFailure = book->computerFailure();
             reportError(QStringLiteral("commitAddressBookBatch() - %1").arg(book->lastError()));
+        }
     } catch (...) {
         reportError(QStringLiteral("commitAddressBookBatch().Exception : %1").arg(exceptionText()));
         return traceFalse(*this);
