@@ -149,6 +149,15 @@ QString zepFileName::shown(QString name)
     return shown;
 }
 
+QString zepFileName::readable(QString name)
+{
+    for (QChar &c : name) {
+        if (isKeptByte(c))
+            c = QChar(0xFFFD);
+    }
+    return name;
+}
+
 zepFileName::Folder zepFileName::folderAt(const QString &path, bool fat)
 {
     Folder folder;

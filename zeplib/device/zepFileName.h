@@ -37,6 +37,9 @@ public:
     // The name as a message shows it: a zero character as "\0", a kept
     // byte as "\xE9".
     static QString shown(QString name);
+    // The name with each kept byte as U+FFFD, a text every Qt call takes
+    // (a pattern match refuses a lone surrogate): to match, not to open.
+    static QString readable(QString name);
 
     // What a folder takes.
     struct Folder

@@ -57,7 +57,7 @@ bool zepReplacingFile::isTemporaryName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^.+%1[0-9a-f]{8}$")
                                                 .arg(QRegularExpression::escape(QLatin1String(kMark))));
-    return pattern.match(name).hasMatch();
+    return pattern.match(zepFileName::readable(name)).hasMatch();
 }
 
 QString zepReplacingFile::newTemporaryName(const QString &name, long nameMax)

@@ -268,7 +268,7 @@ bool zepUtility::walkFileNames(const zwFolderHandle &folder, const QStringList &
                 queue.append(prefix + name);
                 break;
             case zwFolderHandle::Entry::File:
-                if (matches(name) && !each(below, name, prefix + name))
+                if (matches(zepFileName::readable(name)) && !each(below, name, prefix + name))
                     return false;
                 break;
             default:
