@@ -79,7 +79,8 @@ QString shownText(const QString &text)
     QString shown;
     for (const QChar c : text) {
         if (zepXmlEncoding::nonXmlCharacter(QStringView(&c, 1)) == 0 && !c.isSurrogate())
-            shown += QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            shown += QStringLiteral("\\u")
+                     + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         else
             shown += c;
     }
@@ -275,7 +276,8 @@ bool zepMapLoad::writeMapList(QString path, QString &error)
     // dropped by the writer: the entry is refused, named, and nothing is
     // written.
     for (const QPointer<zepMapItems> &item : std::as_const(m_Items)) {
-        if (!item || (zepXmlEncoding::nonXmlCharacter(item->name()) < 0 && zepXmlEncoding::nonXmlCharacter(item->type()) < 0))
+        if (!item
+            || (zepXmlEncoding::nonXmlCharacter(item->name()) < 0 && zepXmlEncoding::nonXmlCharacter(item->type()) < 0))
             continue;
         m_WriteError = QStringLiteral("the entry \"%1\" of type \"%2\" holds a character the list cannot hold")
                            .arg(shownText(item->name()), shownText(item->type()));

@@ -280,14 +280,17 @@ bool zepPnd::restoreBackup(QString path)
             QStringList parts = relative.split(QLatin1Char('/'));
             const QString fileName = folderEntry ? QString() : parts.takeLast();
             const QString parent = parts.isEmpty() ? drive : drive + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+            const QString throughLink =
+                QStringLiteral("Skipped %1: a link or a path off the unit").arg(zepUnzip::shownName(info.name));
             const zwFolderHandle *held = folders.reach(parts, true);
             if (!held) {
                 const int error = errno;
                 if (error == ELOOP) {
-                    writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(zepUnzip::shownName(info.name)));
+                    writeLog(throughLink);
                     continue;
                 }
-                writeFailed(QStringLiteral("Couldn't create folder %1: %2").arg(zepFileName::shown(parent), qt_error_string(error)),
+                writeFailed(QStringLiteral("Couldn't create folder %1: %2")
+                                .arg(zepFileName::shown(parent), qt_error_string(error)),
                             error);
             }
             if (folderEntry)
@@ -295,7 +298,7 @@ bool zepPnd::restoreBackup(QString path)
             const QString name = zepFolderChain::deviceName(*held, fileName);
             const QString target = zepFileName::shown(parent + QLatin1Char('/') + name);
             if (held->entry(zepFileName::encode(name).constData()) == zwFolderHandle::Entry::Link) {
-                writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(zepUnzip::shownName(info.name)));
+                writeLog(throughLink);
                 continue;
             }
 

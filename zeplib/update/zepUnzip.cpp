@@ -39,8 +39,6 @@ constexpr qint64 kCopyChunk = 4096;
 constexpr quint32 kFolderAttribute = 0x10;
 // Entries of this size or more need the zip64 extension.
 constexpr qint64 kZip64Threshold = 0xFFFFFFFFLL;
-// The "version made by" host of an archive made here (Unix).
-constexpr uint kMadeOnUnix = 3;
 
 const QString kClassName = QStringLiteral("zepUnzip");
 
@@ -846,9 +844,9 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
         if (!strip.isEmpty())
             name.remove(strip, Qt::CaseSensitive);
         // A UTF-8 name is flagged so; any other goes as its bytes,
-        // unflagged (Latin-1 carries each byte as itself).
-        // QuaZip takes its flag once, when the archive opens: minizip's own
-        // flags say it for each entry.
+        // unflagged (Latin-1 carries each byte as itself). QuaZip sets the
+        // flag only when the archive opens: minizip's own is set for each
+        // entry.
         const bool utf8 = !zepFileName::holdsBytes(name);
         zip.setUtf8Enabled(utf8);
         if (utf8) {
@@ -908,13 +906,17 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     for (const QString &set : std::as_const(sets)) {
         QStringList parts = set.split(QLatin1Char('|'));
         const QString folder = QDir::cleanPath(parts.takeFirst());
-        const QString real = QFileInfo(folder).isDir() ? zepDevicePath::realPath(folder) : QString();
-        zwFolderHandle held;
         // A missing folder adds nothing.
-        if (real.isEmpty() || !held.open(QFile::encodeName(real).constData()))
+        if (!QFileInfo(folder).isDir())
             continue;
+        zwFolderHandle held;
         bool added = true;
         QString unreadable;
+        if (!held.open(QFile::encodeName(zepDevicePath::realPath(folder)).constData())) {
+            const int error = errno;
+            reportError(QStringLiteral("Couldn't read %1: %2").arg(folder, qt_error_string(error)), false, 0);
+            return traceFalse(*this);
+        }
         const bool walked = zepUtility::walkFileNames(
             held, parts,
             [&](const zwFolderHandle &in, const QString &name, const QString &relative) {

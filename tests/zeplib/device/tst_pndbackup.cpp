@@ -271,7 +271,7 @@ private slots:
                 .split('\n');
         QVERIFY(ok);
         for (const QByteArray &name : raw) {
-            QVERIFY2(listed.contains(name), (name + " in " + listed.join(",").toHex()).constData());
+            QVERIFY2(listed.contains(name), name.constData());
             QVERIFY2(stored.contains("bytes " + name.toHex()), name.constData());
         }
         const QByteArray cyrillic = QStringLiteral("USR/Zo\u00eb \u0414\u043e\u0440\u043e\u0433\u0430.txt").toUtf8();
