@@ -444,6 +444,25 @@ bool zwFolderHandle::sync() const
     return m_Fd >= 0 && ::fsync(m_Fd) == 0;
 }
 
+long zwFolderHandle::nameMax() const
+{
+    return m_Fd >= 0 ? ::fpathconf(m_Fd, _PC_NAME_MAX) : -1;
+}
+
+long zwFolderHandle::nameMaxAt(const char *path)
+{
+    std::string at = path ? path : "";
+    for (;;) {
+        struct stat status {};
+        if (!at.empty() && ::stat(at.c_str(), &status) == 0)
+            return S_ISDIR(status.st_mode) ? ::pathconf(at.c_str(), _PC_NAME_MAX) : -1;
+        const std::size_t slash = at.find_last_of('/');
+        if (slash == std::string::npos || at.size() <= 1)
+            return -1;
+        at.resize(slash == 0 ? 1 : slash);
+    }
+}
+
 void zwFolderHandle::setMode(int fd, mode_t mode)
 {
     (void)::fchmod(fd, mode);

@@ -117,6 +117,12 @@ public:
     bool list(std::vector<std::string> &names) const;
     // Makes the folder's entries (a rename into it, say) durable (fsync).
     bool sync() const;
+    // The longest name, in bytes, the folder's file system takes
+    // (fpathconf's NAME_MAX); -1 when it does not tell.
+    long nameMax() const;
+    // The same for the folder at `path`, or for the nearest folder above it
+    // that exists (where it would be made).
+    static long nameMaxAt(const char *path);
 
     // Whether `name` here is the file open as `fd` (not replaced meanwhile).
     bool holds(const char *name, int fd) const;

@@ -23,6 +23,7 @@
 #include "zwPrivateFolder.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
+#include "zepXmlEncoding.h"
 #include "zepXmlGuard.h"
 
 #include <QDir>
@@ -112,10 +113,11 @@ QString zepPnd::createRestorePoint(bool encode)
         QXmlStreamWriter xml(&document);
         writeDocument(xml, true);
     }
-    // The document is kept in Windows-1252: characters it cannot hold come
-    // back as the codec's replacement.
-    QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
-    QString text = untilZero(codec->toUnicode(codec->fromUnicode(document)));
+    // The document is kept in Windows-1252: a character it cannot hold
+    // (a Cyrillic, CJK or emoji map name) is a character reference, which
+    // reads back as the character, so every name survives.
+    static const zepXmlEncoding::Choice windows1252 = *zepXmlEncoding::named("windows-1252");
+    QString text = untilZero(zepXmlEncoding::referenced(document, windows1252));
 
     if (encode)
         text = zepKeyContainer().encode(text);

@@ -236,6 +236,8 @@ private slots:
         // makes it.
         QTest::newRow("UTF-7") << "US-ASCII" << none << "UTF-7" << QStringLiteral("Zoe")
                                << "zepHttp.getWebSoap: the reply is not read: the document's encoding \"UTF-7\" is not read";
+        for (const zwEncodingSample &sample : zwEncodingSamples())
+            QTest::newRow(sample.declared) << sample.iconv << none << sample.declared << sample.text << QString();
         QTest::newRow("Latin-1 bytes declaring nothing")
             << "ISO-8859-1" << none << QString() << latin
             << "zepHttp.getWebSoap: the reply is not read: the document holds bytes that its encoding (UTF-8) cannot carry";
