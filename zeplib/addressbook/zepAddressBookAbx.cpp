@@ -26,6 +26,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -75,7 +76,10 @@ QString newBookPath()
 bool openNewBook(zepAbxReader &writer, const QString &newBook, QString &error)
 {
     if (newBook.isEmpty()) {
-        error = QStringLiteral("Error opening file: %1").arg(QStringLiteral("<temp>/Stashwell/pnd/addrbackup.xml"));
+        // Told with the reason the private folder could not be had.
+        const QString reason = qt_error_string(errno);
+        error = QStringLiteral("Error opening file: %1: %2")
+                    .arg(zepUtility::privateTempFolderPath() + QStringLiteral("/pnd/addrbackup.xml"), reason);
         return false;
     }
     return writer.open(newBook, error, true);
