@@ -63,19 +63,23 @@ QString readVersionConf(const QString &key, const QString &fallback)
     return version.settings().value(key, fallback).toString();
 }
 
-// The language's catalogue in the program folder's language folder.
+// The language's catalogue in the program folder's language folder, without
+// its ".qm".
 QString cataloguePath(const Language &language)
 {
-    return ZWConfigureMgr::programDir() + QLatin1String(language.folder) + QLatin1Char('/')
-           + QLatin1String(language.file) + QStringLiteral(".qm");
+    return ZWConfigureMgr::programDir() + QLatin1String(language.folder) + QLatin1Char('/') + QLatin1String(language.file);
 }
 
 // Loads the language's catalogue into `translator`: only one that passes
-// the trust rule (Qt would run whatever rules it holds).
+// the trust rule (Qt would run whatever rules it holds). A failed load
+// leaves the translator empty, as QTranslator's own does.
 bool loadCatalogue(QTranslator &translator, const Language &language)
 {
-    const QString path = cataloguePath(language);
-    return zwUsable(QFile::encodeName(path).toStdString()) == zwUse::Usable && translator.load(path);
+    const QString path = cataloguePath(language) + QStringLiteral(".qm");
+    if (zwUsable(QFile::encodeName(path).toStdString()) == zwUse::Usable)
+        return translator.load(path);
+    (void)translator.load(nullptr, 0);
+    return false;
 }
 
 // A key of version.conf whose empty value counts as missing.

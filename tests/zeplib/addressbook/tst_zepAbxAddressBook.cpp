@@ -404,7 +404,7 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("fault");
         for (const char *op : {"insert", "update", "delete"}) {
-            for (const char *fault : {"damaged", "entity", "private folder is a link", "pnd is a file"})
+            for (const char *fault : {"damaged", "entity", "pnd is a file"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(op), QLatin1String(fault))))
                     << QString::fromLatin1(op) << QString::fromLatin1(fault);
         }
@@ -430,11 +430,6 @@ private slots:
         if (fault == QLatin1String("pnd is a file")) {
             QVERIFY(QDir(pnd()).removeRecursively());
             QVERIFY(put(pnd(), "x"));
-        } else if (fault == QLatin1String("private folder is a link")) {
-            const QString stash = m_Dir->filePath(QStringLiteral("tmp/Stashwell"));
-            QVERIFY(QDir(stash).removeRecursively());
-            QVERIFY(QDir().mkpath(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))));
-            QVERIFY(QFile::link(m_Dir->filePath(QStringLiteral("elsewhere")), stash));
         }
         zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
         zepAddressBook ab;
@@ -450,8 +445,29 @@ private slots:
         }
         QVERIFY(!result);
         QCOMPARE(ab.lastErrorCode(), zepAddressBook::kErrorCode);
+        // The work folder that cannot be had is named with the reason.
+        if (fault == QLatin1String("pnd is a file"))
+            QVERIFY2(ab.lastError().endsWith(QStringLiteral("/pnd/addrbackup.xml: %1").arg(qt_error_string(ENOTDIR))),
+                     qPrintable(ab.lastError()));
         QVERIFY(same(book(), copy));
         QCOMPARE(QDir(QFileInfo(book()).absolutePath()).entryList(QDir::Files), QStringList{"AddrBook.abx"});
+    }
+
+    // The private folder's name taken by a link (to a folder another user
+    // could fill): nothing goes through it, the change is made through the
+    // user's own folder beside it.
+    void privateFolderNameTaken()
+    {
+        QVERIFY(put(book(), bookOf(m_Three)));
+        const QString stash = m_Dir->filePath(QStringLiteral("tmp/Stashwell"));
+        QVERIFY(QDir(stash).removeRecursively());
+        QVERIFY(QDir().mkpath(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))));
+        QVERIFY(QFile::link(m_Dir->filePath(QStringLiteral("elsewhere")), stash));
+        zepAddressBook ab;
+        zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
+        QVERIFY2(ab.insertXMLAddress(book(), &record), qPrintable(ab.lastError()));
+        QCOMPARE(xmllint(book()), QByteArray());
+        QVERIFY(QDir(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))).isEmpty());
     }
 
     void changeOfMissingBook()
