@@ -234,7 +234,7 @@ std::string zwTrustText(const zwTrustRefusal &why)
     const char *what = "";
     switch (why.fault) {
     case zwTrustFault::None:
-        what = "%s passes";
+        what = "%s passes the rule";
         break;
     case zwTrustFault::Missing:
         what = "%s is missing";
@@ -243,7 +243,7 @@ std::string zwTrustText(const zwTrustRefusal &why)
         what = "%s is a symbolic link";
         break;
     case zwTrustFault::NotRegular:
-        what = "%s is not a plain file (a FIFO, a device or a socket)";
+        what = "%s is a FIFO, a device or a socket";
         break;
     case zwTrustFault::NotFolder:
         what = "%s is no folder";
@@ -263,8 +263,10 @@ std::string zwTrustText(const zwTrustRefusal &why)
     }
     char line[PATH_MAX * 3];
     int used = std::snprintf(line, sizeof line, "Not using %s: ", why.asked.c_str());
+    // The entry asked for is "it"; a folder on its way is named.
+    const char *subject = why.path == why.asked ? "it" : why.path.c_str();
     if (used > 0 && size_t(used) < sizeof line)
-        used += std::snprintf(line + used, sizeof line - size_t(used), what, why.path.c_str());
+        used += std::snprintf(line + used, sizeof line - size_t(used), what, subject);
     if (used > 0 && size_t(used) < sizeof line) {
         if (why.fault == zwTrustFault::Unreadable)
             std::snprintf(line + used, sizeof line - size_t(used), " (%s)", std::strerror(why.error));

@@ -72,7 +72,8 @@ bool zwTrustedTree(const std::string &root, const std::string &folder, int depth
 // The user's name of `owner`, else its number.
 std::string zwOwnerName(uid_t owner);
 // The line that tells a refusal: "Not using <asked>: <what is wrong> (owner
-// <name>, mode <octal>)".
+// <name>, mode <octal>)", the entry at fault named "it" when it is the one
+// asked for ("... others may write it ...").
 std::string zwTrustText(const zwTrustRefusal &why);
 // Tells a refusal once per process (the same text again says nothing): on
 // standard error, and to zwTrustLog when one is set.

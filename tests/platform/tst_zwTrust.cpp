@@ -6,6 +6,7 @@
 #include "zwtest.h"
 
 #include "zwforeign.h"
+#include "zwPluginLibrary.h"
 #include "zwTrust.h"
 
 #include <QDir>
@@ -235,8 +236,13 @@ private slots:
         zwTrustRefusal why;
         QVERIFY(!zwTrustedBelow(trusttest::native(m_root), trusttest::native(file), zwTrustKind::File, why));
         const QString text = QString::fromStdString(zwTrustText(why));
-        QCOMPARE(text, QStringLiteral("Not using %1: others may write %1 (owner %2, mode 0666)")
+        QCOMPARE(text, QStringLiteral("Not using %1: others may write it (owner %2, mode 0666)")
                            .arg(file, QString::fromStdString(zwOwnerName(::geteuid()))));
+        zwTrustRefusal above = why;
+        above.path = trusttest::native(m_root + QStringLiteral("/data"));
+        QCOMPARE(QString::fromStdString(zwTrustText(above)),
+                 QStringLiteral("Not using %1: others may write %2/data (owner %3, mode 0666)")
+                     .arg(file, m_root, QString::fromStdString(zwOwnerName(::geteuid()))));
         const QByteArray saved = qgetenv("ZW_PROGRAM_DIR");
         const auto restore = qScopeGuard([saved] { qputenv("ZW_PROGRAM_DIR", saved); });
         qputenv("ZW_PROGRAM_DIR", QFile::encodeName(m_root));
@@ -248,6 +254,50 @@ private slots:
         trusttest::setMode(file, 0600);
         QCOMPARE(zwUsable(trusttest::native(file)), zwUse::Usable);
         QCOMPARE(trusttest::g_logged.size(), size_t(1));
+    }
+
+    // The program's own plug-in loader (the storage providers a device
+    // layout names) loads a library of Plugins/ only when it passes the
+    // rule: one another user owns, one others may write, or a link to one,
+    // is never loaded, as its marker shows; the user's own is.
+    void pluginLoader_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("the user's own") << "own" << true;
+        QTest::newRow("another user's") << "foreign" << false;
+        QTest::newRow("open to others") << "open" << false;
+        QTest::newRow("a link to the user's own") << "link" << false;
+        QTest::newRow("the folder open to others") << "folder" << false;
+    }
+    void pluginLoader()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, loaded);
+        const QByteArray saved = qgetenv("ZW_PROGRAM_DIR");
+        const QString marker = m_dir->filePath(QStringLiteral("marker"));
+        const auto restore = qScopeGuard([saved] {
+            qputenv("ZW_PROGRAM_DIR", saved);
+            qunsetenv("ZW_PLANTED_MARKER");
+        });
+        qputenv("ZW_PROGRAM_DIR", QFile::encodeName(m_root));
+        qputenv("ZW_PLANTED_MARKER", QFile::encodeName(marker));
+        const QString plugins = m_root + QStringLiteral("/Plugins");
+        QVERIFY(QDir().mkpath(plugins));
+        trusttest::setMode(plugins, kind == QLatin1String("folder") ? 0777 : 0755);
+        const QString library = plugins + QStringLiteral("/zepvstg.so");
+        const QString copy = m_dir->filePath(QStringLiteral("zepvstg.so"));
+        QVERIFY(QFile::copy(zwtest::path("ZW_PLANTED_PLUGIN"), kind == QLatin1String("link") ? copy : library));
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(copy, library));
+        else
+            trusttest::setMode(library, kind == QLatin1String("open") ? 0777 : 0755);
+        if (kind == QLatin1String("foreign"))
+            zwtest::giveToAnother(library);
+        void *module = zwLoadPlugin("zepvstg.so");
+        const auto unload = qScopeGuard([module] { zwFreePlugin(module); });
+        QCOMPARE(module != nullptr, loaded);
+        QCOMPARE(QFile::exists(marker), loaded);
     }
 };
 

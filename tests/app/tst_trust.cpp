@@ -1,0 +1,341 @@
+// What another user could plant, with the real ZwTray binary: a program
+// folder others may write, a planted data/ or settings file, a FIFO as the
+// log switch, a Qt plug-in in the program's plug-in folders or beside the
+// executable, a config folder another user owns. The start is refused with
+// a box (answered by zwboxwatch) and a line naming the file, its owner and
+// its mode, or the file is left alone and the program runs; a planted
+// plug-in is proven not loaded by the marker it would write (zwplanted),
+// and loaded where nothing is wrong with it. Another user is real (nobody)
+// where the test runs as root, as CI does; elsewhere those cases skip
+// (tst_platform and tst_platform_qt play them through the owner seam).
+#include "apptest.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+
+#include <memory>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const char *const kReady = "[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is 1";
+
+void giveAway(const QString &path)
+{
+    QCOMPARE(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+}
+
+void setMode(const QString &path, const QString &octal)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(octal.toUInt(nullptr, 8))), 0);
+}
+
+// The lines a start wrote to standard error.
+QStringList errorLines(QProcess &process)
+{
+    return QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList matching(const QStringList &lines, const QString &start)
+{
+    QStringList out;
+    for (const QString &line : lines)
+        if (line.startsWith(start))
+            out << line;
+    return out;
+}
+
+// The single-instance socket of a start that came up (the log may be off).
+QString socketOf(const apptest::ProgramFolders &folders)
+{
+    return folders.runtime + QStringLiteral("/SingleInstanceIdentify%1").arg(::getuid());
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+} // namespace
+
+class TrustTest : public QObject
+{
+    Q_OBJECT
+
+    WebStandIn m_web;
+
+    // Runs a start to its end over `folders` with its boxes answered (what
+    // they said goes to `box`); false when it did not end.
+    bool runRefused(const apptest::ProgramFolders &folders, QProcess &tray, const QString &box)
+    {
+        QProcessEnvironment env = folders.environment();
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), zwtest::path("ZW_BOXWATCH_PLUGINS"));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zwboxwatch"));
+        env.insert(QStringLiteral("ZW_BOX_RESULT"), box);
+        tray.setProcessEnvironment(env);
+        tray.start(zwtest::path("ZW_TRAY_BINARY"), QStringList{});
+        return tray.waitForFinished(60000);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_web.start(), qPrintable(m_web.errorString())); }
+    void init() { QVERIFY(m_web.reset()); }
+
+    // A program folder others may write, or what the program writes in it
+    // (data/, profiles/) planted or open to others: the start ends with 1
+    // before it reads or writes anything there, with the one line naming
+    // the entry, its owner and its mode in a box and on standard error. A
+    // service address planted beside is never asked; nothing of the
+    // victim's is written there.
+    void refusedStart_data()
+    {
+        QTest::addColumn<QString>("entry"); // "" the program folder itself
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("the folder shared with a group, a webaddr.ini planted")
+            << "" << "0775" << "others may write %1 (owner %2, mode 0775)";
+        QTest::newRow("the folder open to all, sticky, a webaddr.ini planted")
+            << "" << "1777" << "others may write %1 (owner %2, mode 1777)";
+        QTest::newRow("a data/ planted, open to all, with its own zw2.conf")
+            << "data" << "0777" << "others may write %1 (owner %2, mode 0777)";
+        QTest::newRow("zw2.conf open to others") << "data/zw2.conf" << "0666" << "others may write %1 (owner %2, mode 0666)";
+        QTest::newRow("another user's zw2.conf") << "data/zw2.conf" << "foreign"
+                                                 << "%1 belongs to another user (owner nobody, mode 0644)";
+        QTest::newRow("another user's data/") << "data" << "foreign" << "%1 belongs to another user (owner nobody, mode 0755)";
+        QTest::newRow("a profile's settings a link") << "profiles/alice/conf.conf" << "link" << "%1 is a symbolic link";
+    }
+    void refusedStart()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, change);
+        QFETCH(QString, says);
+        if (change == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user; tst_platform_qt plays it through the owner seam");
+        apptest::ProgramFolders folders;
+        const QString path = entry.isEmpty() ? folders.program : folders.program + QLatin1Char('/') + entry;
+        // What the other user planted: a service address of theirs, and
+        // settings that would start what they download.
+        const QByteArray theirs = m_web.hostPort().toUtf8() + "\n";
+        QVERIFY(zwWriteFile(folders.program + QStringLiteral("/webaddr.ini"), theirs));
+        const QByteArray settings = "[General]\nStartDownloadedSetup=true\nAllowPackagePrograms=true\n"
+                                    "[WebService]\nServiceHost=" + m_web.hostPort().toUtf8() + "\n";
+        QVERIFY(zwWriteFile(folders.program + QStringLiteral("/data/zw2.conf"), settings));
+        QVERIFY(QDir().mkpath(folders.program + QStringLiteral("/profiles/alice")));
+        QTemporaryDir elsewhere;
+        if (change == QLatin1String("link")) {
+            QVERIFY(zwWriteFile(elsewhere.filePath(QStringLiteral("conf.conf")), "[General]\nAutoLogIn=true\n"));
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("conf.conf")), path));
+        } else if (change == QLatin1String("foreign")) {
+            giveAway(path);
+        } else {
+            setMode(path, change);
+        }
+        const QString box = elsewhere.filePath(QStringLiteral("box.txt"));
+
+        QProcess tray;
+        QVERIFY(runRefused(folders, tray, box));
+        QCOMPARE(tray.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tray.exitCode(), 1);
+        const QStringList told = matching(errorLines(tray), QStringLiteral("ZwTray cannot start"));
+        QCOMPARE(told.size(), 1);
+        const QString owner = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+        const QString expected = QStringLiteral("ZwTray cannot start: ") + says.arg(path, owner);
+        QVERIFY2(told.first().startsWith(expected), qPrintable(told.first() + QStringLiteral("\n") + expected));
+        QCOMPARE(QString::fromUtf8(zwReadFile(box)), QStringLiteral("Zephrane Stashwell\t") + told.first() + QLatin1Char('\n'));
+        // Nothing read there was acted on, nothing written there.
+        QVERIFY(m_web.requests().isEmpty());
+        QCOMPARE(zwReadFile(folders.program + QStringLiteral("/webaddr.ini")), theirs);
+        if (change != QLatin1String("link"))
+            QCOMPARE(zwReadFile(folders.program + QStringLiteral("/data/zw2.conf")), settings);
+        for (const char *written : {"/data/device.db", "/ZwTray.lock", "/zepPND.log"})
+            QVERIFY2(!QFileInfo::exists(folders.program + QLatin1String(written)), written);
+        // Nor is the log, in a folder others may write.
+        if (entry.isEmpty())
+            QVERIFY(!QFileInfo::exists(folders.program + QStringLiteral("/Stashwell.log")));
+        QVERIFY(!QFileInfo::exists(socketOf(folders)));
+    }
+
+    // A FIFO as the log switch (or another user's switch) leaves the log
+    // off: the start runs, never waits on it, and says so on standard
+    // error.
+    void logSwitchRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a FIFO") << "fifo" << "it is a FIFO, a device or a socket";
+        QTest::newRow("another user's") << "foreign" << "it belongs to another user (owner nobody";
+    }
+    void logSwitchRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, says);
+        if (change == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        apptest::ProgramFolders folders;
+        const QString msg = folders.program + QStringLiteral("/msg.ini");
+        if (change == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(msg));
+            QCOMPARE(::mkfifo(QFile::encodeName(msg).constData(), 0600), 0);
+        } else {
+            giveAway(msg);
+        }
+        QProcess tray;
+        tray.setProcessEnvironment(folders.environment());
+        tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
+        const auto stopped = qScopeGuard([&tray] { stop(tray); });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketOf(folders)), 60000);
+        stop(tray);
+        const QStringList told = matching(errorLines(tray), QStringLiteral("Not using ") + msg);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(says), qPrintable(told.first()));
+        QVERIFY(!QFileInfo::exists(folders.program + QStringLiteral("/Stashwell.log")));
+    }
+
+    // A Qt plug-in planted in the program's plug-in folder (an image format
+    // plug-in for "png", which the splash reads): loaded only where nothing
+    // is wrong with it and its folders, as its marker shows, and refused
+    // with a line otherwise; the program runs either way.
+    void plantedQtPlugin_data()
+    {
+        QTest::addColumn<QString>("change"); // to the library, or "folder" to Plugins/imageformats
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("the user's own: loaded") << "own" << true;
+        QTest::newRow("another user's") << "foreign" << false;
+        QTest::newRow("open to others") << "0777" << false;
+        QTest::newRow("its folder open to others") << "folder" << false;
+        QTest::newRow("a link to the user's own") << "link" << false;
+    }
+    void plantedQtPlugin()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, loaded);
+        if (change == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user; tst_platform plays it through the owner seam");
+        apptest::ProgramFolders folders;
+        const QString formats = folders.program + QStringLiteral("/Plugins/imageformats");
+        QVERIFY(QDir().mkpath(formats));
+        QTemporaryDir elsewhere;
+        const QString library = formats + QStringLiteral("/libzwplanted.so");
+        const QString copy = elsewhere.filePath(QStringLiteral("libzwplanted.so"));
+        QVERIFY(QFile::copy(zwtest::path("ZW_PLANTED_PLUGIN"), change == QLatin1String("link") ? copy : library));
+        if (change == QLatin1String("link"))
+            QVERIFY(QFile::link(copy, library));
+        else if (change == QLatin1String("foreign"))
+            giveAway(library);
+        else if (change == QLatin1String("folder"))
+            setMode(formats, QStringLiteral("0777"));
+        else if (change != QLatin1String("own"))
+            setMode(library, change);
+        const QString marker = elsewhere.filePath(QStringLiteral("marker"));
+
+        QProcess tray;
+        QProcessEnvironment env = folders.environment();
+        env.insert(QStringLiteral("ZW_PLANTED_MARKER"), marker);
+        tray.setProcessEnvironment(env);
+        tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
+        const auto stopped = qScopeGuard([&tray] { stop(tray); });
+        QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
+        stop(tray);
+        QCOMPARE(QFileInfo::exists(marker), loaded);
+        const QStringList told = matching(errorLines(tray), QStringLiteral("Not using %1/Plugins").arg(folders.program));
+        QCOMPARE(told.size(), loaded ? 0 : 1);
+    }
+
+    // Qt loads plug-ins from the folder of the executable itself while the
+    // application object is made: a start from a folder others may write
+    // ends with 1 before that, and the plug-in planted there is never
+    // loaded; from a folder of the user's alone it would be.
+    void executableFolder_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("the user's alone: its plug-ins are Qt's") << "0755" << true;
+        QTest::newRow("open to all") << "0777" << false;
+    }
+    void executableFolder()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, starts);
+        apptest::ProgramFolders folders;
+        QTemporaryDir install;
+        const QString formats = install.filePath(QStringLiteral("imageformats"));
+        QVERIFY(QDir().mkpath(formats));
+        QVERIFY(QFile::copy(zwtest::path("ZW_PLANTED_PLUGIN"), formats + QStringLiteral("/libzwplanted.so")));
+        const QString binary = install.filePath(QStringLiteral("ZwTray"));
+        QVERIFY(QFile::copy(zwtest::path("ZW_TRAY_BINARY"), binary));
+        setMode(install.path(), mode);
+        const QString marker = folders.program + QStringLiteral("/../marker");
+
+        QProcess tray;
+        QProcessEnvironment env = folders.environment();
+        env.insert(QStringLiteral("ZW_PLANTED_MARKER"), marker);
+        tray.setProcessEnvironment(env);
+        tray.start(binary, {QStringLiteral("-Lite")});
+        const auto stopped = qScopeGuard([&tray] { stop(tray); });
+        if (starts) {
+            QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
+            stop(tray);
+            QVERIFY(QFileInfo::exists(marker));
+            return;
+        }
+        QVERIFY(tray.waitForFinished(60000));
+        QCOMPARE(tray.exitCode(), 1);
+        const QStringList lines = errorLines(tray);
+        QCOMPARE(matching(lines, QStringLiteral("ZwTray cannot start from %1").arg(install.path())).size(), 1);
+        QCOMPARE(matching(lines, QStringLiteral("Not using %1").arg(install.path())).size(), 1);
+        QVERIFY(!QFileInfo::exists(marker));
+        QCOMPARE(apptest::logCount(QLatin1String(kReady), folders.program), 0);
+    }
+
+    // The autostart entry (written at start when it is on) goes only into a
+    // config folder of the user's alone: into one another user owns or may
+    // write, whose Exec= line would run at the next log-on, nothing is
+    // written, and the folder is named.
+    void autostartFolder_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the user's own") << "own" << true;
+        QTest::newRow("open to all") << "0777" << false;
+        QTest::newRow("another user's") << "foreign" << false;
+        QTest::newRow("its autostart folder another user's") << "autostart" << false;
+    }
+    void autostartFolder()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, written);
+        if ((change == QLatin1String("foreign") || change == QLatin1String("autostart")) && ::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        apptest::ProgramFolders folders;
+        const QString config = folders.environment().value(QStringLiteral("XDG_CONFIG_HOME"));
+        QVERIFY(zwWriteFile(folders.program + QStringLiteral("/data/zw2.conf"),
+                            zwReadFile(folders.program + QStringLiteral("/data/zw2.conf")) + "[General]\nRunStartUp=true\n"));
+        if (change == QLatin1String("autostart")) {
+            QVERIFY(QDir().mkpath(config + QStringLiteral("/autostart")));
+            giveAway(config + QStringLiteral("/autostart"));
+        } else if (change == QLatin1String("foreign")) {
+            giveAway(config);
+        } else if (change != QLatin1String("own")) {
+            setMode(config, change);
+        }
+        QProcess tray;
+        tray.setProcessEnvironment(folders.environment());
+        tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
+        const auto stopped = qScopeGuard([&tray] { stop(tray); });
+        QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
+        stop(tray);
+        QCOMPARE(QFileInfo::exists(config + QStringLiteral("/autostart/ZwTray.desktop")), written);
+        const QStringList told = matching(errorLines(tray), QStringLiteral("Not using %1/autostart/ZwTray.desktop").arg(config));
+        QCOMPARE(told.size(), written ? 0 : 1);
+    }
+};
+
+ZW_TEST(TrustTest)
+#include "tst_trust.moc"
