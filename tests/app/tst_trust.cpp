@@ -198,30 +198,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(folders.program + QStringLiteral("/Stashwell.log")));
     }
 
-    // A Qt plug-in planted in the program's plug-in folder (an image format
-    // plug-in for "png", which the splash reads): loaded only where nothing
-    // is wrong with it and its folders, as its marker shows, and refused
-    // with a line otherwise; the program runs either way.
+    // A Qt plug-in planted in the program's plug-in folder, or in a folder
+    // of $QT_PLUGIN_PATH (an image format plug-in for "png", which the
+    // splash reads): loaded only where nothing is wrong with it and its
+    // folders, as its marker shows, and refused with a line otherwise; the
+    // program runs either way.
     void plantedQtPlugin_data()
     {
-        QTest::addColumn<QString>("change"); // to the library, or "folder" to Plugins/imageformats
+        QTest::addColumn<QString>("where");  // "Plugins" or "QT_PLUGIN_PATH"
+        QTest::addColumn<QString>("change"); // to the library, or "folder" to its imageformats folder
         QTest::addColumn<bool>("loaded");
-        QTest::newRow("the user's own: loaded") << "own" << true;
-        QTest::newRow("another user's") << "foreign" << false;
-        QTest::newRow("open to others") << "0777" << false;
-        QTest::newRow("its folder open to others") << "folder" << false;
-        QTest::newRow("a link to the user's own") << "link" << false;
+        for (const char *where : {"Plugins", "QT_PLUGIN_PATH"}) {
+            const auto row = [where](const char *name) { return QStringLiteral("%1, %2").arg(QLatin1String(where), QLatin1String(name)); };
+            QTest::newRow(qPrintable(row("the user's own: loaded"))) << where << "own" << true;
+            QTest::newRow(qPrintable(row("another user's"))) << where << "foreign" << false;
+            QTest::newRow(qPrintable(row("open to others"))) << where << "0777" << false;
+            QTest::newRow(qPrintable(row("its folder open to others"))) << where << "folder" << false;
+            QTest::newRow(qPrintable(row("a link to the user's own"))) << where << "link" << false;
+        }
     }
     void plantedQtPlugin()
     {
+        QFETCH(QString, where);
         QFETCH(QString, change);
         QFETCH(bool, loaded);
         if (change == QLatin1String("foreign") && ::geteuid() != 0)
             QSKIP("only root can give a file to another user; tst_platform plays it through the owner seam");
         apptest::ProgramFolders folders;
-        const QString formats = folders.program + QStringLiteral("/Plugins/imageformats");
-        QVERIFY(QDir().mkpath(formats));
         QTemporaryDir elsewhere;
+        const bool inProgram = where == QLatin1String("Plugins");
+        const QString plugins = inProgram ? folders.program + QStringLiteral("/Plugins") : elsewhere.filePath(QStringLiteral("qt"));
+        const QString formats = plugins + QStringLiteral("/imageformats");
+        QVERIFY(QDir().mkpath(formats));
+        if (!inProgram)
+            setMode(elsewhere.path(), QStringLiteral("0755"));
         const QString library = formats + QStringLiteral("/libzwplanted.so");
         const QString copy = elsewhere.filePath(QStringLiteral("libzwplanted.so"));
         QVERIFY(QFile::copy(zwtest::path("ZW_PLANTED_PLUGIN"), change == QLatin1String("link") ? copy : library));
@@ -238,13 +248,15 @@ private slots:
         QProcess tray;
         QProcessEnvironment env = folders.environment();
         env.insert(QStringLiteral("ZW_PLANTED_MARKER"), marker);
+        if (!inProgram)
+            env.insert(QStringLiteral("QT_PLUGIN_PATH"), plugins);
         tray.setProcessEnvironment(env);
         tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
         const auto stopped = qScopeGuard([&tray] { stop(tray); });
         QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
         stop(tray);
         QCOMPARE(QFileInfo::exists(marker), loaded);
-        const QStringList told = matching(errorLines(tray), QStringLiteral("Not using %1/Plugins").arg(folders.program));
+        const QStringList told = matching(errorLines(tray), QStringLiteral("Not using %1").arg(plugins));
         QCOMPARE(told.size(), loaded ? 0 : 1);
     }
 
