@@ -8,6 +8,7 @@
 #include "ZWTrayIcon.h"
 #include "ZwTrayMain.h"
 #include "zwTrust.h"
+#include "zwforeign.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -206,6 +207,57 @@ private slots:
         QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
         prepareApplication(*qApp);
         QCOMPARE(qApp->styleSheet(), QString());
+    }
+
+    // The style sheet, or a picture it names in skins/, another user could
+    // have put there or changed, or a FIFO as the sheet: no style sheet at
+    // all, never waited on; a Plugins folder another user may write is
+    // not made one of Qt's library paths.
+    void refusedSkinsAndPlugins_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the sheet another user's") << "skins/stylesheet.css" << "foreign";
+        QTest::newRow("the sheet open to others") << "skins/stylesheet.css" << "open";
+        QTest::newRow("the sheet a FIFO") << "skins/stylesheet.css" << "fifo";
+        QTest::newRow("a picture another user's") << "skins/band.png" << "foreign";
+        QTest::newRow("skins open to all") << "skins" << "open";
+        QTest::newRow("Plugins open to all") << "Plugins" << "open";
+    }
+    void refusedSkinsAndPlugins()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, change);
+        const QString dir = apptest::programDir();
+        const QString path = dir + QLatin1Char('/') + entry;
+        QDir().mkpath(dir + QStringLiteral("/Plugins"));
+        QVERIFY(zwWriteFile(dir + QStringLiteral("/skins/stylesheet.css"), "QLabel#x { background: url(./band.png); }"));
+        QVERIFY(zwWriteFile(dir + QStringLiteral("/skins/band.png"), "png"));
+        const auto restore = qScopeGuard([dir, sheet = qApp->styleSheet(), font = QApplication::font(),
+                                          paths = QCoreApplication::libraryPaths()] {
+            zwOwnerSeam = nullptr;
+            QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
+            QFile::remove(dir + QStringLiteral("/skins/band.png"));
+            QFile::setPermissions(dir + QStringLiteral("/skins"), QFileDevice::Permissions(0x7755));
+            QFile::setPermissions(dir + QStringLiteral("/Plugins"), QFileDevice::Permissions(0x7755));
+            qApp->setStyleSheet(sheet);
+            QApplication::setFont(font);
+            QCoreApplication::setLibraryPaths(paths);
+        });
+        if (change == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (change == QLatin1String("open")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(QFileInfo(path).isDir() ? 0x7777 : 0x6666)));
+        } else {
+            zwtest::giveToAnother(path);
+        }
+        QApplication::setQuitOnLastWindowClosed(false);
+        QCoreApplication::setLibraryPaths({});
+        prepareApplication(*qApp);
+        const bool plugins = entry == QLatin1String("Plugins");
+        QCOMPARE(qApp->styleSheet().isEmpty(), !plugins);
+        QCOMPARE(QCoreApplication::libraryPaths().contains(dir + QStringLiteral("/Plugins")), !plugins);
     }
 
     void splash()

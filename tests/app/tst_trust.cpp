@@ -1,7 +1,7 @@
 // What another user could plant, with the real ZwTray binary: a program
 // folder others may write, a planted data/ or settings file, a FIFO as the
 // log switch, a Qt plug-in in the program's plug-in folders or beside the
-// executable, a config folder another user owns. The start is refused with
+// executable, the USB device library, a config folder another user owns. The start is refused with
 // a box (answered by zwboxwatch) and a line naming the file, its owner and
 // its mode, or the file is left alone and the program runs; a planted
 // plug-in is proven not loaded by the marker it would write (zwplanted),
@@ -258,6 +258,54 @@ private slots:
         QCOMPARE(QFileInfo::exists(marker), loaded);
         const QStringList told = matching(errorLines(tray), QStringLiteral("Not using %1").arg(plugins));
         QCOMPARE(told.size(), loaded ? 0 : 1);
+    }
+
+    // The USB device library, loaded from the program folder at each scan
+    // (one runs at start), replaced by one that marks its loading: loaded
+    // only where nothing is wrong with it, refused with a line otherwise.
+    void plantedDeviceLibrary_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("the user's own: loaded") << "own" << true;
+        QTest::newRow("another user's") << "foreign" << false;
+        QTest::newRow("open to others") << "0666" << false;
+        QTest::newRow("a link to the user's own") << "link" << false;
+    }
+    void plantedDeviceLibrary()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, loaded);
+        if (change == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        apptest::ProgramFolders folders;
+        QTemporaryDir elsewhere;
+        const QString library = folders.program + QStringLiteral("/libplugscout.so");
+        const QString copy = elsewhere.filePath(QStringLiteral("libplugscout.so"));
+        QVERIFY(QFile::remove(library));
+        QVERIFY(QFile::copy(zwtest::path("ZW_PLANTED_PLUGIN"), change == QLatin1String("link") ? copy : library));
+        if (change == QLatin1String("link"))
+            QVERIFY(QFile::link(copy, library));
+        else if (change == QLatin1String("foreign"))
+            giveAway(library);
+        else if (change != QLatin1String("own"))
+            setMode(library, change);
+        const QString marker = elsewhere.filePath(QStringLiteral("marker"));
+        QProcess tray;
+        QProcessEnvironment env = folders.environment();
+        env.insert(QStringLiteral("ZW_PLANTED_MARKER"), marker);
+        tray.setProcessEnvironment(env);
+        tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
+        const auto stopped = qScopeGuard([&tray] { stop(tray); });
+        QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
+        if (loaded)
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 30000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QStringLiteral("[trust]Not using ") + library, folders.program) == 1,
+                                     30000);
+        stop(tray);
+        QCOMPARE(QFileInfo::exists(marker), loaded);
+        QCOMPARE(matching(errorLines(tray), QStringLiteral("Not using ") + library).size(), loaded ? 0 : 1);
     }
 
     // Qt loads plug-ins from the folder of the executable itself while the
