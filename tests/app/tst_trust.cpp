@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 
+#include <functional>
 #include <memory>
 
 #include <pwd.h>
@@ -62,6 +63,48 @@ void stop(QProcess &process)
         process.kill();
         process.waitForFinished();
     }
+}
+
+// Puts the marking library (zwplanted) at `library` as `change` says: the
+// user's own ("own"), another user's ("foreign"), a link to the user's own
+// copy at `copy` ("link"), or the user's own with that mode (octal).
+void plantLibrary(const QString &library, const QString &copy, const QString &change)
+{
+    QFile::remove(library);
+    QVERIFY(QFile::copy(zwtest::path("ZW_PLANTED_PLUGIN"), change == QLatin1String("link") ? copy : library));
+    if (change == QLatin1String("link"))
+        QVERIFY(QFile::link(copy, library));
+    else if (change == QLatin1String("foreign"))
+        giveAway(library);
+    else if (change != QLatin1String("own"))
+        setMode(library, change);
+}
+
+// A tray-only start of the real binary over `env`, ended when `until`
+// holds, or left to end by itself without one (a minute at most); what it
+// wrote to standard error.
+struct TrayRun
+{
+    bool reached = false;
+    int exitCode = -1;
+    QStringList errors;
+
+    TrayRun(const QProcessEnvironment &env, const std::function<bool()> &until, const QString &binary = QString())
+    {
+        QProcess tray;
+        tray.setProcessEnvironment(env);
+        tray.start(binary.isEmpty() ? zwtest::path("ZW_TRAY_BINARY") : binary, {QStringLiteral("-Lite")});
+        reached = until ? QTest::qWaitFor(until, 60000) : tray.waitForFinished(60000);
+        if (!until && reached && tray.exitStatus() == QProcess::NormalExit)
+            exitCode = tray.exitCode();
+        stop(tray);
+        errors = errorLines(tray);
+    }
+};
+
+bool ready(const apptest::ProgramFolders &folders)
+{
+    return apptest::logCount(QLatin1String(kReady), folders.program) == 1;
 }
 } // namespace
 
@@ -186,13 +229,9 @@ private slots:
         } else {
             giveAway(msg);
         }
-        QProcess tray;
-        tray.setProcessEnvironment(folders.environment());
-        tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
-        const auto stopped = qScopeGuard([&tray] { stop(tray); });
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketOf(folders)), 60000);
-        stop(tray);
-        const QStringList told = matching(errorLines(tray), QStringLiteral("Not using ") + msg);
+        const TrayRun run(folders.environment(), [&folders] { return QFileInfo::exists(socketOf(folders)); });
+        QVERIFY(run.reached);
+        const QStringList told = matching(run.errors, QStringLiteral("Not using ") + msg);
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.first().contains(says), qPrintable(told.first()));
         QVERIFY(!QFileInfo::exists(folders.program + QStringLiteral("/Stashwell.log")));
@@ -232,32 +271,19 @@ private slots:
         QVERIFY(QDir().mkpath(formats));
         if (!inProgram)
             setMode(elsewhere.path(), QStringLiteral("0755"));
-        const QString library = formats + QStringLiteral("/libzwplanted.so");
-        const QString copy = elsewhere.filePath(QStringLiteral("libzwplanted.so"));
-        QVERIFY(QFile::copy(zwtest::path("ZW_PLANTED_PLUGIN"), change == QLatin1String("link") ? copy : library));
-        if (change == QLatin1String("link"))
-            QVERIFY(QFile::link(copy, library));
-        else if (change == QLatin1String("foreign"))
-            giveAway(library);
-        else if (change == QLatin1String("folder"))
+        plantLibrary(formats + QStringLiteral("/libzwplanted.so"), elsewhere.filePath(QStringLiteral("libzwplanted.so")),
+                     change == QLatin1String("folder") ? QStringLiteral("own") : change);
+        if (change == QLatin1String("folder"))
             setMode(formats, QStringLiteral("0777"));
-        else if (change != QLatin1String("own"))
-            setMode(library, change);
         const QString marker = elsewhere.filePath(QStringLiteral("marker"));
-
-        QProcess tray;
         QProcessEnvironment env = folders.environment();
         env.insert(QStringLiteral("ZW_PLANTED_MARKER"), marker);
         if (!inProgram)
             env.insert(QStringLiteral("QT_PLUGIN_PATH"), plugins);
-        tray.setProcessEnvironment(env);
-        tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
-        const auto stopped = qScopeGuard([&tray] { stop(tray); });
-        QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
-        stop(tray);
+        const TrayRun run(env, [&folders] { return ready(folders); });
+        QVERIFY(run.reached);
         QCOMPARE(QFileInfo::exists(marker), loaded);
-        const QStringList told = matching(errorLines(tray), QStringLiteral("Not using %1").arg(plugins));
-        QCOMPARE(told.size(), loaded ? 0 : 1);
+        QCOMPARE(matching(run.errors, QStringLiteral("Not using %1").arg(plugins)).size(), loaded ? 0 : 1);
     }
 
     // The USB device library, loaded from the program folder at each scan
@@ -281,31 +307,19 @@ private slots:
         apptest::ProgramFolders folders;
         QTemporaryDir elsewhere;
         const QString library = folders.program + QStringLiteral("/libplugscout.so");
-        const QString copy = elsewhere.filePath(QStringLiteral("libplugscout.so"));
-        QVERIFY(QFile::remove(library));
-        QVERIFY(QFile::copy(zwtest::path("ZW_PLANTED_PLUGIN"), change == QLatin1String("link") ? copy : library));
-        if (change == QLatin1String("link"))
-            QVERIFY(QFile::link(copy, library));
-        else if (change == QLatin1String("foreign"))
-            giveAway(library);
-        else if (change != QLatin1String("own"))
-            setMode(library, change);
+        plantLibrary(library, elsewhere.filePath(QStringLiteral("libplugscout.so")), change);
         const QString marker = elsewhere.filePath(QStringLiteral("marker"));
-        QProcess tray;
         QProcessEnvironment env = folders.environment();
         env.insert(QStringLiteral("ZW_PLANTED_MARKER"), marker);
-        tray.setProcessEnvironment(env);
-        tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
-        const auto stopped = qScopeGuard([&tray] { stop(tray); });
-        QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
-        if (loaded)
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 30000);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QStringLiteral("[trust]Not using ") + library, folders.program) == 1,
-                                     30000);
-        stop(tray);
+        // Up, and the scan made: loaded, or refused in the log.
+        const TrayRun run(env, [&] {
+            return ready(folders)
+                   && (loaded ? QFileInfo::exists(marker)
+                              : apptest::logCount(QStringLiteral("[trust]Not using ") + library, folders.program) == 1);
+        });
+        QVERIFY(run.reached);
         QCOMPARE(QFileInfo::exists(marker), loaded);
-        QCOMPARE(matching(errorLines(tray), QStringLiteral("Not using ") + library).size(), loaded ? 0 : 1);
+        QCOMPARE(matching(run.errors, QStringLiteral("Not using ") + library).size(), loaded ? 0 : 1);
     }
 
     // Qt loads plug-ins from the folder of the executable itself while the
@@ -333,24 +347,16 @@ private slots:
         setMode(install.path(), mode);
         const QString marker = folders.program + QStringLiteral("/../marker");
 
-        QProcess tray;
         QProcessEnvironment env = folders.environment();
         env.insert(QStringLiteral("ZW_PLANTED_MARKER"), marker);
-        tray.setProcessEnvironment(env);
-        tray.start(binary, {QStringLiteral("-Lite")});
-        const auto stopped = qScopeGuard([&tray] { stop(tray); });
-        if (starts) {
-            QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
-            stop(tray);
-            QVERIFY(QFileInfo::exists(marker));
+        const TrayRun run(env, starts ? std::function<bool()>([&folders] { return ready(folders); }) : nullptr, binary);
+        QVERIFY(run.reached);
+        QCOMPARE(QFileInfo::exists(marker), starts);
+        if (starts)
             return;
-        }
-        QVERIFY(tray.waitForFinished(60000));
-        QCOMPARE(tray.exitCode(), 1);
-        const QStringList lines = errorLines(tray);
-        QCOMPARE(matching(lines, QStringLiteral("ZwTray cannot start from %1").arg(install.path())).size(), 1);
-        QCOMPARE(matching(lines, QStringLiteral("Not using %1").arg(install.path())).size(), 1);
-        QVERIFY(!QFileInfo::exists(marker));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(matching(run.errors, QStringLiteral("ZwTray cannot start from %1").arg(install.path())).size(), 1);
+        QCOMPARE(matching(run.errors, QStringLiteral("Not using %1").arg(install.path())).size(), 1);
         QCOMPARE(apptest::logCount(QLatin1String(kReady), folders.program), 0);
     }
 
@@ -385,15 +391,11 @@ private slots:
         } else if (change != QLatin1String("own")) {
             setMode(config, change);
         }
-        QProcess tray;
-        tray.setProcessEnvironment(folders.environment());
-        tray.start(zwtest::path("ZW_TRAY_BINARY"), {QStringLiteral("-Lite")});
-        const auto stopped = qScopeGuard([&tray] { stop(tray); });
-        QTRY_VERIFY_WITH_TIMEOUT(apptest::logCount(QLatin1String(kReady), folders.program) == 1, 60000);
-        stop(tray);
+        const TrayRun run(folders.environment(), [&folders] { return ready(folders); });
+        QVERIFY(run.reached);
         QCOMPARE(QFileInfo::exists(config + QStringLiteral("/autostart/ZwTray.desktop")), written);
-        const QStringList told = matching(errorLines(tray), QStringLiteral("Not using %1/autostart/ZwTray.desktop").arg(config));
-        QCOMPARE(told.size(), written ? 0 : 1);
+        QCOMPARE(matching(run.errors, QStringLiteral("Not using %1/autostart/ZwTray.desktop").arg(config)).size(),
+                 written ? 0 : 1);
     }
 };
 

@@ -38,6 +38,20 @@ class TestUpdateRun : public QObject
 
     QuietUpdateThread m_quiet;
 
+    // This program's own update: its script downloads the setup archive at
+    // `url` to where the dialog unpacks it and starts its setup program.
+    static std::unique_ptr<ZWUpdatingDlg> ownUpdateDialog(const QUrl &url)
+    {
+        const QString script = QStringLiteral("downloadname=ZW-Update\n"
+                                              "version=2.6\n"
+                                              "http|%1|<wintemp>\\Download\\Zw_Setup.zip\n"
+                                              "winmessage|0x2e8|0|Setup ready\n")
+                                   .arg(url.toString());
+        return std::make_unique<ZWUpdatingDlg>(
+            QVector<UPDATEINFO>{job(ZWCtrlMgr::ZW_UPDATE, zepKeyContainer().encode(script), QStringLiteral("Stashwell 2.6"))},
+            nullptr);
+    }
+
     void runOn(const QString &unitFolder)
     {
         ZwUpdateDemo demo(unitFolder);
@@ -169,11 +183,6 @@ private slots:
         QVERIFY(makeZip(zip, {{QStringLiteral("Zw_Setup.exe"), setup}}));
         Web web;
         QVERIFY(web.server.setRoute(QStringLiteral("/files/Zw_Setup.zip"), WebStandIn::Reply::fileStore(zip)));
-        const QString script = QStringLiteral("downloadname=ZW-Update\n"
-                                              "version=2.6\n"
-                                              "http|%1|<wintemp>\\Download\\Zw_Setup.zip\n"
-                                              "winmessage|0x2e8|0|Setup ready\n")
-                                   .arg(web.server.url(QStringLiteral("/files/Zw_Setup.zip")).toString());
         const QString folder = ZWCtrlMgr::selfUpdateFolder();
         QDir(folder).removeRecursively();
         // A TMPDIR others may write: another user's folder, with a setup
@@ -194,9 +203,7 @@ private slots:
         ActiveProfile profile({});
         Runner runner;
 
-        auto dialog = std::make_unique<ZWUpdatingDlg>(
-            QVector<UPDATEINFO>{job(ZWCtrlMgr::ZW_UPDATE, zepKeyContainer().encode(script), QStringLiteral("Stashwell 2.6"))},
-            nullptr);
+        auto dialog = ownUpdateDialog(web.server.url(QStringLiteral("/files/Zw_Setup.zip")));
         QTimer::singleShot(60000, dialog.get(), [&] { dialog->done(7); });
         QCOMPARE(dialog->exec(), int(QDialog::Accepted));
         if (swapper) {
@@ -262,19 +269,12 @@ private slots:
         endless.headers = {{"ETag", etag}};
         QVERIFY(web.server.setRoute(QStringLiteral("/files/Zw_Setup.zip"), head, QStringLiteral("HEAD")));
         QVERIFY(web.server.setRoute(QStringLiteral("/files/Zw_Setup.zip"), endless, QStringLiteral("GET")));
-        const QString script = QStringLiteral("downloadname=ZW-Update\n"
-                                              "version=2.6\n"
-                                              "http|%1|<wintemp>\\Download\\Zw_Setup.zip\n"
-                                              "winmessage|0x2e8|0|Setup ready\n")
-                                   .arg(web.server.url(QStringLiteral("/files/Zw_Setup.zip")).toString());
         const QString folder = ZWCtrlMgr::selfUpdateFolder();
         QVERIFY(!folder.isEmpty());
         ActiveProfile profile({});
         Runner runner;
         runner.answer({0});
-        auto dialog = std::make_unique<ZWUpdatingDlg>(
-            QVector<UPDATEINFO>{job(ZWCtrlMgr::ZW_UPDATE, zepKeyContainer().encode(script), QStringLiteral("Stashwell 2.6"))},
-            nullptr);
+        auto dialog = ownUpdateDialog(web.server.url(QStringLiteral("/files/Zw_Setup.zip")));
         QTimer::singleShot(120000, dialog.get(), [&] { dialog->done(7); });
         QCOMPARE(dialog->exec(), int(QDialog::Rejected));
         QCOMPARE(runner.shown.size(), 1);
@@ -314,11 +314,6 @@ private slots:
         QVERIFY2(listing.readAllStandardOutput().contains("-rw-r--r--"), "the archive's setup program is no program");
         Web web;
         QVERIFY(web.server.setRoute(QStringLiteral("/files/Zw_Setup.zip"), WebStandIn::Reply::fileStore(zip)));
-        const QString script = QStringLiteral("downloadname=ZW-Update\n"
-                                              "version=2.6\n"
-                                              "http|%1|<wintemp>\\Download\\Zw_Setup.zip\n"
-                                              "winmessage|0x2e8|0|Setup ready\n")
-                                   .arg(web.server.url(QStringLiteral("/files/Zw_Setup.zip")).toString());
         const QString folder = ZWCtrlMgr::selfUpdateFolder();
         QDir(folder).removeRecursively();
         Setting start(QStringLiteral("StartDownloadedSetup"), QStringLiteral("true"));
@@ -328,9 +323,7 @@ private slots:
         const auto unquit = qScopeGuard([] { ZWUpdatingDlg::setQuitHandler({}); });
         ActiveProfile profile({});
         Runner runner;
-        auto dialog = std::make_unique<ZWUpdatingDlg>(
-            QVector<UPDATEINFO>{job(ZWCtrlMgr::ZW_UPDATE, zepKeyContainer().encode(script), QStringLiteral("Stashwell 2.6"))},
-            nullptr);
+        auto dialog = ownUpdateDialog(web.server.url(QStringLiteral("/files/Zw_Setup.zip")));
         QTimer::singleShot(60000, dialog.get(), [&] { dialog->done(7); });
         QCOMPARE(dialog->exec(), int(QDialog::Accepted));
         QVERIFY2(runner.shown.isEmpty(), qPrintable(runner.shown.value(0).text));
