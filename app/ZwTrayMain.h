@@ -39,7 +39,8 @@ QString startRefusal(const zwSingleInstance::Refusal &refusal);
 
 // Start-up steps between the single-instance lock and the splash, on app:
 // settings manager, translator, plug-in folder (only when it passes the
-// trust rule), style sheet, font and the quit policy. Shows the critical box when Qt's SQLite driver is missing.
+// trust rule), style sheet, font and the quit policy. Shows the critical box
+// when Qt's SQLite driver is missing.
 void prepareApplication(QApplication &app);
 
 // The frameless, always-on-top splash label (not shown; the caller owns it).

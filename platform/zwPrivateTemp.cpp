@@ -32,9 +32,9 @@ void makeFolders(const std::string &folder)
 // a private folder of the user's already; otherwise (another user's
 // folder, a link, a file: a name anyone can take first in a shared TMPDIR)
 // one of the user's own beside it whose name another user cannot know
-// ("<name>-XXXXXX"), an earlier one again or a new one. `held` is then the
-// name used.
-bool holdNamed(zwFolderHandle &into, const std::string &name, std::string &held)
+// ("<name>-XXXXXX"), an earlier one again or a new one. `used` is then the
+// name held.
+bool holdNamed(zwFolderHandle &into, const std::string &name, std::string &used)
 {
     const size_t slash = name.rfind('/');
     const std::string parent = slash == 0 ? std::string("/") : name.substr(0, slash);
@@ -46,7 +46,7 @@ bool holdNamed(zwFolderHandle &into, const std::string &name, std::string &held)
     zwFolderHandle above;
     if (!::realpath(parent.c_str(), real) || !above.open(real))
         return false;
-    held = name;
+    used = name;
     if (zwPrivateFolderBelow(into, above, leaf.c_str(), true))
         return true;
     const std::string prefix = leaf + "-";
@@ -61,7 +61,7 @@ bool holdNamed(zwFolderHandle &into, const std::string &name, std::string &held)
             // changed or entered.
             if (above.stat(entry.c_str(), status) && S_ISDIR(status.st_mode) && zwIsOwnUser(zwOwnerOf(status))
                 && zwPrivateFolderBelow(into, above, entry.c_str(), false)) {
-                held = parent + "/" + entry;
+                used = parent + "/" + entry;
                 return true;
             }
         }
@@ -73,7 +73,7 @@ bool holdNamed(zwFolderHandle &into, const std::string &name, std::string &held)
     const std::string made = pattern.substr(pattern.rfind('/') + 1);
     if (!zwPrivateFolderBelow(into, above, made.c_str(), false))
         return false;
-    held = parent + "/" + made;
+    used = parent + "/" + made;
     return true;
 }
 

@@ -9,7 +9,6 @@
 zwIniSnapshot::zwIniSnapshot(const QString &path)
 {
     const zwUse use = zwUsable(QFile::encodeName(path).toStdString());
-    m_refused = use == zwUse::Refused;
     QFile file(path);
     const QByteArray text = use == zwUse::Usable && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     // In the private temporary folder held: a copy in a folder others may

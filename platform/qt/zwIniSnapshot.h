@@ -24,11 +24,8 @@ public:
     explicit zwIniSnapshot(const QString &path);
 
     QSettings &settings() { return *m_settings; }
-    // Whether the file was there but refused by the trust rule.
-    bool refused() const { return m_refused; }
 
 private:
-    bool m_refused = false;
     QTemporaryFile m_copy; // outlives m_settings, which reads it
     std::unique_ptr<QSettings> m_settings;
 };

@@ -49,8 +49,9 @@ public:
     int instanceId() const { return m_InstanceId; }
 
     // The trace switch: whether "msg.ini" is in the program folder now and
-    // passes the trust rule (zwTrust; tested at each call, nothing cached). reloadTraceSwitch() is the same
-    // test, kept for callers that re-read it after changing the folder.
+    // passes the trust rule (zwTrust; tested at each call, nothing cached).
+    // reloadTraceSwitch() is the same test, kept for callers that re-read it
+    // after changing the folder.
     static bool traceEnabled();
     static bool reloadTraceSwitch();
 

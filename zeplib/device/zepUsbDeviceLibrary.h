@@ -45,8 +45,9 @@ public:
     static QString libraryPath();
 
     // Loads the library and resolves UDCount and UDDevice. False when it
-    // cannot be loaded or is refused (errorString() says why); a library that loads but
-    // lacks an entry point still answers true, and count() then answers 0.
+    // cannot be loaded or is refused (errorString() says why); a library
+    // that loads but lacks an entry point still answers true, and count()
+    // then answers 0.
     bool load();
     QString errorString() const;
 

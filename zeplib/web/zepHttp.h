@@ -19,7 +19,8 @@
 // Results: getErrorCode() after a request (4096 time-out, 4097 status
 // outside 200..299, 4099 other failure; 1216, 1218, 1219, 1220, 1222, 1223
 // after a download, and zepFailure::kComputerFull when it found no room)
-// and zepBase::lastError() for the text.
+// and zepBase::lastError() for the text. Probes answer true or false and
+// leave both untouched.
 //
 // A download never fills the disk: what it is still to write is asked of
 // the local file's volume (zepSpaceCheck: whole blocks plus its margin)
@@ -27,8 +28,7 @@
 // never writes more than the store announced. A download stopped for room
 // (or by a full disk) ends with zepFailure::kComputerFull and the space
 // text, and its partial file is removed, as is a file that failed its
-// check (its MD5, or more data than announced): neither could be resumed. Probes answer
-// true or false and leave both untouched.
+// check (its MD5, or more data than announced): neither could be resumed.
 //
 // Threads: the object belongs to the thread that made it; only abort() may
 // be called from another thread. Traces never show the proxy password, the
