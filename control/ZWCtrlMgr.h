@@ -302,6 +302,11 @@ public:
     // "StartDownloadedSetup" of data/zw2.conf. Off by default, because the
     // archive is checked only by the MD5 its server names.
     bool IsStartDownloadedSetup();
+    // Makes `name` in `folder` (selfUpdateFolder) a program only the user
+    // may run (0700): the setup program unpacked from this program's own
+    // download, whose MD5 matched, whatever mode the archive gave it. False
+    // (logged with the reason) when it is no plain file of the user's there.
+    static bool makeSetupRunnable(const QString &folder, const QString &name);
     // Starts program detached with arguments (in `workingDir` when given)
     // through the process starter; true when it was started.
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir = QString());

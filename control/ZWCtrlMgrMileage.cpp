@@ -9,6 +9,7 @@
 
 #include "LogBooktXML.h"
 #include "WriteLog.h"
+#include "ZWLogFile.h"
 #include "ZWMileageCsv.h"
 #include "zepAbxReader.h"
 #include "zepDevicePath.h"
@@ -144,7 +145,7 @@ int ZWCtrlMgr::UnEncryptLoogbook(const QString &sLogBookPath, QDate from, QDate 
         byte = char(quint8(byte) ^ zepAbxReader::kScrambleByte);
 
     // The plain copy is a debugging aid, kept only while the log is on.
-    if (QFileInfo::exists(m_appDir + QStringLiteral("/msg.ini"))) {
+    if (logSwitchPresent()) {
         if (QFileInfo::exists(copyPath))
             WriteLog(1, "[ZWCtrlMgr][UnEncryptLoogbook]the .xml exist need delete it first");
         zepReplacingFile copy(copyPath);

@@ -364,6 +364,18 @@ bool zwFolderHandle::makeOwnerWritable(const char *name) const
     return known;
 }
 
+bool zwFolderHandle::makeOwnProgram(const char *name) const
+{
+    const int fd = openOwnForReading(name);
+    if (fd < 0)
+        return false;
+    const bool set = ::fchmod(fd, S_IRWXU) == 0;
+    const int saved = errno;
+    closeFile(fd);
+    errno = saved;
+    return set;
+}
+
 bool zwFolderHandle::makeFolder(const char *name, mode_t mode) const
 {
     if (!changeAllowed(m_Fd, name))

@@ -198,6 +198,8 @@ public:
         const QString &path() const { return m_Path; }
         // Its name for messages, also when the folder cannot be had.
         QString shownPath() const;
+        // Why the folder could not be had; empty when it was.
+        const QString &reason() const { return m_Reason; }
         // The zepFailure code of a failure to make, write or read it
         // (zepFailure::computerFailureIn its folder, or the disk that folder
         // was to be made on).
@@ -206,6 +208,7 @@ public:
     private:
         Kind m_Kind;
         QString m_Path;
+        QString m_Reason;
     };
     // Removes what a killed process left in abxWorkFolder(): the work
     // copies no object holds now, and copies cut short (zepReplacingFile's

@@ -28,6 +28,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -77,7 +78,8 @@ int liveAddresses(const zepAbItem &item)
 bool openNewBook(zepAbxReader &writer, const zepAddressBook::WorkCopy &newBook, QString &error)
 {
     if (newBook.path().isEmpty()) {
-        error = QStringLiteral("Error opening file: %1").arg(newBook.shownPath());
+        // Told with the reason the private folder could not be had.
+        error = QStringLiteral("Error opening file: %1: %2").arg(newBook.shownPath(), newBook.reason());
         return false;
     }
     return writer.open(newBook.path(), error, true);
@@ -473,7 +475,9 @@ zepAddressBook::WorkCopy::WorkCopy(Kind kind)
     WorkName &name = workName(kind);
     name.lock.lock();
     const QString folder = abxWorkFolder();
-    if (!folder.isEmpty())
+    if (folder.isEmpty())
+        m_Reason = qt_error_string(errno);
+    else
         m_Path = folder + QLatin1Char('/') + QLatin1String(name.file);
 }
 

@@ -308,7 +308,7 @@ bool zepPnd::saveProfile()
     // link another user planted there is refused, not written through.
     zwFolderHandle folder;
     if (!holdProfileFolder(folder, true)) {
-        reportError(QStringLiteral("Usb Profile: %1").arg(QStringLiteral("no private temporary folder")), false, 0);
+        reportError(QStringLiteral("Usb Profile: no private temporary folder (%1)").arg(qt_error_string(errno)), false, 0);
         return traceFalse(*this);
     }
     const QByteArray document = createRestorePoint(false).toUtf8();

@@ -76,8 +76,10 @@ public:
     static QString stripNonAscii(QString text);
     // This user's private temporary folder: $TMPDIR/Stashwell, else
     // $XDG_RUNTIME_DIR/Stashwell, else $XDG_CACHE_HOME/Stashwell/tmp
-    // (~/.cache when unset). The same name on every run, so partial
-    // downloads can resume. privateTempFolderPath() only names it.
+    // (~/.cache when unset), or the user's own folder beside a name another
+    // user took ("<name>-XXXXXX", zwPrivateTemp). The same folder on every
+    // run, so partial downloads can resume. privateTempFolderPath() only
+    // names it: the folder held now, else the name the rule gives.
     static QString privateTempFolderPath();
     // That folder, held by the process (zwPrivateTemp: made 0700 when
     // missing, checked once on the folder held), as the path through its

@@ -431,7 +431,6 @@ private slots:
         QTest::addColumn<uint>("computer");
         const QList<QPair<const char *, uint>> faults = {{"damaged", 0},
                                                          {"entity", 0},
-                                                         {"private folder is a link", zepFailure::kComputerFailed},
                                                          {"pnd is a file", zepFailure::kComputerFailed}};
         for (const char *op : {"insert", "update", "delete"}) {
             for (const auto &[fault, computer] : faults)
@@ -460,11 +459,6 @@ private slots:
         if (fault == QLatin1String("pnd is a file")) {
             QVERIFY(QDir(pnd()).removeRecursively());
             QVERIFY(put(pnd(), "x"));
-        } else if (fault == QLatin1String("private folder is a link")) {
-            const QString stash = m_Dir->filePath(QStringLiteral("tmp/Stashwell"));
-            QVERIFY(QDir(stash).removeRecursively());
-            QVERIFY(QDir().mkpath(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))));
-            QVERIFY(QFile::link(m_Dir->filePath(QStringLiteral("elsewhere")), stash));
         }
         zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
         zepAddressBook ab;
@@ -474,6 +468,10 @@ private slots:
             QVERIFY(record.timestamp >= before);
         QCOMPARE(ab.lastErrorCode(), zepAddressBook::kErrorCode);
         QTEST(uint(ab.computerFailure()), "computer");
+        // The work folder that cannot be had is named with the reason.
+        if (fault == QLatin1String("pnd is a file"))
+            QVERIFY2(ab.lastError().endsWith(QStringLiteral("/pnd/addrbackup.xml: %1").arg(qt_error_string(ENOTDIR))),
+                     qPrintable(ab.lastError()));
         QVERIFY(same(book(), copy));
         QCOMPARE(QDir(QFileInfo(book()).absolutePath()).entryList(QDir::Files), QStringList{"AddrBook.abx"});
         QCOMPARE(zwtest::tree(pnd()), QStringList());
@@ -565,6 +563,23 @@ private slots:
             QVERIFY(put(pnd() + QLatin1Char('/') + name, "left"));
         zepAddressBook::removeWorkCopies();
         QCOMPARE(zwtest::tree(pnd()), QStringList({"notes.txt", "zw2_SN1.bin"}));
+    }
+
+    // The private folder's name taken by a link (to a folder another user
+    // could fill): nothing goes through it, the change is made through the
+    // user's own folder beside it.
+    void privateFolderNameTaken()
+    {
+        QVERIFY(put(book(), bookOf(m_Three)));
+        const QString stash = m_Dir->filePath(QStringLiteral("tmp/Stashwell"));
+        QVERIFY(QDir(stash).removeRecursively());
+        QVERIFY(QDir().mkpath(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))));
+        QVERIFY(QFile::link(m_Dir->filePath(QStringLiteral("elsewhere")), stash));
+        zepAddressBook ab;
+        zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
+        QVERIFY2(ab.insertXMLAddress(book(), &record), qPrintable(ab.lastError()));
+        QCOMPARE(xmllint(book()), QByteArray());
+        QVERIFY(QDir(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))).isEmpty());
     }
 
     void changeOfMissingBook()

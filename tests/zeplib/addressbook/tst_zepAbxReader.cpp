@@ -553,15 +553,15 @@ private slots:
 
         const QString missing = path("no/such/book.abx");
         QVERIFY(!reader.open(missing, error, false));
-        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(!reader.readItem(item, error));
         QCOMPARE(error, QStringLiteral("XML file is NOT open.  Can not read record."));
         QVERIFY(!reader.open(missing, error, true));
-        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(!reader.readFile(missing, error));
-        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(!reader.writeFile(missing, error));
-        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(reader.close());
         QVERIFY(!QFileInfo::exists(missing));
     }

@@ -361,7 +361,8 @@ private slots:
     }
 
     // A temporary folder whose Stashwell entry is a link (someone else's
-    // folder) is refused: nothing is written through it.
+    // folder) is not used: nothing is written through it, the profile goes
+    // to the user's own folder beside it.
     void linkedTempFolderRefused()
     {
         pndtest::Rig rig;
@@ -371,8 +372,10 @@ private slots:
         rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
         zepPnd pnd;
         QVERIFY(pnd.pndConnect(unit)); // the profile is not needed to connect
-        QVERIFY(!pnd.saveProfile());
+        QVERIFY(pnd.saveProfile());
         QVERIFY(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        QVERIFY(QFileInfo(zepPnd::profilePath(QStringLiteral("USB-SER-1"))).canonicalFilePath().startsWith(
+            rig.temp.path() + QStringLiteral("/Stashwell-")));
 
         // Nor is a profile planted there read back.
         devtest::writeFile(elsewhere.path() + QStringLiteral("/pnd/zw2_PLANTED.bin"),
@@ -491,16 +494,21 @@ private slots:
     }
 
     // The private temporary folder, or pnd in it, of another user: no
-    // profile is written there or read from there.
+    // profile is written there or read from there. Another user's folder at
+    // the private folder's name leaves the user's own beside it, where the
+    // profile goes; another user's pnd in the user's own folder refuses the
+    // profile, saying why.
     void foreignProfileFolder_data()
     {
         QTest::addColumn<QString>("foreign");
-        QTest::newRow("Stashwell another user's") << "/Stashwell";
-        QTest::newRow("pnd another user's") << "/Stashwell/pnd";
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Stashwell another user's") << "/Stashwell" << true;
+        QTest::newRow("pnd another user's") << "/Stashwell/pnd" << false;
     }
     void foreignProfileFolder()
     {
         QFETCH(QString, foreign);
+        QFETCH(bool, saved);
         pndtest::Rig rig;
         const QString folder = rig.temp.path() + foreign;
         QVERIFY(QDir().mkpath(rig.temp.path() + QStringLiteral("/Stashwell/pnd")));
@@ -516,8 +524,10 @@ private slots:
         rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
         zepPnd pnd;
         QVERIFY(pnd.pndConnect(unit));
-        QVERIFY(!pnd.saveProfile());
-        QCOMPARE(pnd.lastError(), QStringLiteral("Usb Profile: no private temporary folder"));
+        QCOMPARE(pnd.saveProfile(), saved);
+        if (!saved)
+            QCOMPARE(pnd.lastError(), QStringLiteral("Usb Profile: no private temporary folder (%1)")
+                                          .arg(qt_error_string(EPERM)));
         QCOMPARE(QDir(rig.temp.path() + QStringLiteral("/Stashwell/pnd")).entryList(QDir::Files),
                  QStringList{QStringLiteral("zw2_PLANTED.bin")});
         zepPnd reader;

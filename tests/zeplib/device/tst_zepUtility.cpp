@@ -262,30 +262,40 @@ private slots:
     }
 
     // A link there, a file there, or a folder another user made first is
-    // never used.
-    void privateTempFolderRefused()
+    // never used, nor is the program kept from a folder of its own.
+    void privateTempFolderNameTaken()
     {
         const QByteArray saved = qgetenv("TMPDIR");
         const bool had = qEnvironmentVariableIsSet("TMPDIR");
         auto restore = qScopeGuard([&] { had ? qputenv("TMPDIR", saved) : qunsetenv("TMPDIR"); });
-        QTemporaryDir base;
         QTemporaryDir elsewhere;
-        qputenv("TMPDIR", base.path().toUtf8());
-        const QString folder = base.path() + "/Stashwell";
+        // Each case in a TMPDIR of its own, as a fresh start would see it:
+        // the folder held is the user's own beside the name, and what
+        // stands at the name is left as it is.
+        const auto heldBeside = [](const QString &folder) {
+            const QString held = QFileInfo(zepUtility::privateTempFolder()).canonicalFilePath();
+            return held.startsWith(folder + QLatin1Char('-')) && zepUtility::privateTempFolderPath() == held;
+        };
 
-        QVERIFY(QFile::link(elsewhere.path(), folder));
-        QVERIFY(zepUtility::privateTempFolder().isEmpty());
-        QVERIFY(QFile::remove(folder));
+        QTemporaryDir linked;
+        qputenv("TMPDIR", linked.path().toUtf8());
+        QVERIFY(QFile::link(elsewhere.path(), linked.path() + "/Stashwell"));
+        QVERIFY(heldBeside(linked.path() + "/Stashwell"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
 
-        QVERIFY(devtest::writeFile(folder, "x"));
-        QVERIFY(zepUtility::privateTempFolder().isEmpty());
-        QVERIFY(QFile::remove(folder));
+        QTemporaryDir file;
+        qputenv("TMPDIR", file.path().toUtf8());
+        QVERIFY(devtest::writeFile(file.path() + "/Stashwell", "x"));
+        QVERIFY(heldBeside(file.path() + "/Stashwell"));
 
         if (::geteuid() != 0)
             QSKIP("a folder of another user needs root to make");
+        QTemporaryDir foreign;
+        qputenv("TMPDIR", foreign.path().toUtf8());
+        const QString folder = foreign.path() + "/Stashwell";
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
-        QVERIFY(zepUtility::privateTempFolder().isEmpty());
+        QVERIFY(heldBeside(folder));
         // Its mode is not touched either.
         QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ReadOther);
     }
