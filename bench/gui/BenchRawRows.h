@@ -6,6 +6,8 @@
 // then times the new rows going in: each table's insert prepared once, the
 // values read beforehand and bound as they are, the rows of `groups` equal
 // slices of the entries to a transaction, SQLite's default synchronous FULL.
+// For comparison the same values can go into one table without an index
+// instead (OneTable), as an earlier form of the baseline had it.
 #pragma once
 
 #include <QByteArray>
@@ -42,10 +44,16 @@ public:
         return true;
     }
 
+    enum class Into {
+        UnitTables, // the unit's tables and indexes, with its rows from before
+        OneTable,   // every row's values in one table without an index
+    };
+
     // The rows the unit's tables gained since mark(), into a new file at
     // path on the same file system, the new rows in `groups` transactions;
     // seconds, negative on failure. rows: how many rows that was.
-    double write(const QString &volume, const QString &path, int groups, qint64 *rows = nullptr)
+    double write(const QString &volume, const QString &path, int groups, qint64 *rows = nullptr,
+                 Into into = Into::UnitTables)
     {
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-journal"));
@@ -63,7 +71,14 @@ public:
             || !raw.exec("pragma encoding = \"" + QByteArray(reinterpret_cast<const char *>(
                                                          sqlite3_column_text(encoding, 0))) + '"'))
             return -1;
-        {
+        const QList<Table> tables = unit.tables();
+        if (into == Into::OneTable) {
+            qsizetype widest = 0;
+            for (const Table &table : tables)
+                widest = qMax(widest, table.columns.size() + 1);
+            if (!raw.exec("create table raw(" + columnNames(widest).join(", ") + ')'))
+                return -1;
+        } else {
             Statement schema(unit, "select sql from sqlite_master where sql is not null and name not like 'sqlite_%' "
                                    "order by type = 'index', rowid");
             while (schema.step()) {
@@ -77,11 +92,15 @@ public:
         if (!raw.exec("begin"))
             return -1;
         qint64 count = 0;
-        for (const Table &table : unit.tables()) {
+        for (const Table &table : tables) {
             const qint64 last = m_before.value(table.name, 0);
             Statement read(unit, "select rowid, * from \"" + table.name + '"');
+            const int width = sqlite3_column_count(read);
             NewRows rows;
-            rows.insert = std::make_unique<Statement>(raw, table.insertText(sqlite3_column_count(read)));
+            rows.insert = std::make_unique<Statement>(
+                raw, into == Into::OneTable ? "insert into raw(" + columnNames(width).join(", ") + ") values("
+                                                  + QList<QByteArray>(width, "?").join(", ") + ')'
+                                            : table.insertText(width));
             if (!*rows.insert)
                 return -1;
             while (read.step()) {
@@ -89,7 +108,7 @@ public:
                 for (int c = 0; c < sqlite3_column_count(read); ++c)
                     values.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
                 if (sqlite3_column_int64(read, 0) <= last) {
-                    const bool ok = rows.put(values);
+                    const bool ok = into == Into::OneTable || rows.put(values);
                     for (sqlite3_value *v : values)
                         sqlite3_value_free(v);
                     if (!ok)
@@ -124,6 +143,14 @@ public:
     }
 
 private:
+    static QList<QByteArray> columnNames(qsizetype count)
+    {
+        QList<QByteArray> names;
+        for (qsizetype i = 0; i < count; ++i)
+            names.append("c" + QByteArray::number(i));
+        return names;
+    }
+
     struct Table
     {
         QByteArray name;

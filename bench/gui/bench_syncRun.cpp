@@ -26,12 +26,13 @@
 // round times the push less the run's pauses against raw SQLite writing
 // the very rows the push added to the unit, in the unit's tables with their
 // indexes, 200 entries to a transaction with SQLite's default synchronous
-// FULL, and nothing else (BenchRawRows.h), on the unit's file system.
-// Prints each round's ratio and the median (goal: within 10x), and the
-// syncs per entry through SQLite's file layer (fdatasync or fsync of a
-// file; a folder's sync after a journal's removal comes on top) of the
-// unit, of the local book and of the raw file (goal: at most 0.1 on the
-// unit).
+// FULL, and nothing else (BenchRawRows.h), on the unit's file system; the
+// same values into one table without an index are timed too, for
+// comparison. Prints each round's ratios and the medians (goal: within 10x
+// of the unit's tables), and the syncs per entry through SQLite's file
+// layer (fdatasync or fsync of a file; a folder's sync after a journal's
+// removal comes on top) of the unit, of the local book and of the raw file
+// (goal: at most 0.1 on the unit).
 //
 //   TMPDIR=/var/tmp bench_syncRun durable [entries [rounds]]
 //
@@ -324,7 +325,8 @@ int main(int argc, char **argv)
                      n, qPrintable(unitVolume->describe()), qPrintable(QDir::tempPath()), ZWSyncPlan::kDatabaseGroup);
         if (!unitVolume->isExt4())
             std::fprintf(out, "  (not ext4: give TMPDIR on the disk's ext4, or run as root for an image)\n");
-        std::vector<double> pushes, raws, ratios;
+        const QString plainPath = QFileInfo(root).path() + QStringLiteral("/raw-plain.db");
+        std::vector<double> pushes, raws, ratios, plains, plainRatios;
         long unitSyncs = 0, localSyncs = 0, rawSyncs = 0;
         qint64 rows = 0;
         for (int round = 0; round < pushRounds; ++round) {
@@ -342,22 +344,28 @@ int main(int argc, char **argv)
             zwtest::SqliteLayer::resetSyncs();
             const double rawSeconds = raw.write(volume, rawPath, groups, &rows);
             rawSyncs += zwtest::SqliteLayer::syncs(rawFiles);
-            if (rawSeconds < 0 || rows <= 0) {
+            const double plainSeconds = raw.write(volume, plainPath, groups, nullptr, bench::RawRows::Into::OneTable);
+            if (rawSeconds < 0 || plainSeconds < 0 || rows <= 0) {
                 std::fprintf(out, "raw SQLite did not write its rows\n");
                 return 1;
             }
             pushes.push_back(push);
             raws.push_back(rawSeconds / n);
             ratios.push_back(push * n / rawSeconds);
-            std::fprintf(out, "  round %d: push less pauses %7.1f us per entry, raw SQLite %6.1f us: ratio %.1f\n",
-                         round + 1, push * 1e6, rawSeconds / n * 1e6, ratios.back());
+            plains.push_back(plainSeconds / n);
+            plainRatios.push_back(push * n / plainSeconds);
+            std::fprintf(out, "  round %d: push less pauses %7.1f us per entry, raw SQLite %6.1f us: ratio %.1f "
+                              "(one plain table %5.1f us: %.1f)\n",
+                         round + 1, push * 1e6, rawSeconds / n * 1e6, ratios.back(), plainSeconds / n * 1e6,
+                         plainRatios.back());
             std::fflush(out);
         }
         const double ratio = medianOf(ratios);
         const double unitPerEntry = double(unitSyncs) / pushRounds / n;
         std::fprintf(out, "  median of %d rounds: push %.1f us, raw SQLite %.1f us (%.1f rows an entry): ratio %.1f "
-                          "(goal <= 10)\n",
-                     pushRounds, medianOf(pushes) * 1e6, medianOf(raws) * 1e6, double(rows) / n, ratio);
+                          "(goal <= 10); the same values in one plain table %.1f us: ratio %.1f\n",
+                     pushRounds, medianOf(pushes) * 1e6, medianOf(raws) * 1e6, double(rows) / n, ratio,
+                     medianOf(plains) * 1e6, medianOf(plainRatios));
         std::fprintf(out, "  syncs per entry: unit %.3f (goal <= 0.1), local book %.3f, raw SQLite %.3f\n",
                      unitPerEntry, double(localSyncs) / pushRounds / n, double(rawSyncs) / pushRounds / n);
         bench::signOut(mgr, profile);
