@@ -19,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,9 +52,10 @@ public:
 
     // The rows the unit's tables gained since mark(), into a new file at
     // path on the same file system, the new rows in `groups` transactions;
-    // seconds, negative on failure. rows: how many rows that was.
+    // seconds, negative on failure. rows: how many rows that was. timing
+    // runs just before the timed part.
     double write(const QString &volume, const QString &path, int groups, qint64 *rows = nullptr,
-                 Into into = Into::UnitTables)
+                 Into into = Into::UnitTables, const std::function<void()> &timing = {})
     {
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-journal"));
@@ -72,6 +74,9 @@ public:
                                                          sqlite3_column_text(encoding, 0))) + '"'))
             return -1;
         const QList<Table> tables = unit.tables();
+        // The file made as one transaction, untimed.
+        if (!raw.exec("begin"))
+            return -1;
         if (into == Into::OneTable) {
             qsizetype widest = 0;
             for (const Table &table : tables)
@@ -89,8 +94,6 @@ public:
         // Every table's rows, the old ones copied at once and the new ones
         // kept for the timed part.
         std::vector<NewRows> added;
-        if (!raw.exec("begin"))
-            return -1;
         qint64 count = 0;
         for (const Table &table : tables) {
             const qint64 last = m_before.value(table.name, 0);
@@ -125,6 +128,8 @@ public:
         if (rows)
             *rows = count;
 
+        if (timing)
+            timing();
         QElapsedTimer clock;
         clock.start();
         bool ok = true;

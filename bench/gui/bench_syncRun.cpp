@@ -341,8 +341,8 @@ int main(int argc, char **argv)
                 std::fprintf(out, "the push did not end cleanly\n");
                 return 1;
             }
-            zwtest::SqliteLayer::resetSyncs();
-            const double rawSeconds = raw.write(volume, rawPath, groups, &rows);
+            const double rawSeconds = raw.write(volume, rawPath, groups, &rows, bench::RawRows::Into::UnitTables,
+                                                &zwtest::SqliteLayer::resetSyncs);
             rawSyncs += zwtest::SqliteLayer::syncs(rawFiles);
             const double plainSeconds = raw.write(volume, plainPath, groups, nullptr, bench::RawRows::Into::OneTable);
             if (rawSeconds < 0 || plainSeconds < 0 || rows <= 0) {
