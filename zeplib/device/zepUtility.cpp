@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 zepUtility::zepUtility()
     : zepBase(nullptr)
@@ -36,8 +37,21 @@ QString zepUtility::getSKU()
 
 QString zepUtility::getAppDir()
 {
-    const QString dir = QString::fromStdString(zwProgramDir());
-    return dir.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir(dir).absolutePath());
+    const std::string dir = zwProgramDir();
+    if (dir.empty())
+        return QDir::currentPath();
+    // Asked for at every trace block: an absolute folder's clean form is
+    // worked out once (a relative one follows the current directory).
+    thread_local std::string lastDir;
+    thread_local QString lastClean;
+    if (dir.front() == '/' && dir == lastDir && !lastClean.isEmpty())
+        return lastClean;
+    const QString clean = QDir::cleanPath(QDir(QString::fromStdString(dir)).absolutePath());
+    if (dir.front() == '/') {
+        lastDir = dir;
+        lastClean = clean;
+    }
+    return clean;
 }
 
 QString zepUtility::getAppName()

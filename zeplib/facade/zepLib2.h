@@ -357,6 +357,9 @@ private:
     // once for a batch (it holds the unit's book for its length), anew for
     // every call outside one (determineAddressBookName always looks anew).
     int bookFiles(QString &path, QString *layout);
+    // The unit's drive into book; a batch's book keeps the one it has once
+    // its files are found.
+    void setBookDrive(zepAddressBook &book);
     struct BatchFiles
     {
         int kind = 0;

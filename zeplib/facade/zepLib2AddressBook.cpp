@@ -49,6 +49,13 @@ void zepLib2::quietUnlessTraced(zepBase &book)
     book.setTraceGate([wanted]() { return wanted; });
 }
 
+void zepLib2::setBookDrive(zepAddressBook &book)
+{
+    // A batch's book keeps the drive its files were found on.
+    if (!m_BatchBook || m_BatchFiles.kind == 0)
+        book.setDrive(m_Pnd->getUnitDrive());
+}
+
 int zepLib2::bookFiles(QString &path, QString *layout)
 {
     // Each lookup resolves the names on the unit without regard to case, a
@@ -117,7 +124,7 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
         }
         zepAddressBook own;
         zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
-        book.setDrive(m_Pnd->getUnitDrive());
+        setBookDrive(book);
         QString path;
         QString layout;
         const int kind = bookFiles(path, &layout);
@@ -169,7 +176,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
         }
         zepAddressBook own;
         zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
-        book.setDrive(m_Pnd->getUnitDrive());
+        setBookDrive(book);
         QString path;
         QString layout;
         const int kind = bookFiles(path, &layout);
@@ -310,8 +317,7 @@ quint64 zepLib2::getAddressBookTimestamp()
 {
     traceEnter(QStringLiteral("getAddressBookTimestamp"), QString());
     try {
-        zepAddressBook book;
-        const quint64 stamp = book.getTimestamp();
+        const quint64 stamp = zepAddressBook::getTimestamp();
         traceReturn(QString::number(stamp));
         return stamp;
     } catch (...) {

@@ -13,6 +13,7 @@
 #include "DevMonitorThread.h"
 #include "ProgressThread.h"
 #include "SyncProgressbar.h"
+#include "ZWSyncPlan.h"
 #include "zwFolderHandle.h"
 
 #include <QDir>
@@ -469,6 +470,55 @@ private slots:
         Run again;
         QVERIFY(again.go());
         QCOMPARE(scene.unit.described(&read).size(), 3);
+    }
+
+    // Rows of more than two groups, among rows of the master list, of
+    // another unit and unticked rows of this one: the pass reads each
+    // group's rows at once and commits while it reads them, and still every
+    // ticked row reaches the unit once and is marked, the others stay.
+    void rowsOfSeveralGroups()
+    {
+        constexpr int kRows = 2 * ZWSyncPlan::kDatabaseGroup + 1;
+        Scene scene;
+        QVERIFY2(scene.makeUnit(DatabaseBook, {}), scene.error.constData());
+        QStringList rows;
+        QStringList expected;
+        for (int i = 1; i <= kRows; ++i) {
+            const QString name = QStringLiteral("Row %1").arg(i, 3, 10, QLatin1Char('0'));
+            const QString place = QStringLiteral("%1;%2").arg(33 + i / 1000.0, 0, 'f', 3).arg(-117 - i / 1000.0, 0, 'f', 3);
+            rows << QStringLiteral("%1;1;%2;%1 Main St;Irvine;CA;555-0001;0;0;0;%3;own").arg(i).arg(name, place);
+            rows << QStringLiteral("%1;@;%2;%1 Main St;Irvine;CA;555-0001;1;0;0;%3;own").arg(i).arg(name, place);
+            if (i % 50 == 0) {
+                rows << QStringLiteral("%1;OTHER;%2;%1 Main St;Irvine;CA;555-0001;1;0;0;%3;own").arg(i).arg(name, place);
+                rows << QStringLiteral("%1;@;Unticked %1;%1 Side St;Irvine;CA;555-0002;0;0;0;%2;own")
+                            .arg(kRows + i)
+                            .arg(QStringLiteral("34;-118"));
+            }
+            expected << QStringLiteral("%1;%2 Main St;Irvine;CA;555-0001;%3;%4")
+                            .arg(name)
+                            .arg(i)
+                            .arg(33 + i / 1000.0, 0, 'f', 3)
+                            .arg(-117 - i / 1000.0, 0, 'f', 3);
+        }
+        QVERIFY2(scene.makeLocal(rows, {}), scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        Run run;
+        QVERIFY(run.go());
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        bool read = false;
+        QCOMPARE(scene.unit.described(&read), expected);
+        QVERIFY(read);
+        int marked = 0;
+        for (const QString &row : scene.localRows()) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            const bool ticked = f.value(1) == QLatin1String("@") && f.value(2).startsWith(QLatin1String("Row "));
+            QVERIFY2(f.value(4) == QLatin1String(ticked ? "2" : f.value(1) == QLatin1String("OTHER") ? "1" : "0"),
+                     qPrintable(row));
+            marked += ticked ? 1 : 0;
+        }
+        QCOMPARE(marked, kRows);
     }
 
     // The unit taken away in the middle of the commit that carries the

@@ -34,6 +34,41 @@ private slots:
         devtest::useProgramDir(m_prog);
     }
 
+    // The folder in each of its forms, the rows asked for one after the
+    // other: each answer follows the setting of its own call (an absolute
+    // folder's clean form is kept from call to call, a relative one follows
+    // the current directory, which the rows change).
+    void programFolderFollowsEachCall_data()
+    {
+        QTest::addColumn<QString>("setting"); // ZW_PROGRAM_DIR; "@" stands for the test's folder
+        QTest::addColumn<QString>("current"); // under the test's folder
+        QTest::addColumn<QString>("expected"); // under the test's folder; "*" the executable's
+        QTest::newRow("absolute") << "@/a/b" << "" << "a/b";
+        QTest::newRow("absolute, unclean") << "@/a/./b/../c/" << "" << "a/c";
+        QTest::newRow("absolute again") << "@/a/b" << "" << "a/b";
+        QTest::newRow("relative") << "b" << "a" << "a/b";
+        QTest::newRow("relative, elsewhere") << "b" << "a/c" << "a/c/b";
+        QTest::newRow("none") << "" << "a" << "*";
+    }
+    void programFolderFollowsEachCall()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, current);
+        QFETCH(QString, expected);
+        static QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/a/b")) && QDir().mkpath(root.path() + QStringLiteral("/a/c/b")));
+        const QString before = QDir::currentPath();
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        QVERIFY(QDir::setCurrent(root.path() + QLatin1Char('/') + current));
+        if (setting.isEmpty())
+            qunsetenv("ZW_PROGRAM_DIR");
+        else
+            qputenv("ZW_PROGRAM_DIR", QString(setting).replace(QLatin1Char('@'), root.path()).toUtf8());
+        QCOMPARE(zepUtility::getAppDir(), expected == QLatin1String("*")
+                                              ? QCoreApplication::applicationDirPath()
+                                              : QDir::cleanPath(root.path() + QLatin1Char('/') + expected));
+    }
+
     void sku_data()
     {
         QTest::addColumn<QByteArray>("conf");

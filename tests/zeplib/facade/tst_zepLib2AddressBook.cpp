@@ -471,6 +471,51 @@ private slots:
         QCOMPARE(lint.readAllStandardOutput().trimmed(), QByteArray("1"));
     }
 
+    // A batch's calls follow the trace switch as single calls do: a msg.ini
+    // made or removed between two changes counts from the next one, and the
+    // lines the batch's book writes reach the log file with the facade's.
+    void batchTraceFollowsTheSwitch_data()
+    {
+        QTest::addColumn<bool>("onAtFirst");
+        QTest::addColumn<bool>("onAtSecond");
+        QTest::addColumn<QStringList>("traced"); // entries whose insert lines reach the file
+        QTest::newRow("on throughout") << true << true << QStringList{"First Entry", "Second Entry"};
+        QTest::newRow("made between") << false << true << QStringList{"Second Entry"};
+        QTest::newRow("removed between") << true << false << QStringList{"First Entry"};
+        QTest::newRow("never") << false << false << QStringList{};
+    }
+    void batchTraceFollowsTheSwitch()
+    {
+        QFETCH(bool, onAtFirst);
+        QFETCH(bool, onAtSecond);
+        QFETCH(QStringList, traced);
+        UnitRig u;
+        QVERIFY(u.databaseBook(2));
+        QVERIFY(u.connect());
+        u.lib->beginAddressBookBatch(true);
+        u.rig.setMsgIni(onAtFirst);
+        zepAddressRecord first = newEntry(QStringLiteral("First Entry"));
+        QVERIFY(u.lib->insertAddressBook(&first));
+        u.rig.setMsgIni(onAtSecond);
+        zepAddressRecord second = newEntry(QStringLiteral("Second Entry"));
+        second.latitude += 1;
+        QVERIFY(u.lib->insertAddressBook(&second));
+        QVERIFY(u.lib->commitAddressBookBatch());
+        const QStringList log = QString::fromLatin1(Rig::read(u.rig.logFile())).split(QStringLiteral("\r\n"));
+        for (const QString &name : {QStringLiteral("First Entry"), QStringLiteral("Second Entry")}) {
+            // The book's entry line and its own line of the insert.
+            const bool wanted = traced.contains(name);
+            bool entry = false;
+            for (const QString &line : log)
+                entry = entry || (line.contains(QLatin1String("**** insertUDSAddress(")) && line.endsWith(" - " + name + ')'));
+            QCOMPARE(entry, wanted);
+            QCOMPARE(!log.filter(QStringLiteral("Inserting () '%1' into AddressBook...").arg(name)).isEmpty(), wanted);
+        }
+        Records got;
+        QVERIFY(u.lib->readAddressBook(got.list));
+        QCOMPARE(got.list.size(), 4);
+    }
+
     void failedChangeTracesZero()
     {
         UnitRig u;
