@@ -55,6 +55,22 @@ inline const QByteArray kBook =
     "insert into addressbooks values(4,4000,'Office',0,'100 Av Paulista','','Sao Paulo','SP','Brazil',"
     "'01310-100','555-0102',2,1,NULL,NULL,0,0,0,'1','');\n";
 
+// A field's text in a test's table that stands for no value: the field
+// is left (or made) to show its caption.
+inline const QString kCaption = QStringLiteral("<caption>");
+
+// Types text into widget key by key, as a keyboard of its language does:
+// QTest::keyClicks knows ASCII keys only.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 // A fresh book holding rows (kBook when null) under "alice_AB".
 inline bool makeBook(const QByteArray &rows = kBook)
 {
@@ -76,20 +92,25 @@ inline void setSku(const QString &sku)
         version.setValue(QStringLiteral("SKU"), sku);
 }
 
-// The program's French catalogue (all layers' texts), installed for the
-// life of the object.
-class French
+// One of the program's catalogues (all layers' texts) by its language
+// ("fr-CA", "es-MX", "pt-BR"; "en-US" is the source and installs none),
+// installed for the life of the object.
+class Language
 {
 public:
-    bool install()
+    bool install(const QString &language)
     {
-        if (!m_translator.load(zwtest::path("ZW_PROGRAM_FR_QM")))
+        if (language == QLatin1String("en-US"))
+            return true;
+        const QString file = QStringLiteral("%1/%2/zw2_%3.qm")
+                                 .arg(zwtest::path("ZW_PROGRAM_QM_DIR"), language, language.left(2));
+        if (!m_translator.load(file))
             return false;
         QCoreApplication::installTranslator(&m_translator);
         m_installed = true;
         return true;
     }
-    ~French()
+    ~Language()
     {
         if (m_installed)
             QCoreApplication::removeTranslator(&m_translator);
@@ -98,6 +119,13 @@ public:
 private:
     QTranslator m_translator;
     bool m_installed = false;
+};
+
+// The program's French catalogue.
+class French : public Language
+{
+public:
+    bool install() { return Language::install(QStringLiteral("fr-CA")); }
 };
 
 inline ZWUserProfile::DEVINFO device(const QString &sn, bool connected)
