@@ -121,6 +121,8 @@ ZWAddressBookWidget::~ZWAddressBookWidget()
     delete m_brazilUi;
     delete m_ui;
     delete m_catUi;
+    // Work of the page that its going cut short never puts the cursor back.
+    m_ctrl->EndWaitCursors();
 }
 
 void ZWAddressBookWidget::setMessageBoxRunner(MessageBoxRunner runner)

@@ -543,6 +543,45 @@ private slots:
         QCOMPARE(f.in<QLineEdit>("addPOICategoryForm", "edtCategory")->text(), QStringLiteral("Nom de la catégorie"));
     }
 
+    // The page closed while its work runs, the wait cursor up: once the
+    // page has gone the cursor is the normal one, whichever work it was,
+    // also work whose end never came (cut short by the page's going: an
+    // "on" without its "off").
+    void closedWhileWaiting_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("filling a large tree in steps") << "fill";
+        QTest::newRow("searching a large tree") << "search";
+        QTest::newRow("work cut short") << "cut short";
+    }
+    void closedWhileWaiting()
+    {
+        QFETCH(QString, work);
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        // 3,000 more POIs in the two categories.
+        QVERIFY(makeBook(kBook + "with recursive n(i) as (select 100 union all select i + 1 from n where i < 3099) "
+                                 "insert into addressbooks select i, 0, 'Entry ' || i, 0, i || ' Main St', '', "
+                                 "'Irvine', 'CA', 'United States', '', '', 1 + i % 2, 0, NULL, NULL, 0, 0, 0, '1', '' "
+                                 "from n;\n"));
+        auto f = std::make_unique<PageFixture>();
+        if (work == QLatin1String("fill")) {
+            f->page->refreshZWTree();
+        } else if (work == QLatin1String("search")) {
+            QWidget *search = f->page->searchBox();
+            search->setFocus(Qt::OtherFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), search);
+            QTest::keyClicks(search, QStringLiteral("Entry 2"));
+            QTest::keyClick(search, Qt::Key_Return);
+        } else {
+            mgr()->SetWaitCursor(true);
+        }
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        f.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 5000);
+    }
+
     // The page goes with its window; broadcasts afterwards reach nobody.
     void destruction()
     {
