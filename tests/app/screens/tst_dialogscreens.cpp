@@ -2,9 +2,10 @@
 // with its style sheet, on the X display: the update check, the update list
 // with every group, the progress dialog (its reconnect request, a download,
 // an installation, the cancel question, a failure's box), the backup
-// progress and its report, a restore's failure, the mileage export, the
-// sync and validation progress, the share form, the picture dialog, the
-// scroll and link boxes and every message-box type. Each picture is judged
+// progress and its report, a restore's failure, the mileage export (its
+// answer, and a reversed range refused), the sync and validation progress,
+// the share form, the picture dialog, the scroll and link boxes and every
+// message-box type. Each picture is judged
 // as the screenshot program judges every window (screenshots.h) and written
 // to <build>/screenshots/app.
 #include "apptest.h"
@@ -281,6 +282,25 @@ private slots:
         QVERIFY(screens::exposed(&mileage));
         QTest::mouseClick(mileage.findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
         QCOMPARE(answered, 1);
+
+        // A From date after the To date: refused, the dialog stays.
+        MileageExportDialog reversed(demo.sDrv + QStringLiteral("/logbook.db"));
+        reversed.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(QDate(2012, 5, 31));
+        reversed.findChild<QDateEdit *>(QStringLiteral("dateEdit_2"))->setDate(QDate(2012, 5, 3));
+        ZWDialogBoxRunner::set([&](ZWMessageBox &box) -> int {
+            box.show();
+            if (screens::exposed(&box)) {
+                screens::save(&box, QStringLiteral("mileage_reversed_%1.png").arg(code));
+                ++answered;
+            }
+            box.hide();
+            return int(QDialog::Accepted);
+        });
+        reversed.show();
+        QVERIFY(screens::exposed(&reversed));
+        QTest::mouseClick(reversed.findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
+        QCOMPARE(answered, 2);
+        QVERIFY(reversed.isVisible());
     }
 
     // The address book's progress dialogs and share form, the picture

@@ -218,8 +218,8 @@ private slots:
                                << "The From date is after the To date. Please choose a From date on or before the To "
                                   "date.";
         QTest::newRow("fr-CA") << "fr-CA" << "2014-01-31" << "2014-01-01"
-                               << QString::fromUtf8("La date « Du » est postérieure à la date « Au ». Choisissez une "
-                                                    "date « Du » antérieure ou égale à la date « Au ».");
+                               << QString::fromUtf8("La date « Du » est postérieure à la date « Au ». Choisissez une "
+                                                    "date « Du » antérieure ou égale à la date « Au ».");
         QTest::newRow("es-MX") << "es-MX" << "31/01/2014" << "01/01/2014"
                                << QString::fromUtf8("La fecha “Desde” es posterior a la fecha “Hasta”. Elija una "
                                                     "fecha “Desde” anterior o igual a la fecha “Hasta”.");
