@@ -265,42 +265,31 @@ private slots:
         picture(&mileage, QStringLiteral("mileage_export_%1.png").arg(code));
 
         // The export's answer, over the dialog that stays in sight (save
-        // judges the placement).
-        int answered = 0;
-        ZWDialogBoxRunner::set([&](ZWMessageBox &box) -> int {
-            box.show();
-            if (screens::exposed(&box)) {
-                if (box.parentWidget() != &mileage)
-                    screens::faults() << QStringLiteral("the export's answer is not over its dialog");
-                screens::save(&box, QStringLiteral("mileage_answer_%1.png").arg(code));
-                ++answered;
-            }
-            box.hide();
-            return int(QDialog::Accepted);
-        });
-        mileage.show();
-        QVERIFY(screens::exposed(&mileage));
-        QTest::mouseClick(mileage.findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
-        QCOMPARE(answered, 1);
-
-        // A From date after the To date: refused, the dialog stays.
+        // judges the placement); a From date after the To date is refused,
+        // and that dialog stays.
         MileageExportDialog reversed(demo.sDrv + QStringLiteral("/logbook.db"));
         reversed.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(QDate(2012, 5, 31));
         reversed.findChild<QDateEdit *>(QStringLiteral("dateEdit_2"))->setDate(QDate(2012, 5, 3));
-        ZWDialogBoxRunner::set([&](ZWMessageBox &box) -> int {
-            box.show();
-            if (screens::exposed(&box)) {
-                screens::save(&box, QStringLiteral("mileage_reversed_%1.png").arg(code));
-                ++answered;
-            }
-            box.hide();
-            return int(QDialog::Accepted);
-        });
-        reversed.show();
-        QVERIFY(screens::exposed(&reversed));
-        QTest::mouseClick(reversed.findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
-        QCOMPARE(answered, 2);
-        QVERIFY(reversed.isVisible());
+        for (MileageExportDialog *dialog : {&mileage, &reversed}) {
+            const QString name = dialog == &mileage ? QStringLiteral("answer") : QStringLiteral("reversed");
+            int answered = 0;
+            ZWDialogBoxRunner::set([&](ZWMessageBox &box) -> int {
+                box.show();
+                if (screens::exposed(&box)) {
+                    if (box.parentWidget() != dialog)
+                        screens::faults() << QStringLiteral("the export's answer is not over its dialog");
+                    screens::save(&box, QStringLiteral("mileage_%1_%2.png").arg(name, code));
+                    ++answered;
+                }
+                box.hide();
+                return int(QDialog::Accepted);
+            });
+            dialog->show();
+            QVERIFY(screens::exposed(dialog));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
+            QCOMPARE(answered, 1);
+            QCOMPARE(dialog->isVisible(), dialog == &reversed);
+        }
     }
 
     // The address book's progress dialogs and share form, the picture

@@ -19,6 +19,7 @@
 #include "ui_updatingPOIDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -68,6 +69,36 @@ inline void typeText(QWidget *widget, const QString &text)
             QTest::keyClick(widget, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The captions of a new POI's name, street 1, street 2, city and phone as
+// the page and the add-to-address-book dialog show them in language
+// ("en-US", "fr-CA", "es-MX", "pt-BR"): written out here, independent of
+// the catalogues.
+inline QStringList shownCaptions(const QString &language)
+{
+    if (language == QLatin1String("fr-CA"))
+        return {"Nom", "Rue 1", "Rue 2", "Ville", QString::fromUtf8("Téléphone")};
+    if (language == QLatin1String("es-MX"))
+        return {"Nombre", "Calle 1", "Calle 2", "Ciudad", QString::fromUtf8("Teléfono")};
+    if (language == QLatin1String("pt-BR"))
+        return {"Nome", "Rua 1", "Rua 2", "Cidade", "Telefone"};
+    return {"Name", "Street 1", "Street 2", "City", "Phone"};
+}
+
+// A postal code into a zip field, clicked as a user does: typed, or pasted
+// from the system clipboard with Ctrl+V.
+inline void enterPostalCode(QLineEdit *zip, const QString &code, bool pasted)
+{
+    QTest::mouseClick(zip, Qt::LeftButton);
+    if (!QTest::qWaitFor([zip] { return QApplication::focusWidget() == zip; }))
+        qWarning("the zip field did not take the focus");
+    if (pasted) {
+        QApplication::clipboard()->setText(code);
+        QTest::keyClick(zip, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(zip, code);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "ui_newPOIForm.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QLabel>
 
 using namespace pagetest;
@@ -313,31 +312,21 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("sku");
         QTest::addColumn<int>("country");
-        QTest::addColumn<QStringList>("typed"); // name, street 1, street 2, city, phone, as the captions read
         QTest::addColumn<QString>("zip");
         QTest::addColumn<bool>("pasted");
-        QTest::newRow("en-US, ZIP+4") << "en-US" << "" << 0
-                                      << QStringList{"Name", "Street 1", "Street 2", "City", "Phone"} << "90210-1234"
-                                      << false;
-        QTest::newRow("fr-CA, Canadian code pasted")
-            << "fr-CA" << "" << 1 << QStringList{"Nom", "Rue 1", "Rue 2", "Ville", QString::fromUtf8("Téléphone")}
-            << "H2X 1Y4" << true;
-        QTest::newRow("es-MX, Canadian code")
-            << "es-MX" << "" << 1
-            << QStringList{"Nombre", "Calle 1", "Calle 2", "Ciudad", QString::fromUtf8("Teléfono")} << "H2X 1Y4"
-            << false;
-        QTest::newRow("pt-BR, Brazil, pasted") << "pt-BR" << "Brazil" << 0
-                                               << QStringList{"Nome", "Rua 1", "Rua 2", "Cidade", "Telefone"}
-                                               << "01310-100" << true;
+        QTest::newRow("en-US, ZIP+4") << "en-US" << "" << 0 << "90210-1234" << false;
+        QTest::newRow("fr-CA, Canadian code pasted") << "fr-CA" << "" << 1 << "H2X 1Y4" << true;
+        QTest::newRow("es-MX, Canadian code") << "es-MX" << "" << 1 << "H2X 1Y4" << false;
+        QTest::newRow("pt-BR, Brazil, pasted") << "pt-BR" << "Brazil" << 0 << "01310-100" << true;
     }
     void captionLikeValuesStored()
     {
         QFETCH(QString, language);
         QFETCH(QString, sku);
         QFETCH(int, country);
-        QFETCH(QStringList, typed);
         QFETCH(QString, zip);
         QFETCH(bool, pasted);
+        const QStringList typed = shownCaptions(language);
         Language catalogue;
         QVERIFY(catalogue.install(language));
         setSku(sku);
@@ -357,14 +346,7 @@ private slots:
             QCOMPARE(fields[i]->text(), QString());
             typeText(fields[i], typed.at(i));
         }
-        QTest::mouseClick(ui->zipCode, Qt::LeftButton);
-        QTRY_COMPARE(QApplication::focusWidget(), ui->zipCode);
-        if (pasted) {
-            QApplication::clipboard()->setText(zip);
-            QTest::keyClick(ui->zipCode, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QTest::keyClicks(ui->zipCode, zip);
-        }
+        enterPostalCode(ui->zipCode, zip, pasted);
         QCOMPARE(ui->zipCode->text(), zip);
         QTest::mouseClick(ui->btnPoiAdd, Qt::LeftButton);
         QCOMPARE(boxes.seen, QStringList());

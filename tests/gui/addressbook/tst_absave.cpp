@@ -12,7 +12,6 @@
 #include "edittest.h"
 #include "zwsqlitelayer.h"
 
-#include <QClipboard>
 #include <QSqlError>
 #include <QTextEdit>
 #include <QTranslator>
@@ -438,30 +437,25 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("sku");
         QTest::addColumn<int>("country"); // a row of the country list; -1 for the Brazil pane
-        QTest::addColumn<QStringList>("typed"); // name, street 1, street 2, city, phone, as the captions read
         QTest::addColumn<QString>("zip");
         QTest::addColumn<bool>("pasted");
-        const QStringList en{"Name", "Street 1", "Street 2", "City", "Phone"};
-        const QStringList fr{"Nom", "Rue 1", "Rue 2", "Ville", QString::fromUtf8("Téléphone")};
-        const QStringList es{"Nombre", "Calle 1", "Calle 2", "Ciudad", QString::fromUtf8("Teléfono")};
-        const QStringList pt{"Nome", "Rua 1", "Rua 2", "Cidade", "Telefone"};
-        QTest::newRow("en-US, ZIP+4") << "en-US" << "" << 0 << en << "90210-1234" << false;
-        QTest::newRow("en-US, Canadian code pasted") << "en-US" << "" << 1 << en << "H2X 1Y4" << true;
-        QTest::newRow("fr-CA, Canadian code") << "fr-CA" << "" << 1 << fr << "H2X 1Y4" << false;
-        QTest::newRow("fr-CA, ZIP+4 pasted") << "fr-CA" << "" << 0 << fr << "90210-1234" << true;
-        QTest::newRow("es-MX, ZIP+4") << "es-MX" << "" << 0 << es << "90210-1234" << false;
-        QTest::newRow("es-MX, Brazil layout") << "es-MX" << "Brazil" << -1 << es << "01310-100" << false;
-        QTest::newRow("pt-BR, Brazil layout, pasted") << "pt-BR" << "Brazil" << -1 << pt << "01310-100" << true;
-        QTest::newRow("pt-BR, Canadian code") << "pt-BR" << "" << 1 << pt << "K1A 0B1" << false;
+        QTest::newRow("en-US, ZIP+4") << "en-US" << "" << 0 << "90210-1234" << false;
+        QTest::newRow("en-US, Canadian code pasted") << "en-US" << "" << 1 << "H2X 1Y4" << true;
+        QTest::newRow("fr-CA, Canadian code") << "fr-CA" << "" << 1 << "H2X 1Y4" << false;
+        QTest::newRow("fr-CA, ZIP+4 pasted") << "fr-CA" << "" << 0 << "90210-1234" << true;
+        QTest::newRow("es-MX, ZIP+4") << "es-MX" << "" << 0 << "90210-1234" << false;
+        QTest::newRow("es-MX, Brazil layout") << "es-MX" << "Brazil" << -1 << "01310-100" << false;
+        QTest::newRow("pt-BR, Brazil layout, pasted") << "pt-BR" << "Brazil" << -1 << "01310-100" << true;
+        QTest::newRow("pt-BR, Canadian code") << "pt-BR" << "" << 1 << "K1A 0B1" << false;
     }
     void captionLikeValuesStored()
     {
         QFETCH(QString, language);
         QFETCH(QString, sku);
         QFETCH(int, country);
-        QFETCH(QStringList, typed);
         QFETCH(QString, zip);
         QFETCH(bool, pasted);
+        const QStringList typed = shownCaptions(language);
         Language catalogue;
         QVERIFY(catalogue.install(language));
         setSku(sku);
@@ -480,15 +474,7 @@ private slots:
             typeText(edit, typed.at(i));
         }
         auto *zipField = f.in<QLineEdit>(pane, "edtZipCode");
-        QTest::mouseClick(zipField, Qt::LeftButton);
-        QTRY_COMPARE(QApplication::focusWidget(), zipField);
-        QCOMPARE(zipField->text(), QString());
-        if (pasted) {
-            QApplication::clipboard()->setText(zip);
-            QTest::keyClick(zipField, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            QTest::keyClicks(zipField, zip);
-        }
+        enterPostalCode(zipField, zip, pasted);
         QCOMPARE(zipField->text(), zip);
         QTest::mouseClick(f.in<QPushButton>(pane, "btnSave"), Qt::LeftButton);
 
