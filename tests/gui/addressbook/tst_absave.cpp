@@ -485,29 +485,50 @@ private slots:
     }
 
     // An entry stored with a value that reads like its field's caption
-    // (Spanish "Calle 1") is edited, its street entered and left, and saved:
-    // nothing is refused and nothing changes.
-    void storedCaptionLikeValueKept()
+    // (Spanish "Calle 1"), or with a postal code longer than the old zip
+    // limit, is edited, that field entered and left, and saved: nothing is
+    // refused, cut or changed.
+    void storedValueKept_data()
     {
-        Language spanish;
-        QVERIFY(spanish.install(QStringLiteral("es-MX")));
-        QVERIFY(db("update addressbooks set address1 = 'Calle 1', needValidate = 0 where id = 3;").isEmpty());
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("es-MX, street 1 as its caption") << "es-MX" << "edtAddress1" << "address1" << "Calle 1";
+        QTest::newRow("pt-BR, phone as its caption") << "pt-BR" << "edtPhone" << "phone" << "Telefone";
+        QTest::newRow("en-US, ZIP+4") << "en-US" << "edtZipCode" << "zipCode" << "90210-1234";
+        QTest::newRow("fr-CA, Canadian code") << "fr-CA" << "edtZipCode" << "zipCode" << "H2X 1Y4";
+    }
+    void storedValueKept()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        Language catalogue;
+        QVERIFY(catalogue.install(language));
+        QVERIFY(db(QStringLiteral("update addressbooks set %1 = %2, needValidate = 0 where id = 3;")
+                       .arg(column, synctest::sqlText(stored))
+                       .toUtf8())
+                    .isEmpty());
         PageFixture f;
         f.press(f.item(QStringLiteral("Dad")));
-        auto *street = f.in<QLineEdit>("addPOIForm", "edtAddress1");
-        QCOMPARE(street->text(), QStringLiteral("Calle 1"));
+        auto *edit = f.in<QLineEdit>("addPOIForm", field.toLatin1().constData());
+        QCOMPARE(edit->text(), stored);
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton); // Edit
-        QTest::mouseClick(street, Qt::LeftButton);
-        QTRY_COMPARE(QApplication::focusWidget(), street);
-        QCOMPARE(street->text(), QStringLiteral("Calle 1"));
-        QTest::keyClick(street, Qt::Key_Tab);
-        QCOMPARE(street->text(), QStringLiteral("Calle 1"));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), stored);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->text(), stored);
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
         QCOMPARE(f.shown.boxes.size(), 0);
         QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(),
                  QCoreApplication::translate("ZWAddressBookWidget", "Edit"));
-        QCOMPARE(db("select address1 || '|' || needValidate from addressbooks where id = 3 and SN = '1';"),
-                 QStringLiteral("Calle 1|0"));
+        QCOMPARE(db(QStringLiteral("select %1 || '|' || needValidate from addressbooks where id = 3 and SN = '1';")
+                        .arg(column)
+                        .toUtf8()),
+                 stored + QStringLiteral("|0"));
     }
 
     // The zip field gives up its caption with the update, the other two
