@@ -62,9 +62,11 @@ void ZWAddressBookWidget::syncWithDevice()
         runBox(deviceFaultText(ZWDeviceFault::NotConnected), ZWMessageBox::INFO_TYPE);
         return;
     }
-    // The device's name is the user's own text: shown as typed.
+    // The device's name is the user's own text: shown as typed, and as the
+    // device is named now (its page renames it).
+    const QString name = m_ctrl->GetDevName(m_userProfile, m_devInfo).toHtmlEscaped();
     const QString question = QStringLiteral("<p align=center><font size=4>%1<br><br>")
-                                 .arg(tr("Sync addresses to ") + m_devInfo.sName.toHtmlEscaped() + QLatin1Char('?'));
+                                 .arg(tr("Sync addresses to ") + name + QLatin1Char('?'));
     if (runBox(question, ZWMessageBox::CONFIRM_TYPE) != 1)
         return;
 

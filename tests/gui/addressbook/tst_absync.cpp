@@ -62,7 +62,9 @@ struct RunTraces
 };
 
 // The unit as the page's device: connected, named "Car", of a model with
-// the address-book feature unless pid says otherwise.
+// the address-book feature unless pid says otherwise. The signed-in user's
+// profile, when it holds the unit, names it so too, as the page's record
+// comes from there.
 ZWUserProfile::DEVINFO unitInfo(int pid = 800, bool connected = true, const QString &name = QStringLiteral("Car"))
 {
     ZWUserProfile::DEVINFO dev;
@@ -72,6 +74,11 @@ ZWUserProfile::DEVINFO unitInfo(int pid = 800, bool connected = true, const QStr
     dev.sSwVersion = QStringLiteral("5.10");
     dev.nPid = pid;
     dev.bConnected = connected;
+    if (ZWUserProfile *profile = mgr()->pActProfile) {
+        for (ZWUserProfile::DEVINFO &entry : profile->vDevices)
+            if (entry.sSn == dev.sSn)
+                entry.sName = name;
+    }
     return dev;
 }
 
@@ -535,6 +542,7 @@ private slots:
         synctest::ActiveUser user({QStringLiteral("SN404")});
         ZWUserProfile::DEVINFO dev = unitInfo();
         dev.sSn = QStringLiteral("SN404");
+        mgr()->SetDevName(synctest::kUser, dev.sSn, dev.sName); // as the profile names it
         PageFixture f(QStringLiteral("alice"), dev);
         f.shown.answer = 1;
         pagetest::ShownProgress shown;
@@ -756,6 +764,34 @@ private slots:
         f.page->onSync();
         QCOMPARE(boxesOf(f), QStringList{"9|Sync addresses to <b>Bob</b> & Co?|window"});
         QVERIFY(f.shown.boxes.first().text.contains(QLatin1String("&lt;b&gt;Bob&lt;/b&gt; &amp; Co")));
+    }
+
+    // The device renamed on its page after the address-book page was made:
+    // the question names it as it is named now, in each language.
+    void renamedDeviceAsNamedNow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("en-US") << "en-US" << "Sync addresses to Wagon?";
+        QTest::newRow("fr-CA") << "fr-CA" << "Synchroniser les adresses avec Wagon?";
+        QTest::newRow("es-MX") << "es-MX" << QString::fromUtf8("¿Sincronizar las direcciones con Wagon?");
+        QTest::newRow("pt-BR") << "pt-BR" << QString::fromUtf8("Sincronizar os endereços com Wagon?");
+    }
+    void renamedDeviceAsNamedNow()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        pagetest::Language catalogue;
+        QVERIFY(catalogue.install(language));
+        QVERIFY(pagetest::makeBook(QByteArray()));
+        QVERIFY(serve(QStringLiteral("match")));
+        synctest::ActiveUser user({QStringLiteral("@")});
+        PageFixture f(QStringLiteral("alice"), unitInfo());
+        // What the device page's rename does.
+        mgr()->SetDevName(synctest::kUser, serial(), QStringLiteral("Wagon"));
+        QCOMPARE(f.page->devInfo().sName, QStringLiteral("Car"));
+        f.page->onSync();
+        QCOMPARE(boxesOf(f), QStringList{QStringLiteral("9|%1|window").arg(question)});
     }
 
     // The confirmation as the user sees it, in <build>/screenshots/addressbook.
