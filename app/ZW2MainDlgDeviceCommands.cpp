@@ -84,6 +84,11 @@ void ZW2MainDlg::slotsSysAddNewDev()
 void ZW2MainDlg::slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name)
 {
     WriteLog(1, "[ZW2MainDlg][slotsModifyDevName]%s", dev.sSn.toLatin1().constData());
+    // A device keeps the name it has rather than none: its page tells the user.
+    if (!ZWCtrlMgr::isDeviceName(name)) {
+        WriteLog(1, "[ZW2MainDlg][slotsModifyDevName]an empty name is not stored");
+        return;
+    }
     if (m_nameBand)
         m_nameBand->setText(QStringLiteral("%1 ").arg(name));
 
@@ -95,8 +100,11 @@ void ZW2MainDlg::slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name)
                                   {dev.sSn}))
             WriteLog(1, "[ZW2MainDlg][slotsModifyDevName]the name was not stored");
     }
-    if (QListWidgetItem *item = m_devList->currentItem())
-        item->setData(Qt::UserRole, name);
+    for (int row = 0; row < m_devList->count(); ++row) {
+        QListWidgetItem *item = m_devList->item(row);
+        if (item->data(Qt::WhatsThisRole).toString() == dev.sSn)
+            item->setData(Qt::UserRole, name);
+    }
     if (profile)
         m_ctrl->SetDevName(profile->sUser, dev.sSn, name);
 }
@@ -104,8 +112,9 @@ void ZW2MainDlg::slotsModifyDevName(ZWUserProfile::DEVINFO dev, QString name)
 void ZW2MainDlg::slotsRemoveDev(QString user, QVector<ZWUserProfile::DEVINFO> &devs)
 {
     WriteLog(1, "[ZW2MainDlg][slotsRemoveDev]");
-    // The name is the user's own text and goes into rich text: shown as typed.
-    const QString which = devs.size() == 1 ? devs.first().sName.toHtmlEscaped() : tr("select");
+    // The name is the user's own text and goes into rich text: shown as
+    // typed, and as the device is named now.
+    const QString which = devs.size() == 1 ? m_ctrl->GetDevName(user, devs.first()).toHtmlEscaped() : tr("select");
     const QString text =
         QStringLiteral("%1 %2 %3").arg(tr("<p align=center><font size=4><br>Remove "), which, tr(" profile?"));
     {

@@ -4,8 +4,11 @@
 #include "ZWDevicePicture.h"
 
 #include "WriteLog.h"
+#include "ZWConfigureMgr.h"
 
 #include <QSettings>
+
+#include <optional>
 
 namespace {
 struct ScreenRow
@@ -125,15 +128,18 @@ QString ZWDevicePicture::screenSize(const QString &programDir, int pid, const QS
 {
     const QString key = QString::number(pid);
     QString size = QStringLiteral("blank");
-    QSettings ini(programDir + QStringLiteral("/ScreenSize.ini"), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Size"));
-    if (ini.contains(key)) {
-        size = ini.value(key, QStringLiteral("blank")).toString();
+    const QString file = programDir + QStringLiteral("/ScreenSize.ini");
+    // A file the trust rule refuses is not read (QSettings reads as it is made).
+    std::optional<QSettings> ini;
+    if (ZWConfigureMgr::usable(file))
+        ini.emplace(file, QSettings::IniFormat);
+    const QString group = QStringLiteral("Size/") + key;
+    if (ini && ini->contains(group)) {
+        size = ini->value(group, QStringLiteral("blank")).toString();
         WriteLog(1, "[ZW2MainDlg][AddDev2List]screen size read from ScreenSize.ini:%s", size.toUtf8().constData());
     } else {
         size = tableSize(pid, model);
     }
-    ini.endGroup();
     WriteLog(1, "[ZW2MainDlg][addDevice]screen size:%s", size.toUtf8().constData());
     return size;
 }

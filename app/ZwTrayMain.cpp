@@ -7,6 +7,9 @@
 #include "ZWAppResources.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
+#include "zwLibraryPaths.h"
+#include "zwProgramDir.h"
+#include "zwTrust.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,10 +79,39 @@ QString startRefusal(const zwSingleInstance::Refusal &refusal)
         {Fault::RuntimeOtherOwner,
          QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its runtime folder %1 belongs to another user.")},
         {Fault::Socket, QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: its socket %1 cannot be made (%2).")},
-        {Fault::ProgramFolderShared,
-         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: others may write its program folder %1 (mode %2), and "
-                                         "the folder cannot be locked against a second ZwTray (%3).")},
     };
+    // What the trust rule refused in the program folder: %1 the file or
+    // folder, %2 its owner and %3 its mode (the system's reason for one
+    // that cannot be looked at).
+    struct TrustText
+    {
+        zwTrustFault fault;
+        const char *text;
+    };
+    static const TrustText kTrustTexts[] = {
+        {zwTrustFault::OpenToOthers,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: others may write %1 (owner %2, mode %3).")},
+        {zwTrustFault::OtherOwner,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: %1 belongs to another user (owner %2, mode %3).")},
+        {zwTrustFault::Link,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: %1 is a symbolic link (owner %2, mode %3).")},
+        {zwTrustFault::NotRegular,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: %1 is a FIFO, a device or a socket (owner %2, mode %3).")},
+        {zwTrustFault::NotFolder,
+         QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: %1 is no folder (owner %2, mode %3).")},
+        {zwTrustFault::Unreadable, QT_TRANSLATE_NOOP("ZwTrayMain", "ZwTray cannot start: %1 cannot be looked at (%2).")},
+    };
+    const QString path = QDir::toNativeSeparators(refusal.path);
+    if (refusal.fault == Fault::ProgramFolderUntrusted) {
+        const zwTrustFault fault = zwTrustFault(refusal.trust);
+        const char *source = kTrustTexts[0].text;
+        for (const TrustText &entry : kTrustTexts)
+            if (entry.fault == fault)
+                source = entry.text;
+        const QString text = QCoreApplication::translate("ZwTrayMain", source);
+        return fault == zwTrustFault::Unreadable ? text.arg(path, refusal.reason)
+                                                 : text.arg(path, refusal.owner, refusal.mode);
+    }
     // A lock that cannot be had stands for anything unnamed.
     const Fault fault = refusal.fault == Fault::None ? Fault::LockNotWritable : refusal.fault;
     const char *source = nullptr;
@@ -87,9 +119,6 @@ QString startRefusal(const zwSingleInstance::Refusal &refusal)
         if (entry.fault == fault)
             source = entry.text;
     const QString text = QCoreApplication::translate("ZwTrayMain", source);
-    const QString path = QDir::toNativeSeparators(refusal.path);
-    if (text.contains(QLatin1String("%3")))
-        return text.arg(path, refusal.mode, refusal.reason);
     return text.contains(QLatin1String("%2")) ? text.arg(path, refusal.reason) : text.arg(path);
 }
 
@@ -118,8 +147,12 @@ void prepareApplication(QApplication &app)
 {
     ZWConfigureMgr *settings = ZWConfigureMgr::getInstance();
     app.installTranslator(ZWCtrlMgr::appTranslator());
-    // Plug-ins live in the program folder like everything the program keeps.
-    QCoreApplication::addLibraryPath(ZWConfigureMgr::programDir() + QStringLiteral("/Plugins"));
+    // Plug-ins live in the program folder like everything the program keeps;
+    // Qt loads what it finds there, so only from a folder no one else could
+    // have put a plug-in in.
+    const QString plugins = ZWConfigureMgr::programDir() + QStringLiteral("/Plugins");
+    if (zwLibraryPaths::trusted(plugins))
+        QCoreApplication::addLibraryPath(plugins);
     app.setStyleSheet(settings->GetStyleSheet());
     // Translations and C strings are UTF-8 in Qt 6 already.
 
@@ -159,7 +192,18 @@ int ZwTrayMain(int argc, char **argv)
         std::fprintf(stderr, "%s\n", noDesktop.toLocal8Bit().constData());
         return 1;
     }
+    // Qt loads its platform plug-in from its library paths, the
+    // executable's folder among them, while the application object is made.
+    if (!zwLibraryPaths::executableFolderTrusted()) {
+        WriteLog(1, "[main]the program's own folder fails the trust rule");
+        std::fprintf(stderr, "ZwTray cannot start from %s: Qt would load plug-ins from a folder another user may "
+                             "write.\n",
+                     zwExecutableDir().c_str());
+        return 1;
+    }
+    zwLibraryPaths::restrict();
     auto app = std::make_unique<QApplication>(argc, argv);
+    zwLibraryPaths::restrict();
     const bool trayOnly = isTrayOnlyStart(QCoreApplication::arguments());
     if (trayOnly)
         WriteLog(1, "[main]execute ZW Lite");

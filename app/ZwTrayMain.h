@@ -7,9 +7,12 @@
 // policy, SQLite driver check), a splash while the main window is built, the
 // event loop, and the teardown. The exit code is 0 on every path but two:
 // without a graphical desktop it says so in one line and returns 1 before
-// Qt is asked for a window system; a start the single-instance guard
-// refuses (its lock or socket is not the user's own or cannot be made)
-// says why in a box and on standard error, and returns 1.
+// Qt is asked for a window system; a start from a folder whose Qt plug-in
+// folders another user may write says so on standard error and returns 1
+// before the application object is made; a start the single-instance
+// guard refuses (its lock or socket is not the user's own or cannot be
+// made, the program folder fails the trust rule) says why in a box and on
+// standard error, and returns 1.
 #pragma once
 
 #include "zwSingleInstance.h"
@@ -35,8 +38,9 @@ QString missingDesktop(const QProcessEnvironment &environment, const QStringList
 QString startRefusal(const zwSingleInstance::Refusal &refusal);
 
 // Start-up steps between the single-instance lock and the splash, on app:
-// settings manager, translator, plug-in folder, style sheet, font and the
-// quit policy. Shows the critical box when Qt's SQLite driver is missing.
+// settings manager, translator, plug-in folder (only when it passes the
+// trust rule), style sheet, font and the quit policy. Shows the critical box
+// when Qt's SQLite driver is missing.
 void prepareApplication(QApplication &app);
 
 // The frameless, always-on-top splash label (not shown; the caller owns it).

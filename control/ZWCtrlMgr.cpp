@@ -266,6 +266,16 @@ QString ZWCtrlMgr::GetActDevName(const QString &user)
     return QString();
 }
 
+QString ZWCtrlMgr::GetDevName(const QString &user, const ZWUserProfile::DEVINFO &dev)
+{
+    if (const ZWUserProfile *profile = GetUserProfile(user)) {
+        for (const ZWUserProfile::DEVINFO &entry : profile->vDevices)
+            if (entry.sSn == dev.sSn)
+                return entry.sName;
+    }
+    return dev.sName;
+}
+
 int ZWCtrlMgr::GetDevIndex(const QString &user, const QString &sn)
 {
     const ZWUserProfile *profile = GetUserProfile(user);

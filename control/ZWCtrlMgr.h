@@ -157,6 +157,9 @@ public:
     // GUI thread (GetUserProfile also from the update checks).
     ZWUserProfile *GetUserProfile(const QString &user);
     QString GetActDevName(const QString &user);
+    // dev's name as it is named now: that of the entry with dev's serial in
+    // user's profile (a rename changes it), else dev's own.
+    QString GetDevName(const QString &user, const ZWUserProfile::DEVINFO &dev);
     int GetDevIndex(const QString &user, const QString &sn);
     int GetConnectedDevIndex(const QString &user);
     QString GetActDevSn(const QString &user);
@@ -228,9 +231,14 @@ public:
 
     // Wait cursor around long work. on: the application's override cursor
     // becomes the wait cursor; off: it is restored 1 s later by a timer.
-    // Every on is followed by one off. Nothing happens without a GUI
-    // application.
+    // Every on is followed by one off; an off takes down only a cursor an
+    // on put up. Nothing happens without a GUI application. GUI thread.
     void SetWaitCursor(bool on);
+    // Takes down at once every wait cursor still up, for work whose off
+    // will never come: the address-book page calls it as it goes, since
+    // work cut short by the page's going (a deletion waiting on its worker)
+    // ends without its off. GUI thread.
+    void EndWaitCursors();
     // After a large task (a Sync): what its threads freed goes back to the
     // system instead of staying with the allocator.
     static void returnFreeMemory();
@@ -258,8 +266,11 @@ public:
     void RemoveDev(const QString &user, const ZWUserProfile::DEVINFO &dev);
     // Clears bLogIn of every profile (nobody is signed in), under the lock.
     void SignOutAll();
+    // Whether name can name a device: it holds something besides blanks.
+    static bool isDeviceName(const QString &name);
     // Sets sName of the first entry with sn in user's profile, under the
-    // lock; nothing without such a profile or entry.
+    // lock; nothing without such a profile or entry, nor for a name that
+    // is none (isDeviceName).
     void SetDevName(const QString &user, const QString &sn, const QString &name);
 
     // The update thread (pUpdateThread). exitUpdateThread sets its stop
@@ -302,6 +313,11 @@ public:
     // "StartDownloadedSetup" of data/zw2.conf. Off by default, because the
     // archive is checked only by the MD5 its server names.
     bool IsStartDownloadedSetup();
+    // Makes `name` in `folder` (selfUpdateFolder) a program only the user
+    // may run (0700): the setup program unpacked from this program's own
+    // download, whose MD5 matched, whatever mode the archive gave it. False
+    // (logged with the reason) when it is no plain file of the user's there.
+    static bool makeSetupRunnable(const QString &folder, const QString &name);
     // Starts program detached with arguments (in `workingDir` when given)
     // through the process starter; true when it was started.
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDir = QString());
@@ -612,6 +628,7 @@ public:
         MileageNoData = 1,     // no event of the log book lies in the range
         MileageNoLogBook = 2,  // the log book does not open or is no log book
         MileageNotWritten = 3, // a report could not be written
+        MileageReversedRange = 4, // from lies after to: nothing was read
     };
     // The log book AddressBook/LogBook.abx on the unit mounted at sDrv, its
     // names matched without regard to case as on the unit's FAT volume; the
@@ -724,6 +741,8 @@ private:
     // watcher by hand (tests/support/zwctrlmgraccess.h).
     friend class ZWCtrlMgrTestAccess;
     Options m_options;
+    // Wait cursors SetWaitCursor put up and has not taken down (GUI thread).
+    int m_waitCursors = 0;
     QString m_appDir;
     QStringList m_damagedDatabases;
     QString m_profilesConf;

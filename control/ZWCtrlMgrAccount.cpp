@@ -82,12 +82,27 @@ void ZWCtrlMgr::SetWaitCursor(bool on)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
+    Q_ASSERT(onGuiThread());
     if (on) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        ++m_waitCursors;
         return;
     }
-    // The cursor stays a moment longer, without holding up the GUI thread.
-    QTimer::singleShot(1000, this, [] { QGuiApplication::restoreOverrideCursor(); });
+    // The cursor stays a moment longer, without holding up the GUI thread;
+    // by then EndWaitCursors may have taken it down already.
+    QTimer::singleShot(1000, this, [this] {
+        if (m_waitCursors == 0)
+            return;
+        --m_waitCursors;
+        QGuiApplication::restoreOverrideCursor();
+    });
+}
+
+void ZWCtrlMgr::EndWaitCursors()
+{
+    Q_ASSERT(onGuiThread());
+    for (; m_waitCursors > 0; --m_waitCursors)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void ZWCtrlMgr::SetActUser(const QString &user)
@@ -275,11 +290,16 @@ void ZWCtrlMgr::SignOutAll()
         profile->bLogIn = false;
 }
 
+bool ZWCtrlMgr::isDeviceName(const QString &name)
+{
+    return !name.trimmed().isEmpty();
+}
+
 void ZWCtrlMgr::SetDevName(const QString &user, const QString &sn, const QString &name)
 {
     Q_ASSERT(onGuiThread());
     ZWUserProfile *profile = GetUserProfile(user);
-    if (!profile)
+    if (!profile || !isDeviceName(name))
         return;
     QMutexLocker lock(&m_lock);
     for (ZWUserProfile::DEVINFO &dev : profile->vDevices) {

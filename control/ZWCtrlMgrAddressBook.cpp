@@ -98,8 +98,10 @@ bool ZWCtrlMgr::readAddressBook(QList<zepAddressRecord *> &list, bool *serverBus
         fillNullTexts(*entry);
         if (asRead)
             asRead->append(*entry);
-        WriteLog(1, "[readAddressBook]--name=%s ", utf8(entry->name).constData());
-        WriteLog(1, "[readAddressBook]--state=%s ", utf8(entry->state).constData());
+        if (WriteLogWrites(1)) {
+            WriteLog(1, "[readAddressBook]--name=%s ", utf8(entry->name).constData());
+            WriteLog(1, "[readAddressBook]--state=%s ", utf8(entry->state).constData());
+        }
         // The state, not the city, tells whether the entry came without an
         // address.
         if (!needCheckCity || !entry->state.isEmpty())
@@ -195,20 +197,23 @@ static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecor
         WriteLog(1, "%s", lines.error);
         return false;
     }
-    WriteLog(1, "%s--address1=%s", tag, utf8(record->address1).constData());
-    WriteLog(1, "%s--name=%s", tag, utf8(record->name).constData());
-    WriteLog(1, "%s--latitude=%f", tag, record->latitude);
-    WriteLog(1, "%s--longitude=%f", tag, record->longitude);
-    if (kind == Write::Insert) {
-        WriteLog(1, "%s--poi type=%d", tag, int(record->iconId));
-        WriteLog(1, "%s--state=%s", tag, utf8(record->state).constData());
-        WriteLog(1, "%s--zip code=%s", tag, utf8(record->zip).constData());
-    } else {
-        WriteLog(1, "%s--phone=%s", tag, utf8(record->phone).constData());
-        WriteLog(1, "%s--type=%d", tag, int(record->addressType));
-        WriteLog(1, "%s--poi type=%d", tag, int(record->iconId));
+    // A push writes thousands: the texts are made only for a log that is on.
+    if (WriteLogWrites(1)) {
+        WriteLog(1, "%s--address1=%s", tag, utf8(record->address1).constData());
+        WriteLog(1, "%s--name=%s", tag, utf8(record->name).constData());
+        WriteLog(1, "%s--latitude=%f", tag, record->latitude);
+        WriteLog(1, "%s--longitude=%f", tag, record->longitude);
+        if (kind == Write::Insert) {
+            WriteLog(1, "%s--poi type=%d", tag, int(record->iconId));
+            WriteLog(1, "%s--state=%s", tag, utf8(record->state).constData());
+            WriteLog(1, "%s--zip code=%s", tag, utf8(record->zip).constData());
+        } else {
+            WriteLog(1, "%s--phone=%s", tag, utf8(record->phone).constData());
+            WriteLog(1, "%s--type=%d", tag, int(record->addressType));
+            WriteLog(1, "%s--poi type=%d", tag, int(record->iconId));
+        }
+        WriteLog(1, "%s--timestamp=%s", tag, QByteArray::number(record->timestamp).constData());
     }
-    WriteLog(1, "%s--timestamp=%s", tag, QByteArray::number(record->timestamp).constData());
 
     bool written = false;
     try {
@@ -229,7 +234,8 @@ static bool writeEntry(ZWCtrlMgr *mgr, zepLib2 *lib, Write kind, zepAddressRecor
     // The device may have kept a time stamp of its own; the row keeps it on
     // the scale a read hands out, so that the next run finds both equal.
     record->timestamp = zepAddressBook::libraryStamp(record->timestamp, bookKind);
-    WriteLog(1, "%s-- insertafter timestamp=%s", tag, QByteArray::number(record->timestamp).constData());
+    if (WriteLogWrites(1))
+        WriteLog(1, "%s-- insertafter timestamp=%s", tag, QByteArray::number(record->timestamp).constData());
     const bool stored =
         !storeStamp
         || mgr->UpdateCurrentSNtimestampFormDB(id, QVariant::fromValue<quint64>(record->timestamp), sn, connection);

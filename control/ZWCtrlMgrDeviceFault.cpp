@@ -52,6 +52,7 @@ ZWDeviceFault::Kind ZWCtrlMgr::deviceFault(bool duringRun)
     facts.duringRun = duringRun;
     // First: the calls below may set it again.
     facts.lastError = zwGetLastError();
+    facts.computerFailure = pLib ? pLib->addressBookComputerFailure() : 0;
     QString path;
     int kind = 0;
     try {
@@ -71,8 +72,10 @@ ZWDeviceFault::Kind ZWCtrlMgr::deviceFault(bool duringRun)
             probeDatabase(path, facts);
     }
     const ZWDeviceFault::Kind fault = ZWDeviceFault::classify(facts);
-    WriteLog(1, "[ZWCtrlMgr][deviceFault]kind %d (present %d, unreadable %d, locked %d, read-only %d, free %lld, error %d)",
+    WriteLog(1,
+             "[ZWCtrlMgr][deviceFault]kind %d (present %d, unreadable %d, locked %d, read-only %d, free %lld, error %d, "
+             "computer %u)",
              int(fault), int(facts.present), int(facts.bookUnreadable), int(facts.bookLocked),
-             int(facts.readOnlyVolume), facts.freeBytes, facts.lastError);
+             int(facts.readOnlyVolume), facts.freeBytes, facts.lastError, facts.computerFailure);
     return fault;
 }

@@ -9,6 +9,7 @@
 
 #include "LogBooktXML.h"
 #include "WriteLog.h"
+#include "ZWLogFile.h"
 #include "ZWMileageCsv.h"
 #include "zepAbxReader.h"
 #include "zepDevicePath.h"
@@ -127,6 +128,13 @@ int ZWCtrlMgr::UnEncryptLoogbook(const QString &sLogBookPath, QDate from, QDate 
 {
     const QString copyPath = m_appDir + QStringLiteral("/LogBook.xml");
     WriteLog(1, "[ZWCtrlMgr][UnEncryptLoogbook]filename = %s", utf8(sLogBookPath).constData());
+    // No day lies in such a range: that is the dates' fault, not the data's.
+    if (from > to) {
+        WriteLog(1, "[ZWCtrlMgr][UnEncryptLoogbook]the first day %s is after the last day %s",
+                 utf8(from.toString(QStringLiteral("MM/dd/yyyy"))).constData(),
+                 utf8(to.toString(QStringLiteral("MM/dd/yyyy"))).constData());
+        return MileageReversedRange;
+    }
 
     QFile logBook(sLogBookPath);
     if (!QFileInfo(sLogBookPath).isFile() || !logBook.open(QIODevice::ReadOnly)) {
@@ -144,7 +152,7 @@ int ZWCtrlMgr::UnEncryptLoogbook(const QString &sLogBookPath, QDate from, QDate 
         byte = char(quint8(byte) ^ zepAbxReader::kScrambleByte);
 
     // The plain copy is a debugging aid, kept only while the log is on.
-    if (QFileInfo::exists(m_appDir + QStringLiteral("/msg.ini"))) {
+    if (logSwitchPresent()) {
         if (QFileInfo::exists(copyPath))
             WriteLog(1, "[ZWCtrlMgr][UnEncryptLoogbook]the .xml exist need delete it first");
         zepReplacingFile copy(copyPath);

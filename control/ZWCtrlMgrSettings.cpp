@@ -8,6 +8,7 @@
 #include "ZWConfigureMgr.h"
 #include "zwAutostart.h"
 #include "zwIniSnapshot.h"
+#include "zwTrust.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -32,6 +33,8 @@ constexpr int kLanguageCount = int(sizeof kLanguages / sizeof kLanguages[0]);
 
 QString readText(const QString &file, const QString &key, const QString &fallback = QString())
 {
+    if (!ZWConfigureMgr::usable(file))
+        return fallback;
     QSettings ini(file, QSettings::IniFormat);
     return ini.value(key, fallback).toString();
 }
@@ -43,6 +46,8 @@ bool readFlag(const QString &file, const QString &key)
 
 void store(const QString &file, const QString &key, const QString &value)
 {
+    if (!ZWConfigureMgr::usable(file))
+        return;
     QSettings ini(file, QSettings::IniFormat);
     ini.setValue(key, value);
 }
@@ -56,6 +61,25 @@ QString readVersionConf(const QString &key, const QString &fallback)
 {
     zwIniSnapshot version(ZWConfigureMgr::programDir() + QStringLiteral("/version.conf"));
     return version.settings().value(key, fallback).toString();
+}
+
+// The language's catalogue in the program folder's language folder, without
+// its ".qm".
+QString cataloguePath(const Language &language)
+{
+    return ZWConfigureMgr::programDir() + QLatin1String(language.folder) + QLatin1Char('/') + QLatin1String(language.file);
+}
+
+// Loads the language's catalogue into `translator`: only one that passes
+// the trust rule (Qt would run whatever rules it holds). A failed load
+// leaves the translator empty, as QTranslator's own does.
+bool loadCatalogue(QTranslator &translator, const Language &language)
+{
+    const QString path = cataloguePath(language) + QStringLiteral(".qm");
+    if (zwUsable(QFile::encodeName(path).toStdString()) == zwUse::Usable)
+        return translator.load(path);
+    (void)translator.load(nullptr, 0);
+    return false;
 }
 
 // A key of version.conf whose empty value counts as missing.
@@ -160,10 +184,8 @@ int ZWCtrlMgr::GetLanguageIndex()
 
 bool ZWCtrlMgr::loadStoredLanguage()
 {
-    const QString dir = ZWConfigureMgr::programDir();
-    const int index = storedLanguage(dir + QStringLiteral("/data/zw2.conf"));
-    const Language &language = kLanguages[index];
-    return index != 0 && appTranslator()->load(QLatin1String(language.file), dir + QLatin1String(language.folder));
+    const int index = storedLanguage(ZWConfigureMgr::programDir() + QStringLiteral("/data/zw2.conf"));
+    return index != 0 && loadCatalogue(*appTranslator(), kLanguages[index]);
 }
 
 QLocale ZWCtrlMgr::languageLocale()
@@ -213,19 +235,17 @@ void ZWCtrlMgr::ChangeLanguage(int index)
     const bool known = index >= 0 && index < kLanguageCount;
     if (known) {
         const Language &language = kLanguages[index];
-        const QString file = QLatin1String(language.file);
-        const QString folder = ZWConfigureMgr::programDir() + QLatin1String(language.folder);
+        QTranslator trial;
         // Another language whose file does not load leaves everything as it
         // was; a failed load would empty the translator.
-        if (index != 0 && !QTranslator().load(file, folder)) {
-            WriteLog(1, "[ZWCtrlMgr][ChangeLanguage] %s failed to load", qPrintable(folder + QLatin1Char('/') + file));
+        if (index != 0 && !loadCatalogue(trial, language)) {
+            WriteLog(1, "[ZWCtrlMgr][ChangeLanguage] %s failed to load", qPrintable(cataloguePath(language)));
             return;
         }
         // English is the source text: without its file the translator is
         // left empty.
-        if (!appTranslator()->load(file, folder))
-            WriteLog(1, "[ZWCtrlMgr][ChangeLanguage] %s not loaded, English texts",
-                     qPrintable(folder + QLatin1Char('/') + file));
+        if (!loadCatalogue(*appTranslator(), language))
+            WriteLog(1, "[ZWCtrlMgr][ChangeLanguage] %s not loaded, English texts", qPrintable(cataloguePath(language)));
         store(m_appSettings, QStringLiteral("Language"), QLatin1String(language.code));
     }
     renameStartMenuShortcut(QLatin1String(known ? kLanguages[index].code : kLanguages[0].code));

@@ -10,10 +10,12 @@
 #include "zepFailure.h"
 #include "zepLib2.h"
 #include "zepUtility.h"
+#include "zwFolderHandle.h"
 #include "zwProcessStarter.h"
 #include "zwUrlOpener.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -217,6 +219,17 @@ void ZWCtrlMgr::releaseWebServiceLocks()
 QString ZWCtrlMgr::selfUpdateFolder()
 {
     return zepUtility::selfUpdateFolder();
+}
+
+bool ZWCtrlMgr::makeSetupRunnable(const QString &folder, const QString &name)
+{
+    zwFolderHandle held;
+    if (held.open(QFile::encodeName(folder).constData()) && held.makeOwnProgram(QFile::encodeName(name).constData()))
+        return true;
+    const QString reason = qt_error_string(errno);
+    WriteLog(1, "[ZWCtrlMgr][makeSetupRunnable]%s cannot be made a program: %s",
+             shownPath(folder + QLatin1Char('/') + name).toUtf8().constData(), reason.toUtf8().constData());
+    return false;
 }
 
 void ZWCtrlMgr::setProcessStarter(zwProcessStarter *starter)

@@ -1,6 +1,7 @@
 // The device-fault decision.
 #include "ZWDeviceFault.h"
 
+#include "zepFailure.h"
 #include "zwLastError.h"
 
 namespace {
@@ -21,6 +22,12 @@ int sqlitePrimary(int lastError)
 
 ZWDeviceFault::Kind ZWDeviceFault::classify(const Facts &facts)
 {
+    // What the library named as this computer's comes first: the unit was
+    // not reached by the step that failed.
+    if (facts.computerFailure == zepFailure::kComputerFull)
+        return ComputerFull;
+    if (facts.computerFailure != 0)
+        return ComputerFailed;
     if (!facts.present)
         return facts.duringRun ? Disconnected : NotConnected;
     const int sqlite = sqlitePrimary(facts.lastError);

@@ -3,6 +3,7 @@
 #include "WriteLog.h"
 
 #include "ZWLogFile.h"
+#include "zwTrust.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,11 +11,19 @@
 namespace {
 constexpr size_t kBufferSize = 64000;
 
+void logRefusal(const char *line)
+{
+    WriteLog(1, "[trust]%s", line);
+}
+
 struct LogState
 {
     int level = readLogLevel();
     bool on = logSwitchPresent();
     ZWLogFile log{logFilePath(), 3, level};
+    // From now on what the trust rule refuses is logged too (a refusal of
+    // msg.ini itself, above, goes to standard error only).
+    LogState() { zwTrustLog = logRefusal; }
 };
 
 LogState &logState()

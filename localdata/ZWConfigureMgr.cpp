@@ -5,6 +5,7 @@
 #include "ZWLocalNames.h"
 #include "ZWLogFile.h"
 #include "ZWPrivateFiles.h"
+#include "zwTrust.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,8 @@ void completePaths()
 
 QString readValue(const QString &file, const QString &key, const QString &group)
 {
+    if (!ZWConfigureMgr::usable(file))
+        return QString();
     QSettings ini(file, QSettings::IniFormat);
     if (!group.isEmpty())
         ini.beginGroup(group);
@@ -49,6 +52,8 @@ QString readValue(const QString &file, const QString &key, const QString &group)
 
 void storeValue(const QString &file, const QString &key, const QString &value, const QString &group)
 {
+    if (!ZWConfigureMgr::usable(file))
+        return;
     QSettings ini(file, QSettings::IniFormat);
     if (!group.isEmpty())
         ini.beginGroup(group);
@@ -121,6 +126,11 @@ QString ZWConfigureMgr::profileFile(const QString &profile)
     return QStringLiteral("%1/%2/conf.conf").arg(profilesDirPath(), profile);
 }
 
+bool ZWConfigureMgr::usable(const QString &file)
+{
+    return zwUsable(QFile::encodeName(file).toStdString()) != zwUse::Refused;
+}
+
 QString ZWConfigureMgr::getValue(const QString &key, int scope, const QString &group) const
 {
     const QString file = scopeFile(scope);
@@ -155,6 +165,15 @@ QStringList ZWConfigureMgr::GetProfileList() const
 
 QString ZWConfigureMgr::GetStyleSheet() const
 {
+    // The sheet and the pictures it names: only from a skins folder no one
+    // else could have put them in.
+    const std::string skins = QFile::encodeName(programDir() + QStringLiteral("/skins")).toStdString();
+    zwTrustRefusal why;
+    if (!zwTrustedTree(QFile::encodeName(programDir()).toStdString(), skins, 2, why)) {
+        if (why.fault != zwTrustFault::Missing)
+            zwReportUntrusted(why);
+        return QString();
+    }
     QFile file(programDir() + QStringLiteral("/skins/stylesheet.css"));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return QString();

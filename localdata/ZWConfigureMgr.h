@@ -3,8 +3,9 @@
 // data/zw2.conf (scope 0), profiles/conf.conf (scope 2) and one
 // profiles/<user>/conf.conf per profile. Every read and write opens the file
 // anew; nothing is cached between calls. Keys outside a group lie in the
-// [General] section and flags are the texts "true" and "false". Used on the
-// GUI thread only.
+// [General] section and flags are the texts "true" and "false". A file the
+// trust rule refuses (zwTrust: a FIFO, a link, another user's, one others
+// may write) reads as empty and is not written. Used on the GUI thread only.
 #pragma once
 
 #include <QObject>
@@ -27,6 +28,10 @@ public:
     static QString profilesDirPath();
     static QString appSettingsPath();
 
+    // Whether a settings file may be read or written: missing, or passing
+    // the trust rule (zwTrust; a refusal is told once).
+    static bool usable(const QString &file);
+
     // The value of key (in group, when not empty) of the scope's file as
     // text; empty when the file, group or key is missing or the scope names
     // no file.
@@ -47,7 +52,8 @@ public:
 
     // skins/stylesheet.css up to its first zero byte, with every "url(./"
     // (any case) pointing into the program folder's skins folder; empty when
-    // the file is missing or unreadable.
+    // the file is missing or unreadable, or when the skins folder or any
+    // entry in it fails the trust rule.
     QString GetStyleSheet() const;
 
 signals:

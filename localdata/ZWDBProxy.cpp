@@ -149,6 +149,15 @@ QString countUpToText(const ZWDBStatements::Shape &shape)
     return QLatin1String("select count(*) from (select 1 ") + keyedRowsText(shape) + QLatin1String(" limit ?)");
 }
 
+// "select * from <table> where rowid in (?, ...)" for `split` rowids.
+QString rowsText(const ZWDBStatements::Shape &shape)
+{
+    QString text = QStringLiteral("select * from %1 where rowid in (").arg(shape.names.at(0));
+    for (int i = 0; i < shape.split; ++i)
+        text += i == 0 ? QLatin1String("?") : QLatin1String(", ?");
+    return text + QLatin1Char(')');
+}
+
 ZWDBStatements::Shape listShape(ZWDBStatements::Shape::Writer writer, const QString &table,
                                 const QStringList &columns, const QStringList &more = {})
 {
@@ -471,6 +480,17 @@ void ZWDBProxy::SelectRow(const QString &table, qint64 rowid)
     static const char kForm[] = "SELECT * FROM %1 WHERE rowid = ?";
     const QVariant key(rowid);
     select(Shape(kForm, {table}), {&key}, true);
+    m_record = m_query.record();
+}
+
+void ZWDBProxy::SelectRows(const QString &table, const QList<qint64> &rowids)
+{
+    QList<QVariant> keys;
+    keys.reserve(rowids.size());
+    for (const qint64 rowid : rowids)
+        keys.append(rowid);
+    Shape shape(&rowsText, {table}, int(keys.size()));
+    select(shape, ZWDBValues(keys), true);
     m_record = m_query.record();
 }
 

@@ -118,6 +118,14 @@ public:
     // Every column of the one row of table with that rowid, forward only
     // (next() finds none when the row is gone); a kept statement.
     void SelectRow(const QString &table, qint64 rowid);
+    // Every column of the rows of table with these rowids, in rowid order,
+    // forward only (a rowid whose row is gone is skipped): one statement,
+    // where a statement each would take and drop the file's lock for each
+    // row. Each row is read as next() reaches it, so a write made on this
+    // connection meanwhile is seen; until the last row is read (or the
+    // statement finished) the file's read lock stays, which other
+    // connections' writers wait for. A kept statement for each count.
+    void SelectRows(const QString &table, const QList<qint64> &rowids);
     // Largest id of table; 0 for an empty table or a failed statement.
     int getMaxID(const QString &table);
     // The column of the first row whose key column equals the key value, as

@@ -8,6 +8,7 @@
 #include "zwFolderHandle.h"
 #include "zwOwnFile.h"
 #include "zwProgramDir.h"
+#include "zwTrust.h"
 #include "zwWallClock.h"
 
 #include <QDateTime>
@@ -49,9 +50,21 @@ QString logFilePath()
     return QStringLiteral("%1%2").arg(moduleDir(), QStringLiteral("/Stashwell.log"));
 }
 
+namespace {
+// msg.ini, when the trust rule lets it be read (never a FIFO waited on).
+QString logSwitchFile()
+{
+    const QString path = moduleDir() + QStringLiteral("/msg.ini");
+    return zwUsable(QFile::encodeName(path).toStdString()) == zwUse::Usable ? path : QString();
+}
+} // namespace
+
 int readLogLevel()
 {
-    QSettings ini(moduleDir() + QStringLiteral("/msg.ini"), QSettings::IniFormat);
+    const QString path = logSwitchFile();
+    if (path.isEmpty())
+        return 0;
+    QSettings ini(path, QSettings::IniFormat);
     const QString text = ini.value(QStringLiteral("DEBUG/LOG_LEVEL")).toString();
     if (text.isEmpty())
         return 0;
@@ -62,8 +75,9 @@ int readLogLevel()
 
 bool logSwitchPresent()
 {
-    QFile file(moduleDir() + QStringLiteral("/msg.ini"));
-    return file.open(QIODevice::ReadOnly | QIODevice::Text);
+    const QString path = logSwitchFile();
+    QFile file(path);
+    return !path.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text);
 }
 
 ZWLogFile::ZWLogFile(const QString &logPath, int generations, int level)

@@ -74,7 +74,10 @@ QString moduleDir();
 // The log path: the program folder followed by "/Stashwell.log".
 QString logFilePath();
 // LOG_LEVEL in group DEBUG of the program folder's msg.ini; 0 when missing,
-// empty or not a decimal number.
+// refused by the trust rule (zwTrust: a FIFO, a link, another user's file,
+// one others may write, told on standard error), empty or not a decimal
+// number.
 int readLogLevel();
-// True when the program folder's msg.ini can be opened for reading.
+// True when the program folder's msg.ini passes the trust rule and can be
+// opened for reading.
 bool logSwitchPresent();

@@ -364,6 +364,18 @@ bool zwFolderHandle::makeOwnerWritable(const char *name) const
     return known;
 }
 
+bool zwFolderHandle::makeOwnProgram(const char *name) const
+{
+    const int fd = openOwnForReading(name);
+    if (fd < 0)
+        return false;
+    const bool set = ::fchmod(fd, S_IRWXU) == 0;
+    const int saved = errno;
+    closeFile(fd);
+    errno = saved;
+    return set;
+}
+
 bool zwFolderHandle::makeFolder(const char *name, mode_t mode) const
 {
     if (!changeAllowed(m_Fd, name))
@@ -442,6 +454,25 @@ bool zwFolderHandle::writeFile(int fd, const char *data, long long size)
 bool zwFolderHandle::sync() const
 {
     return m_Fd >= 0 && ::fsync(m_Fd) == 0;
+}
+
+long zwFolderHandle::nameMax() const
+{
+    return m_Fd >= 0 ? ::fpathconf(m_Fd, _PC_NAME_MAX) : -1;
+}
+
+long zwFolderHandle::nameMaxAt(const char *path)
+{
+    std::string at = path ? path : "";
+    for (;;) {
+        struct stat status {};
+        if (!at.empty() && ::stat(at.c_str(), &status) == 0)
+            return S_ISDIR(status.st_mode) ? ::pathconf(at.c_str(), _PC_NAME_MAX) : -1;
+        const std::size_t slash = at.find_last_of('/');
+        if (slash == std::string::npos || at.size() <= 1)
+            return -1;
+        at.resize(slash == 0 ? 1 : slash);
+    }
 }
 
 void zwFolderHandle::setMode(int fd, mode_t mode)

@@ -108,6 +108,11 @@ public:
     // Adds read and write for the owner to the plain file `name` (no link
     // followed, a FIFO never waited on); false when it cannot be opened.
     bool makeOwnerWritable(const char *name) const;
+    // Makes the plain file `name` of the user's own a program only its
+    // owner may read, write and run (0700); no link followed, a FIFO never
+    // waited on. False (errno set) when it is no such file or its mode
+    // cannot be set.
+    bool makeOwnProgram(const char *name) const;
     // Makes a folder (`mode` less the umask); true too when a folder (no
     // link) is there already.
     bool makeFolder(const char *name, mode_t mode = 0777) const;
@@ -117,6 +122,12 @@ public:
     bool list(std::vector<std::string> &names) const;
     // Makes the folder's entries (a rename into it, say) durable (fsync).
     bool sync() const;
+    // The longest name, in bytes, the folder's file system takes
+    // (fpathconf's NAME_MAX); -1 when it does not tell.
+    long nameMax() const;
+    // The same for the folder at `path`, or for the nearest folder above it
+    // that exists (where it would be made).
+    static long nameMaxAt(const char *path);
 
     // Whether `name` here is the file open as `fd` (not replaced meanwhile).
     bool holds(const char *name, int fd) const;

@@ -3,6 +3,7 @@
 
 #include "zwLastError.h"
 #include "zwProgramDir.h"
+#include "zwTrust.h"
 
 #include <dlfcn.h>
 
@@ -21,7 +22,9 @@ std::string zwPluginPath(const std::string &name)
 void *zwLoadPlugin(const std::string &name)
 {
     const std::string path = zwPluginPath(name);
-    void *module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Another user's library would run as this user.
+    const bool usable = !path.empty() && zwUsable(path) == zwUse::Usable;
+    void *module = usable ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (!module)
         zwSetLastError(ERROR_MOD_NOT_FOUND);
     return module;

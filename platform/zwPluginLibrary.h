@@ -4,7 +4,8 @@
 // A plug-in is loaded only by its base name from the program's "Plugins"
 // folder (zwProgramDir() + "/Plugins"); whatever folders the given name
 // carries, in '/' or '\\' form, are dropped, so a path taken from device data
-// never chooses which file is loaded. Plain C++, no Qt.
+// never chooses which file is loaded; and it is loaded only when it passes
+// the trust rule (zwTrust), which reports a refused one. Plain C++, no Qt.
 #pragma once
 
 #include <string>

@@ -3,38 +3,18 @@
 #include "zwFolderHandle.h"
 #include "zwOwner.h"
 #include "zwPrivateFolder.h"
+#include "zwProgramDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-// An absolute folder an environment variable names, without a trailing
-// slash; empty when unset, empty or relative (the XDG rules ignore those).
-std::string folderFrom(const char *variable)
-{
-    const char *value = std::getenv(variable);
-    if (!value || value[0] != '/')
-        return std::string();
-    std::string folder(value);
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
-std::string homeFolder()
-{
-    const std::string home = folderFrom("HOME");
-    if (!home.empty())
-        return home;
-    const passwd *user = ::getpwuid(::geteuid());
-    return user && user->pw_dir && user->pw_dir[0] == '/' ? std::string(user->pw_dir) : std::string();
-}
-
 // Makes the missing folders of the absolute `folder` (0700: the user's
 // cache and the like).
 void makeFolders(const std::string &folder)
@@ -48,8 +28,13 @@ void makeFolders(const std::string &folder)
     }
 }
 
-// Holds the private folder `name` in `into`, made when missing.
-bool holdNamed(zwFolderHandle &into, const std::string &name)
+// Holds the private folder `name` in `into`: that name when it is free or
+// a private folder of the user's already; otherwise (another user's
+// folder, a link, a file: a name anyone can take first in a shared TMPDIR)
+// one of the user's own beside it whose name another user cannot know
+// ("<name>-XXXXXX"), an earlier one again or a new one. `used` is then the
+// name held.
+bool holdNamed(zwFolderHandle &into, const std::string &name, std::string &used)
 {
     const size_t slash = name.rfind('/');
     const std::string parent = slash == 0 ? std::string("/") : name.substr(0, slash);
@@ -59,15 +44,45 @@ bool holdNamed(zwFolderHandle &into, const std::string &name)
     // their links are followed once, here; the folder itself never.
     char real[PATH_MAX];
     zwFolderHandle above;
-    return ::realpath(parent.c_str(), real) && above.open(real)
-           && zwPrivateFolderBelow(into, above, leaf.c_str(), true);
+    if (!::realpath(parent.c_str(), real) || !above.open(real))
+        return false;
+    used = name;
+    if (zwPrivateFolderBelow(into, above, leaf.c_str(), true))
+        return true;
+    const std::string prefix = leaf + "-";
+    std::vector<std::string> names;
+    if (above.list(names)) {
+        std::sort(names.begin(), names.end());
+        for (const std::string &entry : names) {
+            if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            struct stat status {};
+            // Only what is the user's already: nothing another user made is
+            // changed or entered.
+            if (above.stat(entry.c_str(), status) && S_ISDIR(status.st_mode) && zwIsOwnUser(zwOwnerOf(status))
+                && zwPrivateFolderBelow(into, above, entry.c_str(), false)) {
+                used = parent + "/" + entry;
+                return true;
+            }
+        }
+    }
+    // Made 0700 under a name no one could take before.
+    std::string pattern = std::string(real) + "/" + prefix + "XXXXXX";
+    if (!::mkdtemp(&pattern[0]))
+        return false;
+    const std::string made = pattern.substr(pattern.rfind('/') + 1);
+    if (!zwPrivateFolderBelow(into, above, made.c_str(), false))
+        return false;
+    used = parent + "/" + made;
+    return true;
 }
 
 struct Held
 {
     std::mutex lock;
     zwFolderHandle folder;
-    std::string name; // what `folder` was held as
+    std::string name; // the name asked for when `folder` was held
+    std::string used; // the folder's own name (`name` or one beside it)
 };
 
 Held &held()
@@ -86,29 +101,33 @@ bool stillPrivate(const zwFolderHandle &folder)
         return false;
     return (status.st_mode & 07777) == 0700 || folder.setFolderMode(0700);
 }
+
+// The name the platform's rule gives the folder.
+std::string wantedName()
+{
+    const std::string temp = zwFolderFromEnvironment("TMPDIR");
+    if (!temp.empty())
+        return temp + "/Stashwell";
+    const std::string runtime = zwFolderFromEnvironment("XDG_RUNTIME_DIR");
+    if (!runtime.empty())
+        return runtime + "/Stashwell";
+    const std::string cache = zwCacheHome();
+    return cache.empty() ? std::string() : cache + "/Stashwell/tmp";
+}
+
 } // namespace
 
 std::string zwPrivateTempName()
 {
-    const std::string temp = folderFrom("TMPDIR");
-    if (!temp.empty())
-        return temp + "/Stashwell";
-    const std::string runtime = folderFrom("XDG_RUNTIME_DIR");
-    if (!runtime.empty())
-        return runtime + "/Stashwell";
-    std::string cache = folderFrom("XDG_CACHE_HOME");
-    if (cache.empty()) {
-        const std::string home = homeFolder();
-        if (home.empty())
-            return std::string();
-        cache = home + "/.cache";
-    }
-    return cache + "/Stashwell/tmp";
+    const std::string wanted = wantedName();
+    Held &process = held();
+    const std::lock_guard<std::mutex> guard(process.lock);
+    return process.folder.isOpen() && process.name == wanted ? process.used : wanted;
 }
 
 std::string zwPrivateTempPath()
 {
-    const std::string name = zwPrivateTempName();
+    const std::string name = wantedName();
     if (name.empty()) {
         errno = ENOENT;
         return std::string();
@@ -118,9 +137,11 @@ std::string zwPrivateTempPath()
     if (process.folder.isOpen() && process.name == name && stillPrivate(process.folder))
         return process.folder.path();
     zwFolderHandle fresh;
-    if (!holdNamed(fresh, name) || !process.folder.takeOver(fresh))
+    std::string used;
+    if (!holdNamed(fresh, name, used) || !process.folder.takeOver(fresh))
         return std::string();
     process.name = name;
+    process.used = used;
     return process.folder.path();
 }
 

@@ -11,6 +11,10 @@
 # other). Arguments go to ZwTray ("-Lite" starts it in the tray only).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The program refuses to run from, or load from, folders and files others
+# may write (README, Platform notes): what the build and this script make
+# gets an installation's modes whatever the caller's umask.
+umask 022
 "$root/tools/deps.sh"
 
 build="$root/build/run"

@@ -517,8 +517,28 @@ p, li { white-space: pre-wrap; }
         <translation>ZwTray no puede iniciarse: su carpeta de ejecución %1 pertenece a otro usuario.</translation>
     </message>
     <message>
-        <source>ZwTray cannot start: others may write its program folder %1 (mode %2), and the folder cannot be locked against a second ZwTray (%3).</source>
-        <translation>ZwTray no puede iniciarse: otros usuarios pueden escribir en su carpeta de programa %1 (modo %2) y la carpeta no se puede bloquear contra un segundo ZwTray (%3).</translation>
+        <source>ZwTray cannot start: others may write %1 (owner %2, mode %3).</source>
+        <translation>ZwTray no puede iniciarse: otros usuarios pueden escribir en %1 (propietario %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 belongs to another user (owner %2, mode %3).</source>
+        <translation>ZwTray no puede iniciarse: %1 pertenece a otro usuario (propietario %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is a symbolic link (owner %2, mode %3).</source>
+        <translation>ZwTray no puede iniciarse: %1 es un enlace simbólico (propietario %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is a FIFO, a device or a socket (owner %2, mode %3).</source>
+        <translation>ZwTray no puede iniciarse: %1 es un FIFO, un dispositivo o un socket (propietario %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is no folder (owner %2, mode %3).</source>
+        <translation>ZwTray no puede iniciarse: %1 no es una carpeta (propietario %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 cannot be looked at (%2).</source>
+        <translation>ZwTray no puede iniciarse: no se puede examinar %1 (%2).</translation>
     </message>
 </context>
 </TS>

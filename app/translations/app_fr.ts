@@ -517,8 +517,28 @@ p, li { white-space: pre-wrap; }
         <translation>ZwTray ne peut pas démarrer : son dossier d'exécution %1 appartient à un autre utilisateur.</translation>
     </message>
     <message>
-        <source>ZwTray cannot start: others may write its program folder %1 (mode %2), and the folder cannot be locked against a second ZwTray (%3).</source>
-        <translation>ZwTray ne peut pas démarrer : d'autres utilisateurs peuvent écrire dans son dossier de programme %1 (mode %2), et ce dossier ne peut pas être verrouillé contre un second ZwTray (%3).</translation>
+        <source>ZwTray cannot start: others may write %1 (owner %2, mode %3).</source>
+        <translation>ZwTray ne peut pas démarrer : d'autres utilisateurs peuvent écrire dans %1 (propriétaire %2, mode %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 belongs to another user (owner %2, mode %3).</source>
+        <translation>ZwTray ne peut pas démarrer : %1 appartient à un autre utilisateur (propriétaire %2, mode %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is a symbolic link (owner %2, mode %3).</source>
+        <translation>ZwTray ne peut pas démarrer : %1 est un lien symbolique (propriétaire %2, mode %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is a FIFO, a device or a socket (owner %2, mode %3).</source>
+        <translation>ZwTray ne peut pas démarrer : %1 est un FIFO, un périphérique ou un socket (propriétaire %2, mode %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is no folder (owner %2, mode %3).</source>
+        <translation>ZwTray ne peut pas démarrer : %1 n'est pas un dossier (propriétaire %2, mode %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 cannot be looked at (%2).</source>
+        <translation>ZwTray ne peut pas démarrer : %1 ne peut pas être examiné (%2).</translation>
     </message>
 </context>
 </TS>

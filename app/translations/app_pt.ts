@@ -517,8 +517,28 @@ p, li { white-space: pre-wrap; }
         <translation>O ZwTray não pode iniciar: sua pasta de execução %1 pertence a outro usuário.</translation>
     </message>
     <message>
-        <source>ZwTray cannot start: others may write its program folder %1 (mode %2), and the folder cannot be locked against a second ZwTray (%3).</source>
-        <translation>O ZwTray não pode iniciar: outros usuários podem gravar em sua pasta de programa %1 (modo %2), e a pasta não pode ser bloqueada contra um segundo ZwTray (%3).</translation>
+        <source>ZwTray cannot start: others may write %1 (owner %2, mode %3).</source>
+        <translation>O ZwTray não pode iniciar: outros usuários podem gravar em %1 (proprietário %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 belongs to another user (owner %2, mode %3).</source>
+        <translation>O ZwTray não pode iniciar: %1 pertence a outro usuário (proprietário %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is a symbolic link (owner %2, mode %3).</source>
+        <translation>O ZwTray não pode iniciar: %1 é um link simbólico (proprietário %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is a FIFO, a device or a socket (owner %2, mode %3).</source>
+        <translation>O ZwTray não pode iniciar: %1 é um FIFO, um dispositivo ou um socket (proprietário %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 is no folder (owner %2, mode %3).</source>
+        <translation>O ZwTray não pode iniciar: %1 não é uma pasta (proprietário %2, modo %3).</translation>
+    </message>
+    <message>
+        <source>ZwTray cannot start: %1 cannot be looked at (%2).</source>
+        <translation>O ZwTray não pode iniciar: %1 não pode ser examinado (%2).</translation>
     </message>
 </context>
 </TS>

@@ -47,9 +47,12 @@ inline FILE *figuresOnly()
 class RunFolders
 {
 public:
-    // name: the bench's, the start of the folders' names.
-    explicit RunFolders(const char *name, bool onDisk = false)
-        : m_program(base(name, onDisk)), m_units(base(name, onDisk))
+    // name: the bench's, the start of the folders' names. unitsUnder: the
+    // units' own file system, where they are not beside the program folder.
+    explicit RunFolders(const char *name, bool onDisk = false, const QString &unitsUnder = QString())
+        : m_program(base(name, onDisk)),
+          m_units(unitsUnder.isEmpty() ? base(name, onDisk)
+                                       : unitsUnder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("-XXXXXX"))
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -19,16 +19,22 @@
 //   bench_syncRun push [sizes...]
 //
 // With "durable": the same push of N rows (2,000 by default) to the unit's
-// database book, unit and program folder on the disk of TMPDIR (give one
-// on a real disk, not tmpfs), against raw SQLite writing the same N rows
-// into a table of a file beside the unit's database, 200 to a transaction
-// with SQLite's default synchronous FULL. Prints the push's time less its
-// pauses against the raw time (goal: within 10x) and the syncs per entry
-// through SQLite's file layer (fdatasync or fsync of a file; a folder's
-// sync after a journal's removal comes on top) of the unit, of the local
-// book and of the raw file (goal: at most 0.1 on the unit).
+// database book as a user's Sync makes it, R rounds (5 by default): the unit
+// on a file system of its own (a new loop-mounted ext4 image in TMPDIR when
+// run as root, else TMPDIR itself, which must then be on the disk's ext4),
+// the program folder in TMPDIR (give one on a real disk, not tmpfs). Each
+// round times the push less the run's pauses against raw SQLite writing
+// the very rows the push added to the unit, in the unit's tables with their
+// indexes, 200 entries to a transaction with SQLite's default synchronous
+// FULL, and nothing else (BenchRawRows.h), on the unit's file system; the
+// same values into one table without an index are timed too, for
+// comparison. Prints each round's ratios and the medians (goal: within 10x
+// of the unit's tables), and the syncs per entry through SQLite's file
+// layer (fdatasync or fsync of a file; a folder's sync after a journal's
+// removal comes on top) of the unit, of the local book and of the raw file
+// (goal: at most 0.1 on the unit).
 //
-//   TMPDIR=/var/tmp bench_syncRun durable [entries]
+//   TMPDIR=/var/tmp bench_syncRun durable [entries [rounds]]
 //
 // With "changed": for both book kinds, a first copy of N entries (50,000 by
 // default) into an empty local book, then 1% of the local rows changed (a
@@ -39,10 +45,13 @@
 // pages back (goal: within 20 MB of the start).
 //
 //   bench_syncRun changed [entries]
+#include "BenchExt4.h"
+#include "BenchRawRows.h"
 #include "BenchUnit.h"
 #include "SyncFlow.h"
 #include "zwsqlitelayer.h"
 #include "ZWCtrlMgr.h"
+#include "ZWSyncPlan.h"
 #include "ZWSyncStatus.h"
 #include "ZWUserProfile.h"
 #include "zepLib2.h"
@@ -61,6 +70,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -263,80 +273,6 @@ double pushRun(ZWCtrlMgr *mgr, const QString &root, bool abx, int n, const QStri
     return (run.seconds - run.paused) / n;
 }
 
-// The rows of every table of the unit's database, read with SQLite alone;
-// -1 when it cannot be read.
-qint64 unitRows(const QString &volume)
-{
-    sqlite3 *db = nullptr;
-    qint64 rows = -1;
-    if (sqlite3_open_v2(QFile::encodeName(volume).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *tables = nullptr;
-        if (sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &tables, nullptr)
-            == SQLITE_OK) {
-            rows = 0;
-            while (rows >= 0 && sqlite3_step(tables) == SQLITE_ROW) {
-                const QByteArray count = "select count(*) from \""
-                                         + QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(tables, 0)))
-                                         + '"';
-                sqlite3_stmt *st = nullptr;
-                if (sqlite3_prepare_v2(db, count.constData(), -1, &st, nullptr) == SQLITE_OK
-                    && sqlite3_step(st) == SQLITE_ROW)
-                    rows += sqlite3_column_int64(st, 0);
-                else
-                    rows = -1;
-                sqlite3_finalize(st);
-            }
-        }
-        sqlite3_finalize(tables);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
-// Raw SQLite writing the rows of n entries, rowsPerEntry each, into a table
-// of a new file at path, the rows of 200 entries to a transaction; seconds,
-// negative on failure.
-double rawRows(const QString &path, int n, int rowsPerEntry)
-{
-    QFile::remove(path);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    sqlite3_stmt *insert = nullptr;
-    bool ok = sqlite3_exec(db, "create table raw(name, address1, city, state, zip, phone, lat, lon, stamp)", nullptr,
-                           nullptr, nullptr)
-                  == SQLITE_OK
-              && sqlite3_prepare_v2(db, "insert into raw values(?, ?, 'Irvine', 'CA', '92618', ?, ?, ?, ?)", -1,
-                                    &insert, nullptr)
-                     == SQLITE_OK;
-    QElapsedTimer clock;
-    clock.start();
-    for (int r = 1; ok && r <= n * rowsPerEntry; ++r) {
-        const int i = (r - 1) / rowsPerEntry + 1;
-        if ((r - 1) % (200 * rowsPerEntry) == 0)
-            ok = sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK;
-        const QByteArray name = QStringLiteral("Push %1").arg(i).toUtf8();
-        const QByteArray street = QStringLiteral("%1 Main St").arg(i).toUtf8();
-        const QByteArray phone = QStringLiteral("555-%1").arg(i % 10000, 4, 10, QLatin1Char('0')).toUtf8();
-        sqlite3_bind_text(insert, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, street.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, phone.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 4, 33.0 + i / 100000.0);
-        sqlite3_bind_double(insert, 5, -117.0 - i / 100000.0);
-        sqlite3_bind_int64(insert, 6, r);
-        ok = ok && sqlite3_step(insert) == SQLITE_DONE;
-        sqlite3_reset(insert);
-        if (ok && (r % (200 * rowsPerEntry) == 0 || r == n * rowsPerEntry))
-            ok = sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-    return ok ? seconds : -1;
-}
-
 int entriesOnUnit(ZWCtrlMgr *mgr)
 {
     QList<zepAddressRecord *> list;
@@ -358,7 +294,11 @@ int main(int argc, char **argv)
     // syncs are counted.
     if (durable && !zwtest::SqliteLayer::install("unix"))
         return 1;
-    const bench::RunFolders folders("bench_syncRun", durable);
+    // The unit on a file system of its own, as a unit is.
+    std::optional<bench::Ext4Volume> unitVolume;
+    if (durable)
+        unitVolume.emplace(QDir::tempPath());
+    const bench::RunFolders folders("bench_syncRun", durable, unitVolume ? unitVolume->folder() : QString());
     QApplication app(argc, argv);
     const int small = argc > 1 ? atoi(argv[1]) : 500;
     const int large = argc > 2 ? atoi(argv[2]) : 50000;
@@ -371,39 +311,65 @@ int main(int argc, char **argv)
 
     if (durable) {
         const int n = argc > 2 ? qMax(1, atoi(argv[2])) : 2000;
+        const int pushRounds = argc > 3 ? qMax(1, atoi(argv[3])) : 5;
         const std::string unitFiles = QFile::encodeName(root).toStdString();
         const std::string programFiles = QFile::encodeName(mgr->appDir()).toStdString();
         const QString volume = root + QStringLiteral("/uds/UDS-Test32.edb");
-        zwtest::SqliteLayer::resetSyncs();
-        qint64 before = -1;
-        const double push = pushRun(mgr, root, false, n, profile.sActSn, [&] { before = unitRows(volume); });
-        const long unitSyncs = zwtest::SqliteLayer::syncs(unitFiles);
-        const long localSyncs = zwtest::SqliteLayer::syncs(programFiles + "/data/");
-        mgr->pLib->pndDisconnect(QString());
-        const qint64 after = unitRows(volume);
-        if (push < 0 || before < 0 || after <= before) {
-            std::fprintf(out, "the push did not end cleanly\n");
-            return 1;
+        const QString rawPath = QFileInfo(root).path() + QStringLiteral("/raw.db");
+        const std::string rawFiles = QFile::encodeName(rawPath).toStdString();
+        // The groups a Sync commits the unit's changes in.
+        const int groups = (n + ZWSyncPlan::kDatabaseGroup - 1) / ZWSyncPlan::kDatabaseGroup;
+        std::fprintf(out, "durable push of %d entries to the database book: the unit on %s, the program folder in "
+                          "%s; raw SQLite writes the rows the push added, in the unit's tables, %d entries to a "
+                          "transaction, beside the unit\n",
+                     n, qPrintable(unitVolume->describe()), qPrintable(QDir::tempPath()), ZWSyncPlan::kDatabaseGroup);
+        if (!unitVolume->isExt4())
+            std::fprintf(out, "  (not ext4: give TMPDIR on the disk's ext4, or run as root for an image)\n");
+        const QString plainPath = QFileInfo(root).path() + QStringLiteral("/raw-plain.db");
+        std::vector<double> pushes, raws, ratios, plains, plainRatios;
+        long unitSyncs = 0, localSyncs = 0, rawSyncs = 0;
+        qint64 rows = 0;
+        for (int round = 0; round < pushRounds; ++round) {
+            bench::RawRows raw;
+            bool marked = false;
+            zwtest::SqliteLayer::resetSyncs();
+            const double push = pushRun(mgr, root, false, n, profile.sActSn, [&] { marked = raw.mark(volume); });
+            unitSyncs += zwtest::SqliteLayer::syncs(unitFiles);
+            localSyncs += zwtest::SqliteLayer::syncs(programFiles + "/data/");
+            mgr->pLib->pndDisconnect(QString());
+            if (push < 0 || !marked) {
+                std::fprintf(out, "the push did not end cleanly\n");
+                return 1;
+            }
+            const double rawSeconds = raw.write(volume, rawPath, groups, &rows, bench::RawRows::Into::UnitTables,
+                                                &zwtest::SqliteLayer::resetSyncs);
+            rawSyncs += zwtest::SqliteLayer::syncs(rawFiles);
+            const double plainSeconds = raw.write(volume, plainPath, groups, nullptr, bench::RawRows::Into::OneTable);
+            if (rawSeconds < 0 || plainSeconds < 0 || rows <= 0) {
+                std::fprintf(out, "raw SQLite did not write its rows\n");
+                return 1;
+            }
+            pushes.push_back(push);
+            raws.push_back(rawSeconds / n);
+            ratios.push_back(push * n / rawSeconds);
+            plains.push_back(plainSeconds / n);
+            plainRatios.push_back(push * n / plainSeconds);
+            std::fprintf(out, "  round %d: push less pauses %7.1f us per entry, raw SQLite %6.1f us: ratio %.1f "
+                              "(one plain table %5.1f us: %.1f)\n",
+                         round + 1, push * 1e6, rawSeconds / n * 1e6, ratios.back(), plainSeconds / n * 1e6,
+                         plainRatios.back());
+            std::fflush(out);
         }
-        // The same rows as the unit took: each entry is several records.
-        const int rowsPerEntry = int((after - before + n - 1) / n);
-        const QString rawPath = root + QStringLiteral("/uds/raw.db");
-        zwtest::SqliteLayer::resetSyncs();
-        const double raw = rawRows(rawPath, n, rowsPerEntry);
-        const long rawSyncs = zwtest::SqliteLayer::syncs(QFile::encodeName(rawPath).toStdString());
-        if (raw < 0) {
-            std::fprintf(out, "raw SQLite did not write its rows\n");
-            return 1;
-        }
-        std::fprintf(out, "durable push of %d entries to the database book in %s (%d rows each on the unit)\n", n,
-                     qPrintable(QDir::tempPath()), rowsPerEntry);
-        std::fprintf(out, "  push less pauses %8.1f us per entry, raw SQLite (the same rows, 200 entries to a "
-                          "transaction) %8.1f us: ratio %.1f (goal <= 10)\n",
-                     push * 1e6, raw / n * 1e6, push * n / raw);
+        const double ratio = medianOf(ratios);
+        const double unitPerEntry = double(unitSyncs) / pushRounds / n;
+        std::fprintf(out, "  median of %d rounds: push %.1f us, raw SQLite %.1f us (%.1f rows an entry): ratio %.1f "
+                          "(goal <= 10); the same values in one plain table %.1f us: ratio %.1f\n",
+                     pushRounds, medianOf(pushes) * 1e6, medianOf(raws) * 1e6, double(rows) / n, ratio,
+                     medianOf(plains) * 1e6, medianOf(plainRatios));
         std::fprintf(out, "  syncs per entry: unit %.3f (goal <= 0.1), local book %.3f, raw SQLite %.3f\n",
-                     double(unitSyncs) / n, double(localSyncs) / n, double(rawSyncs) / n);
+                     unitPerEntry, double(localSyncs) / pushRounds / n, double(rawSyncs) / pushRounds / n);
         bench::signOut(mgr, profile);
-        return push * n / raw <= 10 && double(unitSyncs) / n <= 0.1 ? 0 : 1;
+        return ratio <= 10 && unitPerEntry <= 0.1 ? 0 : 1;
     }
 
     if (argc > 1 && QByteArray(argv[1]) == "changed") {

@@ -197,6 +197,14 @@ bool SyncFlow::StopSyncMsg(const QString &reason)
 void SyncFlow::stopWithFault(ZWDeviceFault::Kind fault)
 {
     m_bStop = true;
+    if (ZWDeviceFault::onComputer(fault)) {
+        // This computer failed, not the unit: told as the local store's.
+        WriteLog(1, "[SyncFlow]this computer's work copy of the unit's book failed: the run stops");
+        m_status->m_localStoreFailed = true;
+        m_status->m_localStoreFull = fault == ZWDeviceFault::ComputerFull;
+        m_status->m_tempFolderFailed = true;
+        return;
+    }
     m_status->m_pndDisconnected = true;
     m_status->m_deviceFault = fault;
 }
@@ -415,28 +423,29 @@ bool SyncFlow::settleRows()
         const QHash<QString, int> index = matchIndex(entries);
         newPauseBudget();
         int n = 1;
-        for (const qint64 place : places) {
+        // A group's rows in one statement: one statement each would take
+        // and drop the book's lock for every row.
+        for (qsizetype first = 0; first < places.size(); first += ZWSyncPlan::kDatabaseGroup) {
             if (stopSeen(kFirstPass))
                 return false;
-            rows.SelectRow(QStringLiteral("addressbooks"), place);
-            if (!rows.m_query.next()) {
-                if (storeFailed(rows.m_query, kFirstPass))
+            rows.SelectRows(QStringLiteral("addressbooks"), places.mid(first, ZWSyncPlan::kDatabaseGroup));
+            while (rows.m_query.next()) {
+                const RowEnd end = settleRow(rows, entries, index, serial, total, n);
+                if (end == RowEnd::StopPass)
                     return false;
-                continue;
+                if (end == RowEnd::Next)
+                    continue;
+                // The row counts once its change waits for the unit, or is
+                // on it; a stop commits what waits.
+                if (!pushed(m_push->commitIfDue(), tr("Insert AddressBook failed"), kFirstPass))
+                    return false;
+                emit Processing(total, n);
+                ++n;
+                pause(100);
+                if (stopSeen(kFirstPass))
+                    return false;
             }
-            const RowEnd end = settleRow(rows, entries, index, serial, total, n);
-            if (end == RowEnd::StopPass)
-                return false;
-            if (end == RowEnd::Next)
-                continue;
-            // The row counts once its change waits for the unit, or is on
-            // it; a stop commits what waits.
-            if (!pushed(m_push->commitIfDue(), tr("Insert AddressBook failed"), kFirstPass))
-                return false;
-            emit Processing(total, n);
-            ++n;
-            pause(100);
-            if (stopSeen(kFirstPass))
+            if (storeFailed(rows.m_query, kFirstPass))
                 return false;
         }
     }

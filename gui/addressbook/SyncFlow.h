@@ -91,7 +91,8 @@ public:
     bool isStopped() const { return m_bStop; }
 
     // Records a stop caused by a failed device read or write: sets the stop
-    // flag and the page's m_pndDisconnected with the fault. The reason (a
+    // flag and the page's m_pndDisconnected with the fault, or, where this
+    // computer's part failed, its m_localStoreFailed. The reason (a
     // translated text naming the step) is neither shown nor logged.
     // Returns true.
     bool StopSyncMsg(const QString &reason);
@@ -179,6 +180,8 @@ private:
     // that refuses writes is read on (false); any other fault stops the
     // run (true).
     bool deviceRefused(const QString &reason);
+    // Stops the run with the fault recorded on the unit's side or, for a
+    // fault of this computer, on the local side.
     void stopWithFault(ZWDeviceFault::Kind fault);
     // What a step of the write-then-mark sequence answered: true when the
     // run goes on (also on a unit that refuses writes).

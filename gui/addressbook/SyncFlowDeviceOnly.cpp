@@ -243,7 +243,17 @@ int SyncFlow::thePOIhaveEverDeleteformZW(const zepAddressRecord *entry, const QS
             return Refused;
         ++m_unitDeletions;
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW]--****deletePNDAddressBook successfully*****");
-        return Deleted;
+        // Written alone, the deletion is on the unit already: its record is
+        // carried out now, not with a later group that a failure would drop.
+        switch (m_push->commit()) {
+        case ZWSyncPush::Result::Done:
+            return Deleted;
+        case ZWSyncPush::Result::DeviceFailed:
+            return Refused;
+        case ZWSyncPush::Result::StoreFailed:
+            break;
+        }
+        return StoreFailed;
     } catch (...) {
         WriteLog(1, "[SyncFlow][thePOIhaveEverDeleteformZW] catch *********");
         return Deleted;

@@ -4,6 +4,7 @@
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
+#include "ZWCaptionField.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWFilterEdit.h"
@@ -120,6 +121,8 @@ ZWAddressBookWidget::~ZWAddressBookWidget()
     delete m_brazilUi;
     delete m_ui;
     delete m_catUi;
+    // Work of the page that its going cut short never puts the cursor back.
+    m_ctrl->EndWaitCursors();
 }
 
 void ZWAddressBookWidget::setMessageBoxRunner(MessageBoxRunner runner)
@@ -212,15 +215,24 @@ void ZWAddressBookWidget::createPOIForm()
     m_brazilPane = new QWidget(m_ui->stackedWidget);
     m_brazilUi->setupUi(m_brazilPane);
     // A new entry's fields show their captions in gray; what the user types
-    // over a caption reads as a typed value, in black.
-    for (QWidget *pane : {m_poiPane, m_brazilPane}) {
-        for (const char *name : {"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtZipCode", "edtPhone"}) {
-            QLineEdit *edit = pane->findChild<QLineEdit *>(QLatin1String(name));
-            connect(edit, &QLineEdit::textEdited, edit, [edit] {
-                edit->setStyleSheet(QStringLiteral("QLineEdit#%1{ color: black;}").arg(edit->objectName()));
-            });
-        }
+    // over a caption reads as a typed value, in black. The forms start with
+    // their captions.
+    for (QLineEdit *edit : poiTextFields()) {
+        ZWCaptionField::track(edit);
+        connect(edit, &QLineEdit::textEdited, edit, [edit] {
+            edit->setStyleSheet(QStringLiteral("QLineEdit#%1{ color: black;}").arg(edit->objectName()));
+        });
     }
+}
+
+QList<QLineEdit *> ZWAddressBookWidget::poiTextFields() const
+{
+    QList<QLineEdit *> fields;
+    for (QLineEdit *edit : poiLineEdits()) {
+        if (edit != m_poiUi->edtState && edit != m_brazilUi->edtState)
+            fields << edit;
+    }
+    return fields;
 }
 
 void ZWAddressBookWidget::createPOICatForm()
@@ -428,9 +440,10 @@ void ZWAddressBookWidget::share(int sender)
         // The state is the one chosen in the list: the line edit beside it
         // only holds the caption "State" or "Province".
         form = new ZWSharePOIForm(this, ZWSharePOIForm::SharePOI);
-        form->setShareContent(m_poiUi->edtName->text(), m_poiUi->edtAddress1->text(),
-                              m_poiUi->edtCity->text() + QLatin1Char(',') + m_poiUi->cbStateType->currentText()
-                                  + QLatin1Char(' ') + m_poiUi->edtZipCode->text());
+        // The values as stored, not as the pane may show them shortened.
+        form->setShareContent(poiValue("edtName"), poiValue("edtAddress1"),
+                              poiValue("edtCity") + QLatin1Char(',') + m_poiUi->cbStateType->currentText()
+                                  + QLatin1Char(' ') + poiValue("edtZipCode"));
     }
     if (m_shareRunner)
         m_shareRunner(*form);
@@ -527,6 +540,9 @@ void ZWAddressBookWidget::retranslateUi()
     WriteLog(1, "[ZWAddressBookWidget][retranslateUi]");
     m_poiUi->retranslateUi(this);
     m_brazilUi->retranslateUi(this);
+    // The forms put their captions back; the shown entry comes back below.
+    for (QLineEdit *edit : poiTextFields())
+        ZWCaptionField::captionShown(edit);
     m_ui->retranslateUi(this);
     m_catUi->retranslateUi(m_catPane);
     m_tree->retranslateUi();

@@ -74,15 +74,17 @@ public:
 
     // The box text that tells the user why Sync could not reach the
     // device's address book; empty for None. "Please connect your device."
-    // and the disconnection are told only when the device is gone.
+    // and the disconnection are told only when the device is gone; a fault
+    // of this computer is told as syncStoreFaultText tells it.
     static QString deviceFaultText(ZWDeviceFault::Kind fault);
     // The box text that tells the user why a change could not be stored in
     // the address book on this computer: a full disk by name (SQLite's
     // SQLITE_FULL), any other failure with the store's own words.
     static QString localStoreFaultText(const QSqlError &error);
-    // The box text when Sync stopped because the address book on this
-    // computer could not be read or written: a full disk by name.
-    static QString syncStoreFaultText(bool diskFull);
+    // The box text when Sync stopped because this computer failed its part:
+    // a full disk by name, then the private temporary folder (tempFolder)
+    // or the address book on this computer.
+    static QString syncStoreFaultText(bool diskFull, bool tempFolder = false);
 
     // Runs one modal message box over parent and returns its exec() result
     // (1 accepted). The default builds a ZWMessageBox of the given type.
@@ -191,8 +193,9 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
-    // True when street or City is missing (empty, or its caption in any
-    // letter case); the box naming the missing fields was shown over the page.
+    // True when street or City, the values of the fields (empty while a
+    // field shows its caption), is empty; the box naming the missing fields
+    // was shown over the page.
     bool IsAddressEmpty(QString street, QString City);
     // True when the edition's POI pane must not be stored: no name, no
     // street 1 or city, or a stored row with the same name and address
@@ -215,8 +218,26 @@ public slots:
     void UnselectAllPOIinfomation();
 
 private:
-    // What the field stores: the empty text while it shows its caption.
-    QString storedValue(const QLineEdit *edit, const char *caption) const;
+    // The POI panes' six text fields in the order the Edit menu walks them:
+    // object name, key in the main window's copied-field map, role of the
+    // value on the tree item.
+    struct POITextField
+    {
+        const char *name;
+        const char *key;
+        int role;
+    };
+    static const POITextField kPOITextFields[6];
+    // The role of the text field name; 0 for a name that is none.
+    static int poiRoleOf(const char *name);
+    // Whether the edition's POI pane shows an entry read-only.
+    bool poiPaneViewing() const;
+    // What the edition's POI pane holds in its text field name ("edtName",
+    // "edtAddress1", "edtAddress2", "edtCity", "edtZipCode", "edtPhone"):
+    // while it views an entry, that entry's stored value (the field may
+    // show it shortened); otherwise the field's value, the empty text while
+    // it shows its caption (a typed text equal to the caption is a value).
+    QString poiValue(const char *name) const;
     // The country of the edition's POI pane as stored: the shown entry's
     // own in the edition "Brazil" (its pane has no country list), Brazil
     // for a new entry there; the list's choice in the other edition, or the
@@ -297,6 +318,8 @@ private:
     int runBox(const QString &richText, int type);
     // The fourteen line edits of both POI panes, addPOIForm's first.
     QList<QLineEdit *> poiLineEdits() const;
+    // The same without the state captions: the twelve that take a value.
+    QList<QLineEdit *> poiTextFields() const;
 
     Ui::addPOIForm *m_poiUi = nullptr;
     Ui::addPOIBrazilForm *m_brazilUi = nullptr;

@@ -1,7 +1,8 @@
 // The address-book page's checks before a POI of its POI pane is stored:
 // a name, street 1 and city, and no stored row with the same name and
 // address. Each refusal shows its box and answers true; the save then
-// writes nothing. A field that shows its caption counts as empty.
+// writes nothing. A field that shows its caption counts as empty; a typed
+// value equal to a caption is a value.
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
@@ -52,12 +53,12 @@ bool ZWAddressBookWidget::showWarringMsgIfNeed(ZWDBProxy *m_sql)
     if (isBrazil())
         WriteLog(1, "[ZWAddressBookWidget][showWarringMsgIfNeed]Brzail SKU");
     QLineEdit *nameField = editionField("edtName");
-    const QString name = nameField->text();
-    const QString street = editionField("edtAddress1")->text();
-    const QString city = editionField("edtCity")->text();
+    const QString name = poiValue("edtName");
+    const QString street = poiValue("edtAddress1");
+    const QString city = poiValue("edtCity");
     const QString state = editionPOIPane()->findChild<QComboBox *>(QStringLiteral("cbStateType"))->currentText();
 
-    if (name.trimmed() == tr("Name") || name.isEmpty()) {
+    if (name.isEmpty()) {
         runBox(tr("<p align=center><font size=4><br><br>Please input Address Name."), ZWMessageBox::INFO_TYPE);
         nameField->selectAll();
         nameField->setFocus(Qt::OtherFocusReason);
@@ -94,7 +95,7 @@ bool ZWAddressBookWidget::showWarringMsgIfNeed(ZWDBProxy *m_sql)
         found = nextOther();
     }
     // Only the first matching row counts, and only with the same street 2.
-    if (!found || m_sql->value(QStringLiteral("address2")).toString() != editionField("edtAddress2")->text()) {
+    if (!found || m_sql->value(QStringLiteral("address2")).toString() != poiValue("edtAddress2")) {
         WriteLog(1, "[ZWAddressBookWidget][showWarringMsgIfNeed]end");
         return false;
     }
@@ -104,7 +105,7 @@ bool ZWAddressBookWidget::showWarringMsgIfNeed(ZWDBProxy *m_sql)
         const QString phone = m_sql->value(QStringLiteral("phone")).toString();
         WriteLog(1, "[ZWAddressBookWidget][showWarringMsgIfNeed]modify mode name=%s ZIPCODE=%s phone=%s",
                  rowName.toLatin1().constData(), zip.toLatin1().constData(), phone.toLatin1().constData());
-        if (zip != editionField("edtZipCode")->text() || phone != editionField("edtPhone")->text())
+        if (zip != poiValue("edtZipCode") || phone != poiValue("edtPhone"))
             return false;
     }
     runBox(tr("<p align=center><font size=4><br><br>An entry with that name and address already exists. Please use "

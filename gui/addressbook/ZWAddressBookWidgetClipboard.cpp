@@ -3,11 +3,14 @@
 // so an entry copied on one device page pastes on another. The clipboard
 // text has eight lines, each ending in a line feed: name, street 1,
 // street 2, city, the state list's row, zip code, the country list's row
-// (the country line in the edition "Brazil"), phone. Paste reads the
-// copied fields, never the clipboard.
+// (the country line in the edition "Brazil"), phone. Copy takes what the
+// pane holds, not what it shows: the stored values of an entry it views
+// (its fields may show them shortened), the empty text for a field that
+// shows its caption. Paste reads the copied fields, never the clipboard.
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
+#include "ZWCaptionField.h"
 #include "ZWMainDlgInterface.h"
 
 #include "ui_addPOIBrazilForm.h"
@@ -16,19 +19,6 @@
 #include <QApplication>
 #include <QClipboard>
 
-namespace {
-// The six text fields in the order Copy, Cut, Paste and Select All walk
-// them, with their keys in the copied-field map.
-struct TextField
-{
-    const char *field;
-    const char *key;
-};
-const TextField kTextFields[] = {{"edtName", "name"},         {"edtAddress1", "edtAddress1"},
-                                 {"edtAddress2", "edtAddress2"}, {"edtCity", "edtCity"},
-                                 {"edtPhone", "edtPhone"},       {"edtZipCode", "edtZipCode"}};
-} // namespace
-
 void ZWAddressBookWidget::CopySelectAllPOIinfomation()
 {
     WriteLog(1, "[ZWAddressBookWidget][CopySelectAllPOIinfomation]");
@@ -36,15 +26,15 @@ void ZWAddressBookWidget::CopySelectAllPOIinfomation()
         return;
     const bool brazil = isBrazil();
     QComboBox *states = brazil ? m_brazilUi->cbStateType : m_poiUi->cbStateType;
-    const auto text = [this](const char *field) { return editionField(field)->text(); };
+    const auto text = [this](const char *field) { return poiValue(field); };
     const QString state = QString::number(states->currentIndex());
     const QString country = brazil ? m_brazilUi->edtCountryName->text()
                                    : QString::number(m_poiUi->cbCountryType->currentIndex());
 
     QMap<QString, QString> &fields = m_mainDlg->copyFields();
     fields.clear();
-    for (const TextField &entry : kTextFields)
-        fields.insert(QLatin1String(entry.key), text(entry.field));
+    for (const POITextField &entry : kPOITextFields)
+        fields.insert(QLatin1String(entry.key), text(entry.name));
     fields.insert(QStringLiteral("cbStateType"), state);
     fields.insert(QStringLiteral("cbCountryType"), country);
 
@@ -66,8 +56,8 @@ void ZWAddressBookWidget::CutSelectAllPOIinfomation()
     if (!m_mainDlg)
         return;
     CopySelectAllPOIinfomation();
-    for (const TextField &entry : kTextFields)
-        editionField(entry.field)->setText(QString());
+    for (const POITextField &entry : kPOITextFields)
+        ZWCaptionField::setValue(editionField(entry.name), QString());
     // The country first: it refills the state list.
     if (isBrazil()) {
         m_brazilUi->cbStateType->setCurrentIndex(0);
@@ -83,8 +73,8 @@ void ZWAddressBookWidget::PasteSelectAllPOIinfomation()
     if (!m_mainDlg)
         return;
     const QMap<QString, QString> &fields = m_mainDlg->copyFields();
-    for (const TextField &entry : kTextFields)
-        editionField(entry.field)->setText(fields.value(QLatin1String(entry.key)));
+    for (const POITextField &entry : kPOITextFields)
+        ZWCaptionField::setValue(editionField(entry.name), fields.value(QLatin1String(entry.key)));
     // A missing or non-numeric row is row 0.
     const int state = fields.value(QStringLiteral("cbStateType")).toInt();
     if (isBrazil()) {
@@ -101,8 +91,8 @@ void ZWAddressBookWidget::selectAllPOIinfomation()
     if (!m_mainDlg)
         return;
     m_editing = true;
-    for (const TextField &entry : kTextFields) {
-        QLineEdit *edit = editionField(entry.field);
+    for (const POITextField &entry : kPOITextFields) {
+        QLineEdit *edit = editionField(entry.name);
         if (edit->text().isEmpty())
             continue;
         edit->clearFocus();

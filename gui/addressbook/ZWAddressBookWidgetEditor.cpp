@@ -10,6 +10,7 @@
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
+#include "ZWCaptionField.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWFilterEdit.h"
@@ -26,8 +27,6 @@
 #include <QStandardItemModel>
 
 namespace {
-// The zip-code field's length limit; the event filter uses the same.
-constexpr int kZipLimit = 30;
 // The category name's length limit.
 constexpr int kCategoryNameLimit = 40;
 
@@ -37,6 +36,23 @@ QByteArray latin1(const QVariant &value)
 }
 } // namespace
 
+const ZWAddressBookWidget::POITextField ZWAddressBookWidget::kPOITextFields[6] = {
+    {"edtName", "name", ZWTreeWidget::EP_NamePoiRole},
+    {"edtAddress1", "edtAddress1", ZWTreeWidget::EP_Address1PoiRole},
+    {"edtAddress2", "edtAddress2", ZWTreeWidget::EP_Address2PoiRole},
+    {"edtCity", "edtCity", ZWTreeWidget::EP_CityPoiRole},
+    {"edtPhone", "edtPhone", ZWTreeWidget::EP_PhonePoiRole},
+    {"edtZipCode", "edtZipCode", ZWTreeWidget::EP_ZipCodePoiRole}};
+
+int ZWAddressBookWidget::poiRoleOf(const char *name)
+{
+    for (const POITextField &field : kPOITextFields) {
+        if (qstrcmp(field.name, name) == 0)
+            return field.role;
+    }
+    return 0;
+}
+
 QWidget *ZWAddressBookWidget::editionPOIPane() const
 {
     return isBrazil() ? m_brazilPane : m_poiPane;
@@ -45,6 +61,22 @@ QWidget *ZWAddressBookWidget::editionPOIPane() const
 QLineEdit *ZWAddressBookWidget::editionField(const char *name) const
 {
     return editionPOIPane()->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+bool ZWAddressBookWidget::poiPaneViewing() const
+{
+    return editionPOIPane()->findChild<QPushButton *>(QStringLiteral("btnSave"))->text() == tr("Edit");
+}
+
+QString ZWAddressBookWidget::poiValue(const char *name) const
+{
+    const QModelIndex shown = m_tree->currentItem();
+    // While viewing, a field may show its value shortened.
+    if (poiPaneViewing() && m_tree->itemType(shown) == ZWTreeWidget::ET_POIItem && poiRoleOf(name)) {
+        const QString stored = m_tree->getPOIItemData(shown, poiRoleOf(name)).toString();
+        return stored.isNull() ? QStringLiteral("") : stored;
+    }
+    return ZWCaptionField::value(editionField(name));
 }
 
 void ZWAddressBookWidget::setEditActions(bool copy, bool paste, bool cut, bool selectAll)
@@ -206,10 +238,8 @@ void ZWAddressBookWidget::refreshPOIForm(const QModelIndex &item)
     const auto list = [&](const char *name) { return pane->findChild<QComboBox *>(QLatin1String(name)); };
     const bool brazil = isBrazil();
 
-    field("edtName")->setText(text(ZWTreeWidget::EP_NamePoiRole));
-    field("edtAddress1")->setText(text(ZWTreeWidget::EP_Address1PoiRole));
-    field("edtAddress2")->setText(text(ZWTreeWidget::EP_Address2PoiRole));
-    field("edtCity")->setText(text(ZWTreeWidget::EP_CityPoiRole));
+    for (const char *name : {"edtName", "edtAddress1", "edtAddress2", "edtCity"})
+        ZWCaptionField::setValue(field(name), text(poiRoleOf(name)));
     const QString country = text(ZWTreeWidget::EP_CountryPoiRole);
     if (brazil) {
         // The entry's own country and its states, whatever the edition.
@@ -229,8 +259,8 @@ void ZWAddressBookWidget::refreshPOIForm(const QModelIndex &item)
     QComboBox *states = list("cbStateType");
     states->setCurrentIndex(
         states->findText(text(ZWTreeWidget::EP_StatePoiRole), Qt::MatchExactly | Qt::MatchCaseSensitive));
-    field("edtZipCode")->setText(text(ZWTreeWidget::EP_ZipCodePoiRole));
-    field("edtPhone")->setText(text(ZWTreeWidget::EP_PhonePoiRole));
+    for (const char *name : {"edtZipCode", "edtPhone"})
+        ZWCaptionField::setValue(field(name), text(poiRoleOf(name)));
     WriteLog(1, "[ZWAddressBookWidget][refreshPOIForm]Address Name: %s",
              text(ZWTreeWidget::EP_NamePoiRole).toLatin1().constData());
     list("cbPOIType")->setCurrentIndex(number(ZWTreeWidget::EP_PoiTypePoiRole));
@@ -305,12 +335,8 @@ void ZWAddressBookWidget::refreshPOIbtn(int mode)
         const auto text = [&](int role) { return m_tree->getPOIItemData(item, role).toString(); };
         for (QWidget *pane : {m_poiPane, m_brazilPane}) {
             const auto field = [&](const char *name) { return pane->findChild<QLineEdit *>(QLatin1String(name)); };
-            field("edtName")->setText(text(ZWTreeWidget::EP_NamePoiRole));
-            field("edtAddress1")->setText(text(ZWTreeWidget::EP_Address1PoiRole));
-            field("edtAddress2")->setText(text(ZWTreeWidget::EP_Address2PoiRole));
-            field("edtCity")->setText(text(ZWTreeWidget::EP_CityPoiRole));
-            field("edtPhone")->setText(text(ZWTreeWidget::EP_PhonePoiRole));
-            field("edtZipCode")->setText(text(ZWTreeWidget::EP_ZipCodePoiRole));
+            for (const POITextField &entry : kPOITextFields)
+                ZWCaptionField::setValue(field(entry.name), text(entry.role));
         }
         // The shown pane's name is selected and takes the focus; the hidden
         // pane's field would take the focus away and end the selection.
@@ -432,16 +458,15 @@ void ZWAddressBookWidget::clear(int sender)
             return;
         }
         const auto field = [&](const char *name) { return pane->findChild<QLineEdit *>(QLatin1String(name)); };
-        field("edtName")->setText(tr("Name"));
+        ZWCaptionField::showCaption(field("edtName"), tr("Name"));
         field("edtName")->selectAll();
         field("edtName")->setFocus(Qt::OtherFocusReason);
-        field("edtAddress1")->setText(tr("Street 1"));
-        field("edtAddress2")->setText(tr("Street 2"));
-        field("edtCity")->setText(tr("City"));
+        ZWCaptionField::showCaption(field("edtAddress1"), tr("Street 1"));
+        ZWCaptionField::showCaption(field("edtAddress2"), tr("Street 2"));
+        ZWCaptionField::showCaption(field("edtCity"), tr("City"));
         field("edtState")->setText(tr("State"));
-        field("edtZipCode")->setMaxLength(kZipLimit);
-        field("edtZipCode")->setText(tr("Zip Code"));
-        field("edtPhone")->setText(tr("Phone"));
+        ZWCaptionField::showCaption(field("edtZipCode"), tr("Zip Code"));
+        ZWCaptionField::showCaption(field("edtPhone"), tr("Phone"));
         // Captions again: gray again, as a new entry shows them.
         for (const char *name : {"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtZipCode", "edtPhone"})
             field(name)->setStyleSheet(QStringLiteral("QLineEdit#%1{ color: gray;}").arg(QLatin1String(name)));

@@ -1,14 +1,17 @@
 // The address-book page's event filter over the objects it watches: the
 // tree, the search box, the fourteen POI line edits, the category name and
 // memo, and the command buttons. It puts the fields' captions in and takes
-// them out again as the focus comes and goes, limits the zip code, shows
-// the POI fields shortened while nothing is edited, shows the buttons'
-// tooltips, starts a deletion from the Delete key and from a drop on the
-// Delete button, and keeps the main window's Edit actions. No event is
-// consumed.
+// them out again as the focus comes and goes, shows the POI fields
+// shortened while nothing is edited, shows the buttons' tooltips, starts a
+// deletion from the Delete key and from a drop on the Delete button, and
+// keeps the main window's Edit actions. No event is consumed. A POI field
+// is emptied on focus only while it shows its caption, never because what
+// was typed reads like it; the zip code takes any length, so nothing typed
+// or pasted there is cut.
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
+#include "ZWCaptionField.h"
 #include "ZWFilterEdit.h"
 #include "ZWMainDlgInterface.h"
 #include "ZWToolTip.h"
@@ -25,12 +28,6 @@
 #include <QMouseEvent>
 
 namespace {
-// Zip code lengths: while typing in the US and Canada layout, in the
-// Brazil layout (with its dash), and while the caption stands there.
-constexpr int kZipLengthUS = 6;
-constexpr int kZipLengthBrazil = 9;
-constexpr int kZipCaptionLength = 30;
-
 // The captions of the seven POI line edits by field number.
 const char *const kPOICaptions[] = {QT_TRANSLATE_NOOP("ZWAddressBookWidget", "Name"),
                                     QT_TRANSLATE_NOOP("ZWAddressBookWidget", "Street 1"),
@@ -78,10 +75,12 @@ bool ZWAddressBookWidget::eventFilter(QObject *watched, QEvent *event)
         && (watched == m_poiUi->edtName || watched == m_brazilUi->edtName || watched == m_catUi->edtPOICatName)) {
         // A press on any of the three empties every one still showing its
         // caption.
-        for (QLineEdit *edit : {m_poiUi->edtName, m_brazilUi->edtName, m_catUi->edtPOICatName}) {
-            if (edit->text() == captionOf(edit))
+        for (QLineEdit *edit : {m_poiUi->edtName, m_brazilUi->edtName}) {
+            if (ZWCaptionField::showsCaption(edit))
                 edit->clear();
         }
+        if (m_catUi->edtPOICatName->text() == captionOf(m_catUi->edtPOICatName))
+            m_catUi->edtPOICatName->clear();
     }
 
     if (type == QEvent::FocusIn || type == QEvent::FocusOut)
@@ -108,8 +107,8 @@ void ZWAddressBookWidget::showShortenedFields()
             // Only a change is set: setting a field repaints it, and the
             // repaint would come back here for ever.
             const QString shown = elidedText(edit, texts[i++], suffix);
-            if (edit->text() != shown)
-                edit->setText(shown);
+            if (edit->text() != shown || ZWCaptionField::showsCaption(edit))
+                ZWCaptionField::setValue(edit, shown);
         }
     }
 }
@@ -123,15 +122,12 @@ void ZWAddressBookWidget::filterFocus(QObject *watched, QEvent *event)
                              || watched == m_catUi->edtPOICatMemo;
     if (!watchedText)
         return;
-    const bool zip = field % 7 == 5;
 
     if (event->type() == QEvent::FocusIn) {
         if (field >= 0) {
             const bool nameSelected = field % 7 == 0 && edit->hasSelectedText();
-            if (!nameSelected && edit->text() == captionOf(edit))
+            if (!nameSelected && ZWCaptionField::showsCaption(edit))
                 edit->clear();
-            if (zip)
-                edit->setMaxLength(field < 7 ? kZipLengthUS : kZipLengthBrazil);
         } else if (watched == m_searchBox) {
             if (m_searchBox->currentText() == ZWTreeWidget::placeholderText())
                 m_searchBox->setEditText(QString());
@@ -150,9 +146,7 @@ void ZWAddressBookWidget::filterFocus(QObject *watched, QEvent *event)
     for (int i = 0; i < int(edits.size()); ++i) {
         QLineEdit *other = edits.at(i);
         if (other == edit && other->text().isEmpty()) {
-            if (i % 7 == 5)
-                other->setMaxLength(kZipCaptionLength);
-            other->setText(captionOf(other));
+            ZWCaptionField::showCaption(other, captionOf(other));
         } else {
             onTextChanged(i % 7);
         }

@@ -12,6 +12,7 @@
 #include "ZWAddressBookWidget.h"
 
 #include "WriteLog.h"
+#include "ZWCaptionField.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
 #include "ZWMessageBox.h"
@@ -75,12 +76,6 @@ void ZWAddressBookWidget::showStoreFailure(const QSqlError &error)
     runBox(localStoreFaultText(error), ZWMessageBox::INFO_TYPE);
 }
 
-QString ZWAddressBookWidget::storedValue(const QLineEdit *edit, const char *caption) const
-{
-    const QString text = edit->text();
-    return text == tr(caption) ? QString() : text;
-}
-
 QString ZWAddressBookWidget::countryValue() const
 {
     if (isBrazil())
@@ -96,14 +91,14 @@ bool ZWAddressBookWidget::poiUnchanged(const QModelIndex &item) const
         return value.toString() == m_tree->getPOIItemData(item, role).toString();
     };
     const auto list = [&](const char *name) { return pane->findChild<QComboBox *>(QLatin1String(name)); };
-    return same(editionField("edtName")->text(), ZWTreeWidget::EP_NamePoiRole)
-           && same(editionField("edtAddress1")->text(), ZWTreeWidget::EP_Address1PoiRole)
-           && same(storedValue(editionField("edtAddress2"), "Street 2"), ZWTreeWidget::EP_Address2PoiRole)
-           && same(editionField("edtCity")->text(), ZWTreeWidget::EP_CityPoiRole)
+    return same(poiValue("edtName"), ZWTreeWidget::EP_NamePoiRole)
+           && same(poiValue("edtAddress1"), ZWTreeWidget::EP_Address1PoiRole)
+           && same(poiValue("edtAddress2"), ZWTreeWidget::EP_Address2PoiRole)
+           && same(poiValue("edtCity"), ZWTreeWidget::EP_CityPoiRole)
            && same(list("cbStateType")->currentText(), ZWTreeWidget::EP_StatePoiRole)
            && same(countryValue(), ZWTreeWidget::EP_CountryPoiRole)
-           && same(storedValue(editionField("edtZipCode"), "Zip Code"), ZWTreeWidget::EP_ZipCodePoiRole)
-           && same(storedValue(editionField("edtPhone"), "Phone"), ZWTreeWidget::EP_PhonePoiRole)
+           && same(poiValue("edtZipCode"), ZWTreeWidget::EP_ZipCodePoiRole)
+           && same(poiValue("edtPhone"), ZWTreeWidget::EP_PhonePoiRole)
            && same(list("cbPOIType")->currentIndex(), ZWTreeWidget::EP_PoiTypePoiRole)
            && same(list("cbPOICategory")->currentIndex(), ZWTreeWidget::EP_CategoryPoiRole);
 }
@@ -172,12 +167,6 @@ void ZWAddressBookWidget::modifyPOI(const QModelIndex &shown)
     QPersistentModelIndex item(shown);
     WriteLog(1, "[ZWAddressBookWidget][save]--SWID_POI-modify poi");
     QWidget *pane = editionPOIPane();
-    QLineEdit *nameField = editionField("edtName");
-    QLineEdit *street1 = editionField("edtAddress1");
-    QLineEdit *street2 = editionField("edtAddress2");
-    QLineEdit *city = editionField("edtCity");
-    QLineEdit *zip = editionField("edtZipCode");
-    QLineEdit *phone = editionField("edtPhone");
     QComboBox *states = pane->findChild<QComboBox *>(QStringLiteral("cbStateType"));
     QComboBox *types = pane->findChild<QComboBox *>(QStringLiteral("cbPOIType"));
     QComboBox *categories = pane->findChild<QComboBox *>(QStringLiteral("cbPOICategory"));
@@ -199,17 +188,18 @@ void ZWAddressBookWidget::modifyPOI(const QModelIndex &shown)
 
     // The address as stored: a caption put back into an empty street 2 is
     // no change of the address.
-    const bool addressChanged = differs(street1->text(), ZWTreeWidget::EP_Address1PoiRole)
-                                || differs(storedValue(street2, "Street 2"), ZWTreeWidget::EP_Address2PoiRole)
-                                || differs(city->text(), ZWTreeWidget::EP_CityPoiRole)
+    const QString street1 = poiValue("edtAddress1");
+    const bool addressChanged = differs(street1, ZWTreeWidget::EP_Address1PoiRole)
+                                || differs(poiValue("edtAddress2"), ZWTreeWidget::EP_Address2PoiRole)
+                                || differs(poiValue("edtCity"), ZWTreeWidget::EP_CityPoiRole)
                                 || differs(states->currentText(), ZWTreeWidget::EP_StatePoiRole);
-    const QString name = nameField->text();
+    const QString name = poiValue("edtName");
     const bool nameChanged = differs(name, ZWTreeWidget::EP_NamePoiRole);
     if (addressChanged) {
         change("needValidate", QStringLiteral("1"), 0);
         change("uid", QStringLiteral(""), 0);
         WriteLog(1, "[ZWAddressBookWidget][save]--id %d--addressbook  %s be modify, set needValidate to 1", id.toInt(),
-                 street1->text().toLatin1().constData());
+                 street1.toLatin1().constData());
     }
 
     QString newUid;
@@ -238,24 +228,23 @@ void ZWAddressBookWidget::modifyPOI(const QModelIndex &shown)
     struct Field
     {
         const char *column;
-        QString shown;
-        QString stored;
+        QString value;
         int role;
     };
     const Field fields[] = {
-        {"address1", street1->text(), street1->text(), ZWTreeWidget::EP_Address1PoiRole},
-        {"address2", street2->text(), storedValue(street2, "Street 2"), ZWTreeWidget::EP_Address2PoiRole},
-        {"city", city->text(), city->text(), ZWTreeWidget::EP_CityPoiRole},
-        {"state", states->currentText(), states->currentText(), ZWTreeWidget::EP_StatePoiRole},
-        {"country", countryValue(), countryValue(), ZWTreeWidget::EP_CountryPoiRole},
-        {"zipCode", zip->text(), storedValue(zip, "Zip Code"), ZWTreeWidget::EP_ZipCodePoiRole},
-        {"phone", phone->text(), storedValue(phone, "Phone"), ZWTreeWidget::EP_PhonePoiRole},
+        {"address1", street1, ZWTreeWidget::EP_Address1PoiRole},
+        {"address2", poiValue("edtAddress2"), ZWTreeWidget::EP_Address2PoiRole},
+        {"city", poiValue("edtCity"), ZWTreeWidget::EP_CityPoiRole},
+        {"state", states->currentText(), ZWTreeWidget::EP_StatePoiRole},
+        {"country", countryValue(), ZWTreeWidget::EP_CountryPoiRole},
+        {"zipCode", poiValue("edtZipCode"), ZWTreeWidget::EP_ZipCodePoiRole},
+        {"phone", poiValue("edtPhone"), ZWTreeWidget::EP_PhonePoiRole},
     };
     bool zipChanged = false;
     for (const Field &field : fields) {
-        if (!differs(field.shown, field.role))
+        if (!differs(field.value, field.role))
             continue;
-        change(field.column, textValue(field.stored), field.role);
+        change(field.column, textValue(field.value), field.role);
         zipChanged = zipChanged || field.role == ZWTreeWidget::EP_ZipCodePoiRole;
     }
 
@@ -285,7 +274,7 @@ void ZWAddressBookWidget::modifyPOI(const QModelIndex &shown)
         m_tree->setPOIItemData(item, value, r);
     // A caption left in the zip field goes with its update.
     if (zipChanged)
-        zip->setText(storedValue(zip, "Zip Code"));
+        ZWCaptionField::setValue(editionField("edtZipCode"), poiValue("edtZipCode"));
     if (t == 0)
         types->setCurrentIndex(1);
     if (addressChanged) {
@@ -355,14 +344,14 @@ void ZWAddressBookWidget::insertPOI()
     const int t = pane->findChild<QComboBox *>(QStringLiteral("cbPOIType"))->currentIndex();
     if (c >= 0) {
         const QString stamp = m_ctrl->timestampViaDll();
-        const QString name = editionField("edtName")->text();
-        const QString street1 = editionField("edtAddress1")->text();
-        const QString street2 = storedValue(editionField("edtAddress2"), "Street 2");
-        const QString city = editionField("edtCity")->text();
+        const QString name = poiValue("edtName");
+        const QString street1 = poiValue("edtAddress1");
+        const QString street2 = poiValue("edtAddress2");
+        const QString city = poiValue("edtCity");
         const QString state = pane->findChild<QComboBox *>(QStringLiteral("cbStateType"))->currentText();
         const QString country = countryValue();
-        const QString zip = storedValue(editionField("edtZipCode"), "Zip Code");
-        const QString phone = storedValue(editionField("edtPhone"), "Phone");
+        const QString zip = poiValue("edtZipCode");
+        const QString phone = poiValue("edtPhone");
         const int type = t == 0 || t == 1 ? 0 : 1;
         const QVariant empty = textValue(QString());
         // The template row and every device's copy together; the id is

@@ -56,6 +56,7 @@ void ZWAddressBookWidget::syncWithDevice()
     m_syncStatus.m_deviceFault = ZWDeviceFault::None;
     m_syncStatus.m_localStoreFailed = false;
     m_syncStatus.m_localStoreFull = false;
+    m_syncStatus.m_tempFolderFailed = false;
     m_syncStatus.m_serverBusy = false;
     m_syncStatus.m_geoServiceAvailable = true;
     m_syncStatus.m_internetAvailable = true;
@@ -64,9 +65,11 @@ void ZWAddressBookWidget::syncWithDevice()
         runBox(deviceFaultText(ZWDeviceFault::NotConnected), ZWMessageBox::INFO_TYPE);
         return;
     }
-    // The device's name is the user's own text: shown as typed.
+    // The device's name is the user's own text: shown as typed, and as the
+    // device is named now (its page renames it).
+    const QString name = m_ctrl->GetDevName(m_userProfile, m_devInfo).toHtmlEscaped();
     const QString question = QStringLiteral("<p align=center><font size=4>%1<br><br>")
-                                 .arg(tr("Sync addresses to ") + m_devInfo.sName.toHtmlEscaped() + QLatin1Char('?'));
+                                 .arg(tr("Sync addresses to ") + name + QLatin1Char('?'));
     if (runBox(question, ZWMessageBox::CONFIRM_TYPE) != 1)
         return;
 
@@ -92,7 +95,8 @@ void ZWAddressBookWidget::syncWithDevice()
     if (m_syncStatus.m_pndDisconnected)
         runBoxOver(this, deviceFaultText(m_syncStatus.m_deviceFault), ZWMessageBox::INFO_TYPE);
     if (m_syncStatus.m_localStoreFailed)
-        runBoxOver(this, syncStoreFaultText(m_syncStatus.m_localStoreFull), ZWMessageBox::INFO_TYPE);
+        runBoxOver(this, syncStoreFaultText(m_syncStatus.m_localStoreFull, m_syncStatus.m_tempFolderFailed),
+                   ZWMessageBox::INFO_TYPE);
     if (!m_syncStatus.m_geoServiceAvailable)
         runBox(QStringLiteral("<p align=left><font size=4><br><br>%1<br>%2")
                    .arg(tr("A server error has prevented your newly added address(es) from syncing/validating at "
@@ -140,17 +144,24 @@ QString ZWAddressBookWidget::deviceFaultText(ZWDeviceFault::Kind fault)
         text = tr("<p align=center><font size=4><br><br>The address book on your device is in use by another "
                   "program. Close that program and try again.");
         break;
+    case ZWDeviceFault::ComputerFull:
+    case ZWDeviceFault::ComputerFailed:
+        text = syncStoreFaultText(fault == ZWDeviceFault::ComputerFull, true);
+        break;
     case ZWDeviceFault::None:
         break;
     }
     return text;
 }
 
-QString ZWAddressBookWidget::syncStoreFaultText(bool diskFull)
+QString ZWAddressBookWidget::syncStoreFaultText(bool diskFull, bool tempFolder)
 {
     if (diskFull)
         return tr("<p align=center><font size=4><br><br>There is not enough space on this computer. Sync has "
                   "stopped. Free some space on its disk and try again.");
+    if (tempFolder)
+        return tr("<p align=center><font size=4><br><br>The temporary folder on this computer could not be "
+                  "written to. Sync has stopped. Check the folder and try again.");
     return tr("<p align=center><font size=4><br><br>The address book on this computer could not be read or "
               "written. Sync has stopped.");
 }

@@ -79,8 +79,8 @@ void appendRows(QStandardItemModel *model, const QList<QString> &texts)
 QStringList missingFields(const QList<QPair<QString, QString>> &fields)
 {
     QStringList missing;
-    for (const auto &[text, caption] : fields)
-        if (text.isEmpty() || text.compare(caption, Qt::CaseInsensitive) == 0)
+    for (const auto &[value, caption] : fields)
+        if (value.isEmpty())
             missing << caption;
     return missing;
 }

@@ -37,8 +37,9 @@ QStandardItemModel *freshModel(QStandardItemModel *&model, QObject *owner);
 // One row per text, in order.
 void appendRows(QStandardItemModel *model, const QList<QString> &texts);
 
-// The captions of the (text, caption) fields that are empty or show their
-// caption (compared caseless), in order: what a save still needs.
+// The captions of the (value, caption) fields whose value is empty, in
+// order: what a save still needs. A field that shows its caption holds the
+// empty value; a typed value equal to its caption is a value.
 QStringList missingFields(const QList<QPair<QString, QString>> &fields);
 // The box that asks for them: heading, then each caption and "<br>".
 QString missingFieldsText(const QString &heading, const QStringList &missing);

@@ -6,6 +6,7 @@
 
 #include "WriteLog.h"
 #include "ZWAddressLists.h"
+#include "ZWCaptionField.h"
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
@@ -42,8 +43,11 @@ ZWNewPoiForm::ZWNewPoiForm(ZWTreeWidget *tree, QWidget *parent, QString connecti
     m_titleBar->setFixedHeight(42);
     ui->titleLayout->addWidget(m_titleBar);
 
-    for (QLineEdit *field : {ui->poiName, ui->addressLine1, ui->addressLine2, ui->city, ui->zipCode, ui->Phone})
+    // The form sets the fields up with their captions.
+    for (QLineEdit *field : {ui->poiName, ui->addressLine1, ui->addressLine2, ui->city, ui->zipCode, ui->Phone}) {
+        ZWCaptionField::track(field);
         field->installEventFilter(this);
+    }
     ui->categoryCombo->hide();
     ui->addCombo->hide();
     ui->label->hide();
@@ -57,7 +61,7 @@ ZWNewPoiForm::ZWNewPoiForm(ZWTreeWidget *tree, QWidget *parent, QString connecti
     // After the first fill, which must not run it.
     connect(ui->CountryCombobox, &QComboBox::currentIndexChanged, this, &ZWNewPoiForm::onPOICountryIndexChanged);
 
-    ui->poiName->setText(tr("Name"));
+    ZWCaptionField::showCaption(ui->poiName, tr("Name"));
     ui->poiName->selectAll();
     ui->poiName->setFocus(Qt::OtherFocusReason);
 
@@ -95,10 +99,10 @@ bool ZWNewPoiForm::isBrazil() const
     return m_sku == QLatin1String("Brazil");
 }
 
-QString ZWNewPoiForm::valueOf(const QString &text, const QString &caption)
+QString ZWNewPoiForm::valueOf(const QString &text)
 {
     // Never a null text: that would be stored as NULL, not as empty.
-    return text == caption || text.isEmpty() ? QStringLiteral("") : text;
+    return text.isEmpty() ? QStringLiteral("") : text;
 }
 
 // ---------------------------------------------------------------- lists
@@ -227,25 +231,21 @@ bool ZWNewPoiForm::eventFilter(QObject *watched, QEvent *event)
         QLineEdit *field = caption.field;
         switch (kind) {
         case QEvent::FocusIn:
-            if (field->text() != caption.text)
+            // Only a caption goes, never a typed text that reads the same.
+            if (!ZWCaptionField::showsCaption(field))
                 break;
             // A selected name is replaced by typing: it stays.
             if (field == ui->poiName && field->hasSelectedText())
                 break;
-            if (field == ui->zipCode)
-                field->setMaxLength(isBrazil() ? 9 : 6);
             field->clear();
             break;
         case QEvent::FocusOut:
-            if (!field->text().isEmpty())
-                break;
-            if (field == ui->zipCode)
-                field->setMaxLength(30);
-            field->setText(caption.text);
+            if (field->text().isEmpty())
+                ZWCaptionField::showCaption(field, caption.text);
             break;
         case QEvent::MouseButtonPress:
             if (field == ui->poiName && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-                && field->text() == caption.text)
+                && ZWCaptionField::showsCaption(field))
                 field->clear();
             break;
         default:
@@ -261,27 +261,30 @@ bool ZWNewPoiForm::eventFilter(QObject *watched, QEvent *event)
 bool ZWNewPoiForm::showWarringMsgIfNeed(ZWDBProxy *sql)
 {
     WriteLog(1, "[ZWNewPoiForm][showWarringMsgIfNeed]");
-    const QString name = ui->poiName->text();
-    if (name.trimmed() == tr("Name") || name.isEmpty()) {
+    const QString name = ZWCaptionField::value(ui->poiName);
+    if (name.isEmpty()) {
         runBox(parentWidget(), tr("<p align=center><font size=4><br><br>Please input Address Name."),
                ZWMessageBox::INFO_TYPE);
         ui->poiName->selectAll();
         ui->poiName->setFocus(Qt::OtherFocusReason);
         return true;
     }
+    const QString street = ZWCaptionField::value(ui->addressLine1);
+    const QString city = ZWCaptionField::value(ui->city);
     sql->Select4filter(QStringLiteral("addressbooks"), QStringLiteral("name"), name.trimmed(),
-                       QStringLiteral("address1"), ui->addressLine1->text().trimmed(), QStringLiteral("city"),
-                       ui->city->text().trimmed(), QStringLiteral("state"), ui->Statecombo->currentText().trimmed());
-    // Only the first stored row counts, its street 2 against the field as
-    // it stands.
-    if (sql->m_query.next() && sql->value(QStringLiteral("address2")).toString() == ui->addressLine2->text()) {
+                       QStringLiteral("address1"), street.trimmed(), QStringLiteral("city"), city.trimmed(),
+                       QStringLiteral("state"), ui->Statecombo->currentText().trimmed());
+    // Only the first stored row counts, its street 2 against the field's
+    // value.
+    if (sql->m_query.next()
+        && sql->value(QStringLiteral("address2")).toString() == ZWCaptionField::value(ui->addressLine2)) {
         runBox(parentWidget(),
                tr("<p align=center><font size=4><br><br>An entry with that name and address already exists. Please "
                   "use a different name and address."),
                ZWMessageBox::INFO_TYPE);
         return true;
     }
-    return IsAddressEmpty(ui->addressLine1->text(), ui->city->text());
+    return IsAddressEmpty(street, city);
 }
 
 bool ZWNewPoiForm::IsAddressEmpty(QString street, QString City)
@@ -306,19 +309,19 @@ void ZWNewPoiForm::onAdd()
     if (showWarringMsgIfNeed(&sql))
         return;
 
-    const QString stamp = valueOf(m_ctrl->timestampViaDll(), QString());
+    const QString stamp = valueOf(m_ctrl->timestampViaDll());
     const QVariant country = ui->CountryCombobox->itemData(ui->CountryCombobox->currentIndex(), Qt::UserRole);
 
     const int typeIndex = ui->poiCombox->currentIndex();
     const int categoryIndex = ui->categoryCombo->currentIndex();
     const int type = typeIndex == 0 || typeIndex == 1 ? 0 : 1;
-    const QString name = ui->poiName->text();
-    const QString address1 = ui->addressLine1->text();
-    const QString address2 = valueOf(ui->addressLine2->text(), tr("Street 2"));
-    const QString city = ui->city->text();
-    const QString state = valueOf(ui->Statecombo->currentText(), QString());
-    const QString zipCode = valueOf(ui->zipCode->text(), tr("Zip Code"));
-    const QString phone = valueOf(ui->Phone->text(), tr("Phone"));
+    const QString name = ZWCaptionField::value(ui->poiName);
+    const QString address1 = ZWCaptionField::value(ui->addressLine1);
+    const QString address2 = ZWCaptionField::value(ui->addressLine2);
+    const QString city = ZWCaptionField::value(ui->city);
+    const QString state = valueOf(ui->Statecombo->currentText());
+    const QString zipCode = ZWCaptionField::value(ui->zipCode);
+    const QString phone = ZWCaptionField::value(ui->Phone);
     // The twenty columns in table order (the id is taken when stored).
     const QList<QVariant> row = {0,
                                  m_ctrl->transferPOIidformPOItype(typeIndex, m_connectionName),

@@ -84,9 +84,8 @@ private:
     bool showWarringMsgIfNeed(ZWDBProxy *sql);
     bool isBrazil() const;
     int runBox(QWidget *parent, const QString &richText, int type);
-    // The field's text, or the empty (never null) text while it shows
-    // caption or holds nothing.
-    static QString valueOf(const QString &text, const QString &caption);
+    // text, the empty (never null) text when it holds nothing.
+    static QString valueOf(const QString &text);
 
     // The page, and so its tree, may go while the dialog is open (a device
     // change rebuilds the pages): then no item is made.

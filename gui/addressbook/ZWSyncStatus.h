@@ -25,11 +25,15 @@ struct ZWSyncStatus
     // stopped at its end.
     bool m_pndDisconnected = false;
     ZWDeviceFault::Kind m_deviceFault = ZWDeviceFault::None;
-    // Set when the run stopped because the local address book could not be
-    // read or written.
+    // Set when the run stopped because this computer failed its part: the
+    // local address book could not be read or written, or the work copy of
+    // the unit's book in the private temporary folder could not be made,
+    // written or read. The unit is not taken for gone then.
     bool m_localStoreFailed = false;
     // Set with it when the disk of this computer had no room.
     bool m_localStoreFull = false;
+    // Set with it when the private temporary folder failed.
+    bool m_tempFolderFailed = false;
     // Names of the rows whose address the geocoder did not find (1).
     QStringList m_syncFailedNames;
 

@@ -87,6 +87,9 @@ QString MileageExportDialog::resultMessage(int result)
     case ZWCtrlMgr::MileageNoLogBook:
         text = tr("There doesn't appear to be any mileage data on this device.");
         break;
+    case ZWCtrlMgr::MileageReversedRange:
+        text = tr("The From date is after the To date. Please choose a From date on or before the To date.");
+        break;
     default:
         text = tr("Your mileage report could not be written.");
         break;
@@ -104,6 +107,9 @@ void MileageExportDialog::ExportMileageReport()
 
     ZWMessageBox box(this, resultMessage(result), ZWMessageBox::INFO_TYPE);
     ZWDialogBoxRunner::run(box);
+    // Refused dates are the user's to mend: the dialog stays with them.
+    if (result == ZWCtrlMgr::MileageReversedRange)
+        return;
     if (result == ZWCtrlMgr::MileageWritten)
         m_pCtrlMgr->OpenMielageReportFolder();
     accept();

@@ -1,10 +1,12 @@
 // MileageExportDialog: the first and last day of a mileage report, picked
 // in two calendars each mirrored by a date field, and the export.
 //
-// Export hides the dialog, lets the control manager write the reports from
-// the unit's log book, tells the outcome in a message box, opens the report
-// folder after a successful export and closes. Nothing before 1 January
-// 2000 can be chosen. Made on the stack by the device page. GUI thread.
+// Export lets the control manager write the reports from the unit's log
+// book, tells the outcome in a message box over the dialog, opens the report
+// folder after a successful export and closes; a From date after the To
+// date is refused with a box that says so, and the dialog stays open with
+// the dates. Nothing before 1 January 2000 can be chosen. Made on the stack
+// by the device page. GUI thread.
 #pragma once
 
 #include "ZWDialogBase.h"

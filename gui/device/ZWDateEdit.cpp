@@ -146,6 +146,13 @@ QDateTime ZWDateEdit::dateTimeFromText(const QString &text) const
 void ZWDateEdit::keyPressEvent(QKeyEvent *event)
 {
     m_selectOnRelease = false;
+    // QDateEdit takes the shortcut for a section of its own: here it is the
+    // whole text, so that a date typed next replaces it.
+    if (event->matches(QKeySequence::SelectAll)) {
+        lineEdit()->selectAll();
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !dateOf(text()).isValid()) {
         setInvalid(true);

@@ -12,7 +12,8 @@
 //
 // Reaching the field selects its whole text, so that what is typed
 // replaces it: by the keyboard, or by the first click into it (also into a
-// field that had the focus when its window came). Tab leaves the field;
+// field that had the focus when its window came); Select All (Ctrl+A) does
+// the same. Tab leaves the field;
 // Enter finishes the text and stays, never pressing the dialog's default
 // button. Arrows and the mouse step the sections as in QDateEdit (from
 // the whole text selected, the last section). GUI thread.

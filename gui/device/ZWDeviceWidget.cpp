@@ -102,9 +102,8 @@ ZWDeviceWidget::ZWDeviceWidget(const QString &sUser, const ZWUserProfile::DEVINF
             ZWDBProxy account(m_sUser);
             account.Select(QStringLiteral("serial"), QStringLiteral("sn"), dev.sSn);
             if (account.m_query.next())
-                m_pForm->deviceNameEdit->setText(account.value(QStringLiteral("name")).toString());
-            else
-                m_pForm->deviceNameEdit->setText(dev.sName);
+                m_DevInfo.sName = account.value(QStringLiteral("name")).toString();
+            m_pForm->deviceNameEdit->setText(m_DevInfo.sName);
         }
         setDeviceInfo(dev.sSn);
         setMileageInfo(dev.sSn);
@@ -173,6 +172,10 @@ void ZWDeviceWidget::initSignalsAndSlots()
                 if (m_pMainDlg)
                     m_pMainDlg->slotsModifyDevName(devinfo, sName);
             });
+    // Left or finished with Enter: a box, once the focus has settled, when
+    // it holds no name.
+    connect(m_pForm->deviceNameEdit, &QLineEdit::editingFinished, this,
+            [this] { QMetaObject::invokeMethod(this, &ZWDeviceWidget::refuseEmptyName, Qt::QueuedConnection); });
     connect(m_pForm->btnBackup, &QPushButton::clicked, this, &ZWDeviceWidget::onBackupRestore);
     connect(m_pForm->btnSoftware, &QPushButton::clicked, this, &ZWDeviceWidget::onCheckUpdate);
     connect(m_pForm->btnMap, &QPushButton::clicked, this, &ZWDeviceWidget::onCheckUpdate);
@@ -291,9 +294,16 @@ bool ZWDeviceWidget::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyRelease:
-        // Every released key sends the whole name; there is no other confirmation.
-        if (watched == m_pForm->deviceNameEdit)
-            emit ModifyDevName(m_DevInfo, m_pForm->deviceNameEdit->text());
+        // Every released key sends the whole name; there is no other
+        // confirmation. A field that holds no name sends nothing: the device
+        // keeps its name, and finishing the field so says why.
+        if (watched == m_pForm->deviceNameEdit) {
+            const QString name = m_pForm->deviceNameEdit->text();
+            if (ZWCtrlMgr::isDeviceName(name)) {
+                m_DevInfo.sName = name;
+                emit ModifyDevName(m_DevInfo, name);
+            }
+        }
         break;
     case QEvent::Enter:
         QApplication::restoreOverrideCursor();
@@ -340,6 +350,19 @@ void ZWDeviceWidget::onShop()
     // The link may come from a setting: a web page only, never a local file or folder.
     if (!m_pOpener->openWebPage(address))
         WriteLog(1, "[ZWDeviceWidget][onShop]not opened: %s", address.toUtf8().constData());
+}
+
+void ZWDeviceWidget::refuseEmptyName()
+{
+    QLineEdit *edit = m_pForm->deviceNameEdit;
+    if (ZWCtrlMgr::isDeviceName(edit->text()))
+        return;
+    runBox(this, tr("<p align=center><font size=4><br><br>Please enter a name for your device."),
+           ZWMessageBox::INFO_TYPE);
+    // The name the device kept, ready to be typed over.
+    edit->setText(m_DevInfo.sName);
+    edit->selectAll();
+    edit->setFocus(Qt::OtherFocusReason);
 }
 
 void ZWDeviceWidget::onRemove()

@@ -7,7 +7,9 @@
 // writes to no database: renaming, removal and the update check are
 // requests to the main window (through ZWMainDlgInterface), and it follows
 // the control manager's broadcasts of device changes, unit changes, update
-// results and address counts.
+// results and address counts. A rename goes out with every key; a name
+// field left without a name is refused with a box, the device keeping the
+// name it had.
 //
 // Model, serial, version and map names come from the device: they are
 // shown as plain text, never as markup. GUI thread only.
@@ -77,6 +79,9 @@ private slots:
     void onHelp();
     void onShop();
     void onRemove();
+    // The name field finished without a name: a box says so and the field
+    // shows the name the device kept.
+    void refuseEmptyName();
     void onBackupRestore();
     void onExport();
     void BroardcastCheckUpdateChange(int nOpt);

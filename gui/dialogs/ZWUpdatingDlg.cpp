@@ -645,7 +645,10 @@ void ZWUpdatingDlg::selfUpdate()
         accept();
         return;
     }
-    if (!m_pCtrlMgr->startProgram(program, {argument}, folder)) {
+    // Unpacked from the download whose MD5 its server named: a program
+    // whatever mode the archive gave it.
+    if (!ZWCtrlMgr::makeSetupRunnable(folder, QStringLiteral("Zw_Setup.exe"))
+        || !m_pCtrlMgr->startProgram(program, {argument}, folder)) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]setup program could not be started");
         runBox(ZWMessageBox::NOTICE_TYPE,
                tr("<p align=center><font size=4><br><br>The setup program of the Stashwell update could not be "

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "zwTrust.h"
+
 QString zwAutostart::entryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -46,6 +48,8 @@ QString zwAutostart::execValue(const QString &program)
 bool zwAutostart::set(bool on, const QString &launcherPath)
 {
     const QString path = entryPath();
+    if (zwUsable(QFile::encodeName(path).toStdString()) == zwUse::Refused)
+        return false;
     if (!on)
         return !QFileInfo::exists(path) || QFile::remove(path);
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "zwTrust.h"
+
 QString zwPreviousSettings::defaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -25,7 +27,8 @@ QString zwPreviousSettings::normalKey(const QString &key, const QString &name)
 zwPreviousSettings::zwPreviousSettings(const QString &path) : m_path(path)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    // Only a file no other user can have put there (zwTrust).
+    if (zwUsable(QFile::encodeName(path).toStdString()) != zwUse::Usable || !file.open(QIODevice::ReadOnly))
         return;
     m_exists = true;
 

@@ -4,6 +4,7 @@
 #include "zwProtectData.h"
 
 #include "zwFileWrite.h"
+#include "zwTrust.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -91,6 +92,10 @@ Key userKey(bool create)
     static QMutex lock;
     QMutexLocker locker(&lock);
     const QString path = protectKeyPath();
+    // A key another user could have put or replaced there (their folder,
+    // one open to them) is neither read nor made.
+    if (zwUsable(QFile::encodeName(path).toStdString()) == zwUse::Refused)
+        return Key();
     Key key = readKey(QFile::encodeName(path));
     if (key.isEmpty() && create && !QFile::exists(path))
         key = createKey(path);

@@ -1,6 +1,5 @@
 // Single-instance lock over a local server in the private runtime folder
-// and a lock file in the program folder (and the folder itself where others
-// may write it).
+// and a lock file in the program folder, which must pass the trust rule.
 #include "zwSingleInstance.h"
 
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include "zwPrivateFolder.h"
 #include "zwPrivateTemp.h"
 #include "zwProgramDir.h"
+#include "zwTrust.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -80,15 +80,6 @@ bool holdRuntimeFolder(zwFolderHandle &held, QString &path, zwSingleInstance::Fa
                                               : Fault::RuntimeFolder;
     errno = error;
     return false;
-}
-
-// Whether a user other than this one may move a file of this user's out of
-// the folder `status` describes: its owner, or anyone whom its mode lets
-// write it where no sticky bit keeps them to their own files.
-bool othersMayMoveFiles(const struct stat &status)
-{
-    const bool shared = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0;
-    return !zwIsOwnUser(zwOwnerOf(status)) || shared;
 }
 
 // True when a live instance of this user accepts a connection on `name` in
@@ -163,32 +154,40 @@ bool zwSingleInstance::isOwner() const
     return m_server && m_server->isListening();
 }
 
-zwSingleInstance::Outcome zwSingleInstance::refuse(Fault fault, const QString &path, int error, const QString &mode)
+zwSingleInstance::Outcome zwSingleInstance::refuse(Fault fault, const QString &path, int error)
 {
-    m_refusal = Refusal{fault, path, error ? qt_error_string(error) : QString(), mode};
+    m_refusal = Refusal();
+    m_refusal.fault = fault;
+    m_refusal.path = path;
+    m_refusal.reason = error ? qt_error_string(error) : QString();
     m_runtime.reset();
-    m_programFolder.reset();
     return Outcome::Refused;
 }
 
-zwSingleInstance::Outcome zwSingleInstance::lockProgramFolder()
+zwSingleInstance::Outcome zwSingleInstance::trustProgramFolder()
 {
-    const QString folder = QFileInfo(QFile::decodeName(zwProgramDir().c_str())).canonicalFilePath();
-    auto held = std::make_unique<zwFolderHandle>();
-    struct stat status {};
-    // A folder that cannot be opened has no lock file either: that refusal
-    // is the lock file's to tell.
-    if (folder.isEmpty() || !held->open(QFile::encodeName(folder).constData()) || !held->status(status)
-        || !othersMayMoveFiles(status))
-        return Outcome::Owner;
-    if (held->lockFolder(false)) {
-        m_programFolder = std::move(held);
-        return Outcome::Owner;
+    // The folder itself, then what the program writes below it: a profile
+    // folder holds its own files, so two levels and one for good measure.
+    const std::string folder = zwProgramDir();
+    zwTrustRefusal why;
+    bool trusted = zwTrustedTree(folder, folder, 0, why);
+    for (const char *below : {"/data", "/profiles"}) {
+        if (trusted || why.fault == zwTrustFault::Missing)
+            trusted = zwTrustedTree(folder, folder + below, 3, why) || why.fault == zwTrustFault::Missing;
     }
-    if (errno == EWOULDBLOCK)
-        return Outcome::Running;
-    return refuse(Fault::ProgramFolderShared, folder, errno,
-                  QString::asprintf("%04o", unsigned(status.st_mode & 07777)));
+    // A folder that cannot be there has no lock file either: that refusal
+    // is the lock file's to tell.
+    if (trusted || (why.fault == zwTrustFault::Missing && why.path == folder))
+        return Outcome::Owner;
+    zwReportUntrusted(why);
+    refuse(Fault::ProgramFolderUntrusted, QFile::decodeName(why.path.c_str()),
+           why.fault == zwTrustFault::Unreadable ? why.error : 0);
+    m_refusal.trust = int(why.fault);
+    if (why.fault != zwTrustFault::Unreadable) {
+        m_refusal.mode = QString::asprintf("%04o", why.mode);
+        m_refusal.owner = QString::fromStdString(zwOwnerName(why.owner));
+    }
+    return Outcome::Refused;
 }
 
 zwSingleInstance::Outcome zwSingleInstance::acquire()
@@ -224,9 +223,8 @@ zwSingleInstance::Outcome zwSingleInstance::acquire()
     // One program folder, one instance, whichever login started it. Taken
     // under this login's lock, and the server recorded before that lock
     // goes, so a start beside it here finds the server answering.
-    const Outcome folderLock = lockProgramFolder();
-    if (folderLock == Outcome::Refused)
-        return folderLock;
+    if (trustProgramFolder() == Outcome::Refused)
+        return Outcome::Refused;
     const QString lockPath = programLockPath();
     zwLockState state = zwLockState::Refused;
     zwOwnFileFault fault = zwOwnFileFault::None;
@@ -234,12 +232,9 @@ zwSingleInstance::Outcome zwSingleInstance::acquire()
     const int lockError = errno;
     if (state == zwLockState::Refused)
         return refuse(lockFault(fault), lockPath, fault == zwOwnFileFault::NotWritable ? lockError : 0);
-    // The folder held by another start: its lock file may have been moved
-    // aside, and the one at the name is then new and tells nothing.
-    if (state == zwLockState::Held || folderLock == Outcome::Running) {
-        m_recorded = state == zwLockState::Held ? recordedServer(programLock) : QString();
+    if (state == zwLockState::Held) {
+        m_recorded = recordedServer(programLock);
         zwFolderHandle::closeFile(programLock);
-        m_programFolder.reset();
         return Outcome::Running;
     }
     auto unlock = qScopeGuard([programLock] { zwFolderHandle::closeFile(programLock); });
@@ -278,7 +273,6 @@ void zwSingleInstance::release()
         }
         m_programLock = -1;
     }
-    m_programFolder.reset();
     m_runtime.reset();
 }
 

@@ -5,17 +5,15 @@
 // Two guards. "ZwTray.lock" in the program folder (flock, released by the
 // system however the process ends) makes one program folder one running
 // instance, whichever login started it; its owner writes its server's path
-// there. Where others may write the program folder (group or all, without
-// the sticky bit, or another user's folder), a lock file could be moved
-// aside for a second start to make a new one: there the folder itself is
-// locked too (flock on its descriptor), which no name change undoes, and a
-// folder that cannot be locked refuses the start. (A folder only the user
-// may write keeps to the file: a lock on the folder, which anyone who may
-// read it can take, would let them stop every start.) The local server
-// "SingleInstanceIdentify" plus the user id, in the user's private runtime
-// folder, is what a second start asks to show the window: its own login's,
-// else the one the lock names. Taking the lock is serialised within a login
-// by a lock file beside the socket; a name left by an owner that died
+// there. The program folder, and data/ and profiles/ with all they hold
+// (what the program writes), must pass the trust rule first (zwTrust: the
+// user's or root's, no one else may write them, no link, FIFO or device):
+// otherwise the start is refused, naming the entry, its owner and its mode,
+// so no one else can plant a file there or move the lock aside. The local
+// server "SingleInstanceIdentify" plus the user id, in the user's private
+// runtime folder, is what a second start asks to show the window: its own
+// login's, else the one the lock names. Taking the lock is serialised within
+// a login by a lock file beside the socket; a name left by an owner that died
 // answers no connection and is removed and taken over.
 //
 // The runtime folder is $XDG_RUNTIME_DIR when that is a folder of the
@@ -73,14 +71,16 @@ public:
         RuntimeLink,         // ... its name is a symbolic link
         RuntimeOtherOwner,   // ... another user's folder stands at its name
         Socket,              // the server's socket cannot be made
-        ProgramFolderShared, // others may write the program folder, which cannot be locked
+        ProgramFolderUntrusted, // the program folder, or an entry of data/ or profiles/, fails the trust rule
     };
     struct Refusal
     {
         Fault fault = Fault::None;
         QString path;   // the file or folder at fault
         QString reason; // the system's words, when it gave any
-        QString mode;   // the folder's mode in octal ("0775"), when it is at fault
+        QString mode;   // its mode in octal ("0775"), when the trust rule refused it
+        QString owner;  // its owner's name, when the trust rule refused it
+        int trust = 0;  // the trust rule's fault (zwTrustFault), when it refused it
     };
 
     explicit zwSingleInstance(QObject *parent = nullptr);
@@ -115,17 +115,14 @@ signals:
     void messageReceived(int message);
 
 private:
-    Outcome refuse(Fault fault, const QString &path, int error, const QString &mode = QString());
-    // Holds the program folder and locks it where others may write it;
-    // Owner when this start may go on (`m_programFolder` holds the lock, if
-    // one was needed), Running when another holds it, Refused otherwise.
-    Outcome lockProgramFolder();
+    Outcome refuse(Fault fault, const QString &path, int error);
+    // Owner when the program folder passes the trust rule, Refused otherwise.
+    Outcome trustProgramFolder();
     void onNewConnection();
 
     QLocalServer *m_server = nullptr;
     std::unique_ptr<zwFolderHandle> m_runtime; // held while listening, and for a hand-over
     int m_programLock = -1;                    // held while this object owns the program folder
-    std::unique_ptr<zwFolderHandle> m_programFolder; // locked, where others may write it
     QString m_recorded;                        // the server the held lock names
     Refusal m_refusal;
 };

@@ -188,6 +188,8 @@ private slots:
             QCOMPARE(window->currentDeviceIndex(), apptest::mgr()->GetConnectedDevIndex(QStringLiteral("default")));
     }
 
+    // A rename is stored and shown everywhere; a name that is none (empty,
+    // blanks) is refused and the device keeps its name.
     void rename_data()
     {
         QTest::addColumn<QString>("name");
@@ -195,11 +197,14 @@ private slots:
         QTest::newRow("plain") << "Wagon" << QByteArray("'Wagon'");
         QTest::newRow("quote and tag") << "Jo's <b>car" << QByteArray("'Jo''s <b>car'");
         QTest::newRow("trailing blank") << "Van " << QByteArray("'Van '");
+        QTest::newRow("empty") << "" << QByteArray("'Old B'");
+        QTest::newRow("blanks") << "  " << QByteArray("'Old B'");
     }
     void rename()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, stored);
+        const bool refused = name.trimmed().isEmpty();
         apptest::ActiveProfile active(QStringLiteral("tester"), units({"0783AAA", "0783BBB"}));
         QCOMPARE(zwSqlite3(account(QStringLiteral("tester")), "delete from serial;"), QByteArray());
         active.storeSerial(QStringLiteral("0783AAA"), QStringLiteral("Old A"));
@@ -208,12 +213,18 @@ private slots:
         window->AddDev2List();
         window->SetCurDev(1);
 
+        const QString band = window->nameBand()->text();
+        const QString column = window->deviceColumn()->currentItem()->data(Qt::UserRole).toString();
+        const QString kept = active.profile().vDevices.at(1).sName;
+
         window->slotsModifyDevName(unit(QStringLiteral("0783BBB")), name);
-        QCOMPARE(window->nameBand()->text(), name + QLatin1Char(' '));
+        QCOMPARE(window->nameBand()->text(), refused ? band : name + QLatin1Char(' '));
         QCOMPARE(zwSqlite3(account(QStringLiteral("tester")), "select sn, quote(name) from serial order by sn;"),
                  "0783AAA|'Old A'\n0783BBB|" + stored);
-        QCOMPARE(window->deviceColumn()->currentItem()->data(Qt::UserRole).toString(), name);
-        QCOMPARE(active.profile().vDevices.at(1).sName, name);
+        QCOMPARE(window->deviceColumn()->currentItem()->data(Qt::UserRole).toString(), refused ? column : name);
+        QCOMPARE(active.profile().vDevices.at(1).sName, refused ? kept : name);
+        QCOMPARE(apptest::mgr()->GetDevName(QStringLiteral("tester"), unit(QStringLiteral("0783BBB"))),
+                 refused ? kept : name);
         QCOMPARE(active.profile().vDevices.at(0).sName, QStringLiteral("Unit 0783AAA"));
     }
 
@@ -224,14 +235,17 @@ private slots:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("shown");  // the confirmation as the box shows it
         QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("renamed"); // the removed device's new name, given after its request was made
         QTest::newRow("the middle one") << QStringList{"0783A", "0783B", "0783C"} << QStringList{"0783B"} << true
-                                        << "Remove <b>0783B profile?" << 1;
+                                        << "Remove <b>0783B profile?" << 1 << "";
         QTest::newRow("No") << QStringList{"0783A", "0783B"} << QStringList{"0783B"} << false
-                            << "Remove <b>0783B profile?" << 0;
+                            << "Remove <b>0783B profile?" << 0 << "";
         QTest::newRow("the only one") << QStringList{"0783A"} << QStringList{"0783A"} << true
-                                      << "Remove <b>0783A profile?" << -1;
+                                      << "Remove <b>0783A profile?" << -1 << "";
         QTest::newRow("several") << QStringList{"0783A", "0783B", "0783C"} << QStringList{"0783C", "0783A"} << true
-                                 << "Remove select profile?" << 0;
+                                 << "Remove select profile?" << 0 << "";
+        QTest::newRow("named as now") << QStringList{"0783A", "0783B"} << QStringList{"0783A"} << false
+                                      << "Remove Wagon profile?" << 0 << "Wagon";
     }
     void removal()
     {
@@ -240,6 +254,7 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QString, shown);
         QFETCH(int, selected);
+        QFETCH(QString, renamed);
         QVector<ZWUserProfile::DEVINFO> devices = units(registered);
         for (ZWUserProfile::DEVINFO &d : devices)
             d.sName = QStringLiteral("<b>") + d.sSn;
@@ -268,6 +283,8 @@ private slots:
             for (const ZWUserProfile::DEVINFO &d : devices)
                 if (d.sSn == sn)
                     chosen << d;
+        if (!renamed.isEmpty())
+            window->slotsModifyDevName(chosen.first(), renamed);
         const int logLines = apptest::logLines().size();
         window->slotsRemoveDev(QStringLiteral("tester"), chosen);
 

@@ -9,11 +9,13 @@
 #include "ZWConfigureMgr.h"
 #include "ZWListWidget.h"
 #include "ZWTrayIcon.h"
+#include "zwforeign.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <memory>
@@ -242,6 +244,57 @@ private slots:
             QVERIFY(window->toolBox()); // column rebuilt, a device selected
             QCOMPARE(window->currentDeviceIndex(), -1);
         }
+    }
+
+    // The automatic sign-in with a service address file another user could
+    // have planted or changed (theirs, open to others, a link, a FIFO),
+    // naming their server: no request reaches it, the password goes
+    // nowhere, a FIFO is never waited on, and the sign-in fails as one
+    // without a server.
+    void plantedServiceAddress_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("another user's") << "foreign" << "it belongs to another user (owner ";
+        QTest::newRow("open to others") << "open" << "others may write it (owner ";
+        QTest::newRow("a link") << "link" << "it is a symbolic link (owner ";
+        QTest::newRow("a FIFO") << "fifo" << "it is a FIFO, a device or a socket (owner ";
+    }
+    void plantedServiceAddress()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, logged);
+        addUser(QStringLiteral("alice"), true, QStringLiteral("pw 1"));
+        writeActiveLogin(QStringLiteral("alice"));
+        online(true);
+        m_web.setRoute(kLogin, loginReply(QStringLiteral("1"), QStringLiteral("Welcome")));
+        const QString file = apptest::programDir() + QStringLiteral("/webaddr.ini");
+        const QByteArray theirs = m_web.hostPort().toUtf8() + "\n";
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::remove(file));
+        const auto unplant = qScopeGuard([file] {
+            zwOwnerSeam = nullptr;
+            QFile::remove(file);
+        });
+        if (kind == QLatin1String("link")) {
+            QVERIFY(zwWriteFile(elsewhere.filePath(QStringLiteral("webaddr.ini")), theirs));
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("webaddr.ini")), file));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else {
+            QVERIFY(zwWriteFile(file, theirs));
+            QVERIFY(QFile::setPermissions(file, kind == QLatin1String("open") ? QFileDevice::Permissions(0x6666)
+                                                                              : QFileDevice::Permissions(0x6600)));
+            if (kind == QLatin1String("foreign"))
+                zwtest::giveToAnother(file);
+        }
+        Seen seen;
+        auto window = makeSignInWindow();
+        runStartUp(window.get());
+        QCOMPARE(requestsTo(m_web, kLogin), 0);
+        QCOMPARE(seen.boxTexts(), QStringList{QLatin1String(kSignInBusy)});
+        // The program log names the file, what is wrong, its owner and mode.
+        QVERIFY(apptest::logCount(QStringLiteral("[trust]Not using %1: %2").arg(file, logged)) >= 1);
     }
 
     // Validation of the current page's address book after an automatic

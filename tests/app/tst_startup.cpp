@@ -7,6 +7,8 @@
 #include "ZWMessageBox.h"
 #include "ZWTrayIcon.h"
 #include "ZwTrayMain.h"
+#include "zwTrust.h"
+#include "zwforeign.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -119,39 +121,62 @@ private slots:
     }
 
     // Each refusal names what is wrong and the file or folder, with the
-    // system's reason where it gave one.
+    // system's reason where it gave one; one of the trust rule (zwTrust)
+    // names the entry's owner and mode too.
     void refusalTexts_data()
     {
         using Fault = zwSingleInstance::Fault;
         QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("trust");
         QTest::addColumn<QString>("says");
         QTest::addColumn<bool>("withReason");
-        QTest::newRow("link") << int(Fault::LockLink) << "is a symbolic link" << false;
-        QTest::newRow("folder") << int(Fault::LockFolder) << "is a folder" << false;
-        QTest::newRow("not regular") << int(Fault::LockNotRegular) << "is not a plain file" << false;
-        QTest::newRow("other owner") << int(Fault::LockOtherOwner) << "belongs to another user" << false;
-        QTest::newRow("hard link") << int(Fault::LockHardLinked) << "more than one name" << false;
-        QTest::newRow("not writable") << int(Fault::LockNotWritable) << "cannot be opened for writing" << true;
-        QTest::newRow("runtime folder") << int(Fault::RuntimeFolder) << "no runtime folder" << true;
-        QTest::newRow("runtime folder a link") << int(Fault::RuntimeLink) << "runtime folder" << false;
-        QTest::newRow("runtime folder another user's") << int(Fault::RuntimeOtherOwner) << "belongs to another user"
-                                                       << false;
-        QTest::newRow("socket") << int(Fault::Socket) << "its socket" << true;
-        QTest::newRow("shared program folder") << int(Fault::ProgramFolderShared) << "(mode 0775)" << true;
-        QTest::newRow("none named") << int(Fault::None) << "cannot be opened for writing" << true;
+        QTest::addColumn<bool>("withOwner");
+        const int none = int(zwTrustFault::None);
+        QTest::newRow("link") << int(Fault::LockLink) << none << "is a symbolic link" << false << false;
+        QTest::newRow("folder") << int(Fault::LockFolder) << none << "is a folder" << false << false;
+        QTest::newRow("not regular") << int(Fault::LockNotRegular) << none << "is not a plain file" << false << false;
+        QTest::newRow("other owner") << int(Fault::LockOtherOwner) << none << "belongs to another user" << false << false;
+        QTest::newRow("hard link") << int(Fault::LockHardLinked) << none << "more than one name" << false << false;
+        QTest::newRow("not writable") << int(Fault::LockNotWritable) << none << "cannot be opened for writing" << true
+                                      << false;
+        QTest::newRow("runtime folder") << int(Fault::RuntimeFolder) << none << "no runtime folder" << true << false;
+        QTest::newRow("runtime folder a link") << int(Fault::RuntimeLink) << none << "runtime folder" << false << false;
+        QTest::newRow("runtime folder another user's") << int(Fault::RuntimeOtherOwner) << none
+                                                       << "belongs to another user" << false << false;
+        QTest::newRow("socket") << int(Fault::Socket) << none << "its socket" << true << false;
+        QTest::newRow("none named") << int(Fault::None) << none << "cannot be opened for writing" << true << false;
+        const int untrusted = int(Fault::ProgramFolderUntrusted);
+        QTest::newRow("program folder others may write")
+            << untrusted << int(zwTrustFault::OpenToOthers) << "others may write" << false << true;
+        QTest::newRow("another user's settings") << untrusted << int(zwTrustFault::OtherOwner)
+                                                 << "belongs to another user" << false << true;
+        QTest::newRow("a link in data") << untrusted << int(zwTrustFault::Link) << "is a symbolic link" << false << true;
+        QTest::newRow("a FIFO in data") << untrusted << int(zwTrustFault::NotRegular) << "is a FIFO" << false
+                                        << true;
+        QTest::newRow("data a file") << untrusted << int(zwTrustFault::NotFolder) << "is no folder" << false << true;
+        QTest::newRow("cannot be looked at") << untrusted << int(zwTrustFault::Unreadable) << "cannot be looked at"
+                                             << true << false;
     }
     void refusalTexts()
     {
         QFETCH(int, fault);
+        QFETCH(int, trust);
         QFETCH(QString, says);
         QFETCH(bool, withReason);
-        const zwSingleInstance::Refusal refusal{zwSingleInstance::Fault(fault), QStringLiteral("/p/ZwTray.lock"),
-                                                QStringLiteral("Permission denied"), QStringLiteral("0775")};
+        QFETCH(bool, withOwner);
+        zwSingleInstance::Refusal refusal;
+        refusal.fault = zwSingleInstance::Fault(fault);
+        refusal.path = QStringLiteral("/p/ZwTray.lock");
+        refusal.reason = QStringLiteral("Permission denied");
+        refusal.mode = QStringLiteral("0775");
+        refusal.owner = QStringLiteral("mallory");
+        refusal.trust = trust;
         const QString text = startRefusal(refusal);
         QVERIFY2(text.startsWith(QLatin1String("ZwTray cannot start: ")) && text.contains(says)
                      && text.contains(refusal.path),
                  qPrintable(text));
         QCOMPARE(text.contains(refusal.reason), withReason);
+        QCOMPARE(text.contains(QLatin1String("(owner mallory, mode 0775)")), withOwner);
         QVERIFY(!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('\n')));
     }
 
@@ -182,6 +207,57 @@ private slots:
         QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
         prepareApplication(*qApp);
         QCOMPARE(qApp->styleSheet(), QString());
+    }
+
+    // The style sheet, or a picture it names in skins/, another user could
+    // have put there or changed, or a FIFO as the sheet: no style sheet at
+    // all, never waited on; a Plugins folder another user may write is
+    // not made one of Qt's library paths.
+    void refusedSkinsAndPlugins_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the sheet another user's") << "skins/stylesheet.css" << "foreign";
+        QTest::newRow("the sheet open to others") << "skins/stylesheet.css" << "open";
+        QTest::newRow("the sheet a FIFO") << "skins/stylesheet.css" << "fifo";
+        QTest::newRow("a picture another user's") << "skins/band.png" << "foreign";
+        QTest::newRow("skins open to all") << "skins" << "open";
+        QTest::newRow("Plugins open to all") << "Plugins" << "open";
+    }
+    void refusedSkinsAndPlugins()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, change);
+        const QString dir = apptest::programDir();
+        const QString path = dir + QLatin1Char('/') + entry;
+        QDir().mkpath(dir + QStringLiteral("/Plugins"));
+        QVERIFY(zwWriteFile(dir + QStringLiteral("/skins/stylesheet.css"), "QLabel#x { background: url(./band.png); }"));
+        QVERIFY(zwWriteFile(dir + QStringLiteral("/skins/band.png"), "png"));
+        const auto restore = qScopeGuard([dir, sheet = qApp->styleSheet(), font = QApplication::font(),
+                                          paths = QCoreApplication::libraryPaths()] {
+            zwOwnerSeam = nullptr;
+            QFile::remove(dir + QStringLiteral("/skins/stylesheet.css"));
+            QFile::remove(dir + QStringLiteral("/skins/band.png"));
+            QFile::setPermissions(dir + QStringLiteral("/skins"), QFileDevice::Permissions(0x7755));
+            QFile::setPermissions(dir + QStringLiteral("/Plugins"), QFileDevice::Permissions(0x7755));
+            qApp->setStyleSheet(sheet);
+            QApplication::setFont(font);
+            QCoreApplication::setLibraryPaths(paths);
+        });
+        if (change == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (change == QLatin1String("open")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(QFileInfo(path).isDir() ? 0x7777 : 0x6666)));
+        } else {
+            zwtest::giveToAnother(path);
+        }
+        QApplication::setQuitOnLastWindowClosed(false);
+        QCoreApplication::setLibraryPaths({});
+        prepareApplication(*qApp);
+        const bool plugins = entry == QLatin1String("Plugins");
+        QCOMPARE(qApp->styleSheet().isEmpty(), !plugins);
+        QCOMPARE(QCoreApplication::libraryPaths().contains(dir + QStringLiteral("/Plugins")), !plugins);
     }
 
     void splash()

@@ -6,6 +6,7 @@
 #include "zwtest.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QSignalSpy>
 
 using namespace ctrltest;
@@ -261,6 +262,34 @@ private slots:
         QVERIFY(QGuiApplication::overrideCursor());
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::overrideCursor(), 5000);
+    }
+
+    // Cursors whose off never comes are taken down at once; an off that
+    // comes after that takes down nothing, not another's cursor put up
+    // since.
+    void waitCursorsEnded()
+    {
+        Rig rig;
+        auto mgr = Rig::manager();
+        mgr->SetWaitCursor(true);
+        mgr->SetWaitCursor(true);
+        mgr->SetWaitCursor(false); // its timer still runs
+        mgr->EndWaitCursors();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QGuiApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
+        mgr->SetWaitCursor(false);
+        // And a cursor of the manager's that comes and goes meanwhile.
+        mgr->SetWaitCursor(true);
+        mgr->SetWaitCursor(false);
+        // Timers of one interval run in the order they were set: this one
+        // runs after the three offs'.
+        bool offsRun = false;
+        QTimer::singleShot(1000, [&offsRun] { offsRun = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(offsRun, 5000);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+        QGuiApplication::restoreOverrideCursor();
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void setActDevWithoutCheck()

@@ -148,7 +148,10 @@ private slots:
         QTest::newRow("written") << "report.xml" << may1 << may31 << 0 << QStringList{"Ann.csv", "Bob.csv"};
         QTest::newRow("range without events") << "report.xml" << mileageDay("2013-01-01") << mileageDay("2013-02-01") << 1
                                               << QStringList();
-        QTest::newRow("first day after the last") << "report.xml" << may31 << may1 << 1 << QStringList();
+        QTest::newRow("first day after the last") << "report.xml" << may31 << may1 << 4 << QStringList();
+        QTest::newRow("first day after the last, no log book") << "<missing>" << may31 << may1 << 4 << QStringList();
+        QTest::newRow("one day, no events") << "report.xml" << mileageDay("2013-01-01") << mileageDay("2013-01-01")
+                                            << 1 << QStringList();
         QTest::newRow("items without events") << "noaddress.xml" << may1 << may31 << 1 << QStringList();
         QTest::newRow("no log book") << "<missing>" << may1 << may31 << 2 << QStringList();
         QTest::newRow("a folder") << "<folder>" << may1 << may31 << 2 << QStringList();

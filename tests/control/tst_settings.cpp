@@ -3,10 +3,12 @@
 // the language switch with a real translation, and the autostart entry
 // checked by desktop-file-validate.
 #include "ctrltest.h"
+#include "zwforeign.h"
 #include "zwtest.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -330,6 +332,49 @@ private slots:
         QCOMPARE(units.count(), 0);
         QVERIFY2(log.inOrder({"[ZWCtrlMgr][ChangeLanguage] ", "fr-CA/zw2_fr failed to load"}), log.text().constData());
         QCoreApplication::removeTranslator(ZWCtrlMgr::appTranslator());
+    }
+
+    // A language's catalogue another user could have put there or changed
+    // (theirs, open to others, a link, in a language folder open to all)
+    // is never loaded: the switch to it changes nothing and says so, as for
+    // a missing one.
+    void refusedCatalogue_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another user's") << "foreign";
+        QTest::newRow("open to others") << "open";
+        QTest::newRow("a link to the user's own") << "link";
+        QTest::newRow("its folder open to all") << "folder";
+    }
+    void refusedCatalogue()
+    {
+        QFETCH(QString, change);
+        Rig rig;
+        QTemporaryDir elsewhere;
+        QDir().mkpath(rig.path(QStringLiteral("pt-BR")));
+        const QString catalogue = rig.path(QStringLiteral("pt-BR/zw2_pt.qm"));
+        const QString copy = elsewhere.filePath(QStringLiteral("zw2_pt.qm"));
+        QVERIFY(QFile::copy(zwtest::path("ZW_TEST_QM"), change == QLatin1String("link") ? copy : catalogue));
+        const auto unseam = qScopeGuard([] { zwOwnerSeam = nullptr; });
+        if (change == QLatin1String("link"))
+            QVERIFY(QFile::link(copy, catalogue));
+        else if (change == QLatin1String("foreign"))
+            zwtest::giveToAnother(catalogue);
+        else if (change == QLatin1String("open"))
+            QVERIFY(QFile::setPermissions(catalogue, QFileDevice::Permissions(0x6666)));
+        else
+            QVERIFY(QFile::setPermissions(rig.path(QStringLiteral("pt-BR")), QFileDevice::Permissions(0x7777)));
+        QCoreApplication::installTranslator(ZWCtrlMgr::appTranslator());
+        const auto uninstall = qScopeGuard([] { QCoreApplication::removeTranslator(ZWCtrlMgr::appTranslator()); });
+        auto mgr = Rig::manager();
+        mgr->ChangeLanguage(0); // English, with no catalogue: the translator empty
+        QSignalSpy lang(mgr.get(), &ZWCtrlMgr::BroardcastLangChange);
+        LogTail log;
+        mgr->ChangeLanguage(3);
+        QCOMPARE(QCoreApplication::translate("ZWCtrlMgrTest", "Device connected"), QStringLiteral("Device connected"));
+        QCOMPARE(lang.count(), 0);
+        QVERIFY2(log.inOrder({"[ZWCtrlMgr][ChangeLanguage] ", "pt-BR/zw2_pt failed to load"}), log.text().constData());
+        QVERIFY2(log.inOrder({"[trust]Not using "}), log.text().constData());
     }
 
     // The entry points at the launcher of the program folder, whose name

@@ -152,6 +152,43 @@ private slots:
         QVERIFY(!proxy.m_query.lastError().isValid());
     }
 
+    // Many rows by their rowids in one statement, in rowid order whatever
+    // the order asked, a rowid without a row skipped; each row is read as it
+    // is reached, so a write of the same connection in between is seen (as
+    // a statement for each row would see it), and a commit of that write
+    // does not end the statement.
+    void rowsByRowids_data()
+    {
+        QTest::addColumn<QList<qint64>>("rowids");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("all, in rowid order") << QList<qint64>{7, 1, 3} << QStringList{"alpha", "beta*", "gamma*"};
+        QTest::newRow("one gone") << QList<qint64>{1, 5, 7} << QStringList{"alpha", "gamma*"};
+        QTest::newRow("none there") << QList<qint64>{4, 9} << QStringList{};
+        QTest::newRow("none asked") << QList<qint64>{} << QStringList{};
+    }
+    void rowsByRowids()
+    {
+        QFETCH(QList<qint64>, rowids);
+        QFETCH(QStringList, names);
+        ZWDBProxy proxy(kConn);
+        proxy.SelectRows(QStringLiteral("t"), rowids);
+        QVERIFY(!proxy.m_query.lastError().isValid());
+        QStringList got;
+        while (proxy.m_query.next()) {
+            got << proxy.value(QStringLiteral("name")).toString();
+            if (got.size() == 1) {
+                // Every later row changes before it is reached.
+                ZWDBProxy writer(kConn);
+                writer.m_strTable = QStringLiteral("t");
+                QVERIFY(writer.Update(QStringLiteral("name"), QStringLiteral("beta*"), QStringLiteral("id"), 3));
+                QVERIFY(writer.Update(QStringLiteral("name"), QStringLiteral("gamma*"), QStringLiteral("id"), 7));
+            }
+        }
+        QVERIFY(!proxy.m_query.lastError().isValid());
+        QCOMPARE(got, names);
+        QCOMPARE(proxy.m_record.count(), 4);
+    }
+
     // A column is found by its name in the statement that ran last, not in
     // an earlier one's columns.
     void valueFollowsTheStatement()

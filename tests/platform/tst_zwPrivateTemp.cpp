@@ -2,7 +2,8 @@
 // reached through its descriptor, so another user swapping a folder of
 // theirs in at its name (a helper thread, over and over) gets nothing
 // written there; held again when its name changes or the folder is gone,
-// at the same descriptor number; never a link, a file or another user's.
+// at the same descriptor number; never a link, a file or another user's: the
+// user's own folder beside such a name is held instead.
 #include "zwtest.h"
 
 #include "zwFolderHandle.h"
@@ -123,20 +124,21 @@ private slots:
         QCOMPARE(folderMode(wanted), 0700);
     }
 
-    // What stands at a new name and is not a private folder of the user's
-    // is never held: nothing is handed out, nothing there is changed.
-    void refused_data()
+    // What stands at the name and is not a private folder of the user's
+    // (another user took it first in a TMPDIR others may write) is never
+    // held, entered or changed: the user's own folder beside it is, under
+    // a name no one else could know, and a later run holds that one again
+    // rather than making another.
+    void nameTaken_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("error");
-        QTest::newRow("a link to a folder") << "link" << ELOOP;
-        QTest::newRow("a file") << "file" << ENOTDIR;
-        QTest::newRow("another user's folder") << "foreign" << EPERM;
+        QTest::newRow("a link to a folder") << "link";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("another user's folder") << "foreign";
     }
-    void refused()
+    void nameTaken()
     {
         QFETCH(QString, kind);
-        QFETCH(int, error);
         QTemporaryDir elsewhere;
         if (kind == QLatin1String("link")) {
             QVERIFY(QFile::link(elsewhere.path(), name()));
@@ -147,14 +149,55 @@ private slots:
             QVERIFY(QFile::setPermissions(name(), QFileDevice::Permissions(0x7777)));
             zwtest::giveToAnother(name());
         }
-        errno = 0;
-        QCOMPARE(heldTemp(), QString());
-        QCOMPARE(errno, error);
-        zwFolderHandle own;
-        QVERIFY(!zwHoldPrivateTemp(own));
+        // Another user's folder of the same form: never taken for ours (the
+        // seam plays one owner at a time).
+        const bool decoyed = kind != QLatin1String("foreign");
+        const QString decoy = name() + QStringLiteral("-aaaaaa");
+        if (decoyed) {
+            QVERIFY(QDir().mkdir(decoy));
+            QVERIFY(QFile::setPermissions(decoy, QFileDevice::Permissions(0x7777)));
+            zwtest::giveToAnother(decoy);
+        }
+        const QString path = heldTemp();
+        QVERIFY(!path.isEmpty());
+        const QString held = QFileInfo(path).canonicalFilePath();
+        const QString shown = QFile::decodeName(zwPrivateTempName().c_str());
+        QCOMPARE(QFileInfo(shown).canonicalFilePath(), held);
+        QVERIFY2(shown.startsWith(name() + QLatin1Char('-')) && shown.size() == name().size() + 7, qPrintable(shown));
+        QVERIFY(shown != decoy);
+        QCOMPARE(folderMode(shown), 0700);
+        QVERIFY(writeText(path + QStringLiteral("/x"), "ours"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
         if (kind == QLatin1String("foreign"))
             QCOMPARE(folderMode(name()), 0777);
-        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        if (decoyed) {
+            QVERIFY(QDir(decoy).isEmpty());
+            QCOMPARE(folderMode(decoy), 0777);
+        }
+
+        // The next run (the name asked anew): the same folder of the user's.
+        QTemporaryDir other;
+        qputenv("TMPDIR", QFile::encodeName(other.path()));
+        QVERIFY(!heldTemp().isEmpty());
+        qputenv("TMPDIR", QFile::encodeName(m_temp->path()));
+        QCOMPARE(heldTemp(), path);
+        QCOMPARE(QFile::decodeName(zwPrivateTempName().c_str()), shown);
+        QVERIFY(QFile::exists(shown + QStringLiteral("/x")));
+        QCOMPARE(QDir(m_temp->path()).entryList({QStringLiteral("Stashwell-*")}, QDir::AllEntries | QDir::Hidden).size(),
+                 decoyed ? 2 : 1);
+    }
+
+    // A TMPDIR where no folder can be made holds nothing, and says why.
+    void noFolderCanBeMade()
+    {
+        const QString file = m_temp->filePath(QStringLiteral("plain"));
+        QVERIFY(writeText(file, "x"));
+        qputenv("TMPDIR", QFile::encodeName(file));
+        errno = 0;
+        QCOMPARE(heldTemp(), QString());
+        QCOMPARE(errno, ENOTDIR);
+        zwFolderHandle own;
+        QVERIFY(!zwHoldPrivateTemp(own));
     }
 };
 

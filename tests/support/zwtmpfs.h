@@ -1,7 +1,7 @@
 // A small tmpfs of a test's own, for a disk of this computer that has no
-// room left: mounted on a folder with mount(2), which needs root (a test
-// skips where the machine refuses), and detached when the object goes, even
-// while a file on it is still open.
+// room left or that refuses writes: mounted on a folder with mount(2), which
+// needs root (a test skips where the machine refuses), and detached when the
+// object goes, even while a file on it is still open.
 #pragma once
 
 #include <QDir>
@@ -43,6 +43,16 @@ public:
     }
 
     QString path() const { return m_folder; }
+
+    // Mounts it again read-only: every write, create or remove on it then
+    // fails (EROFS), for root too.
+    bool remountReadOnly() const
+    {
+        return m_mounted
+               && ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs",
+                          MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr)
+                      == 0;
+    }
 
     // Takes all the room that is left with one file: the next write that
     // needs a block of the disk finds none (ENOSPC).

@@ -21,9 +21,9 @@ constexpr qsizetype kWriteBlock = 64 * 1024;
 const QString kNotOpenForRead = QStringLiteral("XML file is NOT open.  Can not read record.");
 const QString kNotOpenForWrite = QStringLiteral("XML file is NOT open.  Can not write record.");
 
-QString openError(const QString &fileName)
+QString openError(const QFile &file)
 {
-    return QStringLiteral("Error opening file: %1").arg(fileName);
+    return QStringLiteral("Error opening file: %1: %2").arg(file.fileName(), file.errorString());
 }
 
 QString writeError(const QString &fileName)
@@ -66,7 +66,7 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
 
     if (!forWriting) {
         if (!m_File->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            errorText = openError(fileName);
+            errorText = openError(*m_File);
             return false;
         }
         zepAbxXml::forgetLocalOffsets();
@@ -77,7 +77,8 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
         return true;
     }
     if (!m_File->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        errorText = openError(fileName);
+        m_WriteFailed = true;
+        errorText = openError(*m_File);
         return false;
     }
     m_Writer = std::make_unique<zepAbxXml::Writer>();
@@ -200,6 +201,8 @@ bool zepAbxReader::close()
         m_File->close();
     }
     const bool normalised = normalise(fileName);
+    if (m_Writing && !(written && normalised))
+        m_WriteFailed = true;
     return written && normalised;
 }
 
@@ -234,7 +237,7 @@ bool zepAbxReader::readFile(const QString &fileName, QString &errorText)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        errorText = openError(fileName);
+        errorText = openError(*m_File);
         return false;
     }
     zepAbxXml::forgetLocalOffsets();
@@ -263,7 +266,7 @@ bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
     zepReplacingFile out(fileName);
     out.sweepFirst();
     if (!out.open()) {
-        errorText = openError(fileName);
+        errorText = openError(*m_File);
         return false;
     }
     QFile &file = out.file();

@@ -76,6 +76,9 @@ public:
     // opened only for reading. False when the rewrite or a write of the
     // writer failed; true otherwise, also when nothing was open.
     bool close();
+    // A writer whose file could not be opened, written or closed: what
+    // failed was the file written, not a file read.
+    bool writeFailed() const { return m_Writing && m_WriteFailed; }
 
     // Reads every AbItem of the file into items() (appended; the items are
     // children of the reader) and the root's version into version(). False

@@ -6,7 +6,10 @@
 
 #include <QDateTime>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 // FILETIME of 1970-01-01 00:00 UTC, and its units per second.
@@ -37,11 +40,26 @@ quint64 zepAddressBook::libraryStamp(quint64 unitStamp, int kind)
     const quint64 sinceEpoch = unitStamp - quint64(kFileTimeOfEpoch);
     const qint64 wallSecond = qint64(sinceEpoch / quint64(kFileTimePerSecond));
     const quint64 fraction = sinceEpoch % quint64(kFileTimePerSecond);
-    const QDateTime wall = QDateTime::fromSecsSinceEpoch(wallSecond, Qt::UTC);
-    const QDateTime local(wall.date(), wall.time());
-    if (!local.isValid())
+    // The entries of a book, and the writes of a batch, mostly share their
+    // second: its local reading is worked out once per second and zone (each
+    // reading looks at the zone's file).
+    struct Reading
+    {
+        qint64 wallSecond;
+        std::string zone;
+        std::optional<qint64> realSecond; // none: no such local time
+    };
+    thread_local std::optional<Reading> last;
+    const char *zoneNow = std::getenv("TZ");
+    const std::string zone = zoneNow ? zoneNow : "";
+    if (!last || last->wallSecond != wallSecond || last->zone != zone) {
+        const QDateTime wall = QDateTime::fromSecsSinceEpoch(wallSecond, Qt::UTC);
+        const QDateTime local(wall.date(), wall.time());
+        last = Reading{wallSecond, zone, local.isValid() ? std::optional<qint64>(local.toSecsSinceEpoch()) : std::nullopt};
+    }
+    if (!last->realSecond)
         return unitStamp;
-    const qint64 real = local.toSecsSinceEpoch() * kFileTimePerSecond + kFileTimeOfEpoch - kStampOffset;
+    const qint64 real = *last->realSecond * kFileTimePerSecond + kFileTimeOfEpoch - kStampOffset;
     return real < 0 ? unitStamp : quint64(real) + fraction;
 }
 

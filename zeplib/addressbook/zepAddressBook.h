@@ -21,6 +21,7 @@
 
 #include "zepAddressRecord.h"
 
+class zepAbxReader;
 class zepCUdsAddress;
 class zepCUdsAddressBook;
 class zepCUdsContact;
@@ -82,6 +83,12 @@ public:
     // Rewrites both paths to native separators and opens `context` on them.
     // A missing file or a store refusal is reported (kErrorCode): false.
     bool openUDSDatabase(QString &volumePath, QString &layoutPath, zepCUdsContext &context);
+    // A commit that a killed process or a unit pulled out cut short leaves
+    // its journal beside the database (stillOnUnit false): opens the
+    // database once so that the journal is rolled back and the book is the
+    // old one whole again. True when no journal stays; false when it does
+    // (the database does not open without writing, say). Untraced.
+    bool settleUDSBook(const QString &volumePath, const QString &layoutPath);
     // The AddressBook rows of the simple address group; 0 when the database
     // does not open.
     int getUDSAddressCount(QString volumePath, QString layoutPath);
@@ -132,9 +139,10 @@ public:
 
     // --- Address book in an .abx file (zepAddressBookAbx.cpp) ---
     // Every change streams the device's book item by item into a new book
-    // in <temp>/Stashwell/pnd and then puts that book in the device file's
-    // place in one rename, so the device's file is always the old book or
-    // the new one. Changes in one process run one at a time.
+    // in <temp>/Stashwell/pnd (a WorkCopy, gone when the change ends) and
+    // then puts that book in the device file's place in one rename, so the
+    // device's file is always the old book or the new one. Changes in one
+    // process run one at a time.
 
     // True when a file exists at `path` or the empty book was written there.
     bool createEmptyXMLAddressBook(const QString &path);
@@ -156,14 +164,56 @@ public:
     // record's identity, and the item with its last address.
     bool deleteXMLAddress(const QString &path, const zepAddressRecord &record);
     // Replaces `target` with a complete copy of `source` (written beside the
-    // target and renamed over it); the target is untouched on failure.
+    // target and renamed over it); the target is untouched on failure. True
+    // only once the unit holds the copy for good (stillOnUnit): every
+    // change of an .abx book reaches the unit through here.
     bool copyAddressBookFile(const QString &source, const QString &target);
+    // The zepFailure code of the cause of the last failed .abx change (or
+    // copy) when it lay on this computer: the new book in the private
+    // temporary folder could not be made, written or read again
+    // (zepFailure::computerFailureIn). 0 after a change that went through or
+    // failed on the unit.
+    quint32 computerFailure() const { return m_ComputerFailure; }
     // "<private temp>/pnd", the folder of the new books of changes (and of
     // the log book's working copy), below the private temporary folder held
     // (zepUtility::privateTempFolder): a path through its descriptor, so no
     // book is written where another user swapped a folder in at its name.
     // Empty when the private temporary folder cannot be had.
     static QString abxWorkFolder();
+    // A copy of a unit's book in abxWorkFolder(): the new book of a change
+    // or the plain copy of the log book. It is removed, whatever became of
+    // it, when the object goes, so no copy of a unit's book outlives the
+    // change or read that made it. One copy of a kind at a time in the
+    // process: the object holds its kind's lock for its life.
+    class WorkCopy
+    {
+    public:
+        enum Kind { NewBook, LogBook };
+        explicit WorkCopy(Kind kind);
+        ~WorkCopy();
+        WorkCopy(const WorkCopy &) = delete;
+        WorkCopy &operator=(const WorkCopy &) = delete;
+        // The copy's path; empty when the private temporary folder cannot
+        // be had.
+        const QString &path() const { return m_Path; }
+        // Its name for messages, also when the folder cannot be had.
+        QString shownPath() const;
+        // Why the folder could not be had; empty when it was.
+        const QString &reason() const { return m_Reason; }
+        // The zepFailure code of a failure to make, write or read it
+        // (zepFailure::computerFailureIn its folder, or the disk that folder
+        // was to be made on).
+        quint32 failure() const;
+
+    private:
+        Kind m_Kind;
+        QString m_Path;
+        QString m_Reason;
+    };
+    // Removes what a killed process left in abxWorkFolder(): the work
+    // copies no object holds now, and copies cut short (zepReplacingFile's
+    // leftovers). A Sync calls it as it starts.
+    static void removeWorkCopies();
     // The unit drive the device's book files must stay on when written.
     void setDrive(const QString &drive) { m_Drive = drive; }
     // --- end of the .abx block ---
@@ -202,6 +252,12 @@ public:
 
 private:
     bool changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove);
+    // Closes the new book's writer and reports a change's error, a failure
+    // of this computer when the new book could not be had, made or written
+    // (computerFailure) and of the unit's book otherwise, and ends the
+    // change's trace with `traced`. False.
+    bool changeFailed(const QString &error, zepAbxReader &writer, const WorkCopy &newBook,
+                      const QString &traced = QStringLiteral("false"));
     // Begins the store transaction a deferred batch holds its database
     // changes in, unless one is held already.
     void holdChanges();
@@ -233,4 +289,5 @@ private:
     // database closed) since the last flush.
     bool m_HeldLost = false;
     QString m_Drive;
+    quint32 m_ComputerFailure = 0;
 };

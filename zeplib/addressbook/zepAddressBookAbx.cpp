@@ -1,17 +1,19 @@
 // The address book of devices that keep it in an .abx file: the empty book,
-// reading, counting, and the three changes.
+// reading, counting, the three changes, and the work copies they make.
 //
 // A change streams the device's book one item at a time into a new book in
 // the private temporary folder and then puts it in place with one rename
 // (copyAddressBookFile), so a failure at any step leaves the device's file as
-// it was. A damaged book is never taken for a short one: read, count and the
-// changes stop with the reader's error.
+// it was; the change counts only once the unit holds the new book for good.
+// The new book goes with the change. A damaged book is never taken for a
+// short one: read, count and the changes stop with the reader's error.
 #include "zepAddressBook.h"
 
 #include "zepAbItem.h"
 #include "zepAbxByteReader.h"
 #include "zepAbxReader.h"
 #include "zepAddress.h"
+#include "zepFailure.h"
 #include "zepPnd.h"
 #include "zepReplacingFile.h"
 #include "zepTraceFalse.h"
@@ -26,6 +28,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -35,12 +38,19 @@ namespace {
 
 const char kEmptyBook[] = "<?xml version='1.0' encoding='UTF-8'?>\n<zepAddressBook version='1'>\n</zepAddressBook>\n";
 
-// All changes write the same new book: one change at a time.
-QMutex &changeLock()
+// The work copies by kind: file name and the lock its one copy holds.
+struct WorkName
 {
-    static QMutex lock;
-    return lock;
+    const char *file;
+    QMutex lock;
+};
+WorkName &workName(zepAddressBook::WorkCopy::Kind kind)
+{
+    static WorkName names[] = {{"addrbackup.xml", {}}, {"logbook.abx", {}}};
+    return names[kind];
 }
+constexpr zepAddressBook::WorkCopy::Kind kWorkKinds[] = {zepAddressBook::WorkCopy::NewBook,
+                                                         zepAddressBook::WorkCopy::LogBook};
 
 bool isEntryType(const QString &type)
 {
@@ -65,20 +75,14 @@ int liveAddresses(const zepAbItem &item)
     return count;
 }
 
-// The new book of a change; empty when the private folder is refused.
-QString newBookPath()
+bool openNewBook(zepAbxReader &writer, const zepAddressBook::WorkCopy &newBook, QString &error)
 {
-    const QString folder = zepAddressBook::abxWorkFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/addrbackup.xml");
-}
-
-bool openNewBook(zepAbxReader &writer, const QString &newBook, QString &error)
-{
-    if (newBook.isEmpty()) {
-        error = QStringLiteral("Error opening file: %1").arg(QStringLiteral("<temp>/Stashwell/pnd/addrbackup.xml"));
+    if (newBook.path().isEmpty()) {
+        // Told with the reason the private folder could not be had.
+        error = QStringLiteral("Error opening file: %1: %2").arg(newBook.shownPath(), newBook.reason());
         return false;
     }
-    return writer.open(newBook, error, true);
+    return writer.open(newBook.path(), error, true);
 }
 
 // Hands every item of the book at path to `each`, in order, one item object
@@ -127,8 +131,8 @@ ItemCopy copyOwnForm(const QString &path, zepAbxReader &writer, QString &error)
 // (or holds back) each item of the book at path and says whether to go on.
 // False when the new book or the book at path does not open; a failed item
 // leaves its error in `error`.
-bool rewriteThroughReader(const QString &path, zepAbxReader &writer, const QString &newBook, QString &error,
-                          const std::function<bool(zepAbItem &)> &pass)
+bool rewriteThroughReader(const QString &path, zepAbxReader &writer, const zepAddressBook::WorkCopy &newBook,
+                          QString &error, const std::function<bool(zepAbItem &)> &pass)
 {
     zepAbxReader reader;
     if (!openNewBook(writer, newBook, error) || !reader.open(path, error, false))
@@ -216,6 +220,7 @@ bool zepAddressBook::stillOnUnit(const QString &path)
 
 bool zepAddressBook::flushBatch()
 {
+    m_ComputerFailure = 0;
     if (!commitHeldChanges()) {
         // What waited in the .abx queue meanwhile goes with them.
         m_AbxBatch.reset();
@@ -229,17 +234,14 @@ bool zepAddressBook::flushBatch()
     const QString &path = batch->path;
     traceEnter(QStringLiteral("flushXMLAddressBook"), QStringLiteral("%1 - %2 changes").arg(path).arg(batch->changes.size()));
 
-    QMutexLocker locker(&changeLock());
+    const WorkCopy newBook(WorkCopy::NewBook);
     const bool hadBook = QFile::exists(path);
     const bool insertsOnly = std::all_of(batch->changes.begin(), batch->changes.end(),
                                          [](const Change &c) { return c.kind == Change::Insert; });
-    const QString newBook = newBookPath();
     QString error;
     zepAbxReader writer;
-    if (!openNewBook(writer, newBook, error)) {
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this);
-    }
+    if (!openNewBook(writer, newBook, error))
+        return changeFailed(error, writer, newBook);
     // The entries of the changes, and the updates and deletes by identity in
     // the order they came.
     std::vector<std::unique_ptr<zepAddress>> entries;
@@ -281,9 +283,7 @@ bool zepAddressBook::flushBatch()
     const ItemCopy copy = hadBook && insertsOnly ? copyOwnForm(path, writer, error) : ItemCopy::OtherForm;
     if (hadBook && copy == ItemCopy::OtherForm
         && !rewriteThroughReader(path, writer, newBook, error, [&](zepAbItem &item) { return passOn(item, 0); })) {
-        writer.close();
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this);
+        return changeFailed(error, writer, newBook);
     }
     for (size_t k = 0; error.isEmpty() && k < batch->changes.size(); ++k) {
         const Change &c = batch->changes[k];
@@ -295,19 +295,11 @@ bool zepAddressBook::flushBatch()
             break;
     }
     if (!error.isEmpty()) {
-        writer.close();
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this);
+        return changeFailed(error, writer, newBook);
     }
-    if (!writer.close()) {
-        reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
-        return traceFalse(*this);
-    }
-    bool copied = copyAddressBookFile(newBook, path);
-    if (copied && !stillOnUnit(path)) {
-        reportError(QStringLiteral("%1 is no longer on the unit after it was written").arg(path), false, kErrorCode);
-        copied = false;
-    }
+    if (!writer.close())
+        return changeFailed(QStringLiteral("Error writing file: %1").arg(newBook.shownPath()), writer, newBook);
+    const bool copied = copyAddressBookFile(newBook.path(), path);
     traceReturn(copied ? QStringLiteral("true") : QStringLiteral("false"));
     return copied;
 }
@@ -425,33 +417,113 @@ int zepAddressBook::getXMLAddressCount(const QString &path)
 
 bool zepAddressBook::copyAddressBookFile(const QString &source, const QString &target)
 {
+    m_ComputerFailure = 0;
     writeLog(QStringLiteral("Copying %1 to %2...").arg(source, target));
+    // What cannot be read of the source is this computer's failure.
+    const auto sourceFailed = [&] {
+        m_ComputerFailure = zepFailure::computerFailureIn(QFileInfo(source).absolutePath());
+        writeLog(QStringLiteral("   Copy failed!"));
+        return false;
+    };
     if (!QFile::exists(source)) {
         writeLog(QStringLiteral("  %1 does not exist to copy").arg(source));
-        return false;
+        return sourceFailed();
     }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return sourceFailed();
     // Written beside the target and renamed over it: the target is the old
     // book or the new one, never a part of either.
-    QFile in(source);
     zepReplacingFile out(target, m_Drive);
     out.sweepFirst();
-    bool copied = in.open(QIODevice::ReadOnly) && out.open();
+    bool copied = out.open();
     while (copied) {
         const QByteArray block = in.read(1 << 16);
-        if (in.error() != QFileDevice::NoError || out.file().write(block) != block.size())
+        if (in.error() != QFileDevice::NoError)
+            return sourceFailed();
+        if (out.file().write(block) != block.size())
             copied = false;
         else if (block.isEmpty())
             break;
     }
     copied = copied && out.commit(true);
+    // The rename may have gone to a unit pulled out meanwhile: the copy
+    // counts only where the unit still holds it.
+    if (copied && !stillOnUnit(target)) {
+        reportError(QStringLiteral("%1 is no longer on the unit after it was written").arg(target), false, kErrorCode);
+        copied = false;
+    }
     writeLog(copied ? QStringLiteral("   Copy succeeded!") : QStringLiteral("   Copy failed!"));
     return copied;
+}
+
+bool zepAddressBook::changeFailed(const QString &error, zepAbxReader &writer, const WorkCopy &newBook,
+                                  const QString &traced)
+{
+    // Asked before the close, which may fail on its own.
+    const bool onComputer = newBook.path().isEmpty() || writer.writeFailed();
+    writer.close();
+    reportError(error, false, kErrorCode);
+    if (onComputer)
+        m_ComputerFailure = newBook.failure();
+    return traceFalse(*this, traced);
+}
+
+zepAddressBook::WorkCopy::WorkCopy(Kind kind)
+    : m_Kind(kind)
+{
+    WorkName &name = workName(kind);
+    name.lock.lock();
+    const QString folder = abxWorkFolder();
+    if (folder.isEmpty())
+        m_Reason = qt_error_string(errno);
+    else
+        m_Path = folder + QLatin1Char('/') + QLatin1String(name.file);
+}
+
+zepAddressBook::WorkCopy::~WorkCopy()
+{
+    if (!m_Path.isEmpty())
+        QFile::remove(m_Path);
+    workName(m_Kind).lock.unlock();
+}
+
+QString zepAddressBook::WorkCopy::shownPath() const
+{
+    if (!m_Path.isEmpty())
+        return zepUtility::shownPath(m_Path);
+    return zepUtility::privateTempFolderPath() + QStringLiteral("/pnd/") + QLatin1String(workName(m_Kind).file);
+}
+
+quint32 zepAddressBook::WorkCopy::failure() const
+{
+    if (!m_Path.isEmpty())
+        return zepFailure::computerFailureIn(QFileInfo(m_Path).absolutePath());
+    // The folder could not be had: the disk it was to be made on tells.
+    QString above = QFileInfo(zepUtility::privateTempFolderPath()).absolutePath();
+    while (!QFileInfo(above).isDir() && QFileInfo(above).absolutePath() != above)
+        above = QFileInfo(above).absolutePath();
+    return zepFailure::computerFailureIn(above);
+}
+
+void zepAddressBook::removeWorkCopies()
+{
+    const QString folder = abxWorkFolder();
+    if (folder.isEmpty())
+        return;
+    for (const WorkCopy::Kind kind : kWorkKinds) {
+        // Waits for a copy in use, which goes with its owner.
+        QMutexLocker locker(&workName(kind).lock);
+        QFile::remove(folder + QLatin1Char('/') + QLatin1String(workName(kind).file));
+    }
+    zepReplacingFile::removeLeftovers(folder, folder);
 }
 
 bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *record)
 {
     if (!record)
         return false;
+    m_ComputerFailure = 0;
     // The caller reads the stamp back, also after a failure.
     record->timestamp = getTimestamp();
     zepAddress entry;
@@ -465,42 +537,32 @@ bool zepAddressBook::insertXMLAddress(const QString &path, zepAddressRecord *rec
         return true;
     }
 
-    QMutexLocker locker(&changeLock());
+    const WorkCopy newBook(WorkCopy::NewBook);
     const bool hadBook = QFile::exists(path);
     const QString ok = hadBook ? QStringLiteral("1") : QStringLiteral("true");
     const QString failed = hadBook ? QStringLiteral("0") : QStringLiteral("false");
-    const QString newBook = newBookPath();
     QString error;
     zepAbxReader writer;
-    if (!openNewBook(writer, newBook, error)) {
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this);
-    }
+    if (!openNewBook(writer, newBook, error))
+        return changeFailed(error, writer, newBook);
     const ItemCopy copy = hadBook ? copyOwnForm(path, writer, error) : ItemCopy::Copied;
     if (copy == ItemCopy::OtherForm
         && !rewriteThroughReader(path, writer, newBook, error,
                                  [&](zepAbItem &item) { return writer.writeItem(&item, error); })) {
-        writer.close();
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this);
+        return changeFailed(error, writer, newBook);
     }
     zepAbItem item;
+    if (error.isEmpty()) {
+        item.fromAddress(entry);
+        writer.writeItem(&item, error);
+    }
     if (!error.isEmpty()) {
-        writer.close();
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this, failed);
+        return changeFailed(error, writer, newBook, failed);
     }
-    item.fromAddress(entry);
-    if (!writer.writeItem(&item, error)) {
-        writer.close();
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this, failed);
-    }
-    if (!writer.close()) {
-        reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
-        return traceFalse(*this, failed);
-    }
-    const bool copied = copyAddressBookFile(newBook, path);
+    if (!writer.close())
+        return changeFailed(QStringLiteral("Error writing file: %1").arg(newBook.shownPath()), writer, newBook,
+                            failed);
+    const bool copied = copyAddressBookFile(newBook.path(), path);
     traceReturn(copied ? ok : failed);
     return copied;
 }
@@ -517,6 +579,7 @@ bool zepAddressBook::deleteXMLAddress(const QString &path, const zepAddressRecor
 
 bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecord &record, bool remove)
 {
+    m_ComputerFailure = 0;
     zepAddress entry;
     entry.fromRecord(record);
     traceEnter(remove ? QStringLiteral("deleteXMLAddress") : QStringLiteral("updateXMLAddress"), changeArgs(entry));
@@ -531,23 +594,19 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
         return true;
     }
 
-    QMutexLocker locker(&changeLock());
+    const WorkCopy newBook(WorkCopy::NewBook);
     if (!QFile::exists(path)) {
         reportError(QStringLiteral("%1 does not exist").arg(path), false, 0);
         return traceFalse(*this);
     }
     QString error;
     zepAbxReader reader;
-    if (!reader.open(path, error, false)) {
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this);
-    }
-    const QString newBook = newBookPath();
     zepAbxReader writer;
+    if (!reader.open(path, error, false))
+        return changeFailed(error, writer, newBook);
     if (!openNewBook(writer, newBook, error)) {
         reader.close();
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this);
+        return changeFailed(error, writer, newBook);
     }
 
     const QString wanted = zepAddress::identityOf(entry.name, entry.latitude, entry.longitude);
@@ -560,15 +619,12 @@ bool zepAddressBook::changeXMLAddress(const QString &path, const zepAddressRecor
     }
     reader.close();
     if (!error.isEmpty()) {
-        writer.close();
-        reportError(error, false, kErrorCode);
-        return traceFalse(*this, QStringLiteral("0"));
+        return changeFailed(error, writer, newBook, QStringLiteral("0"));
     }
-    if (!writer.close()) {
-        reportError(QStringLiteral("Error writing file: %1").arg(newBook), false, kErrorCode);
-        return traceFalse(*this, QStringLiteral("0"));
-    }
-    const bool copied = copyAddressBookFile(newBook, path);
+    if (!writer.close())
+        return changeFailed(QStringLiteral("Error writing file: %1").arg(newBook.shownPath()), writer, newBook,
+                            QStringLiteral("0"));
+    const bool copied = copyAddressBookFile(newBook.path(), path);
     traceReturn(copied ? QStringLiteral("1") : QStringLiteral("0"));
     return copied;
 }

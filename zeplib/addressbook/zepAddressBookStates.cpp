@@ -1,12 +1,15 @@
 // The state and province table and the zip test of the address book.
 //
 // Readers turn the state of every address into its postal code with
-// abreviateState. The rows are compared in table order and the first match
-// wins; only the order of the countries matters, as no country repeats a
-// name (the Brazilian Distrito Federal is found as the Mexican row).
+// abreviateState. A name is looked up by its key and the first row of the
+// table with that key wins; only the order of the countries matters, as no
+// country repeats a name (the Brazilian Distrito Federal is found as the
+// Mexican row).
 #include "zepAddressBook.h"
 
 #include "zepUtility.h"
+
+#include <QHash>
 
 const QList<zepAddressBook::StateRow> &zepAddressBook::stateTable()
 {
@@ -153,23 +156,28 @@ QString zepAddressBook::abreviateState(QString state)
 {
     traceEnter(QStringLiteral("abreviateState"), state);
     const QString key = stateKey(state);
-    writeLog(QStringLiteral("Original-ByteArray=%1").arg(QString::fromLatin1(state.toUtf8().toHex())));
-    writeLog(QStringLiteral("Lowercase-ByteArray=%1").arg(QString::fromLatin1(key.toUtf8().toHex())));
-    // The rows' keys are made once: every address read looks its state up.
-    static const QStringList rowKeys = [] {
-        QStringList keys;
-        for (const StateRow &row : stateTable())
-            keys.append(stateKey(QString::fromUtf8(row.name)));
-        return keys;
-    }();
-    for (int i = 0; i < rowKeys.size(); ++i) {
-        if (key == rowKeys.at(i)) {
-            const QString code = QString::fromLatin1(stateTable().at(i).code);
-            traceReturn(QStringLiteral("abreviatedState:%1").arg(code));
-            return code;
-        }
+    // Every address read looks its state up: its lines are made only for
+    // someone who reads them.
+    const bool tracing = traceListened();
+    if (tracing) {
+        writeLog(QStringLiteral("Original-ByteArray=%1").arg(QString::fromLatin1(state.toUtf8().toHex())));
+        writeLog(QStringLiteral("Lowercase-ByteArray=%1").arg(QString::fromLatin1(key.toUtf8().toHex())));
     }
-    traceReturn(QStringLiteral("Original Name:%1").arg(state));
+    // The rows' keys are made once, the first row of a key winning.
+    static const QHash<QString, int> rowOfKey = [] {
+        QHash<QString, int> rows;
+        const QList<StateRow> &table = stateTable();
+        for (int i = int(table.size()) - 1; i >= 0; --i)
+            rows.insert(stateKey(QString::fromUtf8(table.at(i).name)), i);
+        return rows;
+    }();
+    const auto row = rowOfKey.constFind(key);
+    if (row != rowOfKey.constEnd()) {
+        const QString code = QString::fromLatin1(stateTable().at(row.value()).code);
+        traceReturn(tracing ? QStringLiteral("abreviatedState:%1").arg(code) : QString());
+        return code;
+    }
+    traceReturn(tracing ? QStringLiteral("Original Name:%1").arg(state) : QString());
     return state;
 }
 

@@ -78,7 +78,8 @@ QString exceptionLine(const std::exception &e)
     return QStringLiteral("UDS Exception Code:%1 - %2").arg(QStringLiteral("xxxx"), QString::fromLocal8Bit(e.what()));
 }
 
-// One address of an examined entry, with its position and identity.
+// One address of an examined entry, with its position and, where it has
+// one (a placeholder has none), its identity.
 struct StoredAddress
 {
     zepCUdsAddress address;
@@ -86,12 +87,14 @@ struct StoredAddress
     double longitude = 0;
     QString identity;
 
-    StoredAddress(const zepCUdsAddress &a, const QString &name) : address(a)
+    StoredAddress(const zepCUdsAddress &a, const QString &name) : StoredAddress(a, a.GeoPoint(), name) {}
+    // With its point at hand.
+    StoredAddress(const zepCUdsAddress &a, zepCUdsGeoPoint point, const QString &name) : address(a)
     {
-        zepCUdsGeoPoint point = address.GeoPoint();
         latitude = point.Lat();
         longitude = point.Lon();
-        identity = zepAddress::identityOf(name, latitude, longitude);
+        if (hasPosition(latitude, longitude))
+            identity = zepAddress::identityOf(name, latitude, longitude);
     }
     bool matches(const QString &target) const { return hasPosition(latitude, longitude) && identity == target; }
 };
@@ -283,6 +286,8 @@ struct zepAddressBook::UdsBatch
     QHash<Key, QVarLengthArray<int, 1>> byIdentity;
     // A deferred batch's changes run in this open transaction of the store.
     bool holding = false;
+    // The group the batch's inserts go to, once found or made.
+    std::optional<zepCUdsAddressGroup> group;
 
     // A change is on the unit: the open's copy is no longer needed.
     void keep()
@@ -611,6 +616,24 @@ bool zepAddressBook::openUDSDatabase(QString &volumePath, QString &layoutPath, z
     return true;
 }
 
+bool zepAddressBook::settleUDSBook(const QString &volumePath, const QString &layoutPath)
+{
+    if (stillOnUnit(volumePath))
+        return true;
+    // The store's open reads the database, and SQLite rolls a journal no
+    // connection holds back at a first read. Nothing is brought to the
+    // layout here: an open that would write is left to the next change.
+    zepCUdsContext context;
+    if (!openUpToDate(volumePath, layoutPath, context))
+        return false;
+    try {
+        context.Close();
+    } catch (const std::exception &) {
+        return false;
+    }
+    return stillOnUnit(volumePath);
+}
+
 int zepAddressBook::getUDSAddressCount(QString volumePath, QString layoutPath)
 {
     traceEnter(QStringLiteral("getUDSAddressCount"), QStringLiteral("%1,%2").arg(volumePath, layoutPath));
@@ -854,16 +877,20 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
     } batchGuard{m_Batching ? this : nullptr};
 
     // Only a group named exactly so is reused; update and the readers take
-    // more names (isSimpleGroup).
+    // more names (isSimpleGroup). A batch looks for it once.
     zepCUdsAddressGroup group;
-    bool haveGroup = false;
-    zepCUdsCollectionRW<zepCUdsAddressGroup> groups = context.AddressGroups();
-    while (!haveGroup && groups.Next()) {
-        zepCUdsAddressGroup candidate = groups.Current();
-        const QString name = qtext(candidate.Name());
-        if (name == kSimpleGroup || name == kHomeGroup) {
-            group = candidate;
-            haveGroup = true;
+    bool haveGroup = m_Batching && m_UdsBatch->group;
+    if (haveGroup)
+        group = *m_UdsBatch->group;
+    if (!haveGroup) {
+        zepCUdsCollectionRW<zepCUdsAddressGroup> groups = context.AddressGroups();
+        while (!haveGroup && groups.Next()) {
+            zepCUdsAddressGroup candidate = groups.Current();
+            const QString name = qtext(candidate.Name());
+            if (name == kSimpleGroup || name == kHomeGroup) {
+                group = candidate;
+                haveGroup = true;
+            }
         }
     }
     if (!haveGroup) {
@@ -871,6 +898,8 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
         context.Create(group);
         group.Name() = ztext(kSimpleGroup);
     }
+    if (m_Batching)
+        m_UdsBatch->group = group;
 
     zepCUdsGeoPoint entryPoint, placeholderPoint;
     zepCUdsContact contact;
@@ -976,11 +1005,13 @@ bool zepAddressBook::insertUDSAddress(QString volumePath, QString layoutPath, ze
     }
 
     // The record is what the store now holds for the entry just written,
-    // read from it and not found again by a walk of the book.
+    // read from the rows this call wrote and not found again by a walk of
+    // the book (nor by loading them once more through the contact).
     if (hasPosition(record->latitude, record->longitude)) {
         writeLog(QStringLiteral("Found MD5 Match...."));
-        const StoredAddress written[2] = {StoredAddress(contact.HomeAddress(), record->name),
-                                          StoredAddress(contact.BusinessAddress(), record->name)};
+        const StoredAddress entry(entryAddress, entryPoint, record->name);
+        const StoredAddress placeholder(placeholderAddress, placeholderPoint, record->name);
+        const StoredAddress written[2] = {home ? entry : placeholder, home ? placeholder : entry};
         fillFound(*this, written, qtext(contact.Name()), stampOf(contact.Root().TimeStamp()), record,
                   traceListened());
     }

@@ -115,15 +115,13 @@ bool zepMilageReport::readSavedRoute(QString volumePath, QString layoutPath)
 bool zepMilageReport::readSavedRoute(QString logBookPath)
 {
     clear();
-    const QString folder = zepAddressBook::abxWorkFolder();
-    if (folder.isEmpty())
+    const zepAddressBook::WorkCopy copy(zepAddressBook::WorkCopy::LogBook);
+    if (copy.path().isEmpty() || !zepAbxReader::copyLogBook(logBookPath, copy.path()))
         return false;
-    const QString copy = folder + QStringLiteral("/logbook.abx");
-    if (!zepAbxReader::copyLogBook(logBookPath, copy))
-        return false;
+    // Declared after the copy: closed before the copy goes.
     zepAbxReader reader;
     QString error;
-    if (!reader.open(copy, error, false))
+    if (!reader.open(copy.path(), error, false))
         return false;
     writeLog(QStringLiteral("-------[readSavedRoute(%1)]----------").arg(logBookPath));
 

@@ -42,8 +42,9 @@ public:
     // database without rows (all figures zero).
     bool readSavedRoute(QString volumePath, QString layoutPath);
     // Figures from the trips of a device log book (plain or scrambled),
-    // read from a plain copy at <private temp>/pnd/logbook.abx, which
-    // stays there. False when it cannot be copied or opened, or is damaged.
+    // read from a plain copy at <private temp>/pnd/logbook.abx, which goes
+    // when the read ends. False when it cannot be copied or opened, or is
+    // damaged.
     bool readSavedRoute(QString logBookPath);
 
     // The parts of `time` (100 ns ticks since 1601-01-01) in the proleptic

@@ -3,6 +3,7 @@
 
 #include "zepUtility.h"
 #include "WriteLog.h"
+#include "zwTrust.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -30,7 +31,9 @@ zepBase::~zepBase() = default;
 
 bool zepBase::traceEnabled()
 {
-    return QFileInfo::exists(zepUtility::getAppDir() + QStringLiteral("/msg.ini"));
+    // Only a switch no other user can have put there (zwTrust).
+    return zwUsable(QFile::encodeName(zepUtility::getAppDir() + QStringLiteral("/msg.ini")).toStdString())
+           == zwUse::Usable;
 }
 
 bool zepBase::reloadTraceSwitch()

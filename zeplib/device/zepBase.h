@@ -48,9 +48,10 @@ public:
     quint32 lastErrorCode() const { return m_LastErrorCode; }
     int instanceId() const { return m_InstanceId; }
 
-    // The trace switch: whether "msg.ini" is in the program folder now
-    // (tested at each call, nothing cached). reloadTraceSwitch() is the same
-    // test, kept for callers that re-read it after changing the folder.
+    // The trace switch: whether "msg.ini" is in the program folder now and
+    // passes the trust rule (zwTrust; tested at each call, nothing cached).
+    // reloadTraceSwitch() is the same test, kept for callers that re-read it
+    // after changing the folder.
     static bool traceEnabled();
     static bool reloadTraceSwitch();
 

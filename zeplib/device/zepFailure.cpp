@@ -36,6 +36,13 @@ int zepFailure::errorAt(int error, const QString &path)
     return volume.isValid() && volume.bytesAvailable() < kLeastFreeBytes ? ENOSPC : error;
 }
 
+quint32 zepFailure::computerFailureIn(const QString &folder)
+{
+    const QStorageInfo volume(folder);
+    const bool full = volume.isValid() && !volume.isReadOnly() && volume.bytesAvailable() < kLeastFreeBytes;
+    return full ? kComputerFull : kComputerFailed;
+}
+
 QString zepFailure::shortageText(const QString &where, qint64 needed, qint64 free)
 {
     QStringList amounts;

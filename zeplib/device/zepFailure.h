@@ -4,7 +4,8 @@
 //
 // The work reports these codes through zepBase::reportError, so the code
 // the user interface receives names the cause: the unit gone, the unit
-// refusing writes, no room on the unit or on this computer, a damaged file.
+// refusing writes, no room on the unit or on this computer, a file of this
+// computer that could not be used, a damaged file.
 // Where no cause is known the work keeps its own code.
 //
 // A lack of room is told in one text form (shortageText), which
@@ -25,6 +26,7 @@ public:
         kComputerFull = 1266,   // 0x4F2: no room left on this computer
         kDamaged = 1267,        // 0x4F3: a file the work reads is damaged
         kUnsafeEntry = 1268,    // 0x4F4: an archive entry cannot go onto the unit safely
+        kComputerFailed = 1269, // 0x4F5: a file of this computer could not be made, written or read
     };
     enum Where { OnDevice, OnComputer };
 
@@ -39,6 +41,12 @@ public:
     static int errorAt(int error, const QString &path);
     // Less room than this counts as none.
     static constexpr qint64 kLeastFreeBytes = 64 * 1024;
+    // The code of a file of this computer in `folder` that could not be
+    // made, written or read, when no error number tells why: kComputerFull
+    // when the folder's disk is writable and has no room left,
+    // kComputerFailed otherwise (gone, read-only, refused). Asked right at
+    // the failure, as errorAt.
+    static quint32 computerFailureIn(const QString &folder);
 
     // "Not enough space on <where>: <n> bytes needed, <m> bytes free", each
     // amount left out when it is negative (unknown).

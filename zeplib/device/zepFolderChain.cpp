@@ -2,6 +2,7 @@
 #include "zepFolderChain.h"
 
 #include "zepDevicePath.h"
+#include "zepFileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +10,27 @@
 
 #include <cerrno>
 
-zepFolderChain::zepFolderChain(const QString &root, const QString &drive)
+zepFolderChain::zepFolderChain(const QString &root, const QString &drive, Walk walk)
     : m_Root(root)
     , m_Drive(drive)
+    , m_Walk(walk)
 {
+}
+
+QString zepFolderChain::deviceName(const zwFolderHandle &folder, const QString &name)
+{
+    if (folder.entry(zepFileName::encode(name).constData()) != zwFolderHandle::Entry::Missing)
+        return name;
+    std::vector<std::string> entries;
+    if (!folder.list(entries))
+        return name;
+    QString match;
+    for (const std::string &entry : entries) {
+        const QString other = zepFileName::decode(entry);
+        if (other.compare(name, Qt::CaseInsensitive) == 0 && (match.isEmpty() || other < match))
+            match = other;
+    }
+    return match.isEmpty() ? name : match;
 }
 
 bool zepFolderChain::openRoot()
@@ -56,10 +74,11 @@ const zwFolderHandle *zepFolderChain::reach(const QStringList &names, bool creat
     m_Names = names.mid(0, kept);
     for (int depth = kept; depth < names.size(); ++depth) {
         const zwFolderHandle &above = depth == 0 ? m_Held : *m_Chain.back();
-        const QByteArray name = QFile::encodeName(names.at(depth));
+        const bool device = m_Walk == Walk::Device;
+        const QByteArray name = zepFileName::encode(device ? deviceName(above, names.at(depth)) : names.at(depth));
         auto next = std::make_unique<zwFolderHandle>();
         if (!next->openBelow(above, name.constData(), create)
-            && (errno != ELOOP || !followLink(names, depth, *next)))
+            && (device || errno != ELOOP || !followLink(names, depth, *next)))
             return nullptr;
         m_Chain.push_back(std::move(next));
         m_Names.append(names.at(depth));

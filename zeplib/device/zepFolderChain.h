@@ -11,6 +11,10 @@
 // A link met on the way is followed once, where the walk meets it: its
 // real folder must lie inside the root, and is then reached from the root
 // by its real names. A link leading elsewhere (or nowhere) is refused.
+// Walked the device's way, a name missing as given is the entry that
+// equals it without regard to case (FAT's names are case-blind, so a unit
+// copied onto ext4 reads as the unit does), and every link is refused.
+// Names are bytes (zepFileName): one that is no UTF-8 is walked as such.
 //
 // One thread at a time; the handles it gives stay valid until its next
 // reach() or its end.
@@ -27,10 +31,14 @@
 class zepFolderChain
 {
 public:
+    enum class Walk {
+        Exact,  // names as given; a link leading inside the root followed
+        Device, // names case-blind; no link followed (ELOOP)
+    };
     // The root: `root`, links in its own path followed once, here; with a
     // drive, the real root must lie on it. Nothing is opened until the
     // first reach().
-    zepFolderChain(const QString &root, const QString &drive);
+    zepFolderChain(const QString &root, const QString &drive, Walk walk = Walk::Exact);
 
     // The folder `names` (single names, none empty, "." or "..") below the
     // root, the root itself for none; missing folders are made on the way
@@ -38,6 +46,10 @@ public:
     // for a link leading out of the root (or nowhere), EXDEV for a root off
     // the drive, ENOENT for a root that does not exist.
     const zwFolderHandle *reach(const QStringList &names, bool create);
+    // The entry of `folder` that `name` stands for on a device: `name`
+    // when it is there as written, else the first entry in name order that
+    // equals it without regard to case, else `name`.
+    static QString deviceName(const zwFolderHandle &folder, const QString &name);
 
 private:
     bool openRoot();
@@ -46,6 +58,7 @@ private:
 
     QString m_Root;
     QString m_Drive;
+    Walk m_Walk;
     QString m_RealRoot;
     zwFolderHandle m_Held;
     bool m_Tried = false;

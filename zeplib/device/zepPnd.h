@@ -98,8 +98,10 @@ public:
     // "drive|usb instance"); answers whether it is connected.
     bool pndConnect(QString drive);
 
-    // Restore-point document (plain, or enveloped when `encode`) and its
-    // reader; computer-side profiles in <private temp>/pnd, written and
+    // Restore-point document (plain, or enveloped when `encode`; in
+    // Windows-1252, every other character as a character reference, so
+    // every name reads back as it was) and its reader; computer-side
+    // profiles in <private temp>/pnd, written and
     // read in that folder held once (refused when it is not the user's
     // alone, whatever is swapped in at its name meanwhile).
     QString createRestorePoint(bool encode);

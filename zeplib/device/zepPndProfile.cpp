@@ -23,6 +23,7 @@
 #include "zwPrivateFolder.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
+#include "zepXmlEncoding.h"
 #include "zepXmlGuard.h"
 
 #include <QDir>
@@ -112,10 +113,11 @@ QString zepPnd::createRestorePoint(bool encode)
         QXmlStreamWriter xml(&document);
         writeDocument(xml, true);
     }
-    // The document is kept in Windows-1252: characters it cannot hold come
-    // back as the codec's replacement.
-    QTextCodec *codec = QTextCodec::codecForName("Windows-1252");
-    QString text = untilZero(codec->toUnicode(codec->fromUnicode(document)));
+    // The document is kept in Windows-1252: a character it cannot hold
+    // (a Cyrillic, CJK or emoji map name) is a character reference, which
+    // reads back as the character, so every name survives.
+    static const zepXmlEncoding::Choice windows1252 = *zepXmlEncoding::named("windows-1252");
+    QString text = untilZero(zepXmlEncoding::referenced(document, windows1252));
 
     if (encode)
         text = zepKeyContainer().encode(text);
@@ -306,7 +308,7 @@ bool zepPnd::saveProfile()
     // link another user planted there is refused, not written through.
     zwFolderHandle folder;
     if (!holdProfileFolder(folder, true)) {
-        reportError(QStringLiteral("Usb Profile: %1").arg(QStringLiteral("no private temporary folder")), false, 0);
+        reportError(QStringLiteral("Usb Profile: no private temporary folder (%1)").arg(qt_error_string(errno)), false, 0);
         return traceFalse(*this);
     }
     const QByteArray document = createRestorePoint(false).toUtf8();

@@ -3,6 +3,7 @@
 
 #include "zepDevicePath.h"
 #include "zepFailure.h"
+#include "zepFileName.h"
 #include "zepUtility.h"
 
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 namespace {
 constexpr char kMark[] = ".zwpart~";
 constexpr int kAttempts = 100;
+// The longest name most file systems take (NAME_MAX), in bytes.
+constexpr long kNameLimit = 255;
 
 // Removes the leftovers in the folder held; `folder` names it for the list.
 QStringList sweep(const zwFolderHandle &held, const QString &folder)
@@ -23,7 +26,7 @@ QStringList sweep(const zwFolderHandle &held, const QString &folder)
     if (!held.list(names))
         return removed;
     for (const std::string &entry : names) {
-        const QString name = QFile::decodeName(entry.c_str());
+        const QString name = zepFileName::decode(entry);
         if (!zepReplacingFile::isTemporaryName(name))
             continue;
         // A fifo of that name must not hold the sweep up.
@@ -54,13 +57,22 @@ bool zepReplacingFile::isTemporaryName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^.+%1[0-9a-f]{8}$")
                                                 .arg(QRegularExpression::escape(QLatin1String(kMark))));
-    return pattern.match(name).hasMatch();
+    return pattern.match(zepFileName::readable(name)).hasMatch();
 }
 
-QString zepReplacingFile::newTemporaryName(const QString &name)
+QString zepReplacingFile::newTemporaryName(const QString &name, long nameMax)
 {
-    return name + QLatin1String(kMark)
-           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString mark = QLatin1String(kMark)
+                         + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // A name the folder takes must not become one too long for it: then
+    // its start goes before the mark. Never past 255 bytes, so never past
+    // the 255 characters of a FAT name either.
+    const qsizetype limit = qMin<long>(nameMax > 0 ? nameMax : kNameLimit, kNameLimit);
+    const qsizetype room = qMax<qsizetype>(limit - mark.size(), 1);
+    if (zepFileName::encode(name).size() <= room)
+        return name + mark;
+    const QString start = zepFileName::prefix(name, room);
+    return (start.isEmpty() ? name.left(1) : start) + mark;
 }
 
 QStringList zepReplacingFile::removeLeftovers(const QString &drive, const QString &folder)
@@ -164,9 +176,16 @@ bool zepReplacingFile::reachFolder(const QByteArray &entry, int &keepMode)
 bool zepReplacingFile::open(QIODevice::OpenMode extra)
 {
     int keepMode = -1;
-    if (!reachFolder(QFile::encodeName(m_Name), keepMode))
+    if (!reachFolder(zepFileName::encode(m_Name), keepMode))
         return false;
     const zwFolderHandle &in = folder();
+    // Refused before anything is made: the rename would fail once all is
+    // written.
+    const long nameMax = in.nameMax();
+    if (nameMax > 0 && zepFileName::encode(m_Name).size() > nameMax) {
+        closeFolder();
+        return failed(ENAMETOOLONG);
+    }
     if (m_SweepFirst && !(m_Swept && m_Swept->contains(m_FolderKey))) {
         sweep(in, m_FolderKey);
         if (m_Swept)
@@ -174,8 +193,8 @@ bool zepReplacingFile::open(QIODevice::OpenMode extra)
     }
     int createError = 0;
     for (int attempt = 0; attempt < kAttempts && m_Fd < 0; ++attempt) {
-        m_Temporary = newTemporaryName(m_Name);
-        const QByteArray temporary = QFile::encodeName(m_Temporary);
+        m_Temporary = newTemporaryName(m_Name, nameMax);
+        const QByteArray temporary = zepFileName::encode(m_Temporary);
         bool lockedFirst = false;
         m_Fd = in.createLocked(temporary.constData(), 0666, &lockedFirst);
         if (m_Fd < 0) {
@@ -229,7 +248,7 @@ bool zepReplacingFile::commit(bool sync)
         cancel();
         return false;
     }
-    if (!folder().rename(QFile::encodeName(m_Temporary).constData(), QFile::encodeName(m_Name).constData())) {
+    if (!folder().rename(zepFileName::encode(m_Temporary).constData(), zepFileName::encode(m_Name).constData())) {
         const int error = errno;
         cancel();
         return failed(error);
@@ -260,7 +279,7 @@ void zepReplacingFile::cancel()
     if (m_Temporary.isEmpty())
         return;
     m_File.close();
-    folder().remove(QFile::encodeName(m_Temporary).constData());
+    folder().remove(zepFileName::encode(m_Temporary).constData());
     m_Temporary.clear();
     zwFolderHandle::closeFile(m_Fd);
     m_Fd = -1;

@@ -13,7 +13,11 @@
 // The temporary name is "<file>.zwpart~<8 lowercase hex digits>"
 // (isTemporaryName): a mark no user file carries, so a file with it is
 // known as ours whether or not <file> exists, and one without it is never
-// removed. A process killed while writing leaves it behind; the owner of the
+// removed. Where that would be longer than the folder takes (a name of
+// 240 bytes or more), only the start of <file> goes before the mark, so
+// every name the folder takes can be written; a name longer than the
+// folder takes is refused by open() before anything is made. Names are
+// bytes (zepFileName): one that is no UTF-8 is written under its own. A process killed while writing leaves it behind; the owner of the
 // folders written sweeps them (removeLeftovers: the device connection, the
 // next run of an install or restore through sweepFirst). The writer holds a
 // lock on its temporary file until the rename, and a sweep removes only
@@ -59,7 +63,8 @@ public:
 
     // Creates the temporary file, with the target's permissions when the
     // target exists. False when the target is a folder or cannot be
-    // written, or no file can be made beside it.
+    // written, its name is longer than its folder takes (ENAMETOOLONG), or
+    // no file can be made beside it.
     bool open(QIODevice::OpenMode extra = QIODevice::NotOpen);
     // Makes open() first remove the leftovers in the target's folder. With
     // `swept`, a folder already in the set is not listed again and the
@@ -91,8 +96,9 @@ public:
     static bool isTemporaryName(const QString &name);
     // A fresh temporary name for the file `name` (isTemporaryName holds),
     // for a caller that makes such a file itself; it is swept as a leftover
-    // when no one holds it locked.
-    static QString newTemporaryName(const QString &name);
+    // when no one holds it locked. At most `nameMax` bytes (the folder's
+    // NAME_MAX; -1 for the usual 255), and never more than 255.
+    static QString newTemporaryName(const QString &name, long nameMax = -1);
     // Removes, in `folder` only (not below), every plain file with a
     // temporary name that no writer holds. The folder is reached from
     // `drive` without following links and must lie inside it; nothing is

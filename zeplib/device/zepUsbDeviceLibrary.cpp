@@ -2,7 +2,9 @@
 #include "zepUsbDeviceLibrary.h"
 
 #include "zepUtility.h"
+#include "zwTrust.h"
 
+#include <QFile>
 #include <QMutex>
 
 #include <cstring>
@@ -47,6 +49,14 @@ QString zepUsbDeviceLibrary::libraryPath()
 bool zepUsbDeviceLibrary::load()
 {
     unload();
+    m_refused.clear();
+    const std::string path = QFile::encodeName(libraryPath()).toStdString();
+    zwTrustRefusal why;
+    if (!zwTrusted(path, zwTrustKind::File, why) && why.fault != zwTrustFault::Missing) {
+        zwReportUntrusted(why);
+        m_refused = QString::fromStdString(zwTrustText(why));
+        return false;
+    }
     m_library.setFileName(libraryPath());
     if (!m_library.load())
         return false;
@@ -57,7 +67,7 @@ bool zepUsbDeviceLibrary::load()
 
 QString zepUsbDeviceLibrary::errorString() const
 {
-    return m_library.errorString();
+    return m_refused.isEmpty() ? m_library.errorString() : m_refused;
 }
 
 int zepUsbDeviceLibrary::count()

@@ -1,7 +1,10 @@
 // zepUsbDeviceLibrary: one scan through the USB device library.
 //
 // The library is "libplugscout.so" in the program folder (zepUtility::getAppDir),
-// loaded by that file name only, never from a path taken from device data.
+// loaded by that file name only, never from a path taken from device data,
+// and only when it passes the trust rule (zwTrust: the user's or root's,
+// no one else may write it or the folder, a plain file): another user's
+// library would run as this user.
 // An object lives for one scan: construct (takes the process-wide scan lock,
 // so scans on different threads never unload the library under each other),
 // load(), count(), device() for each index, and let it go (unloads, unlocks).
@@ -42,8 +45,9 @@ public:
     static QString libraryPath();
 
     // Loads the library and resolves UDCount and UDDevice. False when it
-    // cannot be loaded (errorString() says why); a library that loads but
-    // lacks an entry point still answers true, and count() then answers 0.
+    // cannot be loaded or is refused (errorString() says why); a library
+    // that loads but lacks an entry point still answers true, and count()
+    // then answers 0.
     bool load();
     QString errorString() const;
 
@@ -64,4 +68,5 @@ private:
     QLibrary m_library;
     UDCountFn m_count = nullptr;
     UDDeviceFn m_device = nullptr;
+    QString m_refused; // why the trust rule refused the library
 };

@@ -1,5 +1,6 @@
 // Edition, program folder, folder walks, key = value parsing, XML layout.
 #include "zepUtility.h"
+#include "zepFileName.h"
 #include "zepXmlGuard.h"
 #include "zwIniSnapshot.h"
 #include "zwProgramDir.h"
@@ -12,10 +13,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 zepUtility::zepUtility()
     : zepBase(nullptr)
@@ -32,8 +37,21 @@ QString zepUtility::getSKU()
 
 QString zepUtility::getAppDir()
 {
-    const QString dir = QString::fromStdString(zwProgramDir());
-    return dir.isEmpty() ? QDir::currentPath() : QDir::cleanPath(QDir(dir).absolutePath());
+    const std::string dir = zwProgramDir();
+    if (dir.empty())
+        return QDir::currentPath();
+    // Asked for at every trace block: an absolute folder's clean form is
+    // worked out once (a relative one follows the current directory).
+    thread_local std::string lastDir;
+    thread_local QString lastClean;
+    if (dir.front() == '/' && dir == lastDir && !lastClean.isEmpty())
+        return lastClean;
+    const QString clean = QDir::cleanPath(QDir(QString::fromStdString(dir)).absolutePath());
+    if (dir.front() == '/') {
+        lastDir = dir;
+        lastClean = clean;
+    }
+    return clean;
 }
 
 QString zepUtility::getAppName()
@@ -218,6 +236,61 @@ QFileInfoList zepUtility::listFilesFiltered(QString path, QStringList patterns)
     QFileInfoList files;
     walk(path, &patterns, WalkMode::List, &files, nullptr, nullptr);
     return files;
+}
+
+bool zepUtility::walkFileNames(const zwFolderHandle &folder, const QStringList &patterns, const FileVisit &each,
+                               QString *unreadable)
+{
+    QList<QRegularExpression> wanted;
+    for (const QString &pattern : patterns)
+        wanted.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                         QRegularExpression::CaseInsensitiveOption));
+    const auto matches = [&wanted](const QString &name) {
+        if (wanted.isEmpty())
+            return true;
+        for (const QRegularExpression &pattern : std::as_const(wanted)) {
+            if (pattern.match(name).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    // Breadth-first as walk(): a folder's own files in name order ignoring
+    // case, then its subfolders in that order.
+    QStringList queue{QString()};
+    for (qsizetype index = 0; index < queue.size(); ++index) {
+        const QString relative = queue.at(index);
+        zwFolderHandle below;
+        std::vector<std::string> entries;
+        if (!below.openBelow(folder, zepFileName::encode(relative).constData(), false) || !below.list(entries)) {
+            if (unreadable)
+                *unreadable = relative;
+            return false;
+        }
+        QStringList names;
+        for (const std::string &entry : entries) {
+            if (!entry.empty() && entry.front() != '.')
+                names.append(zepFileName::decode(entry));
+        }
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            const int folded = a.compare(b, Qt::CaseInsensitive);
+            return folded != 0 ? folded < 0 : a < b;
+        });
+        const QString prefix = relative.isEmpty() ? QString() : relative + QLatin1Char('/');
+        for (const QString &name : std::as_const(names)) {
+            switch (below.entry(zepFileName::encode(name).constData())) {
+            case zwFolderHandle::Entry::Folder:
+                queue.append(prefix + name);
+                break;
+            case zwFolderHandle::Entry::File:
+                if (matches(zepFileName::readable(name)) && !each(below, name, prefix + name))
+                    return false;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 QMap<QString, QString> zepUtility::parseKeyValues(QString text)

@@ -18,6 +18,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <functional>
+
 class zwFolderHandle;
 
 class zepUtility : public zepBase
@@ -53,6 +55,16 @@ public:
     // Files whose name matches one of the wildcard patterns (case ignored);
     // an empty pattern list matches every file.
     QFileInfoList listFilesFiltered(QString path, QStringList patterns);
+    // Walks the files below the folder held as listFilesFiltered() chooses
+    // and orders them, calling `each` with the folder held that holds a
+    // file, the file's name and its path relative to `folder` ("sub/x.dat").
+    // Names are the bytes the folder holds (zepFileName), so a name that is
+    // no UTF-8 is walked too. Links and hidden entries are left out. False
+    // when `each` answers false (the walk stops there) or a folder cannot
+    // be read (errno set, its relative path in `unreadable`).
+    using FileVisit = std::function<bool(const zwFolderHandle &in, const QString &name, const QString &relative)>;
+    static bool walkFileNames(const zwFolderHandle &folder, const QStringList &patterns, const FileVisit &each,
+                              QString *unreadable = nullptr);
     // Keys lower-cased and trimmed, values trimmed; the last line wins.
     QMap<QString, QString> parseKeyValues(QString text);
     // Sixty one-second busy waits with a trace line each. Nothing calls it.
@@ -64,8 +76,10 @@ public:
     static QString stripNonAscii(QString text);
     // This user's private temporary folder: $TMPDIR/Stashwell, else
     // $XDG_RUNTIME_DIR/Stashwell, else $XDG_CACHE_HOME/Stashwell/tmp
-    // (~/.cache when unset). The same name on every run, so partial
-    // downloads can resume. privateTempFolderPath() only names it.
+    // (~/.cache when unset), or the user's own folder beside a name another
+    // user took ("<name>-XXXXXX", zwPrivateTemp). The same folder on every
+    // run, so partial downloads can resume. privateTempFolderPath() only
+    // names it: the folder held now, else the name the rule gives.
     static QString privateTempFolderPath();
     // That folder, held by the process (zwPrivateTemp: made 0700 when
     // missing, checked once on the folder held), as the path through its

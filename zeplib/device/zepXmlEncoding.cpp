@@ -1,7 +1,11 @@
 // The encoding of an outside document; the contract is in zepXmlEncoding.h.
 #include "zepXmlEncoding.h"
 
+#include "zwIconv.h"
+
 #include <QTextCodec>
+
+#include <string>
 
 namespace {
 
@@ -152,50 +156,83 @@ Declared readDeclaration(QStringView text)
     return d;
 }
 
-// The decoder's name for a declared name, with the width it needs; empty
-// for a name no reader takes. Case, "-", "_" and blanks do not count.
-QByteArray canonical(const QString &declared, zepXmlEncoding::Width &width)
+// Every encoding a document may declare, by the names it may go by. The
+// names are compared as canonical() keys them: upper case, without "-",
+// "_" and blanks.
+struct Known
 {
-    using Width = zepXmlEncoding::Width;
+    const char *name; // as decoders, iconv, libxml2 and messages name it
+    zepXmlEncoding::Width width; // Byte; Utf16Le and Utf32Le stand for either order
+    bool multiByte;              // see Choice::multiByte
+    const char *keys;            // the keyed names, separated by blanks
+};
+using W = zepXmlEncoding::Width;
+const Known kEncodings[] = {
+    {"UTF-8", W::Byte, false, "UTF8"},
+    {"US-ASCII", W::Byte, false, "USASCII ASCII"},
+    {"ISO-8859-1", W::Byte, false, "ISO88591 LATIN1 L1"},
+    {"ISO-8859-2", W::Byte, false, "ISO88592 LATIN2 L2"},
+    {"ISO-8859-3", W::Byte, false, "ISO88593 LATIN3 L3"},
+    {"ISO-8859-4", W::Byte, false, "ISO88594 LATIN4 L4"},
+    {"ISO-8859-5", W::Byte, false, "ISO88595 CYRILLIC"},
+    {"ISO-8859-6", W::Byte, false, "ISO88596 ARABIC"},
+    {"ISO-8859-7", W::Byte, false, "ISO88597 GREEK"},
+    {"ISO-8859-8", W::Byte, false, "ISO88598 HEBREW"},
+    {"ISO-8859-9", W::Byte, false, "ISO88599 LATIN5 L5"},
+    {"ISO-8859-10", W::Byte, false, "ISO885910 LATIN6 L6"},
+    {"ISO-8859-11", W::Byte, false, "ISO885911"},
+    // ISO-8859-12 was never made.
+    {"ISO-8859-13", W::Byte, false, "ISO885913 LATIN7 L7"},
+    {"ISO-8859-14", W::Byte, false, "ISO885914 LATIN8 L8"},
+    {"ISO-8859-15", W::Byte, false, "ISO885915 LATIN9 L9"},
+    {"ISO-8859-16", W::Byte, false, "ISO885916 LATIN10 L10"},
+    {"windows-874", W::Byte, false, "WINDOWS874 CP874"},
+    {"windows-1250", W::Byte, false, "WINDOWS1250 CP1250"},
+    {"windows-1251", W::Byte, false, "WINDOWS1251 CP1251"},
+    {"windows-1252", W::Byte, false, "WINDOWS1252 CP1252"},
+    {"windows-1253", W::Byte, false, "WINDOWS1253 CP1253"},
+    {"windows-1254", W::Byte, false, "WINDOWS1254 CP1254"},
+    {"windows-1255", W::Byte, false, "WINDOWS1255 CP1255"},
+    {"windows-1256", W::Byte, false, "WINDOWS1256 CP1256"},
+    {"windows-1257", W::Byte, false, "WINDOWS1257 CP1257"},
+    {"windows-1258", W::Byte, false, "WINDOWS1258 CP1258"},
+    {"TIS-620", W::Byte, false, "TIS620"},
+    {"KOI8-R", W::Byte, false, "KOI8R"},
+    {"KOI8-U", W::Byte, false, "KOI8U"},
+    {"IBM866", W::Byte, false, "IBM866 CP866"},
+    {"IBM850", W::Byte, false, "IBM850 CP850"},
+    {"EUC-JP", W::Byte, false, "EUCJP"},
+    {"EUC-KR", W::Byte, false, "EUCKR"},
+    {"GB2312", W::Byte, false, "GB2312 EUCCN"},
+    {"Shift_JIS", W::Byte, true, "SHIFTJIS SJIS MSKANJI CSSHIFTJIS"},
+    {"windows-31j", W::Byte, true, "WINDOWS31J CP932 MS932"},
+    {"GBK", W::Byte, true, "GBK CP936"},
+    {"GB18030", W::Byte, true, "GB18030"},
+    {"Big5", W::Byte, true, "BIG5 CSBIG5"},
+    {"Big5-HKSCS", W::Byte, true, "BIG5HKSCS"},
+    {"CP949", W::Byte, true, "CP949 UHC"},
+    {"ISO-2022-JP", W::Byte, true, "ISO2022JP CSISO2022JP"},
+    {"UTF-16", W::Utf16Le, false, "UTF16 UTF16LE UTF16BE"},
+    {"UTF-32", W::Utf32Le, false, "UTF32 UTF32LE UTF32BE"},
+};
+
+// The row of a declared name; none for a name no reader takes.
+const Known *canonical(const QString &declared)
+{
     QByteArray key;
     for (const QChar c : declared) {
         if (c != u'-' && c != u'_' && c != u' ')
             key += char(c.toUpper().unicode() < 0x80 ? c.toUpper().unicode() : '?');
     }
-    width = Width::Byte;
-    if (key == "UTF8")
-        return "UTF-8";
-    if (key == "USASCII" || key == "ASCII")
-        return "US-ASCII";
-    if (key == "LATIN1")
-        return "ISO-8859-1";
-    const auto number = [&key](const char *prefix, int low, int high) {
-        if (!key.startsWith(prefix))
-            return -1;
-        bool ok = false;
-        const int n = key.mid(qsizetype(qstrlen(prefix))).toInt(&ok);
-        return ok && n >= low && n <= high ? n : -1;
-    };
-    // ISO-8859-12 was never made.
-    if (const int n = number("ISO8859", 1, 16); n > 0 && n != 12)
-        return "ISO-8859-" + QByteArray::number(n);
-    if (const int n = number("WINDOWS", 1250, 1258); n > 0)
-        return "windows-" + QByteArray::number(n);
-    if (const int n = number("CP", 1250, 1258); n > 0)
-        return "windows-" + QByteArray::number(n);
-    if (key == "SHIFTJIS" || key == "SJIS" || key == "MSKANJI" || key == "CSSHIFTJIS")
-        return "Shift_JIS";
-    if (key == "GB18030")
-        return "GB18030";
-    if (key == "UTF16" || key == "UTF16LE" || key == "UTF16BE") {
-        width = Width::Utf16Le;
-        return "UTF-16";
+    if (key.isEmpty())
+        return nullptr;
+    for (const Known &known : kEncodings) {
+        for (const QByteArray &name : QByteArray(known.keys).split(' ')) {
+            if (name == key)
+                return &known;
+        }
     }
-    if (key == "UTF32" || key == "UTF32LE" || key == "UTF32BE") {
-        width = Width::Utf32Le;
-        return "UTF-32";
-    }
-    return QByteArray();
+    return nullptr;
 }
 
 } // namespace
@@ -231,23 +268,24 @@ std::optional<zepXmlEncoding::Choice> zepXmlEncoding::choose(QByteArrayView head
     if (!declared.closed || declared.start < 0)
         return choice;
     choice.declared = markup.mid(declared.start, declared.end - declared.start);
-    Width width = Width::Byte;
-    const QByteArray name = canonical(choice.declared, width);
-    if (name.isEmpty()) {
+    const Known *known = canonical(choice.declared);
+    if (!known) {
         choice.verdict = Verdict::Refused;
         return choice;
     }
     const bool wide16 = choice.width == Width::Utf16Le || choice.width == Width::Utf16Be;
     const bool wide32 = choice.width == Width::Utf32Le || choice.width == Width::Utf32Be;
-    const bool fits = width == Width::Byte ? choice.width == Width::Byte : width == Width::Utf16Le ? wide16 : wide32;
+    const bool fits = known->width == Width::Byte      ? choice.width == Width::Byte
+                      : known->width == Width::Utf16Le ? wide16
+                                                       : wide32;
     if (!fits) {
         choice.verdict = Verdict::Mismatch;
         return choice;
     }
     // The bytes tell the byte order of the wide ones.
-    if (width == Width::Byte) {
-        choice.name = name;
-        choice.multiByte = name == "Shift_JIS" || name == "GB18030";
+    if (known->width == Width::Byte) {
+        choice.name = known->name;
+        choice.multiByte = known->multiByte;
     }
     return choice;
 }
@@ -293,36 +331,59 @@ std::optional<zepXmlEncoding::Choice> zepXmlEncoding::named(const QByteArray &na
 
 namespace {
 
-// The codec of a taken choice: Qt's own for the Unicode forms and Latin-1.
-QTextCodec *codecOf(const zepXmlEncoding::Choice &choice)
+// The Unicode forms, which Qt converts itself and which hold every
+// character; the platform converts the others.
+bool isUnicode(const QByteArray &name)
 {
-    return QTextCodec::codecForName(choice.name);
+    return name == "UTF-8" || name.startsWith("UTF-16") || name.startsWith("UTF-32");
 }
 
-bool isNative(const QByteArray &name)
+QTextCodec *unicodeCodec(const zepXmlEncoding::Choice &choice)
 {
-    return name == "UTF-8" || name == "ISO-8859-1" || name.startsWith("UTF-16") || name.startsWith("UTF-32");
+    return isUnicode(choice.name) ? QTextCodec::codecForName(choice.name) : nullptr;
 }
 
-const QChar kReplacement(0xFFFD);
+// The code point whose UTF-8 form starts at `at` (whole: the text came
+// from a QString), and its length there.
+char32_t codePointAt(const QByteArray &utf8, qsizetype at, int &length)
+{
+    const uchar lead = uchar(utf8.at(at));
+    length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const QList<uint> code = QString::fromUtf8(utf8.constData() + at, length).toUcs4();
+    return code.isEmpty() ? char32_t(0xFFFD) : char32_t(code.first());
+}
+
+QString characterText(char32_t code)
+{
+    return QString::fromUcs4(&code, 1);
+}
+
+// The first lone surrogate of `text`, or -1.
+qsizetype loneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
 
 } // namespace
 
 zepXmlEncoding::Decoder::Decoder(const Choice &choice)
-    : m_Codec(codecOf(choice))
-    , m_Native(isNative(choice.name))
-    , m_MultiByte(choice.multiByte)
-    , m_Utf32(choice.name.startsWith("UTF-32"))
+    : m_Utf32(choice.name.startsWith("UTF-32"))
     , m_Little(choice.name.endsWith("LE"))
 {
-    if (!m_Codec) {
-        m_Failed = true;
+    if (QTextCodec *codec = unicodeCodec(choice)) {
+        // A mark after the one the caller dropped is a character of the text.
+        m_Decoder = std::make_unique<QTextDecoder>(codec, QTextCodec::IgnoreHeader);
         return;
     }
-    // A mark after the one the caller dropped is a character of the text.
-    m_Decoder = std::make_unique<QTextDecoder>(m_Codec, QTextCodec::IgnoreHeader);
-    if (!m_Native && m_Codec->canEncode(kReplacement))
-        m_Replacement = m_Codec->fromUnicode(QString(kReplacement));
+    m_Iconv = std::make_unique<zwIconv>("UTF-8", choice.name.constData());
+    m_Failed = !m_Iconv->isOpen();
 }
 
 zepXmlEncoding::Decoder::~Decoder() = default;
@@ -331,14 +392,18 @@ QString zepXmlEncoding::Decoder::decode(QByteArrayView bytes, bool last)
 {
     if (m_Failed)
         return QString();
-    QString text = m_Decoder->toUnicode(bytes.data(), int(bytes.size()));
-    if (last && m_MultiByte) {
-        // The codec keeps a character the end cut and never says so: a line
-        // end after it makes it come out, as damage.
-        text += m_Decoder->toUnicode("\n", 1);
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
+    if (m_Iconv) {
+        // The platform's bytes are whole characters, in UTF-8; a character
+        // a block cut waits for the next.
+        m_Pending += bytes.toByteArray();
+        std::string out;
+        std::size_t used = 0;
+        const zwIconv::Result result = m_Iconv->convert(m_Pending.constData(), size_t(m_Pending.size()), out, used);
+        m_Pending.remove(0, qsizetype(used));
+        m_Failed = result == zwIconv::Result::Invalid || (last && !m_Pending.isEmpty());
+        return m_Failed ? QString() : QString::fromUtf8(out.data(), qsizetype(out.size()));
     }
+    QString text = m_Decoder->toUnicode(bytes.data(), int(bytes.size()));
     if (m_Utf32) {
         // No unit past U+10FFFF, none a surrogate: Qt's decoder makes
         // characters of those too.
@@ -361,21 +426,7 @@ QString zepXmlEncoding::Decoder::decode(QByteArrayView bytes, bool last)
             m_Failed = c.isLowSurrogate();
         m_High = !m_Failed && !m_High && c.isHighSurrogate();
     }
-    m_Failed = m_Failed || (last && m_High);
-    if (m_Native) {
-        m_Failed = m_Failed || m_Decoder->hasFailure() || (last && m_Decoder->needsMoreData());
-    } else {
-        // Bytes it cannot decode come out as U+FFFD; so does the encoding's
-        // own form of that character, which is text.
-        if (!m_Replacement.isEmpty()) {
-            const QByteArray seen = m_Tail + bytes.toByteArray();
-            for (qsizetype at = seen.indexOf(m_Replacement); at >= 0; at = seen.indexOf(m_Replacement, at + 1))
-                ++m_Replacements;
-            m_Tail = seen.right(m_Replacement.size() - 1);
-        }
-        m_Replacements -= text.count(kReplacement);
-        m_Failed = m_Failed || m_Replacements < 0;
-    }
+    m_Failed = m_Failed || (last && m_High) || m_Decoder->hasFailure() || (last && m_Decoder->needsMoreData());
     return m_Failed ? QString() : text;
 }
 
@@ -388,31 +439,84 @@ bool zepXmlEncoding::decode(QByteArrayView bytes, const Choice &choice, QString 
     return !decoder.failed();
 }
 
-bool zepXmlEncoding::encode(QStringView text, const Choice &choice, QByteArray &bytes, QString *missing)
+bool zepXmlEncoding::encode(QStringView text, const Choice &choice, QByteArray &bytes, QString *missing,
+                            Unheld unheld)
 {
     bytes.clear();
-    QTextCodec *codec = codecOf(choice);
-    if (!codec)
+    const auto fail = [&](const QString &character) {
+        bytes.clear();
+        if (missing)
+            *missing = character;
         return false;
-    // No mark of the codec's own: the document's, when it had one.
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    if (choice.byteOrderMark > 0) {
-        const QChar mark(0xFEFF);
-        bytes = codec->fromUnicode(&mark, 1, &state);
-    }
-    bytes += codec->fromUnicode(text.data(), int(text.size()), &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
-        return true;
-    bytes.clear();
-    if (missing) {
-        missing->clear();
-        for (qsizetype i = 0; i < text.size() && missing->isEmpty(); ++i) {
-            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString character = text.mid(i, length).toString();
-            if (!codec->canEncode(character))
-                *missing = character;
-            i += length - 1;
+    };
+    // No encoding holds half a character.
+    if (const qsizetype lone = loneSurrogate(text); lone >= 0)
+        return fail(text.mid(lone, 1).toString());
+
+    if (QTextCodec *codec = unicodeCodec(choice)) {
+        // No mark of the codec's own: the document's, when it had one.
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        if (choice.byteOrderMark > 0) {
+            const QChar mark(0xFEFF);
+            bytes = codec->fromUnicode(&mark, 1, &state);
         }
+        bytes += codec->fromUnicode(text.data(), int(text.size()), &state);
+        return true;
     }
-    return false;
+    zwIconv converter(choice.name.constData(), "UTF-8");
+    if (!converter.isOpen())
+        return fail(QString());
+    // A byte encoding's mark is the one a document in bytes can have: the
+    // UTF-8 one, kept as its bytes whatever the declaration chose.
+    std::string out = choice.byteOrderMark > 0 ? std::string("\xEF\xBB\xBF") : std::string();
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype at = 0;
+    while (at < utf8.size()) {
+        std::size_t used = 0;
+        const zwIconv::Result result =
+            converter.convert(utf8.constData() + at, size_t(utf8.size() - at), out, used);
+        at += qsizetype(used);
+        if (result == zwIconv::Result::Done)
+            break;
+        int length = 1;
+        const char32_t code = codePointAt(utf8, at, length);
+        if (unheld == Unheld::Fail)
+            return fail(characterText(code));
+        // In the text's current shift state, as any ASCII of it.
+        const QByteArray reference = "&#x" + QByteArray::number(quint32(code), 16).toUpper() + ';';
+        std::size_t taken = 0;
+        if (converter.convert(reference.constData(), size_t(reference.size()), out, taken) != zwIconv::Result::Done)
+            return fail(characterText(code));
+        at += length;
+    }
+    converter.finish(out);
+    bytes = QByteArray(out.data(), qsizetype(out.size()));
+    return true;
+}
+
+QString zepXmlEncoding::referenced(QStringView text, const Choice &choice)
+{
+    QByteArray bytes;
+    QString back;
+    Choice plain = choice;
+    plain.byteOrderMark = 0;
+    if (!encode(text, plain, bytes, nullptr, Unheld::Reference) || !decode(bytes, plain, back))
+        return text.toString();
+    return back;
+}
+
+qsizetype zepXmlEncoding::nonXmlCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF)
+                             || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            return i;
+    }
+    return -1;
 }

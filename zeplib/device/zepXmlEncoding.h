@@ -2,20 +2,29 @@
 // read, decided once from its first bytes (a byte-order mark, the form of
 // its first "<", its XML declaration), so that the XML guard (zepXmlGuard)
 // checks the very characters its parser is then made to read; and the one
-// decoder and encoder every reader and writer of such a document uses
-// (Core5Compat's QTextCodec), so that a file written back reads as it was.
+// decoder and encoder every reader and writer of such a document uses, so
+// that a file written back reads as it was.
 //
-// Taken are the encodings whose markup characters are the ASCII bytes
-// themselves: UTF-8 (the default), US-ASCII, ISO-8859-1 to -16 and
-// windows-1250 to -1258, which the guard checks byte by byte; Shift_JIS and
-// GB18030, whose later bytes of a character may look like ASCII, so the
-// guard checks their decoded characters; and UTF-16 and UTF-32 in either
-// byte order, which it checks unit by unit. Any other encoding a
-// declaration names (EBCDIC, UTF-7, ...) is refused with its name, and so
-// is one whose width is not that of the bytes (a UTF-16 document declaring
-// ISO-8859-1). Within one width the declaration chooses (a UTF-8
-// byte-order mark before a windows-1252 declaration gives windows-1252, as
-// parsers always read it).
+// Taken are the encodings of one table (kEncodings in the source), each by
+// the names a declaration may give it: UTF-8 (the default) and US-ASCII;
+// ISO-8859-1 to -16, windows-874 and windows-1250 to -1258, TIS-620,
+// KOI8-R, KOI8-U, IBM866 and IBM850, whose markup characters are the ASCII
+// bytes themselves, so the guard checks them byte by byte (and so do
+// EUC-JP, EUC-KR and GB2312, whose every byte of a character past ASCII is
+// past ASCII too); Shift_JIS, windows-31j, GBK, GB18030, Big5,
+// Big5-HKSCS, CP949 and ISO-2022-JP, whose later bytes of a character (or
+// shift state) may look like ASCII, so the guard checks their decoded
+// characters; and UTF-16 and UTF-32 in either byte order, which it checks
+// unit by unit. Any other encoding a declaration names (EBCDIC, UTF-7, ...)
+// is refused with its name, and so is one whose width is not that of the
+// bytes (a UTF-16 document declaring ISO-8859-1). Within one width the
+// declaration chooses (a UTF-8 byte-order mark before a windows-1252
+// declaration gives windows-1252, as libxml2 reads it; a rewrite keeps the
+// mark's bytes).
+//
+// The Unicode forms are converted by Qt; every other one by the platform's
+// iconv (zwIconv), through which libxml2 and the iconv program read the
+// same bytes, so a document reads here as they read it.
 //
 // choose() never answers for a start that more bytes could change: a
 // prefix of a document gets no answer, or the answer the whole one gets.
@@ -32,8 +41,8 @@
 #include <memory>
 #include <optional>
 
-class QTextCodec;
 class QTextDecoder;
+class zwIconv;
 
 class zepXmlEncoding
 {
@@ -48,8 +57,9 @@ public:
     {
         Verdict verdict = Verdict::Taken;
         Width width = Width::Byte;
-        // The name decoders know it by: "UTF-8", "US-ASCII", "ISO-8859-1",
-        // "windows-1252", "UTF-16LE", "UTF-32BE", ...
+        // The name decoders, iconv and libxml2 know it by: "UTF-8",
+        // "US-ASCII", "ISO-8859-1", "windows-1252", "KOI8-R", "UTF-16LE",
+        // "UTF-32BE", ...
         QByteArray name = "UTF-8";
         // The declaration's name as written ("EBCDIC" for bytes in that
         // form); empty without a declaration.
@@ -57,7 +67,8 @@ public:
         // Bytes of the byte-order mark, which the parser is not given.
         int byteOrderMark = 0;
         // Width Byte, but a character's later bytes may be ASCII ones
-        // (Shift_JIS, GB18030): only decoded characters can be checked.
+        // (Shift_JIS, Big5, a shift state of ISO-2022-JP): only decoded
+        // characters can be checked.
         bool multiByte = false;
     };
 
@@ -107,19 +118,13 @@ public:
         bool failed() const { return m_Failed; }
 
     private:
-        QTextCodec *m_Codec = nullptr;
+        // The Unicode forms: Qt's own decoder, which counts what it cannot
+        // decode.
         std::unique_ptr<QTextDecoder> m_Decoder;
-        // The form of U+FFFD in the encoding, where it has one: such bytes
-        // are text, any other U+FFFD the decoder gives is damage.
-        QByteArray m_Replacement;
-        // Its count in the bytes so far, and the last bytes of the block
-        // before (a form a block cut).
-        qsizetype m_Replacements = 0;
-        QByteArray m_Tail;
-        // Qt's own codecs (UTF-8, -16, -32, Latin-1) count what they cannot
-        // decode; the others give U+FFFD for it.
-        bool m_Native = false;
-        bool m_MultiByte = false;
+        // Every other encoding: the platform's, and the bytes of a
+        // character the block before cut.
+        std::unique_ptr<zwIconv> m_Iconv;
+        QByteArray m_Pending;
         // Qt's UTF-32 decoder takes any unit: each is checked to be a code
         // point; the bytes of one a block cut wait here.
         bool m_Utf32 = false;
@@ -132,8 +137,28 @@ public:
     // The whole of `bytes` (the mark included, which is dropped) decoded
     // in `choice`; false for bytes it cannot carry.
     static bool decode(QByteArrayView bytes, const Choice &choice, QString &text);
+    // What encode() does with a character the encoding cannot hold.
+    enum class Unheld {
+        Fail,      // the whole text fails
+        Reference, // written as a character reference ("&#x1F600;"), which
+                   // every XML reader reads as the character itself; for
+                   // text where markup takes one (element and attribute
+                   // values)
+    };
     // `text` in the encoding of `choice`, with its byte-order mark when the
-    // document had one. False, with the first character it cannot hold in
-    // `missing`, when the encoding cannot hold every character.
-    static bool encode(QStringView text, const Choice &choice, QByteArray &bytes, QString *missing = nullptr);
+    // document had one (the bytes it had: a UTF-8 mark before another byte
+    // encoding stays a UTF-8 mark). False, with the first character it
+    // cannot hold in `missing`, when the encoding cannot hold a character
+    // and `unheld` is Fail, or the text holds a lone surrogate (no encoding
+    // holds one).
+    static bool encode(QStringView text, const Choice &choice, QByteArray &bytes, QString *missing = nullptr,
+                       Unheld unheld = Unheld::Fail);
+    // `text` with every character the encoding of `choice` cannot hold
+    // written as a character reference: a document text that stays as it
+    // reads once put into that encoding.
+    static QString referenced(QStringView text, const Choice &choice);
+    // The position of the first character of `text` an XML document cannot
+    // carry at all, not even as a reference (control characters but tab and
+    // line ends, U+FFFE, U+FFFF, lone surrogates); -1 when there is none.
+    static qsizetype nonXmlCharacter(QStringView text);
 };

@@ -171,9 +171,9 @@ void zepLib2::reportError(QString text)
 
 void zepLib2::writeLogFile(QString text)
 {
-    const QString dir = zepUtility::getAppDir();
-    if (!QFileInfo::exists(dir + QStringLiteral("/msg.ini")))
+    if (!zepBase::traceEnabled())
         return;
+    const QString dir = zepUtility::getAppDir();
     // The user's alone, as the program log: never through a link, never
     // another user's file.
     zwOwnFileFault fault = zwOwnFileFault::None;

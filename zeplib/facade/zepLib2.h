@@ -37,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 #include "zepAddressRecord.h"
@@ -96,7 +97,9 @@ public:
     // library's order (clears the device object first).
     QStringList findUnit();
     // Connects the device object to the unit on `drive` ("drive" or
-    // "drive|usb instance"); result traced as 1 or 0.
+    // "drive|usb instance"); result traced as 1 or 0. What a killed write
+    // left on the unit goes: temporary files, and the journal of a commit
+    // of its database, rolled back (settleUnitBook).
     bool pndConnect(QString drive);
     // Empties the device object; `drive` is only traced.
     void pndDisconnect(QString drive);
@@ -192,6 +195,12 @@ public:
     // the unit: none of them counts. True outside a batch.
     bool flushAddressBookBatch(bool queued);
     bool commitAddressBookBatch();
+    // The zepFailure code of the cause of the last address-book read,
+    // change, flush or commit of this instance when it failed on this
+    // computer (the work copy of an .abx book in the private temporary
+    // folder: kComputerFull, kComputerFailed); 0 when it went through or
+    // failed on the unit. Read by the thread that made the call, or after it.
+    quint32 addressBookComputerFailure() const { return m_BookComputerFailure; }
 
     // ===================================================== web services
     // Web-service operations and reachability probes: declared here, built
@@ -332,6 +341,10 @@ private:
     // The opened key's values; false (thread not started) when the
     // envelope does not open.
     bool openKeyValues(const QString &key, QHash<QString, QString> &values);
+    // After a connection: a commit of the unit's database that a kill or a
+    // pull cut short (its journal left beside it) is rolled back now, so
+    // that what reads or copies the unit's files meets the book whole.
+    void settleUnitBook();
     // The common part of insert, update and delete: connected test, kind,
     // the address book's call, traces.
     enum class BookChange { Insert, Update, Delete };
@@ -339,10 +352,14 @@ private:
     void quietUnlessTraced(zepBase &book);
     // The book of the open batch; null outside one.
     zepAddressBook *m_BatchBook = nullptr;
+    std::atomic<quint32> m_BookComputerFailure{0};
     // The kind and files of the unit's book for a read or change: found
     // once for a batch (it holds the unit's book for its length), anew for
     // every call outside one (determineAddressBookName always looks anew).
     int bookFiles(QString &path, QString *layout);
+    // The unit's drive into book; a batch's book keeps the one it has once
+    // its files are found.
+    void setBookDrive(zepAddressBook &book);
     struct BatchFiles
     {
         int kind = 0;

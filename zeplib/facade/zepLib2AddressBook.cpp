@@ -49,6 +49,13 @@ void zepLib2::quietUnlessTraced(zepBase &book)
     book.setTraceGate([wanted]() { return wanted; });
 }
 
+void zepLib2::setBookDrive(zepAddressBook &book)
+{
+    // A batch's book keeps the drive its files were found on.
+    if (!m_BatchBook || m_BatchFiles.kind == 0)
+        book.setDrive(m_Pnd->getUnitDrive());
+}
+
 int zepLib2::bookFiles(QString &path, QString *layout)
 {
     // Each lookup resolves the names on the unit without regard to case, a
@@ -106,6 +113,7 @@ bool zepLib2::addressBookAvailable()
 bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
 {
     traceEnter(QStringLiteral("readAddressBook"), QString());
+    m_BookComputerFailure = 0;
     // The readers fill a list of their own (the database reader empties the
     // list it is given), so the caller's records are only ever appended to.
     QList<zepAddressRecord *> found;
@@ -116,7 +124,7 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
         }
         zepAddressBook own;
         zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
-        book.setDrive(m_Pnd->getUnitDrive());
+        setBookDrive(book);
         QString path;
         QString layout;
         const int kind = bookFiles(path, &layout);
@@ -133,6 +141,8 @@ bool zepLib2::readAddressBook(QList<zepAddressRecord *> &records)
         }
         records += found;
         found.clear();
+        if (!ok)
+            m_BookComputerFailure = book.computerFailure();
         traceReturn(QString::number(int(ok)));
         return ok;
     } catch (...) {
@@ -158,6 +168,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
     const auto &t = texts[int(change)];
     const QString name = QString::fromLatin1(t.name);
     traceEnter(name, QString());
+    m_BookComputerFailure = 0;
     try {
         if (!m_Pnd->isConnected()) {
             reportError(QStringLiteral("PND is not connected!"));
@@ -165,7 +176,7 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
         }
         zepAddressBook own;
         zepAddressBook &book = m_BatchBook ? *m_BatchBook : own;
-        book.setDrive(m_Pnd->getUnitDrive());
+        setBookDrive(book);
         QString path;
         QString layout;
         const int kind = bookFiles(path, &layout);
@@ -206,6 +217,8 @@ bool zepLib2::changeAddressBook(BookChange change, zepAddressRecord *record)
                 break;
             }
         }
+        if (!ok)
+            m_BookComputerFailure = book.computerFailure();
         traceReturn(QString::number(int(ok)));
         return ok;
     } catch (...) {
@@ -218,6 +231,8 @@ void zepLib2::beginAddressBookBatch(bool queued)
 {
     traceEnter(QStringLiteral("beginAddressBookBatch"), QString::number(int(queued)));
     if (!m_BatchBook) {
+        // A run starts: what a killed one left in the work folder goes.
+        zepAddressBook::removeWorkCopies();
         m_BatchBook = new zepAddressBook;
         m_BatchBook->beginBatch(queued);
         m_BatchFiles = BatchFiles();
@@ -228,6 +243,7 @@ void zepLib2::beginAddressBookBatch(bool queued)
 bool zepLib2::flushAddressBookBatch(bool queued)
 {
     traceEnter(QStringLiteral("flushAddressBookBatch"), QString::number(int(queued)));
+    m_BookComputerFailure = 0;
     if (!m_BatchBook) {
         traceReturn(QStringLiteral("1"));
         return true;
@@ -239,6 +255,8 @@ bool zepLib2::flushAddressBookBatch(bool queued)
         quietUnlessTraced(book);
         const QMetaObject::Connection logLink = connect(&book, &zepBase::log, m_Tracer, &zepBase::onLog);
         ok = book.flushBatch();
+        if (!ok)
+            m_BookComputerFailure = book.computerFailure();
         book.beginBatch(queued);
         disconnect(logLink);
         if (!ok)
@@ -254,6 +272,7 @@ bool zepLib2::flushAddressBookBatch(bool queued)
 bool zepLib2::commitAddressBookBatch()
 {
     traceEnter(QStringLiteral("commitAddressBookBatch"), QString());
+    m_BookComputerFailure = 0;
     if (!m_BatchBook) {
         traceReturn(QStringLiteral("1"));
         return true;
@@ -267,8 +286,10 @@ bool zepLib2::commitAddressBookBatch()
         const QMetaObject::Connection logLink = connect(book.get(), &zepBase::log, m_Tracer, &zepBase::onLog);
         ok = book->commitBatch();
         disconnect(logLink);
-        if (!ok)
+        if (!ok) {
+            m_BookComputerFailure = book->computerFailure();
             reportError(QStringLiteral("commitAddressBookBatch() - %1").arg(book->lastError()));
+        }
     } catch (...) {
         reportError(QStringLiteral("commitAddressBookBatch().Exception : %1").arg(exceptionText()));
         return traceFalse(*this);
@@ -296,8 +317,7 @@ quint64 zepLib2::getAddressBookTimestamp()
 {
     traceEnter(QStringLiteral("getAddressBookTimestamp"), QString());
     try {
-        zepAddressBook book;
-        const quint64 stamp = book.getTimestamp();
+        const quint64 stamp = zepAddressBook::getTimestamp();
         traceReturn(QString::number(stamp));
         return stamp;
     } catch (...) {

@@ -1,7 +1,9 @@
 // Device operations of the facade: thin layers over the device object
-// m_Pnd that trace, catch every failure and answer empty, 0 or false.
+// m_Pnd that trace, catch every failure and answer empty, 0 or false; a
+// connection also settles what a killed write left of the unit's book.
 #include "zepLib2.h"
 
+#include "zepAddressBook.h"
 #include "zepPnd.h"
 #include "zepTraceFalse.h"
 
@@ -26,12 +28,26 @@ bool zepLib2::pndConnect(QString drive)
     traceEnter(QStringLiteral("pndConnect"), drive);
     try {
         const bool connected = m_Pnd->pndConnect(drive);
+        if (connected)
+            settleUnitBook();
         traceReturn(QString::number(int(connected)));
         return connected;
     } catch (...) {
         reportError(QStringLiteral("pndConnect().Exception : %1").arg(exceptionText()));
         return traceFalse(*this);
     }
+}
+
+void zepLib2::settleUnitBook()
+{
+    QString volume;
+    QString layout;
+    if (zepPnd::addressBookFiles(m_Pnd->getUnitDrive(), &volume, &layout) != 1 || zepAddressBook::stillOnUnit(volume))
+        return;
+    zepAddressBook book;
+    writeLog(book.settleUDSBook(volume, layout)
+                 ? QStringLiteral("Rolled back the unfinished commit of %1").arg(volume)
+                 : QStringLiteral("The unfinished commit of %1 stays until the next change").arg(volume));
 }
 
 void zepLib2::pndDisconnect(QString drive)

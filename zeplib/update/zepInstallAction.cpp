@@ -10,6 +10,7 @@
 #include "zepSpaceCheck.h"
 #include "zepUtility.h"
 #include "zwCopyRange.h"
+#include "zwTrust.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,9 +150,9 @@ bool zepInstallAction::refuse()
 void zepInstallAction::writeInstallLog(QString text)
 {
     m_LogLines.append(text);
-    const QString dir = zepUtility::getAppDir();
-    if (!QFileInfo::exists(dir + QStringLiteral("/msg.ini")))
+    if (!traceEnabled())
         return;
+    const QString dir = zepUtility::getAppDir();
     QFile file(dir + QStringLiteral("/zepInstallAction.log"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
@@ -507,7 +508,10 @@ QString zepInstallAction::launchPath()
 
 bool zepInstallAction::packageProgramsAllowed()
 {
-    const QSettings settings(zepUtility::getAppDir() + QStringLiteral("/data/zw2.conf"), QSettings::IniFormat);
+    const QString path = zepUtility::getAppDir() + QStringLiteral("/data/zw2.conf");
+    if (zwUsable(QFile::encodeName(path).toStdString()) != zwUse::Usable)
+        return false;
+    const QSettings settings(path, QSettings::IniFormat);
     return settings.value(QStringLiteral("AllowPackagePrograms")).toString() == QLatin1String("true");
 }
 

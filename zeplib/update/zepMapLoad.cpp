@@ -73,6 +73,20 @@ QString piece(const QString &text, qsizetype from, qsizetype to, const QList<std
     return out;
 }
 
+// An entry's name for a message: a character XML cannot carry as "\u0001".
+QString shownText(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (zepXmlEncoding::nonXmlCharacter(QStringView(&c, 1)) == 0 && !c.isSurrogate())
+            shown += QStringLiteral("\\u")
+                     + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 zepMapLoad::zepMapLoad(QObject *parent)
@@ -258,6 +272,18 @@ bool zepMapLoad::writeMapList(QString path, QString &error)
         m_WriteError = error;
         return false;
     }
+    // A character no XML can carry, not even as a reference, would be
+    // dropped by the writer: the entry is refused, named, and nothing is
+    // written.
+    for (const QPointer<zepMapItems> &item : std::as_const(m_Items)) {
+        if (!item
+            || (zepXmlEncoding::nonXmlCharacter(item->name()) < 0 && zepXmlEncoding::nonXmlCharacter(item->type()) < 0))
+            continue;
+        m_WriteError = QStringLiteral("the entry \"%1\" of type \"%2\" holds a character the list cannot hold")
+                           .arg(shownText(item->name()), shownText(item->type()));
+        error = QStringLiteral("Error writing file: %1: %2").arg(path, m_WriteError);
+        return false;
+    }
     QString list;
     QXmlStreamWriter writer(&list);
     writer.setAutoFormatting(true);
@@ -282,11 +308,12 @@ bool zepMapLoad::writeMapList(QString path, QString &error)
     text.replace(m_MarkerAt, kMarker.size(), block);
     text.remove(QStringLiteral("\n") + kEightSpaces + QStringLiteral("\n") + kEightSpaces);
 
-    // In the list's own encoding, so every name reads back as it was; one
-    // that encoding cannot hold leaves the file as it is.
+    // In the list's own encoding, so every name reads back as it was: a
+    // character it cannot hold as itself goes as a reference (the text
+    // around the list came from the file, so only names can need one).
     QByteArray bytes;
     QString missing;
-    if (!zepXmlEncoding::encode(text, m_Encoding, bytes, &missing)) {
+    if (!zepXmlEncoding::encode(text, m_Encoding, bytes, &missing, zepXmlEncoding::Unheld::Reference)) {
         m_WriteError = QStringLiteral("its encoding (%1) cannot hold \"%2\"")
                            .arg(QString::fromLatin1(m_Encoding.name), missing);
         error = QStringLiteral("Error writing file: %1: %2").arg(path, m_WriteError);

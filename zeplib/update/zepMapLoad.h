@@ -12,10 +12,14 @@
 //
 // The file is read in the encoding its byte-order mark or declaration
 // names (zepXmlEncoding: UTF-8, UTF-16, UTF-32, ISO-8859-x, windows-125x,
-// Shift_JIS, GB18030; one naming none that is no UTF-8 as windows-1252,
-// zepDeviceFile) and rewritten in that same encoding, with its mark when it
-// had one, so every name reads back as it was; a name the encoding cannot
-// hold fails the change and leaves the file as it was.
+// KOI8-R, EUC-JP, Big5, ...; one naming none that is no UTF-8 as
+// windows-1252, zepDeviceFile) and rewritten in that same encoding, with
+// the mark it had (a UTF-8 mark before a windows-1252 declaration stays),
+// so every name reads back as it was: a character the encoding cannot hold
+// is written as a character reference, as the file may have held it. A
+// name holding a character no XML document can carry (a control
+// character) fails the change, naming the entry, and leaves the file as it
+// was.
 //
 // The file is device input: a file that cannot be parsed, is longer than
 // zepDeviceFile::kMapListLimit, is refused by zepXmlGuard (a document type
@@ -65,11 +69,11 @@ public:
 
     // Writes the template with the current list to `path`, in the
     // encoding the list was read in. False, with `error` set, before a
-    // successful read, when that encoding cannot hold a name, and when the
-    // file cannot be written; the file is then as it was.
+    // successful read, when a name holds a character no XML carries, and
+    // when the file cannot be written; the file is then as it was.
     bool writeMapList(QString path, QString &error);
-    // Why the last write failed (the encoding that cannot hold a name, the
-    // file's error); empty after one that succeeded.
+    // Why the last write failed (the entry XML cannot carry, the file's
+    // error); empty after one that succeeded.
     QString writeError() const { return m_WriteError; }
     // The drive the list must stay on when written (zepReplacingFile).
     void setDrive(const QString &drive) { m_Drive = drive; }

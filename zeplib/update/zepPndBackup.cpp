@@ -9,12 +9,14 @@
 
 #include "zepArchiveFile.h"
 #include "zepDevicePath.h"
-#include "zepDeviceFiles.h"
 #include "zepFailure.h"
+#include "zepFileName.h"
+#include "zepFolderChain.h"
 #include "zepReplacingFile.h"
 #include "zepTraceFalse.h"
 #include "zepUnzip.h"
 #include "zepUtility.h"
+#include "zwFolderHandle.h"
 
 #include <QDebug>
 #include <QDir>
@@ -52,14 +54,15 @@ QString zipReason(int code)
     return code == UNZ_CRCERROR ? QStringLiteral("CRC mismatch") : QStringLiteral("zip error %1").arg(code);
 }
 
-// Why the entry `info` cannot be restored onto the unit, or an empty text;
-// `relative` gets its path below the unit's root. `files` (lower-case path
+// Why the entry `info` cannot be restored onto the unit (its folder `unit`
+// cannot hold a name of it, see zepFileName), or an empty text; `relative`
+// gets its path below the unit's root. `files` (lower-case path
 // to the entry's own path) and `folders` gather the entries met so far (the
 // unit is case-blind): a file where another entry needs a folder, a folder
 // where another entry is a file, or two files whose names differ only in
 // case could not all be written.
-QString unsafeEntry(const QuaZipFileInfo64 &info, QString &relative, QHash<QString, QString> &files,
-                    QSet<QString> &folders)
+QString unsafeEntry(const QuaZipFileInfo64 &info, const zepFileName::Folder &unit, QString &relative,
+                    QHash<QString, QString> &files, QSet<QString> &folders)
 {
     if (info.name.contains(QChar(0)))
         return QStringLiteral("its name holds a zero character");
@@ -67,6 +70,11 @@ QString unsafeEntry(const QuaZipFileInfo64 &info, QString &relative, QHash<QStri
         return QStringLiteral("its name leads out of the unit");
     if (info.isSymbolicLink())
         return QStringLiteral("it is a symbolic link");
+    for (const QStringView part : QStringView(relative).split(QLatin1Char('/'))) {
+        const QString why = zepFileName::refusal(part, unit);
+        if (!why.isEmpty())
+            return why;
+    }
     const QString lower = relative.toLower();
     for (qsizetype cut = lower.indexOf(QLatin1Char('/')); cut >= 0; cut = lower.indexOf(QLatin1Char('/'), cut + 1)) {
         const QString above = lower.left(cut);
@@ -183,15 +191,14 @@ bool zepPnd::restoreBackup(QString path)
         zepArchiveFile archive(path);
         archive.open(QIODevice::ReadOnly);
         QuaZip zip(&archive);
-        // Names without the UTF-8 flag are IBM866; flagged names, as the
-        // backup writes them, are read as UTF-8 by the zip library.
         zip.setFileNameCodec("IBM866");
         if (!zip.open(QuaZip::mdUnzip))
             damaged(QStringLiteral("unzip(): open(): %1").arg(zip.getZipError()));
 
+        // Names as the backup writes them (zepUnzip::backupEntryName).
         auto entryInfo = [&]() {
             QuaZipFileInfo64 info;
-            if (!zip.getCurrentFileInfo(&info))
+            if (!zip.getCurrentFileInfo(&info) || !zepUnzip::backupEntryName(zip, info.name))
                 damaged(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()));
             return info;
         };
@@ -207,10 +214,11 @@ bool zepPnd::restoreBackup(QString path)
         {
             QHash<QString, QString> files;
             QSet<QString> folders;
+            const zepFileName::Folder unit = zepFileName::folderAt(drive, true);
             for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
                 const QuaZipFileInfo64 info = entryInfo();
                 QString relative;
-                const QString why = unsafeEntry(info, relative, files, folders);
+                const QString why = unsafeEntry(info, unit, relative, files, folders);
                 if (!why.isEmpty())
                     fail(QStringLiteral("Can not restore %1: entry %2 can not be written onto the unit (%3); nothing was "
                                         "restored")
@@ -253,9 +261,11 @@ bool zepPnd::restoreBackup(QString path)
         checkWalk();
 
         QByteArray buffer(int(kRestoreBlock), Qt::Uninitialized);
-        // Folders already resolved, checked and made, by the folder wanted:
-        // the entries of one folder need that only once.
-        QHash<QString, QString> readyFolders;
+        // Every folder is reached from the unit's root the device's way:
+        // names case-blind, by their bytes, no link followed or written
+        // through (an entry behind one is skipped); the entries of one
+        // folder share it.
+        zepFolderChain folders(drive, drive, zepFolderChain::Walk::Device);
         QSet<QString> swept;
         qsizetype index = 0;
         for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
@@ -263,37 +273,32 @@ bool zepPnd::restoreBackup(QString path)
             // The same walk as the check's: the names it checked, in order.
             const QString relative = relatives.at(index++);
             if (skippedOnRestore(info.name)) {
-                writeLog(QStringLiteral("Skipped %1").arg(info.name));
+                writeLog(QStringLiteral("Skipped %1").arg(zepUnzip::shownName(info.name)));
                 continue;
             }
             const bool folderEntry = info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\'));
-            const int cut = relative.lastIndexOf(QLatin1Char('/'));
-            const QString parentWanted = folderEntry ? drive + QLatin1Char('/') + relative
-                                         : cut < 0   ? drive
-                                                     : drive + QLatin1Char('/') + relative.left(cut);
-            QString parent = readyFolders.value(parentWanted);
-            if (parent.isEmpty()) {
-                parent = zepDevicePath::resolveOnDrive(drive, parentWanted);
-                // Links on the unit are neither followed nor written through.
-                if (parent.isEmpty() || zepDevicePath::hasLink(drive, parent)) {
-                    writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(info.name));
+            QStringList parts = relative.split(QLatin1Char('/'));
+            const QString fileName = folderEntry ? QString() : parts.takeLast();
+            const QString parent = parts.isEmpty() ? drive : drive + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+            const QString throughLink =
+                QStringLiteral("Skipped %1: a link or a path off the unit").arg(zepUnzip::shownName(info.name));
+            const zwFolderHandle *held = folders.reach(parts, true);
+            if (!held) {
+                const int error = errno;
+                if (error == ELOOP) {
+                    writeLog(throughLink);
                     continue;
                 }
-                // Made from the unit's root without following links.
-                if (!zepDeviceFiles::makePath(drive, parent)) {
-                    const int error = errno;
-                    writeFailed(QStringLiteral("Couldn't create folder %1: %2").arg(parent, qt_error_string(error)),
-                                error);
-                }
-                // A real folder inside the unit now; the restore makes no links.
-                readyFolders.insert(parentWanted, parent);
+                writeFailed(QStringLiteral("Couldn't create folder %1: %2")
+                                .arg(zepFileName::shown(parent), qt_error_string(error)),
+                            error);
             }
             if (folderEntry)
                 continue;
-            const QString target =
-                zepDevicePath::resolveOnDrive(drive, parent + QLatin1Char('/') + relative.mid(cut + 1));
-            if (target.isEmpty() || zepDevicePath::hasLink(drive, target)) {
-                writeLog(QStringLiteral("Skipped %1: a link or a path off the unit").arg(info.name));
+            const QString name = zepFolderChain::deviceName(*held, fileName);
+            const QString target = zepFileName::shown(parent + QLatin1Char('/') + name);
+            if (held->entry(zepFileName::encode(name).constData()) == zwFolderHandle::Entry::Link) {
+                writeLog(throughLink);
                 continue;
             }
 
@@ -304,7 +309,7 @@ bool zepPnd::restoreBackup(QString path)
             }
             // The old file stays until the new content is complete and checked.
             // Not synced file by file: the unit is synced once at the end.
-            zepReplacingFile out(target, drive);
+            zepReplacingFile out(*held, name, parent);
             // What a killed restore left in the folders it writes goes first.
             out.sweepFirst(&swept);
             if (!out.open())

@@ -4,11 +4,14 @@
 
 #include "zepArchiveFile.h"
 #include "zepDeviceFiles.h"
+#include "zepDevicePath.h"
+#include "zepFileName.h"
 #include "zepFolderChain.h"
 #include "zepReplacingFile.h"
 #include "zepSpaceCheck.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
+#include "zwFolderHandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 #include <unzip.h>
+#include <zip.h>
 
 #include <cerrno>
 #include <climits>
@@ -196,6 +200,23 @@ int currentEntry(unzFile zip, QTextCodec *names, QTextCodec *comments, QuaZipFil
 }
 } // namespace
 
+bool zepUnzip::backupEntryName(QuaZip &zip, QString &name)
+{
+    unz_file_info64 z {};
+    unzFile file = zip.getUnzFile();
+    if (!file || unzGetCurrentFileInfo64(file, &z, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    QByteArray bytes(qsizetype(z.size_filename), Qt::Uninitialized);
+    if (unzGetCurrentFileInfo64(file, nullptr, bytes.data(), uLong(bytes.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    const bool utf8 = (z.flag & UNZ_ENCODING_UTF8) != 0;
+    if (!utf8 && (z.version >> 8) == kMadeOnUnix)
+        name = zepFileName::decode(bytes);
+    else
+        name = entryText(bytes, utf8, QTextCodec::codecForName("IBM866"));
+    return true;
+}
+
 bool zepUnzip::getFileList()
 {
     if (!m_Open) {
@@ -313,7 +334,7 @@ bool isPlainRelative(const QString &name)
 
 QString zepUnzip::shownName(QString name)
 {
-    return name.replace(QChar(0), QLatin1String("\\0"));
+    return zepFileName::shown(name);
 }
 
 namespace {
@@ -591,7 +612,12 @@ bool zepUnzip::unzip(QString destination)
         setError(QStringLiteral("zepUnzip.unzip error: Destination directory is blank"));
         return false;
     }
-    // Refuse a crafted archive before anything of it is written.
+    // Refuse a crafted archive before anything of it is written, and an
+    // entry whose name the destination cannot hold: on a unit (FAT) a
+    // character FAT forbids, anywhere a name longer than the file system
+    // takes.
+    const bool foldsCase = !m_Drive.isEmpty() || ignoresCase(destination);
+    const zepFileName::Folder rules = zepFileName::folderAt(destination, foldsCase);
     QStringList paths;
     paths.reserve(m_Entries.size());
     for (const QuaZipFileInfo64 &info : std::as_const(m_Entries)) {
@@ -600,9 +626,16 @@ bool zepUnzip::unzip(QString destination)
             setError(QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(shownName(info.name)));
             return false;
         }
+        for (const QStringView part : QStringView(relative).split(QLatin1Char('/'))) {
+            const QString why = zepFileName::refusal(part, rules);
+            if (!why.isEmpty()) {
+                setError(QStringLiteral("zepUnzip.unzip error: %1 cannot be written to %2: %3")
+                             .arg(shownName(info.name), destination, why));
+                return false;
+            }
+        }
         paths.append(relative);
     }
-    const bool foldsCase = !m_Drive.isEmpty() || ignoresCase(destination);
     if (!namesStayApart(destination, paths, foldsCase) || !spaceFits(destination, paths, foldsCase))
         return false;
 
@@ -754,16 +787,6 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     m_Damaged = false;
     writeLog(sets.join(QStringLiteral("\r\n")));
 
-    // Listed before the archive's temporary file exists, so it is never
-    // read into itself.
-    QFileInfoList files;
-    zepUtility lister;
-    for (const QString &set : std::as_const(sets)) {
-        QStringList parts = set.split(QLatin1Char('|'));
-        const QString folder = QDir::cleanPath(parts.takeFirst());
-        files += lister.listFilesFiltered(folder, parts);
-    }
-
     // Written beside the target and renamed over it once complete; what a
     // killed run left in its folder goes first.
     zepReplacingFile out(archivePath);
@@ -775,7 +798,9 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     QFile &file = out.file();
     QuaZip zip(&file);
     zip.setAutoClose(false);
-    zip.setUtf8Enabled(true);
+    // Names made on this system: a restore reads an unflagged name from
+    // such an archive as the bytes it is.
+    zip.setOsCode(kMadeOnUnix);
     // A failed write of the archive: its reason and error number, taken
     // before anything else can change errno.
     const auto writeFailed = [&] {
@@ -790,66 +815,124 @@ bool zepUnzip::zipDirList(QString archivePath, QStringList sets, QString strip, 
     }
     zip.setComment(QStringLiteral("Test comment"));
 
-    // Nor the archive it replaces.
+    // Nor the archive it replaces, nor its temporary file.
     const QString archiveAbsolute = QFileInfo(archivePath).absoluteFilePath();
     const QString archiveCanonical = QFileInfo(archivePath).canonicalFilePath();
 
     QByteArray chunk(int(kCopyChunk), Qt::Uninitialized);
-    for (const QFileInfo &info : std::as_const(files)) {
+    // One file into the archive; false (the reason reported) when it
+    // cannot be read or added.
+    const auto add = [&](const QString &folder, const zwFolderHandle &in, const QString &fileName,
+                         const QString &relative) {
+        const QString absolute = folder + QLatin1Char('/') + relative;
         // A copy a killed writer left is no file of the unit.
-        if (!info.isFile() || info.fileName() == archivePath || zepReplacingFile::isTemporaryName(info.fileName()))
-            continue;
-        const QString absolute = info.absoluteFilePath();
-        if (absolute == archiveAbsolute
-            || (!archiveCanonical.isEmpty() && info.canonicalFilePath() == archiveCanonical))
-            continue;
-
-        QFile in(absolute);
-        if (!in.open(QIODevice::ReadOnly)) {
-            qWarning("testCreate(): inFile.open(): %s", qPrintable(in.errorString()));
-            reportError(QStringLiteral("Couldn't open %1: %2").arg(absolute, zepUtility::failureReason(in)), false, 0);
-            return traceFalse(*this);
+        if (fileName == archivePath || zepReplacingFile::isTemporaryName(fileName) || absolute == archiveAbsolute
+            || (!archiveCanonical.isEmpty() && !zepFileName::holdsBytes(absolute)
+                && QFileInfo(absolute).canonicalFilePath() == archiveCanonical))
+            return true;
+        // Opened by the bytes of its name in the folder held.
+        const int fd = in.openForReading(zepFileName::encode(fileName).constData());
+        QFile source;
+        if (fd < 0 || !source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            const QString reason = fd < 0 ? qt_error_string(errno) : zepUtility::failureReason(source);
+            zwFolderHandle::closeFile(fd);
+            qWarning("testCreate(): inFile.open(): %s", qPrintable(reason));
+            reportError(QStringLiteral("Couldn't open %1: %2").arg(zepFileName::shown(absolute), reason), false, 0);
+            return false;
         }
         QString name = absolute;
         if (!strip.isEmpty())
             name.remove(strip, Qt::CaseSensitive);
-
-        const QuaZipNewInfo newInfo(name, absolute);
-        zip.setZip64Enabled(in.size() >= kZip64Threshold);
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
-            qWarning("testCreate(): outFile.open(): %d", out.getZipError());
+        // A UTF-8 name is flagged so; any other goes as its bytes,
+        // unflagged (Latin-1 carries each byte as itself). QuaZip sets the
+        // flag only when the archive opens: minizip's own is set for each
+        // entry.
+        const bool utf8 = !zepFileName::holdsBytes(name);
+        zip.setUtf8Enabled(utf8);
+        if (utf8) {
+            zipSetFlags(zip.getZipFile(), ZIP_ENCODING_UTF8);
+        } else {
+            zipClearFlags(zip.getZipFile(), ZIP_ENCODING_UTF8);
+            zip.setFileNameCodec("ISO-8859-1");
+        }
+        QuaZipNewInfo newInfo(utf8 ? name : QString::fromLatin1(zepFileName::encode(name)));
+        // The time and rights of the file open.
+        const QFileInfo opened(QString::fromStdString(zwFolderHandle::descriptorPath(fd)));
+        newInfo.dateTime = opened.lastModified();
+        newInfo.setPermissions(opened.permissions());
+        zip.setZip64Enabled(source.size() >= kZip64Threshold);
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
+            qWarning("testCreate(): outFile.open(): %d", entry.getZipError());
             writeFailed();
-            return traceFalse(*this);
+            return false;
         }
         for (;;) {
-            const qint64 got = in.read(chunk.data(), kCopyChunk);
+            const qint64 got = source.read(chunk.data(), kCopyChunk);
             if (got < 0) {
                 // A short archive must not pass for a complete one.
-                qWarning("testCreate(): inFile.read(): %s", qPrintable(in.errorString()));
-                reportError(QStringLiteral("Couldn't read %1: %2").arg(absolute, zepUtility::failureReason(in)), false, 0);
-                return traceFalse(*this);
+                qWarning("testCreate(): inFile.read(): %s", qPrintable(source.errorString()));
+                reportError(QStringLiteral("Couldn't read %1: %2")
+                                .arg(zepFileName::shown(absolute), zepUtility::failureReason(source)),
+                            false, 0);
+                return false;
             }
-            if (got > 0 && out.write(chunk.constData(), got) != got) {
-                qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
+            if (got > 0 && entry.write(chunk.constData(), got) != got) {
+                qWarning("testCreate(): outFile.putChar(): %d", entry.getZipError());
                 writeFailed();
-                return traceFalse(*this);
+                return false;
             }
             if (got < kCopyChunk)
                 break;
         }
-        if (out.getZipError() != UNZ_OK) {
-            qWarning("testCreate(): outFile.putChar(): %d", out.getZipError());
+        if (entry.getZipError() != UNZ_OK) {
+            qWarning("testCreate(): outFile.putChar(): %d", entry.getZipError());
             writeFailed();
+            return false;
+        }
+        entry.close();
+        if (entry.getZipError() != UNZ_OK) {
+            qWarning("testCreate(): outFile.close(): %d", entry.getZipError());
+            writeFailed();
+            return false;
+        }
+        return true;
+    };
+
+    // Each set's folder is held, and its files found and opened below it
+    // by the bytes of their names: a name that is no UTF-8 is backed up
+    // under its own bytes, never left out; a folder that cannot be read
+    // fails the archive, naming it.
+    for (const QString &set : std::as_const(sets)) {
+        QStringList parts = set.split(QLatin1Char('|'));
+        const QString folder = QDir::cleanPath(parts.takeFirst());
+        // A missing folder adds nothing.
+        if (!QFileInfo(folder).isDir())
+            continue;
+        zwFolderHandle held;
+        bool added = true;
+        QString unreadable;
+        if (!held.open(QFile::encodeName(zepDevicePath::realPath(folder)).constData())) {
+            const int error = errno;
+            reportError(QStringLiteral("Couldn't read %1: %2").arg(folder, qt_error_string(error)), false, 0);
             return traceFalse(*this);
         }
-        out.close();
-        if (out.getZipError() != UNZ_OK) {
-            qWarning("testCreate(): outFile.close(): %d", out.getZipError());
-            writeFailed();
+        const bool walked = zepUtility::walkFileNames(
+            held, parts,
+            [&](const zwFolderHandle &in, const QString &name, const QString &relative) {
+                added = add(folder, in, name, relative);
+                return added;
+            },
+            &unreadable);
+        if (!added)
+            return traceFalse(*this);
+        if (!walked) {
+            const int error = errno;
+            const QString where = unreadable.isEmpty() ? folder : folder + QLatin1Char('/') + unreadable;
+            reportError(QStringLiteral("Couldn't read %1: %2").arg(zepFileName::shown(where), qt_error_string(error)),
+                        false, 0);
             return traceFalse(*this);
         }
-        in.close();
     }
 
     zip.close();

@@ -22,7 +22,8 @@
 // cannot be made because a folder or a file of its name is in the way.
 //
 // Writing: zipDirList() builds a new archive from folder selections
-// (deflate, names in UTF-8 with the UTF-8 flag, comment "Test comment"). The
+// (deflate, names in UTF-8 with the UTF-8 flag, a name that is no UTF-8 as
+// its own bytes without it, comment "Test comment"). The
 // archive is written beside its path under a temporary name and renamed over
 // it only when complete, so a failure leaves what was there before.
 //
@@ -128,8 +129,17 @@ public:
     // cut at it) and for names that could leave the folder: absolute names,
     // drive prefixes ("C:..."), ".." parts.
     static bool safeEntryPath(const QString &name, QString *relative);
-    // An entry name as a message shows it: a zero character as "\0".
+    // An entry name as a message shows it: a zero character as "\0", a
+    // byte of a name that is no UTF-8 as "\xE9" (zepFileName::shown).
     static QString shownName(QString name);
+    // The "version made by" host zipDirList writes (Unix).
+    static constexpr uint kMadeOnUnix = 3;
+    // The name of the current entry of `zip` (open for reading) as the
+    // backup wrote it: UTF-8 when flagged so; without the flag, in an
+    // archive made on Unix (as zipDirList makes them) the bytes it is
+    // (zepFileName), in any other IBM866. False when the entry cannot be
+    // read; `name` is then as it was.
+    static bool backupEntryName(QuaZip &zip, QString &name);
 
 signals:
     // Declared for listeners of the original interface; never emitted.

@@ -18,8 +18,17 @@
 //
 // Results: getErrorCode() after a request (4096 time-out, 4097 status
 // outside 200..299, 4099 other failure; 1216, 1218, 1219, 1220, 1222, 1223
-// after a download) and zepBase::lastError() for the text. Probes answer
-// true or false and leave both untouched.
+// after a download, and zepFailure::kComputerFull when it found no room)
+// and zepBase::lastError() for the text. Probes answer true or false and
+// leave both untouched.
+//
+// A download never fills the disk: what it is still to write is asked of
+// the local file's volume (zepSpaceCheck: whole blocks plus its margin)
+// before the transfer and again at each progress report, and the transfer
+// never writes more than the store announced. A download stopped for room
+// (or by a full disk) ends with zepFailure::kComputerFull and the space
+// text, and its partial file is removed, as is a file that failed its
+// check (its MD5, or more data than announced): neither could be resumed.
 //
 // Threads: the object belongs to the thread that made it; only abort() may
 // be called from another thread. Traces never show the proxy password, the
@@ -160,6 +169,12 @@ private:
     bool hashLocalFile(QString &failure);
     bool discardLocalFile(const QString &localFile, int pass, QString &failure);
     bool runDownload(const QUrl &url, const QString &localFile, int &pass, QString &failure);
+    // Whether `bytes` more fit the volume of `localFile`; false with the
+    // space text in `failure` and the code of a full computer.
+    bool roomFor(const QString &localFile, quint64 bytes, QString &failure);
+    // Whether the running transfer was ended here: a failed write, more
+    // data than announced, no room left.
+    bool transferStopped() const { return m_writeFailed || m_overrun || m_noRoom; }
     bool downloadSucceeded();
     bool downloadFailed(const QUrl &url, const QString &localFile, const QString &failure);
     void reportStage(int reg, quint64 done, quint64 total);
@@ -206,6 +221,9 @@ private:
     std::atomic<quint64> m_downloadSerial{0};
     bool m_writeFailed = false;
     int m_writeErrno = 0;
+    bool m_overrun = false; // the store sent more than it announced
+    bool m_noRoom = false;  // the volume ran out of room meanwhile
+    bool m_discard = false; // the local file cannot be resumed: removed at the end
     // The running transfer's hashing thread; null outside a transfer.
     zepHashFeed *m_hashFeed = nullptr;
     // The receive buffer of a transfer hashed on this thread, kept between reads.

@@ -10,6 +10,8 @@
 // to check a complete file.
 #include "zepHttp.h"
 
+#include "zepFailure.h"
+#include "zepSpaceCheck.h"
 #include "zepTraceFalse.h"
 
 #include <QDir>
@@ -254,6 +256,9 @@ bool zepHttp::getAmazonFile()
     m_abortRequested.store(false);
     m_writeFailed = false;
     m_writeErrno = 0;
+    m_overrun = false;
+    m_noRoom = false;
+    m_discard = false;
     m_startReported = false;
     m_errorCode = 0;
     traceEnter(QStringLiteral("getAmazonFile"), QStringLiteral("%1, %2").arg(traceUrl(url), localFile));
@@ -271,6 +276,12 @@ bool zepHttp::getAmazonFile()
     }
     if (m_output.isOpen())
         m_output.close();
+    if (!ok && m_discard && QFile::exists(localFile)) {
+        if (QFile::remove(localFile))
+            writeLog(QStringLiteral("Deleting %1: it cannot be resumed").arg(localFile));
+        else
+            writeLog(QStringLiteral("Could not delete file %1").arg(localFile));
+    }
     return ok ? downloadSucceeded() : downloadFailed(url, localFile, failure);
 }
 
@@ -342,6 +353,16 @@ bool zepHttp::discardLocalFile(const QString &localFile, int pass, QString &fail
     return true;
 }
 
+bool zepHttp::roomFor(const QString &localFile, quint64 bytes, QString &failure)
+{
+    zepSpaceCheck check;
+    check.write(check.volume(localFile), bytes);
+    if (check.fits(&failure))
+        return true;
+    m_errorCode = int(zepFailure::kComputerFull);
+    return false;
+}
+
 // The steps of one download up to its success (true) or failure (false with
 // `failure` and maybe the error code set). The caller emits the end.
 bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, QString &failure)
@@ -383,6 +404,11 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
         }
         if (size < m_expectedLength) {
             writeLog(QStringLiteral("Local File %1 exist and needs to be resumed").arg(localFile));
+            // The rest must fit before the part there is even read again.
+            if (!roomFor(localFile, m_expectedLength - size, failure)) {
+                m_discard = true;
+                return false;
+            }
             offset = size;
             emit updateProgress(0, m_expectedLength);
             m_progressClock.restart();
@@ -423,6 +449,8 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     if (needsOpen) {
         m_hash->reset();
         writeLog(QStringLiteral("Local File: %1 does not exist").arg(localFile));
+        if (!roomFor(localFile, m_expectedLength, failure))
+            return false;
         const QString folder = QFileInfo(localFile).absolutePath();
         if (!QFileInfo::exists(folder))
             QDir().mkpath(folder);
@@ -468,13 +496,15 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     reply->setReadBufferSize(kReadBuffer);
     m_reply = reply;
     m_writeFailed = false;
+    m_overrun = false;
+    m_noRoom = false;
     connectTransfer(reply);
     writeLog(QStringLiteral("HTTP Timeout DISABLED"));
     m_transferClock.restart();
     waitForReply(reply, -1);
     // Data still buffered when finished came is written too, and the piece
     // under way hashed.
-    if (reply->bytesAvailable() > 0 && !m_writeFailed)
+    if (reply->bytesAvailable() > 0 && !transferStopped())
         downloadReadyRead();
     hashPiece();
     writeLog(QStringLiteral("Http Loop control has finished....."));
@@ -487,6 +517,25 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
         failure = m_transferError;
         return false;
     }
+    // Ended here: no room (the code and text are set), more than announced,
+    // or a disk that is full; none of these leaves a file to resume.
+    if (m_noRoom) {
+        failure = m_transferError;
+        m_discard = true;
+        return false;
+    }
+    if (m_overrun) {
+        writeLog(QStringLiteral("more data than the announced %1 bytes: the transfer was ended")
+                     .arg(QString::number(m_expectedLength)));
+        m_errorCode = ErrIncomplete;
+        m_transferError = QStringLiteral("Incomplete Download!");
+        failure = m_transferError;
+        m_discard = true;
+        return false;
+    }
+    if (m_writeFailed
+        && zepFailure::codeOf(m_writeErrno, zepFailure::OnComputer, 0) == quint32(zepFailure::kComputerFull))
+        m_discard = true;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_httpStatus = status.toInt();
     const bool badStatus = status.isValid() && (m_httpStatus < 200 || m_httpStatus > 299);
@@ -518,6 +567,7 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
     if (digest != etag) {
         m_errorCode = ErrChecksum;
         failure = QStringLiteral("MD5 checksum does NOT match. ETAG=%1 Calculated=%2").arg(etag, digest);
+        m_discard = true;
         return false;
     }
     writeLog(QStringLiteral("Download Passed:MD5 good!\r\nDownload Speed:%1 ").arg(m_speedText));
@@ -527,7 +577,7 @@ bool zepHttp::runDownload(const QUrl &url, const QString &localFile, int &pass, 
 void zepHttp::downloadReadyRead()
 {
     QNetworkReply *reply = m_reply;
-    if (!reply || m_writeFailed)
+    if (!reply || transferStopped())
         return;
     // An error page is no part of the file: it never reaches the local file.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -549,6 +599,13 @@ void zepHttp::downloadReadyRead()
         const qint64 got = reply->read(at, m_piece.size() - m_pieceUsed);
         if (got <= 0)
             break;
+        // Never more than announced: that is what the room was asked for.
+        // (The queued download knows no length and keeps all.)
+        if (m_hashFeed && m_byteCount + quint64(got) > m_expectedLength) {
+            m_overrun = true;
+            reply->abort();
+            return;
+        }
         const qint64 written = m_output.isOpen() ? m_output.write(at, got) : -1;
         m_pieceUsed += got;
         if (written != got) {
@@ -564,6 +621,13 @@ void zepHttp::downloadReadyRead()
     }
     if (m_progressClock.isValid() && m_progressClock.elapsed() > m_ProgressInterval) {
         m_progressClock.restart();
+        // Others may take the room meanwhile: what is still to come must
+        // still fit.
+        if (m_hashFeed && !roomFor(m_localFileName, m_expectedLength - m_byteCount, m_transferError)) {
+            m_noRoom = true;
+            reply->abort();
+            return;
+        }
         emit updateProgress(m_byteCount, m_expectedLength);
         reportStage(2, m_byteCount, m_expectedLength);
         writeLog(QStringLiteral("Download Speed:%1 ").arg(m_speedText));

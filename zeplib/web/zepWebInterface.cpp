@@ -7,6 +7,7 @@
 #include "zepHttp.h"
 #include "zepTraceFalse.h"
 #include "zepUtility.h"
+#include "zwTrust.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,8 +45,18 @@ QString settingsPath()
     return zepUtility::getAppDir() + QStringLiteral("/data/zw2.conf");
 }
 
+// Whether a settings or host override file that is there passes the trust
+// rule (zwTrust); a refused one (reported) names no address at all, so no
+// request goes to a host someone else chose, nor to a built-in one.
+bool refused(const QString &path)
+{
+    return zwUsable(QFile::encodeName(path).toStdString()) == zwUse::Refused;
+}
+
 QString webSetting(const QString &key, const QString &deliveredValue)
 {
+    if (refused(settingsPath()))
+        return QString();
     QSettings ini(settingsPath(), QSettings::IniFormat);
     const QString value = ini.value(QStringLiteral("WebService/") + key).toString().trimmed();
     return value.isEmpty() ? deliveredValue : value;
@@ -169,7 +180,9 @@ QString zepWebInterface::getWebIP()
     const QString path = zepUtility::getAppDir() + QStringLiteral("/webaddr.ini");
     writeLog(QStringLiteral("webIPFile = %1").arg(path));
     QString host;
-    if (!QFile::exists(path) || !readFileData(path, host))
+    if (refused(path))
+        writeLog(QStringLiteral("%1 is refused: no service host").arg(path));
+    else if (!QFile::exists(path) || !readFileData(path, host))
         host = webSetting(QStringLiteral("ServiceHost"), QStringLiteral("webservices.zephrane.com"));
     traceReturn(host);
     return host;
@@ -181,8 +194,12 @@ QString zepWebInterface::getWebGeoLocationIP()
     QString address = webSetting(QStringLiteral("GeocoderAddress"), QStringLiteral("http://webservices.zephrane.com/"));
     const QString path = zepUtility::getAppDir() + QStringLiteral("/geoaddr.ini");
     writeLog(QStringLiteral("webIPFile = %1").arg(path));
-    if (QFile::exists(path))
+    if (refused(path)) {
+        writeLog(QStringLiteral("%1 is refused: no geocoder address").arg(path));
+        address.clear();
+    } else if (QFile::exists(path)) {
         readFileData(path, address);
+    }
     traceReturn(address);
     return address;
 }

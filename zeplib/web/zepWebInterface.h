@@ -17,7 +17,10 @@
 // scheme, host and port are used. The built-in addresses and the service key
 // are settings of group "WebService" in <program folder>/data/zw2.conf
 // ("ServiceHost", "GeocoderAddress", "ServiceKey"); the key's value comes
-// with the edition's settings only.
+// with the edition's settings only. A file of these that is there but
+// fails the trust rule (zwTrust: another user's, one others may write, a
+// link or a FIFO) names no address at all: the requests it would direct
+// fail without reaching any host, built-in ones included.
 //
 // Replies: see zepHttp for the size limit and the single sending; a reply
 // or result document that zepXmlGuard refuses (a document type, too many

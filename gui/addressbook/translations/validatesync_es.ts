@@ -65,6 +65,10 @@
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No hay espacio suficiente en este equipo. La sincronización se ha detenido. Libere espacio en su disco e inténtelo de nuevo.</translation>
     </message>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The temporary folder on this computer could not be written to. Sync has stopped. Check the folder and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se pudo escribir en la carpeta temporal de este equipo. La sincronización se ha detenido. Revise la carpeta e inténtelo de nuevo.</translation>
+    </message>
+    <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on this computer could not be read or written. Sync has stopped.</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;No se pudo leer ni escribir la libreta de direcciones de este equipo. La sincronización se ha detenido.</translation>
     </message>

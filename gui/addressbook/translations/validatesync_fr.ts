@@ -65,6 +65,10 @@
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Il n'y a pas assez d'espace sur cet ordinateur. La synchronisation est arrêtée. Libérez de l'espace sur son disque et réessayez.</translation>
     </message>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The temporary folder on this computer could not be written to. Sync has stopped. Check the folder and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Impossible d'écrire dans le dossier temporaire de cet ordinateur. La synchronisation est arrêtée. Vérifiez le dossier et réessayez.</translation>
+    </message>
+    <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on this computer could not be read or written. Sync has stopped.</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Le carnet d'adresses de cet ordinateur n'a pas pu être lu ou écrit. La synchronisation est arrêtée.</translation>
     </message>

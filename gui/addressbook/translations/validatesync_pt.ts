@@ -65,6 +65,10 @@
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não há espaço suficiente neste computador. A sincronização foi interrompida. Libere espaço no disco e tente novamente.</translation>
     </message>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The temporary folder on this computer could not be written to. Sync has stopped. Check the folder and try again.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não foi possível gravar na pasta temporária deste computador. A sincronização foi interrompida. Verifique a pasta e tente novamente.</translation>
+    </message>
+    <message>
         <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;The address book on this computer could not be read or written. Sync has stopped.</source>
         <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Não foi possível ler ou gravar o catálogo de endereços deste computador. A sincronização foi interrompida.</translation>
     </message>

@@ -107,6 +107,10 @@
 <context>
     <name>ZWDeviceWidget</name>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Please enter a name for your device.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Escriba un nombre para su dispositivo.</translation>
+    </message>
+    <message>
         <source>Software update available</source>
         <translation>Actualización de software disponible</translation>
     </message>

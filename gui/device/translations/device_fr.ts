@@ -107,6 +107,10 @@
 <context>
     <name>ZWDeviceWidget</name>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Please enter a name for your device.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Veuillez entrer un nom pour votre appareil.</translation>
+    </message>
+    <message>
         <source>Software update available</source>
         <translation>Mise à jour du logiciel disponible</translation>
     </message>

@@ -107,6 +107,10 @@
 <context>
     <name>ZWDeviceWidget</name>
     <message>
+        <source>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Please enter a name for your device.</source>
+        <translation>&lt;p align=center&gt;&lt;font size=4&gt;&lt;br&gt;&lt;br&gt;Digite um nome para o seu dispositivo.</translation>
+    </message>
+    <message>
         <source>Software update available</source>
         <translation>Atualização de software disponível</translation>
     </message>

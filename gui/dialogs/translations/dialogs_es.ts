@@ -313,6 +313,10 @@
 <context>
     <name>MileageExportDialog</name>
     <message>
+        <source>The From date is after the To date. Please choose a From date on or before the To date.</source>
+        <translation>La fecha “Desde” es posterior a la fecha “Hasta”. Elija una fecha “Desde” anterior o igual a la fecha “Hasta”.</translation>
+    </message>
+    <message>
         <source>Dialog</source>
         <translation>Diálogo</translation>
     </message>

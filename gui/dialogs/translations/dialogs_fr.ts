@@ -313,6 +313,10 @@
 <context>
     <name>MileageExportDialog</name>
     <message>
+        <source>The From date is after the To date. Please choose a From date on or before the To date.</source>
+        <translation>La date « Du » est postérieure à la date « Au ». Choisissez une date « Du » antérieure ou égale à la date « Au ».</translation>
+    </message>
+    <message>
         <source>Dialog</source>
         <translation>Dialogue</translation>
     </message>

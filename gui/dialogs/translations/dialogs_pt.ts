@@ -313,6 +313,10 @@
 <context>
     <name>MileageExportDialog</name>
     <message>
+        <source>The From date is after the To date. Please choose a From date on or before the To date.</source>
+        <translation>A data “De” é posterior à data “Até”. Escolha uma data “De” anterior ou igual à data “Até”.</translation>
+    </message>
+    <message>
         <source>Dialog</source>
         <translation>Diálogo</translation>
     </message>

@@ -2,9 +2,10 @@
 // with its style sheet, on the X display: the update check, the update list
 // with every group, the progress dialog (its reconnect request, a download,
 // an installation, the cancel question, a failure's box), the backup
-// progress and its report, a restore's failure, the mileage export, the
-// sync and validation progress, the share form, the picture dialog, the
-// scroll and link boxes and every message-box type. Each picture is judged
+// progress and its report, a restore's failure, the mileage export (its
+// answer, and a reversed range refused), the sync and validation progress,
+// the share form, the picture dialog, the scroll and link boxes and every
+// message-box type. Each picture is judged
 // as the screenshot program judges every window (screenshots.h) and written
 // to <build>/screenshots/app.
 #include "apptest.h"
@@ -264,23 +265,31 @@ private slots:
         picture(&mileage, QStringLiteral("mileage_export_%1.png").arg(code));
 
         // The export's answer, over the dialog that stays in sight (save
-        // judges the placement).
-        int answered = 0;
-        ZWDialogBoxRunner::set([&](ZWMessageBox &box) -> int {
-            box.show();
-            if (screens::exposed(&box)) {
-                if (box.parentWidget() != &mileage)
-                    screens::faults() << QStringLiteral("the export's answer is not over its dialog");
-                screens::save(&box, QStringLiteral("mileage_answer_%1.png").arg(code));
-                ++answered;
-            }
-            box.hide();
-            return int(QDialog::Accepted);
-        });
-        mileage.show();
-        QVERIFY(screens::exposed(&mileage));
-        QTest::mouseClick(mileage.findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
-        QCOMPARE(answered, 1);
+        // judges the placement); a From date after the To date is refused,
+        // and that dialog stays.
+        MileageExportDialog reversed(demo.sDrv + QStringLiteral("/logbook.db"));
+        reversed.findChild<QDateEdit *>(QStringLiteral("dateEdit"))->setDate(QDate(2012, 5, 31));
+        reversed.findChild<QDateEdit *>(QStringLiteral("dateEdit_2"))->setDate(QDate(2012, 5, 3));
+        for (MileageExportDialog *dialog : {&mileage, &reversed}) {
+            const QString name = dialog == &mileage ? QStringLiteral("answer") : QStringLiteral("reversed");
+            int answered = 0;
+            ZWDialogBoxRunner::set([&](ZWMessageBox &box) -> int {
+                box.show();
+                if (screens::exposed(&box)) {
+                    if (box.parentWidget() != dialog)
+                        screens::faults() << QStringLiteral("the export's answer is not over its dialog");
+                    screens::save(&box, QStringLiteral("mileage_%1_%2.png").arg(name, code));
+                    ++answered;
+                }
+                box.hide();
+                return int(QDialog::Accepted);
+            });
+            dialog->show();
+            QVERIFY(screens::exposed(dialog));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnExport")), Qt::LeftButton);
+            QCOMPARE(answered, 1);
+            QCOMPARE(dialog->isVisible(), dialog == &reversed);
+        }
     }
 
     // The address book's progress dialogs and share form, the picture

@@ -62,6 +62,27 @@ struct Typed
     int country = -1; // a row of the country list; -1: unchanged
 };
 
+// The field of pane as the user leaves it: text typed over what it showed
+// (even when it reads the same), or, for kCaption, entered, emptied and
+// left, so that it shows its caption.
+inline void enterField(const PageFixture &f, const char *pane, const char *field, const QString &text)
+{
+    auto *edit = f.in<QLineEdit>(pane, field);
+    if (text != kCaption) {
+        edit->clear();
+        edit->setText(text);
+        return;
+    }
+    const auto focusOn = [](QWidget *widget) {
+        widget->setFocus(Qt::OtherFocusReason);
+        if (!QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; }))
+            qWarning("%s did not take the focus", qPrintable(widget->objectName()));
+    };
+    focusOn(edit);
+    edit->clear();
+    focusOn(f.in<QWidget>(pane, "btnSave"));
+}
+
 inline void type(const PageFixture &f, const char *pane, const Typed &t)
 {
     if (t.country >= 0)
@@ -70,7 +91,7 @@ inline void type(const PageFixture &f, const char *pane, const Typed &t)
                                                        {"edtAddress2", t.street2}, {"edtCity", t.city},
                                                        {"edtZipCode", t.zip},      {"edtPhone", t.phone}};
     for (const auto &[field, text] : fields)
-        f.in<QLineEdit>(pane, field)->setText(text);
+        enterField(f, pane, field, text);
     if (!t.state.isEmpty()) {
         auto *states = f.in<QComboBox>(pane, "cbStateType");
         states->setCurrentIndex(states->findText(t.state));

@@ -20,6 +20,7 @@
 #include "ui_updatingPOIDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -58,6 +59,52 @@ inline const QByteArray kBook =
     "insert into addressbooks values(4,4000,'Office',0,'100 Av Paulista','','Sao Paulo','SP','Brazil',"
     "'01310-100','555-0102',2,1,NULL,NULL,0,0,0,'1','');\n";
 
+// A field's text in a test's table that stands for no value: the field
+// is left (or made) to show its caption.
+inline const QString kCaption = QStringLiteral("<caption>");
+
+// Types text into widget key by key, as a keyboard of its language does:
+// QTest::keyClicks knows ASCII keys only.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The captions of a new POI's name, street 1, street 2, city and phone as
+// the page and the add-to-address-book dialog show them in language
+// ("en-US", "fr-CA", "es-MX", "pt-BR"): written out here, independent of
+// the catalogues.
+inline QStringList shownCaptions(const QString &language)
+{
+    if (language == QLatin1String("fr-CA"))
+        return {"Nom", "Rue 1", "Rue 2", "Ville", QString::fromUtf8("Téléphone")};
+    if (language == QLatin1String("es-MX"))
+        return {"Nombre", "Calle 1", "Calle 2", "Ciudad", QString::fromUtf8("Teléfono")};
+    if (language == QLatin1String("pt-BR"))
+        return {"Nome", "Rua 1", "Rua 2", "Cidade", "Telefone"};
+    return {"Name", "Street 1", "Street 2", "City", "Phone"};
+}
+
+// A postal code into a zip field, clicked as a user does: typed, or pasted
+// from the system clipboard with Ctrl+V.
+inline void enterPostalCode(QLineEdit *zip, const QString &code, bool pasted)
+{
+    QTest::mouseClick(zip, Qt::LeftButton);
+    if (!QTest::qWaitFor([zip] { return QApplication::focusWidget() == zip; }))
+        qWarning("the zip field did not take the focus");
+    if (pasted) {
+        QApplication::clipboard()->setText(code);
+        QTest::keyClick(zip, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(zip, code);
+    }
+}
+
 // A fresh book holding rows (kBook when null) under "alice_AB".
 inline bool makeBook(const QByteArray &rows = kBook)
 {
@@ -79,20 +126,25 @@ inline void setSku(const QString &sku)
         version.setValue(QStringLiteral("SKU"), sku);
 }
 
-// The program's French catalogue (all layers' texts), installed for the
-// life of the object.
-class French
+// One of the program's catalogues (all layers' texts) by its language
+// ("fr-CA", "es-MX", "pt-BR"; "en-US" is the source and installs none),
+// installed for the life of the object.
+class Language
 {
 public:
-    bool install()
+    bool install(const QString &language)
     {
-        if (!m_translator.load(zwtest::path("ZW_PROGRAM_FR_QM")))
+        if (language == QLatin1String("en-US"))
+            return true;
+        const QString file = QStringLiteral("%1/%2/zw2_%3.qm")
+                                 .arg(zwtest::path("ZW_PROGRAM_QM_DIR"), language, language.left(2));
+        if (!m_translator.load(file))
             return false;
         QCoreApplication::installTranslator(&m_translator);
         m_installed = true;
         return true;
     }
-    ~French()
+    ~Language()
     {
         if (m_installed)
             QCoreApplication::removeTranslator(&m_translator);
@@ -101,6 +153,13 @@ public:
 private:
     QTranslator m_translator;
     bool m_installed = false;
+};
+
+// The program's French catalogue.
+class French : public Language
+{
+public:
+    bool install() { return Language::install(QStringLiteral("fr-CA")); }
 };
 
 inline ZWUserProfile::DEVINFO device(const QString &sn, bool connected)

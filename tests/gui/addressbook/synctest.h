@@ -18,6 +18,8 @@
 #include "zwsqliteshell.h"
 #include "zwprofilelender.h"
 #include "zwctrlmgraccess.h"
+#include "zwfolderswap.h"
+#include "zepUtility.h"
 #include "ZWSyncStatus.h"
 #include "zwtest.h"
 #include "zwtestfiles.h"
@@ -84,6 +86,18 @@ inline QString serial()
 inline QString expandSerial(QString text)
 {
     return text.replace(QLatin1Char('@'), serial());
+}
+
+// What is left of copies of a unit's book in the work folder of the private
+// temporary folder (<temp>/Stashwell/pnd), past the units' identities the
+// device object keeps there (zw2_<unit>.bin).
+inline QStringList bookCopiesLeft()
+{
+    QStringList out = zwtest::tree(zepUtility::privateTempFolderPath() + QStringLiteral("/pnd"));
+    out.removeIf([](const QString &name) {
+        return name.startsWith(QLatin1String("zw2_")) && name.endsWith(QLatin1String(".bin"));
+    });
+    return out;
 }
 
 // The program's manager, its device watcher driven by hand.
@@ -209,6 +223,13 @@ private:
 class ActiveUser
 {
 public:
+    // Makes the device of serial sn ("@" for the unit's) the active one.
+    void activate(const QString &sn)
+    {
+        QMutexLocker lock(&ZWCtrlMgrTestAccess::lock(mgr()));
+        m_profile.sActSn = expandSerial(sn);
+    }
+
     explicit ActiveUser(const QStringList &registered)
     {
         m_profile.sUser = kUser;

@@ -1,7 +1,8 @@
 // The checks before a POI of the page's pane is stored, as one table: the
-// name (trimmed caption, empty, blanks only), street 1 and city (caption in
-// any letter case, untrimmed), and the duplicate look-up (trimmed, then
-// untrimmed, over every serial, first row only, street 2 exact; zip code
+// name (showing its caption, empty, blanks only), street 1 and city
+// (showing the caption; a typed text that reads like it is a value), and
+// the duplicate look-up (trimmed, then untrimmed, over every serial, first
+// row only, street 2 exact, a street 2 showing its caption empty; zip code
 // and phone too for an existing entry), with the box each shows; then the
 // same through the Save button, which writes nothing after a refusal, and
 // the POI-type and category check.
@@ -58,19 +59,25 @@ private slots:
         };
         // Name.
         row("empty name", "", {"", "2 New St", "", "Irvine", "CA", "", ""}, true, kNameBox);
-        row("name caption", "", {"Name", "2 New St", "", "Irvine", "CA", "", ""}, true, kNameBox);
-        row("name caption with blanks", "", {"  Name ", "2 New St", "", "Irvine", "CA", "", ""}, true, kNameBox);
+        row("name caption", "", {kCaption, "2 New St", "", "Irvine", "CA", "", ""}, true, kNameBox);
+        row("a name typed as the caption passes", "", {"Name", "2 New St", "", "Irvine", "CA", "", ""}, false);
+        row("a name typed as the caption with blanks passes", "", {"  Name ", "2 New St", "", "Irvine", "CA", "", ""},
+            false);
         row("name caption in other case passes", "", {"name", "2 New St", "", "Irvine", "CA", "", ""}, false);
         row("blanks only pass", "", {"   ", "2 New St", "", "Irvine", "CA", "", ""}, false);
         row("name before address", "", {"", "", "", "", "CA", "", ""}, true, kNameBox);
         // Street 1 and city.
-        row("street 1 caption", "", {"Bob", "Street 1", "", "Irvine", "CA", "", ""}, true, missingBox("Street 1<br>"),
+        row("street 1 caption", "", {"Bob", kCaption, "", "Irvine", "CA", "", ""}, true, missingBox("Street 1<br>"),
             false);
-        row("street 1 caption in capitals", "", {"Bob", "STREET 1", "", "Irvine", "CA", "", ""}, true,
-            missingBox("Street 1<br>"), false);
+        row("a street 1 typed as the caption passes", "", {"Bob", "Street 1", "", "Irvine", "CA", "", ""}, false);
+        row("a street 1 typed as the caption in capitals passes", "", {"Bob", "STREET 1", "", "Irvine", "CA", "", ""},
+            false);
+        row("city caption", "", {"Bob", "2 New St", "", kCaption, "CA", "", ""}, true, missingBox("City<br>"), false);
+        row("a city typed as the caption passes", "", {"Bob", "2 New St", "", "City", "CA", "", ""}, false);
         row("street 1 caption after a blank passes", "", {"Bob", " Street 1", "", "Irvine", "CA", "", ""}, false);
         row("empty city", "", {"Bob", "2 New St", "", "", "CA", "", ""}, true, missingBox("City<br>"), false);
-        row("both missing", "", {"Bob", "", "", "city", "CA", "", ""}, true, missingBox("Street 1<br>City<br>"), false);
+        row("both missing", "", {"Bob", "", "", kCaption, "CA", "", ""}, true, missingBox("Street 1<br>City<br>"),
+            false);
         // Duplicates of a new POI.
         row("same as a stored row", "", {"Home", "12 Main St", "", "Irvine", "CA", "", ""}, true, kDuplicateBox);
         row("same when trimmed", "", {" Home ", "12 Main St  ", "", " Irvine", "CA", "", ""}, true, kDuplicateBox);
@@ -80,8 +87,10 @@ private slots:
         row("name in other case", "", {"home", "12 Main St", "", "Irvine", "CA", "", ""}, false);
         row("other state", "", {"Home", "12 Main St", "", "Irvine", "AZ", "", ""}, false);
         row("other street 2", "", {"Home", "12 Main St", "Apt 1", "Irvine", "CA", "", ""}, false);
-        row("street 2 caption is no empty street 2", "", {"Home", "12 Main St", "Street 2", "Irvine", "CA", "", ""},
-            false);
+        row("street 2 caption is an empty street 2", "", {"Home", "12 Main St", kCaption, "Irvine", "CA", "", ""},
+            true, kDuplicateBox);
+        row("a street 2 typed as the caption is no empty street 2", "",
+            {"Home", "12 Main St", "Street 2", "Irvine", "CA", "", ""}, false);
         row("first row's street 2", "", {"Twin", "7 Pine St", "A", "Irvine", "CA", "", ""}, true, kDuplicateBox);
         row("a later row's street 2 passes", "", {"Twin", "7 Pine St", "B", "Irvine", "CA", "", ""}, false);
         row("another device's row", "", {"Remote", "9 Far Ln", "", "Irvine", "CA", "", ""}, true, kDuplicateBox);
@@ -95,13 +104,17 @@ private slots:
         row("entry with another zip code", "Home", {"Home", "12 Main St", "", "Irvine", "CA", "92619", "555-0100"},
             false);
         row("entry with another phone", "Home", {"Home", "12 Main St", "", "Irvine", "CA", "92618", ""}, false);
+        row("entry made into another, zip code and phone left to their captions", "Dad",
+            {"Cafe ", " 1 Bay Rd", "", "Irvine", "CA", kCaption, kCaption}, true, kDuplicateBox);
         row("entry with another street", "Home", {"Home", "13 Main St", "", "Irvine", "CA", "92618", "555-0100"},
             false);
         // The Brazil layout runs the same steps on its own fields.
         row("Brazil duplicate", "", {"Office", "100 Av Paulista", "", "Sao Paulo", "SP", "", ""}, true, kDuplicateBox,
             true, "Brazil");
-        row("Brazil street 1 caption", "", {"Office", "street 1", "", "Sao Paulo", "SP", "", ""}, true,
+        row("Brazil street 1 caption", "", {"Office", kCaption, "", "Sao Paulo", "SP", "", ""}, true,
             missingBox("Street 1<br>"), false, "Brazil");
+        row("Brazil street 1 typed as the caption", "", {"Office", "Street 1", "", "Sao Paulo", "SP", "", ""}, false,
+            QString(), true, "Brazil");
     }
     void checks()
     {
@@ -253,10 +266,13 @@ private slots:
         French french;
         QVERIFY(french.install());
         PageFixture f;
-        // The translated caption counts as missing in any letter case.
+        // The translated captions name what is missing; a value that
+        // reads like a caption is none of it.
         const QString city = QCoreApplication::translate("ZWAddressBookWidget", "City");
         QVERIFY(city != QLatin1String("City"));
-        QVERIFY(f.page->IsAddressEmpty(QString(), city.toUpper()));
+        QVERIFY(!f.page->IsAddressEmpty(QCoreApplication::translate("ZWAddressBookWidget", "Street 1"), city));
+        QVERIFY(f.shown.boxes.isEmpty());
+        QVERIFY(f.page->IsAddressEmpty(QString(), QString()));
         QCOMPARE(f.shown.boxes.size(), 1);
         const QString text = f.shown.boxes.first().text;
         QVERIFY2(!text.contains(QLatin1String("Please fill in")), qPrintable(text));

@@ -1,8 +1,9 @@
 // The Edit menu's slots on the page's POI pane: Copy's eight lines on the
 // system clipboard byte for byte and the copied-field map, for both
-// layouts; Paste from the map only (also on a second page, and with
-// nothing copied); Cut; Select All and Unselect All with the main window's
-// flag and Edit actions; and the slots without a main window.
+// layouts, and an entry shown shortened copied whole; Paste from the map
+// only (also on a second page, and with nothing copied); Cut; Select All
+// and Unselect All with the main window's flag and Edit actions; and the
+// slots without a main window.
 #include "edittest.h"
 
 #include <QClipboard>
@@ -47,11 +48,12 @@ private slots:
     {
         QTest::addColumn<QString>("sku");
         QTest::addColumn<QString>("entry");   // "" a new POI, its captions shown
-        QTest::addColumn<QString>("name");    // typed over the name; empty: as shown
+        QTest::addColumn<QString>("name");    // typed over the name (after Edit); empty: as shown
         QTest::addColumn<QString>("state");   // chosen; empty: as shown
         QTest::addColumn<QByteArray>("text"); // COUNTRY: the Brazil pane's country line
-        QTest::newRow("captions") << "" << "" << "" << ""
-                                  << QByteArray("Name\nStreet 1\nStreet 2\nCity\n0\nZip Code\n0\nPhone\n");
+        QTest::newRow("captions copy no value") << "" << "" << "" << "" << QByteArray("\n\n\n\n0\n\n0\n\n");
+        QTest::newRow("a value typed as its caption") << "" << "" << "Name" << ""
+                                                      << QByteArray("Name\n\n\n\n0\n\n0\n\n");
         QTest::newRow("FL and the first country")
             << "" << "Home" << "" << "FL" << QByteArray("Home\n12 Main St\n\nIrvine\n9\n92618\n0\n555-0100\n");
         QTest::newRow("a province of the second country")
@@ -80,8 +82,13 @@ private slots:
             QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
         else
             f.press(f.item(entry));
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
+            if (!entry.isEmpty())
+                QTest::mouseClick(f.in<QPushButton>(pane, "btnSave"), Qt::LeftButton); // Edit
+            // Typed over what the field showed, even when it reads the same.
+            f.in<QLineEdit>(pane, "edtName")->clear();
             f.in<QLineEdit>(pane, "edtName")->setText(name);
+        }
         if (!state.isEmpty()) {
             auto *states = f.in<QComboBox>(pane, "cbStateType");
             states->setCurrentIndex(states->findText(state));
@@ -107,6 +114,75 @@ private slots:
         expected.insert(QStringLiteral("cbCountryType"), lines.at(extra + 6));
         expected.insert(QStringLiteral("edtPhone"), lines.at(extra + 7));
         QCOMPARE(f.owner.fields, expected);
+    }
+
+    // An entry whose fields are wider than their boxes, shown (not edited):
+    // Select All and Copy take its stored values, not the text the pane
+    // shortens for display, onto the clipboard and into a new entry pasted
+    // and saved.
+    void copyOfAViewedEntry_data()
+    {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QStringList>("values"); // name, street 1, street 2, city, zip, phone
+        const auto utf8 = [](const char *text) { return QString::fromUtf8(text); };
+        QTest::newRow("NA") << ""
+                            << QStringList{utf8("Bureau de la présidence du conseil d'administration de la coopérative"),
+                                           utf8("4500 boulevard de l'Assomption Est, bureau 1200, entrée par la cour"),
+                                           utf8("Porte 3, sonner au numéro 42 puis attendre la réponse du gardien"),
+                                           utf8("Montréal-Est sur la rive nord du fleuve Saint-Laurent"), "H1T 2B3",
+                                           "+1 514 555 0100 poste 4321 ou 4322 ou 4323 ou 4324 ou 4325 ou 4326"};
+        QTest::newRow("Brazil") << "Brazil"
+                                << QStringList{utf8("Escritório central da associação dos moradores do bairro e arredores"),
+                                               "Avenida Brigadeiro Faria Lima, 3477, 14o andar, conjunto 1401",
+                                               utf8("Bloco B, entrada pela rua lateral ao lado da padaria e da farmácia"),
+                                               utf8("São José dos Campos, distrito de Eugênio de Melo"), "12227-000",
+                                               "+55 11 5555 0100 ramal 4321 ou 4322 ou 4323 ou 4324 ou 4325 ou 4326"};
+    }
+    void copyOfAViewedEntry()
+    {
+        QFETCH(QString, sku);
+        QFETCH(QStringList, values);
+        setSku(sku);
+        QStringList quoted;
+        for (const QString &value : values)
+            quoted << synctest::sqlText(value);
+        QVERIFY(db(QStringLiteral("insert into addressbooks values(7,0,%1,0,%2,%3,%4,'%5','%6',%7,%8,0,0,NULL,NULL,0,"
+                                  "0,0,'1','');")
+                       .arg(quoted[0], quoted[1], quoted[2], quoted[3], sku.isEmpty() ? "QC" : "SP",
+                            sku.isEmpty() ? "Canada" : "Brazil", quoted[4], quoted[5])
+                       .toUtf8())
+                    .isEmpty());
+        PageFixture f;
+        const char *pane = sku.isEmpty() ? "addPOIForm" : "addPOIBrazilForm";
+        f.press(f.item(values.at(0)));
+        QCOMPARE(f.in<QPushButton>(pane, "btnSave")->text(), QStringLiteral("Edit"));
+        const char *const fields[] = {"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtZipCode", "edtPhone"};
+        // Shown shortened: the pane has painted them so.
+        QTRY_VERIFY(f.in<QLineEdit>(pane, "edtAddress1")->text().endsWith(QLatin1String("...")));
+        for (const char *field : {"edtName", "edtAddress2", "edtCity", "edtPhone"})
+            QVERIFY2(f.in<QLineEdit>(pane, field)->text().endsWith(QLatin1String("...")), field);
+
+        f.page->selectAllPOIinfomation();
+        f.page->CopySelectAllPOIinfomation();
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(QStringList({lines[0], lines[1], lines[2], lines[3], lines[5], lines[7]}), values);
+        QCOMPARE(f.owner.fields.value(QStringLiteral("edtAddress1")), values.at(1));
+
+        QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
+        f.page->PasteSelectAllPOIinfomation();
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(f.in<QLineEdit>(pane, fields[i])->text(), values.at(i));
+        // A new entry of the same name and address would be refused: the name differs.
+        auto *name = f.in<QLineEdit>(pane, "edtName");
+        name->setText(values.at(0) + QStringLiteral(" 2"));
+        QTest::mouseClick(f.in<QPushButton>(pane, "btnSave"), Qt::LeftButton);
+        QCOMPARE(f.shown.boxes.size(), 0);
+        QCOMPARE(db("select name || '|' || address1 || '|' || address2 || '|' || city || '|' || zipCode || '|' || "
+                    "phone from addressbooks where id = 8 and SN = '1';"),
+                 QStringList({values.at(0) + QStringLiteral(" 2"), values.at(1), values.at(2), values.at(3),
+                              values.at(4), values.at(5)})
+                     .join(QLatin1Char('|')));
     }
 
     // Paste on another device page of the same window: the country first

@@ -218,22 +218,22 @@ private slots:
         // event filter's.
         QVERIFY2(f.owner.calls.contains(actions), qPrintable(f.owner.calls.join(QLatin1Char(' '))));
         QCOMPARE(lastEditActions(f), QStringLiteral("setEditActionsEnabled(0,0,0,1)"));
-        QCOMPARE(f.in<QLineEdit>(p.constData(), "edtZipCode")->maxLength(), 30);
+        // The zip code takes any length.
+        QCOMPARE(f.in<QLineEdit>(p.constData(), "edtZipCode")->maxLength(), QLineEdit().maxLength());
     }
 
-    // Clear in a new POI puts the captions back (the zip limit 30).
+    // Clear in a new POI puts the captions back (the zip code without a limit).
     void clearNewPOI()
     {
         PageFixture f;
         QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
         f.in<QLineEdit>("addPOIForm", "edtName")->setText(QStringLiteral("Bob"));
-        f.in<QLineEdit>("addPOIForm", "edtZipCode")->setMaxLength(5);
         f.in<QLineEdit>("addPOIForm", "edtZipCode")->setText(QStringLiteral("12345"));
         f.in<QComboBox>("addPOIForm", "cbCountryType")->setCurrentIndex(1);
         f.in<QComboBox>("addPOIForm", "cbStateType")->setCurrentIndex(3);
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnClear"), Qt::LeftButton);
         QCOMPARE(editorFieldTexts(f, "addPOIForm"), QStringList({"Name", "Street 1", "Street 2", "City", "State", "Zip Code", "Phone"}));
-        QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtZipCode")->maxLength(), 30);
+        QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtZipCode")->maxLength(), QLineEdit().maxLength());
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbCountryType")->currentIndex(), 0);
         QCOMPARE(f.in<QComboBox>("addPOIForm", "cbStateType")->currentText(), QStringLiteral("AL"));
         QVERIFY(f.page->isEditing());
@@ -519,7 +519,8 @@ private slots:
         f.page->setSelectedInCategory(QModelIndex());
     }
 
-    // The share command with what the pane shows.
+    // The share command with what the pane holds: a field that shows its
+    // caption shares nothing.
     void share_data()
     {
         QTest::addColumn<QString>("select");
@@ -533,7 +534,7 @@ private slots:
         QTest::newRow("POI, POI sender") << "Mom" << 0 << 4129 << "Mom" << "3 Oak Ave" << "" << "Toronto,ON M5V 2T6";
         QTest::newRow("category") << "Family" << 1 << 1 << "Family" << "" << "-2" << "relatives";
         QTest::newRow("category, POI sender") << "Family" << 0 << 4129 << "" << "" << "" << ", ";
-        QTest::newRow("nothing current") << "" << 1 << 4129 << "Name" << "Street 1" << "" << "City,AL Zip Code";
+        QTest::newRow("nothing current") << "" << 1 << 4129 << "" << "" << "" << ",AL ";
     }
     void share()
     {

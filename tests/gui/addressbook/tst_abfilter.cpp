@@ -1,6 +1,7 @@
 // The page's event filter driven by real focus changes, presses and moves:
-// the captions leaving and coming back, the zip code's lengths 6, 9 and
-// 30, the Edit actions on entering a POI field, a press on a name field,
+// the captions leaving and coming back (a typed text that reads like one
+// stays), the zip code taken whole, the Edit actions on entering a POI
+// field, a press on a name field,
 // the buttons' tooltips, the POI fields shortened while nothing is edited,
 // an idle page that stops painting, and the tree's own events.
 #include "edittest.h"
@@ -68,38 +69,42 @@ private slots:
     void cleanup() { setSku(QString()); }
 
     // A new POI's fields: entering one that shows its caption empties it,
-    // leaving it empty puts the caption back; a typed text stays.
+    // leaving it empty puts the caption back; a typed text stays, also one
+    // that reads like the caption, and the zip code takes it whole.
     void captions_data()
     {
         QTest::addColumn<QString>("sku");
         QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("shown");    // before entering
-        QTest::addColumn<QString>("entered");  // after entering
-        QTest::addColumn<QString>("left");     // after leaving (empty unless typed)
-        QTest::addColumn<int>("enteredLimit"); // the zip code's length limit, -1 for another field
-        const auto row = [](const char *tag, const QString &sku, const QString &field, const QString &shown,
-                            const QString &entered, const QString &left, int limit = -1) {
-            QTest::newRow(tag) << sku << field << shown << entered << left << limit;
+        QTest::addColumn<QString>("typed");   // into the field once its caption went; empty: nothing
+        QTest::addColumn<QString>("entered"); // after entering it again
+        QTest::addColumn<QString>("left");    // after leaving it again
+        const auto row = [](const char *tag, const QString &sku, const QString &field, const QString &typed,
+                            const QString &entered, const QString &left) {
+            QTest::newRow(tag) << sku << field << typed << entered << left;
         };
-        row("street 1", "", "edtAddress1", "Street 1", "", "Street 1");
-        row("street 2", "", "edtAddress2", "Street 2", "", "Street 2");
-        row("city", "", "edtCity", "City", "", "City");
-        row("phone", "", "edtPhone", "Phone", "", "Phone");
-        row("zip code, US layout", "", "edtZipCode", "Zip Code", "", "Zip Code", 6);
-        row("zip code, Brazil layout", "Brazil", "edtZipCode", "Zip Code", "", "Zip Code", 9);
-        row("a longer zip code is cut", "", "edtZipCode", "12345-6789", "12345-", "12345-", 6);
-        row("name without selection", "", "edtName", "Name", "", "Name");
+        row("street 1", "", "edtAddress1", "", "", "Street 1");
+        row("street 2", "", "edtAddress2", "", "", "Street 2");
+        row("city", "", "edtCity", "", "", "City");
+        row("phone", "", "edtPhone", "", "", "Phone");
+        row("zip code, US layout", "", "edtZipCode", "", "", "Zip Code");
+        row("zip code, Brazil layout", "Brazil", "edtZipCode", "", "", "Zip Code");
+        row("a ZIP+4 code stays whole", "", "edtZipCode", "12345-6789", "12345-6789", "12345-6789");
+        row("a Canadian code stays whole", "", "edtZipCode", "H2X 1Y4", "H2X 1Y4", "H2X 1Y4");
+        row("a Brazilian code stays whole", "Brazil", "edtZipCode", "01310-100", "01310-100", "01310-100");
+        row("name without selection", "", "edtName", "", "", "Name");
         row("a typed text stays", "", "edtCity", "Irvine", "Irvine", "Irvine");
         row("caption in other case stays", "", "edtCity", "city", "city", "city");
+        row("a typed caption stays", "", "edtAddress1", "Street 1", "Street 1", "Street 1");
+        row("a typed phone caption stays", "", "edtPhone", "Phone", "Phone", "Phone");
+        row("a typed zip caption stays", "Brazil", "edtZipCode", "Zip Code", "Zip Code", "Zip Code");
     }
     void captions()
     {
         QFETCH(QString, sku);
         QFETCH(QString, field);
-        QFETCH(QString, shown);
+        QFETCH(QString, typed);
         QFETCH(QString, entered);
         QFETCH(QString, left);
-        QFETCH(int, enteredLimit);
         setSku(sku);
         PageFixture f;
         const char *pane = sku.isEmpty() ? "addPOIForm" : "addPOIBrazilForm";
@@ -107,15 +112,14 @@ private slots:
         auto *edit = f.in<QLineEdit>(pane, field.toLatin1().constData());
         auto *save = f.in<QPushButton>(pane, "btnSave");
         QVERIFY(focus(save));
-        edit->setText(shown);
+        QVERIFY(focus(edit));
+        QCOMPARE(edit->text(), QString());
+        QTest::keyClicks(edit, typed);
+        QVERIFY(focus(save));
         QVERIFY(focus(edit));
         QCOMPARE(edit->text(), entered);
-        if (enteredLimit >= 0)
-            QCOMPARE(edit->maxLength(), enteredLimit);
         QVERIFY(focus(save));
         QCOMPARE(edit->text(), left);
-        if (enteredLimit >= 0)
-            QCOMPARE(edit->maxLength(), left == QLatin1String("Zip Code") ? 30 : enteredLimit);
     }
 
     // The name whose caption is selected (a new POI) keeps it on entering.
@@ -154,20 +158,34 @@ private slots:
     }
 
     // A press on either name field empties every one of the three name
-    // fields that shows its caption.
+    // fields that shows its caption, not one whose typed text reads like it.
+    void pressOnAName_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("the name shows its caption") << false;
+        QTest::newRow("the name typed as the caption") << true;
+    }
     void pressOnAName()
     {
+        QFETCH(bool, typed);
+        setSku(QStringLiteral("Brazil"));
         PageFixture f;
         QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
-        f.in<QLineEdit>("addPOIBrazilForm", "edtName")->setText(QStringLiteral("Name"));
+        auto *name = f.in<QLineEdit>("addPOIBrazilForm", "edtName");
+        QCOMPARE(name->text(), QStringLiteral("Name"));
+        if (typed) {
+            QTest::keyClicks(name, QStringLiteral("Name")); // over the selected caption
+            QVERIFY(focus(f.in<QWidget>("addPOIBrazilForm", "btnSave")));
+        }
+        // The other pane's name holds a value that reads like the caption.
+        f.in<QLineEdit>("addPOIForm", "edtName")->setText(QStringLiteral("Name"));
         f.in<QLineEdit>("addPOICategoryForm", "edtPOICatName")->setText(QStringLiteral("new category name"));
-        f.in<QLineEdit>("addPOIForm", "edtCity")->setText(QStringLiteral("City"));
-        auto *name = f.in<QLineEdit>("addPOIForm", "edtName");
+        f.in<QLineEdit>("addPOIBrazilForm", "edtCity")->setText(QStringLiteral("City"));
         QTest::mousePress(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
-        QCOMPARE(name->text(), QString());
-        QCOMPARE(f.in<QLineEdit>("addPOIBrazilForm", "edtName")->text(), QString());
+        QCOMPARE(name->text(), typed ? QStringLiteral("Name") : QString());
+        QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtName")->text(), QStringLiteral("Name"));
         QCOMPARE(f.in<QLineEdit>("addPOICategoryForm", "edtPOICatName")->text(), QString());
-        QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtCity")->text(), QStringLiteral("City"));
+        QCOMPARE(f.in<QLineEdit>("addPOIBrazilForm", "edtCity")->text(), QStringLiteral("City"));
         QTest::mouseRelease(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
     }
 

@@ -74,6 +74,16 @@ std::unique_ptr<ZWNewPoiForm> openDialog(QWidget *window, ZWTreeWidget *tree, Bo
     return dialog;
 }
 
+// The field as the user leaves it: text typed over what it showed, or
+// (kCaption) left to show its caption.
+void enter(QLineEdit *field, const QString &text)
+{
+    if (text == kCaption)
+        return;
+    field->clear();
+    field->setText(text);
+}
+
 void focusPoiField(QWidget *widget)
 {
     widget->setFocus(Qt::OtherFocusReason);
@@ -204,26 +214,30 @@ private slots:
     }
 
     // Each field's caption goes on focus-in and comes back on focus-out
-    // when nothing was typed; the zip code's length limit changes with it.
+    // when nothing was typed; what is typed stays whole (the zip code has no
+    // length limit), also a text that reads like the caption.
     void captions_data()
     {
         QTest::addColumn<QString>("sku");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("typingLimit");
-        QTest::newRow("street 1") << "" << "addressLine1" << "Street 1" << 32767;
-        QTest::newRow("street 2") << "" << "addressLine2" << "Street 2" << 32767;
-        QTest::newRow("city") << "" << "city" << "City" << 32767;
-        QTest::newRow("phone") << "" << "Phone" << "Phone" << 32767;
-        QTest::newRow("zip code") << "" << "zipCode" << "Zip Code" << 6;
-        QTest::newRow("zip code, Brazil") << "Brazil" << "zipCode" << "Zip Code" << 9;
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("street 1") << "" << "addressLine1" << "Street 1" << "12345678901";
+        QTest::newRow("street 1 typed as its caption") << "" << "addressLine1" << "Street 1" << "Street 1";
+        QTest::newRow("street 2") << "" << "addressLine2" << "Street 2" << "12345678901";
+        QTest::newRow("city") << "" << "city" << "City" << "City";
+        QTest::newRow("phone") << "" << "Phone" << "Phone" << "Phone";
+        QTest::newRow("zip code, ZIP+4") << "" << "zipCode" << "Zip Code" << "90210-1234";
+        QTest::newRow("zip code, Canadian") << "" << "zipCode" << "Zip Code" << "H2X 1Y4";
+        QTest::newRow("zip code, Brazil") << "Brazil" << "zipCode" << "Zip Code" << "01310-100";
+        QTest::newRow("zip code typed as its caption") << "" << "zipCode" << "Zip Code" << "Zip Code";
     }
     void captions()
     {
         QFETCH(QString, sku);
         QFETCH(QString, field);
         QFETCH(QString, caption);
-        QFETCH(int, typingLimit);
+        QFETCH(QString, typed);
         setSku(sku);
         PoiHost host;
         Boxes boxes;
@@ -233,24 +247,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
         auto *edit = dialog->findChild<QLineEdit *>(field);
         QVERIFY(edit);
+        QCOMPARE(edit->text(), caption);
         focusPoiField(edit);
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(edit->maxLength(), typingLimit);
-        QTest::keyClicks(edit, QStringLiteral("12345678901"));
-        QCOMPARE(edit->text(), QStringLiteral("12345678901").left(typingLimit));
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
         focusPoiField(dialog->ui->poiName);
-        QCOMPARE(edit->text(), QStringLiteral("12345678901").left(typingLimit));
-        // Emptied and left: the caption again (the zip code's limit 30).
+        QCOMPARE(edit->text(), typed);
+        // Entered again: a typed text stays, even one that reads like the
+        // caption.
         focusPoiField(edit);
+        QCOMPARE(edit->text(), typed);
+        // Emptied and left: the caption again.
         edit->clear();
         focusPoiField(dialog->ui->poiName);
         QCOMPARE(edit->text(), caption);
-        if (field == QLatin1String("zipCode"))
-            QCOMPARE(edit->maxLength(), 30);
     }
 
     // The name keeps its selected caption on focus-in (typing replaces it);
-    // a left press clears the caption, another button does not.
+    // a left press clears the caption, another button does not; a name
+    // typed as the caption stays.
     void nameCaption()
     {
         PoiHost host;
@@ -269,22 +285,83 @@ private slots:
         name->clear();
         focusPoiField(dialog->ui->city);
         QCOMPARE(name->text(), QStringLiteral("Name"));
-        // Focused again (nothing selected now): the caption goes.
+        // Shown while focused (selected): a right press keeps it, a left
+        // press clears it.
+        name->selectAll();
         focusPoiField(name);
-        QCOMPARE(name->text(), QString());
-        // Shown while focused: a right press keeps it, a left press clears it.
-        name->setText(QStringLiteral("Name"));
+        QCOMPARE(name->text(), QStringLiteral("Name"));
         QTest::mouseClick(name, Qt::RightButton);
         QCOMPARE(name->text(), QStringLiteral("Name"));
         name->selectAll();
         QTest::mouseClick(name, Qt::LeftButton);
         QCOMPARE(name->text(), QString());
+        // Typed as the caption: a value, which neither focus nor a press takes.
+        QTest::keyClicks(name, QStringLiteral("Name"));
+        focusPoiField(dialog->ui->city);
+        focusPoiField(name);
+        QCOMPARE(name->text(), QStringLiteral("Name"));
+        QTest::mouseClick(name, Qt::LeftButton);
+        QCOMPARE(name->text(), QStringLiteral("Name"));
+    }
+
+    // In each language every field takes the very text its caption shows,
+    // and the zip code a postal code of any country the dialog offers,
+    // typed or pasted: all of it is stored as typed.
+    void captionLikeValuesStored_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<int>("country");
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("en-US, ZIP+4") << "en-US" << "" << 0 << "90210-1234" << false;
+        QTest::newRow("fr-CA, Canadian code pasted") << "fr-CA" << "" << 1 << "H2X 1Y4" << true;
+        QTest::newRow("es-MX, Canadian code") << "es-MX" << "" << 1 << "H2X 1Y4" << false;
+        QTest::newRow("pt-BR, Brazil, pasted") << "pt-BR" << "Brazil" << 0 << "01310-100" << true;
+    }
+    void captionLikeValuesStored()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, sku);
+        QFETCH(int, country);
+        QFETCH(QString, zip);
+        QFETCH(bool, pasted);
+        const QStringList typed = shownCaptions(language);
+        Language catalogue;
+        QVERIFY(catalogue.install(language));
+        setSku(sku);
+        PoiHost host;
+        Boxes boxes;
+        auto dialog = openDialog(&host.window, host.tree, boxes);
+        Ui::newPOIForm *ui = dialog->ui;
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        ui->CountryCombobox->setCurrentIndex(country);
+        QLineEdit *const fields[] = {ui->poiName, ui->addressLine1, ui->addressLine2, ui->city, ui->Phone};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(fields[i]->text(), typed.at(i)); // its caption
+            QTest::mouseClick(fields[i], Qt::LeftButton);
+            QTRY_COMPARE(QApplication::focusWidget(), fields[i]);
+            QCOMPARE(fields[i]->text(), QString());
+            typeText(fields[i], typed.at(i));
+        }
+        enterPostalCode(ui->zipCode, zip, pasted);
+        QCOMPARE(ui->zipCode->text(), zip);
+        QTest::mouseClick(ui->btnPoiAdd, Qt::LeftButton);
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(sqlite3(localBook(), "select name || '|' || address1 || '|' || address2 || '|' || city || '|' || "
+                                      "phone || '|' || zipCode from addressbooks where id = 5 and SN = '1';"),
+                 QStringList(typed + QStringList{zip}).join(QLatin1Char('|')).toUtf8());
     }
 
     // The checks of Save in their order: the name, a stored entry of the
-    // same name and address (its street 2 compared untrimmed, caption
-    // included), then street 1 and city. A refused save stores nothing and
-    // keeps the dialog open.
+    // same name and address (its street 2 compared untrimmed; one that
+    // shows its caption is empty), then street 1 and city. A field that
+    // shows its caption (kCaption) holds no value; a typed text that reads
+    // like it is one. A refused save stores nothing and keeps the dialog
+    // open.
     void checks_data()
     {
         QTest::addColumn<QString>("name");
@@ -298,13 +375,17 @@ private slots:
         const QString duplicate = QStringLiteral(
             "0|An entry with that name and address already exists. Please use a different name and address.|window");
         const QString fill = QStringLiteral("0|Please fill in the following field(s):\n\n%1|dialog");
-        QTest::newRow("name caption") << "Name" << "1 Elm St" << "Street 2" << "Tustin" << noName << false;
-        QTest::newRow("name caption with blanks") << "  Name " << "1 Elm St" << "Street 2" << "Tustin" << noName
-                                                  << false;
-        QTest::newRow("empty name") << "" << "" << "Street 2" << "City" << noName << false;
+        QTest::newRow("name caption") << kCaption << "1 Elm St" << kCaption << "Tustin" << noName << false;
+        QTest::newRow("name typed as the caption passes") << "Name" << "1 Elm St" << kCaption << "Tustin" << "" << true;
+        QTest::newRow("name typed as the caption with blanks passes")
+            << "  Name " << "1 Elm St" << kCaption << "Tustin" << "" << true;
+        QTest::newRow("empty name") << "" << "" << kCaption << kCaption << noName << false;
         // The name comes before the address.
-        QTest::newRow("blank name passes") << "   " << "1 Elm St" << "Street 2" << "Tustin" << "" << true;
-        QTest::newRow("duplicate, street 2 caption")
+        QTest::newRow("blank name passes") << "   " << "1 Elm St" << kCaption << "Tustin" << "" << true;
+        // The stored Home's street 2 reads like the caption.
+        QTest::newRow("street 2 caption is no such street 2")
+            << "Home" << "12 Main St" << kCaption << "Irvine" << "" << true;
+        QTest::newRow("duplicate, street 2 typed as stored")
             << "Home" << "12 Main St" << "Street 2" << "Irvine" << duplicate << false;
         QTest::newRow("duplicate, trimmed name and street")
             << " Home " << " 12 Main St " << "Street 2" << " Irvine " << duplicate << false;
@@ -312,11 +393,14 @@ private slots:
                                                    << false;
         QTest::newRow("same, other street 2") << "Work" << "1 Bay St" << "Suite 6" << "Irvine" << "" << true;
         QTest::newRow("street 2 compared untrimmed") << "Work" << "1 Bay St" << "Suite 5 " << "Irvine" << "" << true;
-        QTest::newRow("street 1 caption") << "Cafe" << "Street 1" << "Street 2" << "Tustin" << fill.arg("Street 1")
+        QTest::newRow("street 1 caption") << "Cafe" << kCaption << kCaption << "Tustin" << fill.arg("Street 1")
                                           << false;
-        QTest::newRow("city caption, other case") << "Cafe" << "1 Elm St" << "Street 2" << "CITY" << fill.arg("City")
-                                                  << false;
-        QTest::newRow("both missing") << "Cafe" << "" << "Street 2" << "" << fill.arg("Street 1\nCity") << false;
+        QTest::newRow("street 1 typed as the caption passes")
+            << "Cafe" << "Street 1" << kCaption << "Tustin" << "" << true;
+        QTest::newRow("city caption") << "Cafe" << "1 Elm St" << kCaption << kCaption << fill.arg("City") << false;
+        QTest::newRow("city typed as the caption, other case, passes")
+            << "Cafe" << "1 Elm St" << kCaption << "CITY" << "" << true;
+        QTest::newRow("both missing") << "Cafe" << "" << kCaption << "" << fill.arg("Street 1\nCity") << false;
     }
     void checks()
     {
@@ -333,10 +417,10 @@ private slots:
         // Typed once the dialog is up (its opening focuses the name).
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        ui->poiName->setText(name);
-        ui->addressLine1->setText(street1);
-        ui->addressLine2->setText(street2);
-        ui->city->setText(city);
+        enter(ui->poiName, name);
+        enter(ui->addressLine1, street1);
+        enter(ui->addressLine2, street2);
+        enter(ui->city, city);
         ui->Statecombo->setCurrentIndex(ui->Statecombo->findText(QStringLiteral("CA")));
         ui->btnPoiAdd->click();
         QCOMPARE(boxes.seen, box.isEmpty() ? QStringList() : QStringList{box});
@@ -344,10 +428,13 @@ private slots:
         QCOMPARE(dialog->result(), stored ? int(QDialog::Accepted) : 0);
         QCOMPARE(dialog->isVisible(), !stored);
         // The user's input stays.
-        QCOMPARE(ui->poiName->text(), name);
-        QCOMPARE(ui->addressLine2->text(), street2);
+        QCOMPARE(ui->poiName->text(), name == kCaption ? QStringLiteral("Name") : name);
+        QCOMPARE(ui->addressLine2->text(), street2 == kCaption ? QStringLiteral("Street 2") : street2);
+        if (stored)
+            QCOMPARE(sqlite3(localBook(), "select '[' || address2 || ']' from addressbooks where id = 5 and SN = '1';"),
+                     '[' + (street2 == kCaption ? QString() : street2).toUtf8() + ']');
         if (box.startsWith(QLatin1String("0|Please input"))) {
-            QCOMPARE(ui->poiName->selectedText(), name);
+            QCOMPARE(ui->poiName->selectedText(), ui->poiName->text());
             QCOMPARE(QApplication::focusWidget(), ui->poiName);
         }
     }
@@ -369,19 +456,19 @@ private slots:
         // id|poitype|name|sync|address1|address2|city|state|country|zipCode|
         // phone|poicategory|type|lon|lat|needDelete|needValidate|SN|uid
         QTest::newRow("captions left, two devices")
-            << "" << 0 << "Street 2" << "Zip Code" << "Phone" << QStringList{"S1", "S2"}
+            << "" << 0 << kCaption << kCaption << kCaption << QStringList{"S1", "S2"}
             << "10|0|' Cafe '|1|'9 Elm St'|''|'Tustin'|'AL'|'United States'|''|''|0|0|''|''|0|1|'%1'|''"
             << "ADD TO CATEGORY";
         QTest::newRow("all typed, Canada, no device")
             << "" << 1 << "Unit 2" << "M5V" << "555-0199" << QStringList{}
             << "10|0|' Cafe '|1|'9 Elm St'|'Unit 2'|'Tustin'|'AB'|'Canada'|'M5V'|'555-0199'|0|0|''|''|0|1|'%1'|''"
             << "ADD TO CATEGORY";
-        QTest::newRow("Brazil edition") << "Brazil" << 0 << "Street 2" << "01310" << "Phone" << QStringList{"S1"}
+        QTest::newRow("Brazil edition") << "Brazil" << 0 << kCaption << "01310" << kCaption << QStringList{"S1"}
                                         << "10|0|' Cafe '|1|'9 Elm St'|''|'Tustin'|'AC'|'Brazil'|'01310'|''|0|0|''|"
                                            "''|0|1|'%1'|''"
                                         << "ADD TO CATEGORY";
         QTest::newRow("no such category: top level")
-            << "" << 0 << "Street 2" << "Zip Code" << "Phone" << QStringList{}
+            << "" << 0 << kCaption << kCaption << kCaption << QStringList{}
             << "10|0|' Cafe '|1|'9 Elm St'|''|'Tustin'|'AL'|'United States'|''|''|0|0|''|''|0|1|'%1'|''" << "";
     }
     void save()
@@ -409,10 +496,10 @@ private slots:
         ui->CountryCombobox->setCurrentIndex(country);
         ui->poiName->setText(QStringLiteral(" Cafe "));
         ui->addressLine1->setText(QStringLiteral("9 Elm St"));
-        ui->addressLine2->setText(street2);
+        enter(ui->addressLine2, street2);
         ui->city->setText(QStringLiteral("Tustin"));
-        ui->zipCode->setText(zip);
-        ui->Phone->setText(phone);
+        enter(ui->zipCode, zip);
+        enter(ui->Phone, phone);
         const quint64 before = synctest::mgr()->timestampViaDll().toULongLong();
 
         dialog->onAdd();

@@ -543,6 +543,51 @@ private slots:
         QCOMPARE(f.in<QLineEdit>("addPOICategoryForm", "edtCategory")->text(), QStringLiteral("Nom de la catégorie"));
     }
 
+    // The page closed while its work runs, the wait cursor up: once the
+    // page has gone the cursor is the normal one, whichever work it was,
+    // also work whose end never came (cut short by the page's going: an
+    // "on" without its "off").
+    void closedWhileWaiting_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<int>("rows"); // POIs added to the book
+        // Few enough to be read on the GUI thread: no reader outlives the
+        // page to hold the book the next test makes anew.
+        QTest::newRow("filling a large tree in steps") << "fill" << 1800;
+        QTest::newRow("searching a large tree") << "search" << 3000;
+        QTest::newRow("work cut short") << "cut short" << 0;
+    }
+    void closedWhileWaiting()
+    {
+        QFETCH(QString, work);
+        QFETCH(int, rows);
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        // The POIs in the two categories.
+        QVERIFY(makeBook(kBook + QStringLiteral("with recursive n(i) as (select 100 union all select i + 1 from n "
+                                                "where i < %1) insert into addressbooks select i, 0, 'Entry ' || i, "
+                                                "0, i || ' Main St', '', 'Irvine', 'CA', 'United States', '', '', "
+                                                "1 + i % 2, 0, NULL, NULL, 0, 0, 0, '1', '' from n;\n")
+                                     .arg(100 + rows - 1)
+                                     .toUtf8()));
+        auto f = std::make_unique<PageFixture>();
+        if (work == QLatin1String("fill")) {
+            f->page->refreshZWTree();
+        } else if (work == QLatin1String("search")) {
+            QWidget *search = f->page->searchBox();
+            search->setFocus(Qt::OtherFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), search);
+            QTest::keyClicks(search, QStringLiteral("Entry 2"));
+            QTest::keyClick(search, Qt::Key_Return);
+        } else {
+            mgr()->SetWaitCursor(true);
+        }
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        f.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 5000);
+    }
+
     // The page goes with its window; broadcasts afterwards reach nobody.
     void destruction()
     {

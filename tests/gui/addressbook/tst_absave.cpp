@@ -1,6 +1,8 @@
 // The page's Save buttons, read back with the sqlite3 shell: a new POI's
-// twenty columns in table order and one copy per registered device; a
-// change by id over the template and every copy (the caption rule, the
+// twenty columns in table order and one copy per registered device (a
+// value that reads like its caption, and a postal code of any offered
+// country, stored as typed in each language); a change by id over the
+// template and every copy (the caption rule, the
 // address test and the identity of a renamed POI, checked with md5sum);
 // the old identity of a renamed POI recorded for each registered device;
 // moves between categories and to the top level; categories (a new one,
@@ -58,7 +60,7 @@ void edit(const PageFixture &f, const QStringList &edits)
         } else if (field == QLatin1String("category")) {
             f.in<QComboBox>("addPOIForm", "cbPOICategory")->setCurrentIndex(value.toInt());
         } else {
-            f.in<QLineEdit>("addPOIForm", field.toLatin1().constData())->setText(value);
+            enterField(f, "addPOIForm", field.toLatin1().constData(), value);
         }
     }
 }
@@ -93,8 +95,14 @@ private slots:
         QTest::addColumn<QString>("parent");
 
         QTest::newRow("top level, captions stored empty")
-            << "" << true << QStringList{"Bob", "2 New St", "Street 2", "Irvine", "Zip Code", "Phone", "CA"} << 0 << 0
+            << "" << true << QStringList{"Bob", "2 New St", kCaption, "Irvine", kCaption, kCaption, "CA"} << 0 << 0
             << 0 << "5,0,'Bob',1,'2 New St','','Irvine','CA','United States','','',0,0,'','',TS,0,1,'1',''" << "";
+        QTest::newRow("values typed as the captions stored as typed")
+            << "" << false << QStringList{"Name", "Street 1", "Street 2", "City", "Zip Code", "Phone", "CA"} << 0 << 0
+            << 0
+            << "5,0,'Name',1,'Street 1','Street 2','City','CA','United States','Zip Code','Phone',0,0,'','',TS,0,1,"
+               "'1',''"
+            << "";
         QTest::newRow("in a category, Canada, a type")
             << "" << true << QStringList{"Ann", "1 Rue Nord", "Unit 5", "Ottawa", "K1A 0B1", "555-0199", "ON"} << 1 << 3
             << 1 << "5,9217,'Ann',1,'1 Rue Nord','Unit 5','Ottawa','ON','Canada','K1A 0B1','555-0199',1,1,'','',TS,0,1,"
@@ -164,7 +172,7 @@ private slots:
         QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_PoiTypePoiRole).toInt(), qMax(type, 1));
         QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_CategoryPoiRole).toInt(), category);
         QCOMPARE(f.tree()->getPOIItemData(item, ZWTreeWidget::EP_Address2PoiRole).toString(),
-                 fields.at(2) == QLatin1String("Street 2") ? QString() : fields.at(2));
+                 fields.at(2) == kCaption ? QString() : fields.at(2));
         QVERIFY(f.page->isModifyMode());
         QVERIFY(f.button("btnAddPOI")->isEnabled());
         // The new entry is shown in viewing.
@@ -320,7 +328,7 @@ private slots:
                                     << "phone || '|' || needValidate || '|' || uid" << "555-0999|0|old" << "Family"
                                     << false << 1;
         QTest::newRow("street 2 caption put back is no address change")
-            << "Dad" << QStringList{"edtAddress2=Street 2", "edtPhone=555-0999"}
+            << "Dad" << QStringList{"edtAddress2=" + kCaption, "edtPhone=555-0999"}
             << "quote(address2) || '|' || needValidate || '|' || uid" << "''|0|old" << "Family" << false << 1;
         QTest::newRow("street 1 changed") << "Dad" << QStringList{"edtAddress1=6 Elm Rd"}
                                           << "address1 || '|' || needValidate || '|' || quote(uid)" << "6 Elm Rd|1|''"
@@ -342,8 +350,15 @@ private slots:
         QTest::newRow("name and street: no identity")
             << "Dad" << QStringList{"edtName=Pop", "edtAddress1=6 Elm Rd"} << ident << "Pop|1|" << "Family" << true << 1;
         QTest::newRow("zip and phone captions stored empty")
-            << "Home" << QStringList{"edtZipCode=Zip Code", "edtPhone=Phone"}
+            << "Home" << QStringList{"edtZipCode=" + kCaption, "edtPhone=" + kCaption}
             << "quote(zipCode) || '|' || quote(phone) || '|' || uid" << "''|''|uidhome" << "" << false << 1;
+        QTest::newRow("zip and phone typed as their captions stored as typed")
+            << "Home" << QStringList{"edtZipCode=Zip Code", "edtPhone=Phone"}
+            << "quote(zipCode) || '|' || quote(phone) || '|' || uid" << "'Zip Code'|'Phone'|uidhome" << "" << false
+            << 1;
+        QTest::newRow("street 1 typed as its caption is a new address")
+            << "Dad" << QStringList{"edtAddress1=Street 1"}
+            << "address1 || '|' || needValidate || '|' || quote(uid)" << "Street 1|1|''" << "Family" << true << 1;
         QTest::newRow("type row 0") << "Home" << QStringList{"type=0", "edtPhone=1"}
                                     << "poitype || '|' || type" << "0|0" << "" << false << 1;
         QTest::newRow("type row 2") << "Home" << QStringList{"type=2", "edtPhone=1"}
@@ -413,6 +428,110 @@ private slots:
         QCOMPARE(shows.delivered(), showEvents);
     }
 
+    // In each language the user types into every field of a new POI the
+    // very text its caption shows (a street "Calle 1" in Spanish, "Rua 1"
+    // in Portuguese), and a postal code of a country the form offers, typed
+    // or pasted with Ctrl+V: all of it is stored as typed, nothing refused
+    // or cut.
+    void captionLikeValuesStored_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<int>("country"); // a row of the country list; -1 for the Brazil pane
+        QTest::addColumn<QString>("zip");
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("en-US, ZIP+4") << "en-US" << "" << 0 << "90210-1234" << false;
+        QTest::newRow("en-US, Canadian code pasted") << "en-US" << "" << 1 << "H2X 1Y4" << true;
+        QTest::newRow("fr-CA, Canadian code") << "fr-CA" << "" << 1 << "H2X 1Y4" << false;
+        QTest::newRow("fr-CA, ZIP+4 pasted") << "fr-CA" << "" << 0 << "90210-1234" << true;
+        QTest::newRow("es-MX, ZIP+4") << "es-MX" << "" << 0 << "90210-1234" << false;
+        QTest::newRow("es-MX, Brazil layout") << "es-MX" << "Brazil" << -1 << "01310-100" << false;
+        QTest::newRow("pt-BR, Brazil layout, pasted") << "pt-BR" << "Brazil" << -1 << "01310-100" << true;
+        QTest::newRow("pt-BR, Canadian code") << "pt-BR" << "" << 1 << "K1A 0B1" << false;
+    }
+    void captionLikeValuesStored()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, sku);
+        QFETCH(int, country);
+        QFETCH(QString, zip);
+        QFETCH(bool, pasted);
+        const QStringList typed = shownCaptions(language);
+        Language catalogue;
+        QVERIFY(catalogue.install(language));
+        setSku(sku);
+        PageFixture f;
+        const char *pane = sku.isEmpty() ? "addPOIForm" : "addPOIBrazilForm";
+        QTest::mouseClick(f.button("btnAddPOI"), Qt::LeftButton);
+        if (country >= 0)
+            f.in<QComboBox>(pane, "cbCountryType")->setCurrentIndex(country);
+        const char *const fields[] = {"edtName", "edtAddress1", "edtAddress2", "edtCity", "edtPhone"};
+        for (int i = 0; i < 5; ++i) {
+            auto *edit = f.in<QLineEdit>(pane, fields[i]);
+            QCOMPARE(edit->text(), typed.at(i)); // its caption
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTRY_COMPARE(QApplication::focusWidget(), edit);
+            edit->selectAll(); // the name's caption stays on a click; it goes as the user types
+            typeText(edit, typed.at(i));
+        }
+        auto *zipField = f.in<QLineEdit>(pane, "edtZipCode");
+        enterPostalCode(zipField, zip, pasted);
+        QCOMPARE(zipField->text(), zip);
+        QTest::mouseClick(f.in<QPushButton>(pane, "btnSave"), Qt::LeftButton);
+
+        QCOMPARE(f.shown.boxes.size(), 0);
+        QCOMPARE(db("select name || '|' || address1 || '|' || address2 || '|' || city || '|' || phone || '|' || "
+                    "zipCode from addressbooks where id = 5 and SN = '1';"),
+                 QStringList(typed + QStringList{zip}).join(QLatin1Char('|')));
+    }
+
+    // An entry stored with a value that reads like its field's caption
+    // (Spanish "Calle 1"), or with a postal code longer than the old zip
+    // limit, is edited, that field entered and left, and saved: nothing is
+    // refused, cut or changed.
+    void storedValueKept_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("es-MX, street 1 as its caption") << "es-MX" << "edtAddress1" << "address1" << "Calle 1";
+        QTest::newRow("pt-BR, phone as its caption") << "pt-BR" << "edtPhone" << "phone" << "Telefone";
+        QTest::newRow("en-US, ZIP+4") << "en-US" << "edtZipCode" << "zipCode" << "90210-1234";
+        QTest::newRow("fr-CA, Canadian code") << "fr-CA" << "edtZipCode" << "zipCode" << "H2X 1Y4";
+    }
+    void storedValueKept()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        Language catalogue;
+        QVERIFY(catalogue.install(language));
+        QVERIFY(db(QStringLiteral("update addressbooks set %1 = %2, needValidate = 0 where id = 3;")
+                       .arg(column, synctest::sqlText(stored))
+                       .toUtf8())
+                    .isEmpty());
+        PageFixture f;
+        f.press(f.item(QStringLiteral("Dad")));
+        auto *edit = f.in<QLineEdit>("addPOIForm", field.toLatin1().constData());
+        QCOMPARE(edit->text(), stored);
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton); // Edit
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), stored);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->text(), stored);
+        QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
+        QCOMPARE(f.shown.boxes.size(), 0);
+        QCOMPARE(f.in<QPushButton>("addPOIForm", "btnSave")->text(),
+                 QCoreApplication::translate("ZWAddressBookWidget", "Edit"));
+        QCOMPARE(db(QStringLiteral("select %1 || '|' || needValidate from addressbooks where id = 3 and SN = '1';")
+                        .arg(column)
+                        .toUtf8()),
+                 stored + QStringLiteral("|0"));
+    }
+
     // The zip field gives up its caption with the update, the other two
     // keep theirs until the pane is filled again.
     void captionsAfterChange()
@@ -420,7 +539,7 @@ private slots:
         PageFixture f;
         f.press(f.item(QStringLiteral("Home")));
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
-        edit(f, {"edtAddress2=Street 2", "edtZipCode=Zip Code", "edtPhone=Phone"});
+        edit(f, {"edtAddress2=" + kCaption, "edtZipCode=" + kCaption, "edtPhone=" + kCaption});
         QTest::mouseClick(f.in<QPushButton>("addPOIForm", "btnSave"), Qt::LeftButton);
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtZipCode")->text(), QString());
         QCOMPARE(f.in<QLineEdit>("addPOIForm", "edtAddress2")->text(), QStringLiteral("Street 2"));

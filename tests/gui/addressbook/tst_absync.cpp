@@ -7,8 +7,10 @@
 // facade), the reports in their order, the tree filled again, the entry
 // count stored in data/device.db (read with the sqlite3 shell), a local
 // book that cannot be written (read-only, or on a full tmpfs) and its text
-// in the four languages, a first read that fails, a device name shown as
-// typed, and a picture of the confirmation.
+// in the four languages, this computer's temporary folder failing under an
+// .abx unit's run (full, read-only, removed) and no copy of the unit's book
+// left in it, a first read that fails, a device name shown as typed, and a
+// picture of the confirmation.
 #include "zwtest.h"
 
 #include "commandtest.h"
@@ -18,6 +20,7 @@
 
 #include "SyncProgressbar.h"
 #include "ZWMessageBox.h"
+#include "zepUtility.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,7 +62,9 @@ struct RunTraces
 };
 
 // The unit as the page's device: connected, named "Car", of a model with
-// the address-book feature unless pid says otherwise.
+// the address-book feature unless pid says otherwise. The signed-in user's
+// profile, when it holds the unit, names it so too, as the page's record
+// comes from there.
 ZWUserProfile::DEVINFO unitInfo(int pid = 800, bool connected = true, const QString &name = QStringLiteral("Car"))
 {
     ZWUserProfile::DEVINFO dev;
@@ -69,6 +74,11 @@ ZWUserProfile::DEVINFO unitInfo(int pid = 800, bool connected = true, const QStr
     dev.sSwVersion = QStringLiteral("5.10");
     dev.nPid = pid;
     dev.bConnected = connected;
+    if (ZWUserProfile *profile = mgr()->pActProfile) {
+        for (ZWUserProfile::DEVINFO &entry : profile->vDevices)
+            if (entry.sSn == dev.sSn)
+                entry.sName = name;
+    }
     return dev;
 }
 
@@ -441,6 +451,93 @@ private slots:
         QCOMPARE(readsHere, 0);
     }
 
+    // This computer's temporary folder, where the new book of an .abx
+    // unit's changes is written, fails once the run has read the unit: its
+    // disk full or turned read-only (a tmpfs of the test's own), or the
+    // folder removed. A failure names this computer, never the unit, which
+    // is neither taken for gone nor changed, and the next Sync, with the
+    // folder fine again, completes; a folder removed is made again and the
+    // run completes. No copy of the unit's book stays in the folder,
+    // whatever the end.
+    void tempFolderFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("full") << "full"
+                              << "0|There is not enough space on this computer. Sync has stopped. Free some space on "
+                                 "its disk and try again.|page";
+        QTest::newRow("read-only") << "read-only"
+                                   << "0|The temporary folder on this computer could not be written to. Sync has "
+                                      "stopped. Check the folder and try again.|page";
+        QTest::newRow("removed") << "removed" << "";
+    }
+    void tempFolderFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, box);
+        synctest::Scene scene;
+        QVERIFY2(scene.makeUnit(synctest::AbxBook, {QString::fromLatin1(synctest::kAlpha)}), scene.error.constData());
+        QVERIFY2(scene.makeLocal({"4;@;Gamma;3 Elm Rd;Orange;CA;555-0003;1;0;0;33.3;-117.3;own"}, {}),
+                 scene.error.constData());
+        const QString alpha = QStringLiteral("Alpha;1 Main St;Irvine;CA;555-0001;33.100;-117.100");
+        const QString gamma = QStringLiteral("Gamma;3 Elm Rd;Orange;CA;555-0003;33.300;-117.300");
+        zwtest::Tmpfs disk;
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        // The test's own TMPDIR back, however the test ends.
+        const std::unique_ptr<void, std::function<void(void *)>> restore(
+            &disk, [savedTmp](void *) { qputenv("TMPDIR", savedTmp); });
+        if (fault != QLatin1String("removed")) {
+            QString reason;
+            if (!disk.mount(QDir::temp().filePath(QStringLiteral("small")), 1 << 20, &reason))
+                QSKIP(qPrintable(reason));
+            qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        }
+        QVERIFY(serve(QStringLiteral("match")));
+        synctest::ActiveUser user({QStringLiteral("@")});
+        mgr()->pActProfile->vDevices.first() = unitInfo();
+        QVERIFY(ZWCtrlMgrTestAccess::lookAndSettle(mgr()));
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        PageFixture f(QStringLiteral("alice"), unitInfo());
+        f.shown.answer = 1;
+        std::atomic<bool> faulted{false};
+        {
+            // Once the first pass has read the unit, before it writes.
+            commandtest::LogHook hook([&](const QString &line) {
+                if (faulted || !line.contains(QLatin1String("[SyncFlow][FindPOIbetweenZWandPND]current SN:")))
+                    return;
+                if (fault == QLatin1String("full"))
+                    faulted = disk.fill();
+                else if (fault == QLatin1String("read-only"))
+                    faulted = disk.remountReadOnly();
+                else
+                    faulted = QDir(zepUtility::privateTempFolderPath()).removeRecursively();
+            });
+            QTest::mouseClick(f.button("btnSync1"), Qt::LeftButton);
+        }
+        QVERIFY(faulted);
+        const QStringList left = synctest::bookCopiesLeft();
+        bool read = false;
+        const QStringList held = scene.unit.described(&read);
+        QVERIFY(read);
+        const QString completed = QStringLiteral("0|Sync has been completed.|window");
+        const QString confirm = QStringLiteral("9|Sync addresses to Car?|window");
+        QCOMPARE(boxesOf(f), QStringList({confirm, box.isEmpty() ? completed : box}));
+        QCOMPARE(held, box.isEmpty() ? QStringList({alpha, gamma}) : QStringList{alpha});
+        QCOMPARE(left, QStringList());
+
+        // The folder fine again: the next Sync completes.
+        qputenv("TMPDIR", savedTmp);
+        f.shown.boxes.clear();
+        QTest::mouseClick(f.button("btnSync1"), Qt::LeftButton);
+        QCOMPARE(boxesOf(f), QStringList({confirm, completed}));
+        QCOMPARE(scene.unit.described(&read), QStringList({alpha, gamma}));
+        QCOMPARE(synctest::bookCopiesLeft(), QStringList());
+        QCOMPARE(QString::fromUtf8(sqlite3(synctest::localBook(), "select sync from addressbooks where SN = '"
+                                                                      + serial().toUtf8() + "' and name = 'Gamma';")),
+                 QStringLiteral("2"));
+    }
+
     // The device cannot be read: the user is asked to connect it, and the
     // tree and the count stay.
     void firstReadFails()
@@ -452,6 +549,7 @@ private slots:
         synctest::ActiveUser user({QStringLiteral("SN404")});
         ZWUserProfile::DEVINFO dev = unitInfo();
         dev.sSn = QStringLiteral("SN404");
+        mgr()->SetDevName(synctest::kUser, dev.sSn, dev.sName); // as the profile names it
         PageFixture f(QStringLiteral("alice"), dev);
         f.shown.answer = 1;
         pagetest::ShownProgress shown;
@@ -484,6 +582,15 @@ private slots:
         QTest::newRow("busy") << ZWDeviceFault::Busy
                               << "The address book on your device is in use by another program. Close that program "
                                  "and try again.";
+        // This computer's part of the work: told as its failures are.
+        QTest::newRow("this computer full")
+            << ZWDeviceFault::ComputerFull
+            << "There is not enough space on this computer. Sync has stopped. Free some space on its disk and try "
+               "again.";
+        QTest::newRow("this computer failed")
+            << ZWDeviceFault::ComputerFailed
+            << "The temporary folder on this computer could not be written to. Sync has stopped. Check the folder "
+               "and try again.";
         QTest::newRow("none") << ZWDeviceFault::None << "";
     }
     void deviceFaultTexts()
@@ -505,32 +612,53 @@ private slots:
         QVERIFY2(translated != english, qPrintable(translated));
     }
 
-    // A run stopped by the address book on this computer: a full disk is
-    // named, in each of the program's languages; any other cause keeps the
-    // general text.
+    // A run stopped by this computer: a full disk is named, in each of the
+    // program's languages; its temporary folder refusing the work copy is
+    // named as such; any other cause keeps the general text.
     void syncStoreFaultTexts_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("tempFolder");
         QTest::addColumn<QString>("text");
-        QTest::newRow("en-US, full") << "en-US" << true
+        QTest::newRow("en-US, full") << "en-US" << true << false
                                      << "There is not enough space on this computer. Sync has stopped. Free some "
                                         "space on its disk and try again.";
-        QTest::newRow("en-US, other") << "en-US" << false
+        QTest::newRow("en-US, full temporary folder")
+            << "en-US" << true << true
+            << "There is not enough space on this computer. Sync has stopped. Free some space on its disk and try "
+               "again.";
+        QTest::newRow("en-US, temporary folder")
+            << "en-US" << false << true
+            << "The temporary folder on this computer could not be written to. Sync has stopped. Check the folder "
+               "and try again.";
+        QTest::newRow("en-US, other") << "en-US" << false << false
                                       << "The address book on this computer could not be read or written. Sync has "
                                          "stopped.";
-        QTest::newRow("fr-CA, full") << "fr-CA" << true
+        QTest::newRow("fr-CA, full") << "fr-CA" << true << false
                                      << QString::fromUtf8("Il n'y a pas assez d'espace sur cet ordinateur. La "
                                                           "synchronisation est arrêtée. Libérez de l'espace sur son "
                                                           "disque et réessayez.");
-        QTest::newRow("es-MX, full") << "es-MX" << true
+        QTest::newRow("fr-CA, temporary folder")
+            << "fr-CA" << false << true
+            << QString::fromUtf8("Impossible d'écrire dans le dossier temporaire de cet ordinateur. La "
+                                 "synchronisation est arrêtée. Vérifiez le dossier et réessayez.");
+        QTest::newRow("es-MX, full") << "es-MX" << true << false
                                      << QString::fromUtf8("No hay espacio suficiente en este equipo. La "
                                                           "sincronización se ha detenido. Libere espacio en su disco "
                                                           "e inténtelo de nuevo.");
-        QTest::newRow("pt-BR, full") << "pt-BR" << true
+        QTest::newRow("es-MX, temporary folder")
+            << "es-MX" << false << true
+            << QString::fromUtf8("No se pudo escribir en la carpeta temporal de este equipo. La sincronización se "
+                                 "ha detenido. Revise la carpeta e inténtelo de nuevo.");
+        QTest::newRow("pt-BR, full") << "pt-BR" << true << false
                                      << QString::fromUtf8("Não há espaço suficiente neste computador. A sincronização "
                                                           "foi interrompida. Libere espaço no disco e tente novamente.");
-        QTest::newRow("pt-BR, other") << "pt-BR" << false
+        QTest::newRow("pt-BR, temporary folder")
+            << "pt-BR" << false << true
+            << QString::fromUtf8("Não foi possível gravar na pasta temporária deste computador. A sincronização foi "
+                                 "interrompida. Verifique a pasta e tente novamente.");
+        QTest::newRow("pt-BR, other") << "pt-BR" << false << false
                                       << QString::fromUtf8("Não foi possível ler ou gravar o catálogo de endereços "
                                                            "deste computador. A sincronização foi interrompida.");
     }
@@ -538,6 +666,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(bool, full);
+        QFETCH(bool, tempFolder);
         QTranslator translator;
         if (language != QLatin1String("en-US")) {
             const QString file = QStringLiteral("%1/%2/zw2_%3.qm")
@@ -545,7 +674,7 @@ private slots:
             QVERIFY2(translator.load(file), qPrintable(file));
             QVERIFY(QCoreApplication::installTranslator(&translator));
         }
-        const QString text = ZWAddressBookWidget::syncStoreFaultText(full);
+        const QString text = ZWAddressBookWidget::syncStoreFaultText(full, tempFolder);
         QCoreApplication::removeTranslator(&translator);
         QTEST(shown(text).trimmed(), "text");
     }
@@ -642,6 +771,34 @@ private slots:
         f.page->onSync();
         QCOMPARE(boxesOf(f), QStringList{"9|Sync addresses to <b>Bob</b> & Co?|window"});
         QVERIFY(f.shown.boxes.first().text.contains(QLatin1String("&lt;b&gt;Bob&lt;/b&gt; &amp; Co")));
+    }
+
+    // The device renamed on its page after the address-book page was made:
+    // the question names it as it is named now, in each language.
+    void renamedDeviceAsNamedNow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("en-US") << "en-US" << "Sync addresses to Wagon?";
+        QTest::newRow("fr-CA") << "fr-CA" << "Synchroniser les adresses avec Wagon?";
+        QTest::newRow("es-MX") << "es-MX" << QString::fromUtf8("¿Sincronizar las direcciones con Wagon?");
+        QTest::newRow("pt-BR") << "pt-BR" << QString::fromUtf8("Sincronizar os endereços com Wagon?");
+    }
+    void renamedDeviceAsNamedNow()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, question);
+        pagetest::Language catalogue;
+        QVERIFY(catalogue.install(language));
+        QVERIFY(pagetest::makeBook(QByteArray()));
+        QVERIFY(serve(QStringLiteral("match")));
+        synctest::ActiveUser user({QStringLiteral("@")});
+        PageFixture f(QStringLiteral("alice"), unitInfo());
+        // What the device page's rename does.
+        mgr()->SetDevName(synctest::kUser, serial(), QStringLiteral("Wagon"));
+        QCOMPARE(f.page->devInfo().sName, QStringLiteral("Car"));
+        f.page->onSync();
+        QCOMPARE(boxesOf(f), QStringList{QStringLiteral("9|%1|window").arg(question)});
     }
 
     // The confirmation as the user sees it, in <build>/screenshots/addressbook.

@@ -13,6 +13,7 @@
 #include "DevMonitorThread.h"
 #include "ProgressThread.h"
 #include "SyncProgressbar.h"
+#include "ZWSyncPlan.h"
 #include "zwFolderHandle.h"
 
 #include <QDir>
@@ -471,6 +472,55 @@ private slots:
         QCOMPARE(scene.unit.described(&read).size(), 3);
     }
 
+    // Rows of more than two groups, among rows of the master list, of
+    // another unit and unticked rows of this one: the pass reads each
+    // group's rows at once and commits while it reads them, and still every
+    // ticked row reaches the unit once and is marked, the others stay.
+    void rowsOfSeveralGroups()
+    {
+        constexpr int kRows = 2 * ZWSyncPlan::kDatabaseGroup + 1;
+        Scene scene;
+        QVERIFY2(scene.makeUnit(DatabaseBook, {}), scene.error.constData());
+        QStringList rows;
+        QStringList expected;
+        for (int i = 1; i <= kRows; ++i) {
+            const QString name = QStringLiteral("Row %1").arg(i, 3, 10, QLatin1Char('0'));
+            const QString place = QStringLiteral("%1;%2").arg(33 + i / 1000.0, 0, 'f', 3).arg(-117 - i / 1000.0, 0, 'f', 3);
+            rows << QStringLiteral("%1;1;%2;%1 Main St;Irvine;CA;555-0001;0;0;0;%3;own").arg(i).arg(name, place);
+            rows << QStringLiteral("%1;@;%2;%1 Main St;Irvine;CA;555-0001;1;0;0;%3;own").arg(i).arg(name, place);
+            if (i % 50 == 0) {
+                rows << QStringLiteral("%1;OTHER;%2;%1 Main St;Irvine;CA;555-0001;1;0;0;%3;own").arg(i).arg(name, place);
+                rows << QStringLiteral("%1;@;Unticked %1;%1 Side St;Irvine;CA;555-0002;0;0;0;%2;own")
+                            .arg(kRows + i)
+                            .arg(QStringLiteral("34;-118"));
+            }
+            expected << QStringLiteral("%1;%2 Main St;Irvine;CA;555-0001;%3;%4")
+                            .arg(name)
+                            .arg(i)
+                            .arg(33 + i / 1000.0, 0, 'f', 3)
+                            .arg(-117 - i / 1000.0, 0, 'f', 3);
+        }
+        QVERIFY2(scene.makeLocal(rows, {}), scene.error.constData());
+        ActiveUser user({QStringLiteral("@")});
+        QVERIFY(mgr()->pLib->pndConnect(scene.unit.root()));
+
+        Run run;
+        QVERIFY(run.go());
+        QCOMPARE(statusText(run.status, run.flow->isStopped()), QString());
+        bool read = false;
+        QCOMPARE(scene.unit.described(&read), expected);
+        QVERIFY(read);
+        int marked = 0;
+        for (const QString &row : scene.localRows()) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            const bool ticked = f.value(1) == QLatin1String("@") && f.value(2).startsWith(QLatin1String("Row "));
+            QVERIFY2(f.value(4) == QLatin1String(ticked ? "2" : f.value(1) == QLatin1String("OTHER") ? "1" : "0"),
+                     qPrintable(row));
+            marked += ticked ? 1 : 0;
+        }
+        QCOMPARE(marked, kRows);
+    }
+
     // The unit taken away in the middle of the commit that carries the
     // rows sent (the database book's journal about to be removed, the .abx
     // book's new file about to be renamed into place): the run says the
@@ -544,6 +594,156 @@ private slots:
         QCOMPARE(rows.size(), 4);
         for (const QString &row : rows)
             QVERIFY2(row.section(QLatin1Char('|'), 4, 4) == QLatin1String("2"), qPrintable(row));
+    }
+
+    // The unit pulled out at the k-th write of a run (the commit that
+    // carries the first pass's change, then each deletion the second pass
+    // writes alone, the run's last write too) and plugged in again holding
+    // its book as it was before that write: the run says the unit went
+    // away, never that it completed, and what the unit holds for good stays
+    // recorded. The next Sync of it and then of the user's second unit
+    // bring the three books to what the user left: the edit on both units,
+    // the two POIs deleted on the computer gone from both and from the
+    // computer, none come back.
+    void unplugAtAWrite_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("at");
+        for (const int kind : {int(DatabaseBook), int(AbxBook)}) {
+            const char *name = kind == DatabaseBook ? "database" : "abx";
+            QTest::addRow("%s, the first pass's commit", name) << kind << 1;
+            QTest::addRow("%s, the first deletion", name) << kind << 2;
+            QTest::addRow("%s, the last deletion, the run's last write", name) << kind << 3;
+        }
+    }
+    void unplugAtAWrite()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, at);
+        const QString other = QStringLiteral("ZWPHONE000002");
+        Scene scene;
+        Unit phone;
+        QVERIFY(phone.make(scene.dir.filePath(QStringLiteral("PHONE")), BookKind(kind)));
+        QVERIFY2(scene.makeUnit(BookKind(kind), {}), scene.error.constData());
+        QStringList rows;
+        const QStringList pois{"1;Home;1 Main St;33.1", "2;Ann;2 Oak Ave;33.2", "3;Bob;3 Elm Rd;33.3"};
+        for (const QString &poi : pois) {
+            const QStringList f = poi.split(QLatin1Char(';'));
+            for (const QString &sn : {QStringLiteral("1"), QStringLiteral("@"), other})
+                rows << QStringLiteral("%1;%2;%3;%4;Irvine;CA;555-0100;%5;0;0;%6;-117.1;own")
+                            .arg(f.at(0), sn, f.at(1), f.at(2), sn == QLatin1String("1") ? "0" : "1", f.at(3));
+        }
+        QVERIFY2(scene.makeLocal(rows, {}), scene.error.constData());
+        ActiveUser user({QStringLiteral("@"), other});
+        const auto reach = [&](const Unit &unit, const QString &sn) {
+            mgr()->pLib->pndDisconnect(QString());
+            user.activate(sn);
+            qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(unit.root()));
+            return mgr()->pLib->pndConnect(unit.root());
+        };
+        const auto sync = [&](const Unit &unit, const QString &sn) {
+            if (!reach(unit, sn))
+                return QStringLiteral("no connection");
+            Run run;
+            const bool completed = run.go();
+            return completed ? statusText(run.status, run.flow->isStopped())
+                             : QStringLiteral("not completed: ") + statusText(run.status, run.flow->isStopped());
+        };
+        const auto entries = [](const Unit &unit) {
+            // The device scan sees the one unit worked with, the other is away.
+            qputenv("ZW_DEVICE_ROOTS", QFile::encodeName(unit.root()));
+            bool read = false;
+            QStringList out;
+            for (const zepAddressRecord &r : unit.read(&read))
+                out << r.name + QLatin1Char('|') + r.phone;
+            out.sort();
+            return read ? out : QStringList{QStringLiteral("<unreadable>")};
+        };
+        QCOMPARE(sync(scene.unit, QStringLiteral("@")), QString());
+        QCOMPARE(sync(phone, other), QString());
+        QCOMPARE(entries(scene.unit), QStringList({"Ann|555-0100", "Bob|555-0100", "Home|555-0100"}));
+
+        // The user edits Home and deletes Ann and Bob on the computer.
+        QVERIFY(!sqlite3(localBook(), QStringLiteral("update addressbooks set phone = '555-9999', sync = 1, "
+                                                     "timestamp = %1 where id = 1;")
+                                          .arg(qint64(libraryNow()))
+                                          .toUtf8())
+                     .startsWith("<error>"));
+        for (const int id : {2, 3}) {
+            QVERIFY(mgr()->adddeletePOI(id, kConnection));
+            QVERIFY(!sqlite3(localBook(), QByteArray("delete from addressbooks where id = ") + QByteArray::number(id)
+                                              + ";")
+                         .startsWith("<error>"));
+        }
+
+        // The at-th write of the book is the one the unit is pulled at; the
+        // medium keeps what it held before it.
+        static QString root;
+        static QString book;
+        static QByteArray held;
+        static std::atomic<int> writes;
+        static int pullAt;
+        root = scene.unit.root();
+        QVERIFY(reach(scene.unit, QStringLiteral("@")));
+        QCOMPARE(mgr()->pLib->determineAddressBookName(book), kind);
+        held.clear();
+        writes = 0;
+        pullAt = at;
+        static void (*pull)() = [] {
+            QFile file(book);
+            if (file.open(QIODevice::ReadOnly))
+                held = file.readAll();
+            file.close();
+            QDir().rename(root, root + QStringLiteral(".out"));
+        };
+        edbVfsBeforeJournalDelete = [](const char *journal) {
+            if (QFile::decodeName(journal).startsWith(root) && ++writes == pullAt)
+                pull();
+        };
+        zwFolderHandle::beforeChange = [](const char *name) {
+            if (QFileInfo(book).fileName() == QFile::decodeName(name) && ++writes == pullAt)
+                pull();
+        };
+        ZWSyncStatus status;
+        bool stopped = false;
+        {
+            Run run;
+            stopped = run.stops();
+            status = run.status;
+        }
+        edbVfsBeforeJournalDelete = nullptr;
+        zwFolderHandle::beforeChange = nullptr;
+        QVERIFY(QDir().rename(root + QStringLiteral(".out"), root));
+        if (kind == AbxBook) {
+            QVERIFY(!held.isEmpty());
+            QVERIFY(zwWriteFile(book, held));
+        }
+        QVERIFY(stopped);
+        QCOMPARE(statusText(status, true), QStringLiteral("disconnected stopped"));
+        QCOMPARE(status.m_deviceFault, ZWDeviceFault::Disconnected);
+        QCOMPARE(bookCopiesLeft(), QStringList());
+        // What the unit holds for good is recorded: each deletion written
+        // before the pull.
+        QCOMPARE(scene.deletionRows().filter(QStringLiteral("|@|1")).size(), qMax(0, at - 2));
+
+        QCOMPARE(sync(scene.unit, QStringLiteral("@")), QString());
+        QCOMPARE(sync(phone, other), QString());
+        for (const Unit *unit : {&scene.unit, &phone})
+            QCOMPARE(entries(*unit), QStringList{"Home|555-9999"});
+        QString local = QString::fromUtf8(
+            sqlite3(localBook(), "select name || '|' || SN || '|' || phone || '|' || sync from addressbooks;"));
+        local.replace(serial(), QStringLiteral("U")).replace(other, QStringLiteral("P"));
+        QCOMPARE(bookCopiesLeft(), QStringList());
+        QStringList localRows = local.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        localRows.sort();
+        QCOMPARE(localRows, QStringList({"Home|1|555-9999|1", "Home|P|555-9999|2", "Home|U|555-9999|2"}));
+        QString deletions = QString::fromUtf8(
+            sqlite3(localBook(), "select name || '|' || pnd || '|' || deleted from deletemust;"));
+        deletions.replace(serial(), QStringLiteral("U")).replace(other, QStringLiteral("P"));
+        QStringList deletionRows = deletions.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        deletionRows.sort();
+        QCOMPARE(deletionRows, QStringList({"Ann|P|1", "Ann|U|1", "Bob|P|1", "Bob|U|1"}));
+        mgr()->pLib->pndDisconnect(QString());
     }
 
     // The program killed in the middle of a local transaction that marks
@@ -693,6 +893,8 @@ private slots:
         QCOMPARE(statusText(run.status, run.flow->isStopped()), QStringLiteral("disconnected stopped"));
         QCOMPARE(run.status.m_deviceFault, ZWDeviceFault::Disconnected);
         QCOMPARE(progressText(*run.progress), QStringLiteral("5/1 5/2 5/3"));
+        // Cancelled and cut short, the run leaves no copy of the book.
+        QCOMPARE(bookCopiesLeft(), QStringList());
         QCOMPARE(scene.localRows(),
                  QStringList({"3|@|Beta|555-0002|2|0|33.2|-117.2", "4|@|Gamma|555-0003|2|0|33.3|-117.3",
                               "5|@|Delta|555-0004|1|0|33.4|-117.4", "6|@|Omega|555-0005|1|0|33.5|-117.5",

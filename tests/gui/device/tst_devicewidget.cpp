@@ -397,6 +397,59 @@ private slots:
         QCOMPARE(edit->text().size(), 40);
     }
 
+    // A name emptied while typing is sent to nobody: the device keeps its
+    // last name. Finishing the field empty (Enter, or leaving it; blanks
+    // count as empty) shows a box and puts the kept name back; the Remove
+    // request names the device as it is named now.
+    void emptyNameRefused_data()
+    {
+        QTest::addColumn<QString>("left");  // what the field holds when finished
+        QTest::addColumn<bool>("byEnter");  // finished with Enter, else by leaving it
+        QTest::newRow("emptied, Enter") << "" << true;
+        QTest::newRow("emptied, left") << "" << false;
+        QTest::newRow("blanks, left") << "   " << false;
+    }
+    void emptyNameRefused()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, byEnter);
+        DevicePageFixture f(record(QStringLiteral("SN1"), false));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        auto *edit = f.child<QLineEdit>("deviceNameEdit");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Van"));
+        QCOMPARE(f.owner.calls.last(), QStringLiteral("slotsModifyDevName(SN1,Van)"));
+        f.owner.calls.clear();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, left);
+        QCOMPARE(edit->text(), left);
+        QVERIFY(f.owner.calls.isEmpty());
+        QVERIFY(f.boxes.isEmpty()); // no box while typing
+        if (byEnter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            f.button("btnRemove")->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes[0].text,
+                 QStringLiteral("<p align=center><font size=4><br><br>Please enter a name for your device."));
+        QCOMPARE(f.boxes[0].type, int(ZWMessageBox::INFO_TYPE));
+        QCOMPARE(f.boxes[0].parent, static_cast<QWidget *>(f.page));
+        QCOMPARE(edit->text(), QStringLiteral("Van"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("Van"));
+        QVERIFY(f.owner.calls.isEmpty());
+        QCOMPARE(f.page->devInfo().sName, QStringLiteral("Van"));
+        // Finished again with a name: no box.
+        QTest::keyClicks(edit, QStringLiteral("Bus"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.page->devInfo().sName, QStringLiteral("Bus"));
+    }
+
     void requests_data()
     {
         QTest::addColumn<QString>("button");

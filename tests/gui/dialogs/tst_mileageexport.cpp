@@ -2,9 +2,11 @@
 // nothing before 2000, calendars and fields in the program's language, each
 // calendar's highlight and first weekday at open, dates typed whole into a
 // field reached by a click or by Tab (and the rule that reads them), Tab
-// and Enter in the fields, the arrows, the export's message per result, the
-// report folder opened only after success, Cancel, the dialog destroyed
-// with a date pending, and the pictures in en-US and fr-CA.
+// and Enter in the fields, Ctrl+A before a typed date, the arrows, the
+// export's message per result (a reversed range refused, the dialog kept,
+// in each language), the report folder opened only after success, Cancel,
+// the dialog destroyed with a date pending, and the pictures in en-US and
+// fr-CA.
 #include "MileageExportDialog.h"
 #include "ZWDateEdit.h"
 #include "ZWDemoUnitFiles.h"
@@ -143,15 +145,24 @@ private slots:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("closed"); // else the dialog stays with the dates
         const QDate jan1 = day("2014-01-01"), jan31 = day("2014-01-31");
+        const QString reversed =
+            QStringLiteral("The From date is after the To date. Please choose a From date on or before the To date.");
         QTest::newRow("written") << "unit" << jan1 << jan31 << "Your mileage report has been successfully created."
-                                 << true;
-        QTest::newRow("first day after the last")
-            << "unit" << jan31 << jan1 << "The dates you selected did not contain any mileage data." << false;
+                                 << true << true;
+        QTest::newRow("first day after the last") << "unit" << jan31 << jan1 << reversed << false << false;
+        QTest::newRow("first day after the last, log book gone") << "missing" << jan31 << jan1 << reversed << false
+                                                                 << false;
+        QTest::newRow("one day without data") << "unit" << day("2013-01-01") << day("2013-01-01")
+                                              << "The dates you selected did not contain any mileage data." << false
+                                              << true;
         QTest::newRow("log book gone") << "missing" << jan1 << jan31
-                                       << "There doesn't appear to be any mileage data on this device." << false;
+                                       << "There doesn't appear to be any mileage data on this device." << false
+                                       << true;
         QTest::newRow("not a log book") << "plain" << jan1 << jan31
-                                        << "There doesn't appear to be any mileage data on this device." << false;
+                                        << "There doesn't appear to be any mileage data on this device." << false
+                                        << true;
     }
 
     void exports()
@@ -161,6 +172,7 @@ private slots:
         QFETCH(QDate, to);
         QFETCH(QString, message);
         QFETCH(bool, opened);
+        QFETCH(bool, closed);
         QTemporaryDir scratch;
         QString path = logBook();
         if (book == QLatin1String("missing")) {
@@ -182,9 +194,116 @@ private slots:
         QCOMPARE(m_opener.opened, opened ? QList<QUrl>{QUrl::fromLocalFile(folder)} : QList<QUrl>());
         if (opened)
             QVERIFY(QFileInfo(folder + QStringLiteral("/Zo\u00eb.csv")).isFile());
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), closed ? int(QDialog::Accepted) : 0);
+        QCOMPARE(dialog.isVisible(), !closed);
         QCOMPARE(dialog.windowOpacity(), 1.0); // in sight behind its box until it closed
+        if (!closed) {
+            // The dates as the user left them, nothing written.
+            QCOMPARE(child<QDateEdit>(&dialog, "dateEdit")->date(), from);
+            QCOMPARE(child<QDateEdit>(&dialog, "dateEdit_2")->date(), to);
+            QVERIFY(!QFileInfo::exists(folder));
+        }
+    }
+
+    // A From date after the To date, typed as the user types them, is
+    // refused with a box that says so in each language; the dialog stays,
+    // and the dates mended export.
+    void reversedRangeRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("from"); // typed, in the language's format
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("en-US") << "en-US" << "01/31/2014" << "01/01/2014"
+                               << "The From date is after the To date. Please choose a From date on or before the To "
+                                  "date.";
+        QTest::newRow("fr-CA") << "fr-CA" << "2014-01-31" << "2014-01-01"
+                               << QString::fromUtf8("La date « Du » est postérieure à la date « Au ». Choisissez une "
+                                                    "date « Du » antérieure ou égale à la date « Au ».");
+        QTest::newRow("es-MX") << "es-MX" << "31/01/2014" << "01/01/2014"
+                               << QString::fromUtf8("La fecha “Desde” es posterior a la fecha “Hasta”. Elija una "
+                                                    "fecha “Desde” anterior o igual a la fecha “Hasta”.");
+        QTest::newRow("pt-BR") << "pt-BR" << "31/01/2014" << "01/01/2014"
+                               << QString::fromUtf8("A data “De” é posterior à data “Até”. Escolha uma data “De” "
+                                                    "anterior ou igual à data “Até”.");
+    }
+    void reversedRangeRefused()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        const Language shown(language);
+        Boxes boxes;
+        MileageExportDialog dialog(logBook());
+        QVERIFY(showActive(dialog));
+        auto *fromField = child<ZWDateEdit>(&dialog, "dateEdit");
+        auto *toField = child<ZWDateEdit>(&dialog, "dateEdit_2");
+        QTest::mouseClick(fromField->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(fromField->hasFocus());
+        QTest::keyClicks(fromField, from);
+        QTest::keyClick(fromField, Qt::Key_Tab);
+        QTest::keyClicks(toField, to);
+        QTest::keyClick(toField, Qt::Key_Tab);
+        QCOMPARE(fromField->date(), QDate(2014, 1, 31));
+        QCOMPARE(toField->date(), QDate(2014, 1, 1));
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnExport"), Qt::LeftButton);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<p align=center><font size=4>%1<br><br>").arg(message)});
+        QVERIFY(dialog.isVisible());
+        QVERIFY(m_opener.opened.isEmpty());
+
+        // Mended: the two dates typed the other way round.
+        QTest::mouseClick(fromField->findChild<QLineEdit *>(), Qt::LeftButton);
+        QTRY_VERIFY(fromField->hasFocus());
+        QTest::keyClicks(fromField, to);
+        QTest::keyClick(fromField, Qt::Key_Tab);
+        QTest::keyClicks(toField, from);
+        QTest::keyClick(toField, Qt::Key_Tab);
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnExport"), Qt::LeftButton);
+        QCOMPARE(boxes.texts.size(), 2);
+        QCOMPARE(boxes.texts.last(), MileageExportDialog::resultMessage(ZWCtrlMgr::MileageWritten));
+        QCOMPARE(m_opener.opened.size(), 1);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    // Ctrl+A in a date field selects its whole text wherever the cursor
+    // stood, so the date typed next is taken as typed, in each language.
+    void selectAllThenType_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("toField"); // else the From field
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("en-US, To") << "en-US" << true << "01/31/2014";
+        QTest::newRow("en-US, From") << "en-US" << false << "01/31/2014";
+        QTest::newRow("fr-CA, To") << "fr-CA" << true << "2014-01-31";
+        QTest::newRow("es-MX, From") << "es-MX" << false << "31/01/2014";
+        QTest::newRow("pt-BR, To") << "pt-BR" << true << "31/01/2014";
+    }
+    void selectAllThenType()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, toField);
+        QFETCH(QString, typed);
+        const Language shown(language);
+        Boxes boxes;
+        MileageExportDialog dialog(logBook());
+        QVERIFY(showActive(dialog));
+        auto *field = child<ZWDateEdit>(&dialog, toField ? "dateEdit_2" : "dateEdit");
+        auto *line = field->findChild<QLineEdit *>();
+        field->setDate(QDate(2026, 12, 26));
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        // The cursor inside the text, nothing selected.
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, Qt::Key_Left);
+        QVERIFY(!line->hasSelectedText());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(line->selectedText(), field->text());
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(field->date(), QDate(2014, 1, 31));
+        QVERIFY(!field->isInvalid());
     }
 
     void cancelCloses()

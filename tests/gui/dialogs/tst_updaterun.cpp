@@ -6,8 +6,9 @@
 // program's own update: a script downloads the setup archive where the
 // dialog then unpacks it and starts the setup program, all in the private
 // temporary folder held, also while another user swaps a folder of theirs
-// in at its name. And real runs that
-// fail, each with its cause in the box.
+// in at its name, and once with the real process starter, whose setup
+// program runs. And real runs that fail, each with its cause in the box,
+// downloads that cannot fit this computer among them.
 #include "ZWUpdatingDlg.h"
 #include "ZwUpdateDemo.h"
 #include "updatetest.h"
@@ -18,8 +19,13 @@
 #include "zwfaultyvolume.h"
 #include "zwfilelimit.h"
 #include "zwfolderswap.h"
+#include "zwtmpfs.h"
 
+#include <QCryptographicHash>
+#include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTimer>
 
 #include <optional>
@@ -31,6 +37,20 @@ class TestUpdateRun : public QObject
     Q_OBJECT
 
     QuietUpdateThread m_quiet;
+
+    // This program's own update: its script downloads the setup archive at
+    // `url` to where the dialog unpacks it and starts its setup program.
+    static std::unique_ptr<ZWUpdatingDlg> ownUpdateDialog(const QUrl &url)
+    {
+        const QString script = QStringLiteral("downloadname=ZW-Update\n"
+                                              "version=2.6\n"
+                                              "http|%1|<wintemp>\\Download\\Zw_Setup.zip\n"
+                                              "winmessage|0x2e8|0|Setup ready\n")
+                                   .arg(url.toString());
+        return std::make_unique<ZWUpdatingDlg>(
+            QVector<UPDATEINFO>{job(ZWCtrlMgr::ZW_UPDATE, zepKeyContainer().encode(script), QStringLiteral("Stashwell 2.6"))},
+            nullptr);
+    }
 
     void runOn(const QString &unitFolder)
     {
@@ -134,6 +154,9 @@ private slots:
         QTimer::singleShot(120000, dialog.get(), [&] { dialog->done(7); });
         QCOMPARE(dialog->exec(), int(QDialog::Rejected));
         limit.reset();
+        // A download the full computer cut short is gone, not left to fill it.
+        if (fault == QLatin1String("computer full"))
+            QVERIFY(!QFile::exists(demo.tempFolder() + QStringLiteral("/DemoMaps.zip")));
         QCOMPARE(runner.shown.size(), 1);
         // Type and text together: a wrong box says what it showed.
         QCOMPARE(QStringLiteral("%1|%2").arg(runner.shown.first().type).arg(runner.shown.first().text),
@@ -160,11 +183,6 @@ private slots:
         QVERIFY(makeZip(zip, {{QStringLiteral("Zw_Setup.exe"), setup}}));
         Web web;
         QVERIFY(web.server.setRoute(QStringLiteral("/files/Zw_Setup.zip"), WebStandIn::Reply::fileStore(zip)));
-        const QString script = QStringLiteral("downloadname=ZW-Update\n"
-                                              "version=2.6\n"
-                                              "http|%1|<wintemp>\\Download\\Zw_Setup.zip\n"
-                                              "winmessage|0x2e8|0|Setup ready\n")
-                                   .arg(web.server.url(QStringLiteral("/files/Zw_Setup.zip")).toString());
         const QString folder = ZWCtrlMgr::selfUpdateFolder();
         QDir(folder).removeRecursively();
         // A TMPDIR others may write: another user's folder, with a setup
@@ -185,9 +203,7 @@ private slots:
         ActiveProfile profile({});
         Runner runner;
 
-        auto dialog = std::make_unique<ZWUpdatingDlg>(
-            QVector<UPDATEINFO>{job(ZWCtrlMgr::ZW_UPDATE, zepKeyContainer().encode(script), QStringLiteral("Stashwell 2.6"))},
-            nullptr);
+        auto dialog = ownUpdateDialog(web.server.url(QStringLiteral("/files/Zw_Setup.zip")));
         QTimer::singleShot(60000, dialog.get(), [&] { dialog->done(7); });
         QCOMPARE(dialog->exec(), int(QDialog::Accepted));
         if (swapper) {
@@ -207,6 +223,118 @@ private slots:
         dialog.reset();
         ZWUpdatingDlg::setQuitHandler({});
         mgr()->setProcessStarter(nullptr);
+        QDir(folder).removeRecursively();
+    }
+
+    // A download that cannot fit this computer, through the real dialog:
+    // announced larger than the disk (10^15 bytes) it is refused before its
+    // transfer, with the space box; on a small disk of the computer (a
+    // 64 MiB tmpfs as TMPDIR, where the test runs as root) the same for
+    // more than the disk holds, and a server that sends more than it
+    // announced is cut off at what it announced. No partial file stays,
+    // and the disk keeps its room.
+    void downloadThatCannotFit_data()
+    {
+        QTest::addColumn<bool>("smallDisk");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<bool>("spaceBox");
+        QTest::newRow("10^15 bytes announced") << false << qint64(1000000000000000LL) << true;
+        QTest::newRow("more than the small disk holds") << true << qint64(128) * 1024 * 1024 << true;
+        QTest::newRow("more sent than announced, on the small disk") << true << qint64(8) * 1024 * 1024 << false;
+    }
+    void downloadThatCannotFit()
+    {
+        QFETCH(bool, smallDisk);
+        QFETCH(qint64, announced);
+        QFETCH(bool, spaceBox);
+        QTemporaryDir disk;
+        zwtest::Tmpfs tmpfs;
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        const auto restoreTemp = qScopeGuard([savedTemp] { qputenv("TMPDIR", savedTemp); });
+        if (smallDisk) {
+            QString reason;
+            if (::geteuid() != 0 || !tmpfs.mount(disk.filePath(QStringLiteral("small")), 64 << 20, &reason))
+                QSKIP(qPrintable(reason.isEmpty() ? QStringLiteral("a tmpfs of its own needs root") : reason));
+            qputenv("TMPDIR", QFile::encodeName(tmpfs.path()));
+        }
+        // The HEAD announces; the GET sends a piece over and over, without end.
+        const QByteArray piece(64 * 1024, 'x');
+        const QByteArray etag = "\"" + QCryptographicHash::hash(piece, QCryptographicHash::Md5).toHex() + "\"";
+        Web web;
+        WebStandIn::Reply head = WebStandIn::Reply::text(QByteArray());
+        head.withLength = false;
+        head.headers = {{"ETag", etag}, {"Content-Length", QByteArray::number(announced)}};
+        WebStandIn::Reply endless = WebStandIn::Reply::text(piece);
+        endless.repeat = 1000000000000000LL / piece.size();
+        endless.headers = {{"ETag", etag}};
+        QVERIFY(web.server.setRoute(QStringLiteral("/files/Zw_Setup.zip"), head, QStringLiteral("HEAD")));
+        QVERIFY(web.server.setRoute(QStringLiteral("/files/Zw_Setup.zip"), endless, QStringLiteral("GET")));
+        const QString folder = ZWCtrlMgr::selfUpdateFolder();
+        QVERIFY(!folder.isEmpty());
+        ActiveProfile profile({});
+        Runner runner;
+        runner.answer({0});
+        auto dialog = ownUpdateDialog(web.server.url(QStringLiteral("/files/Zw_Setup.zip")));
+        QTimer::singleShot(120000, dialog.get(), [&] { dialog->done(7); });
+        QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+        QCOMPARE(runner.shown.size(), 1);
+        if (spaceBox)
+            QCOMPARE(runner.shown.first().text, QStringLiteral("<p align=center><font size=4><br><br>There is not enough "
+                                                               "space on this computer. Free some space and try again."));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/Zw_Setup.zip")));
+        int gets = 0;
+        for (const WebStandIn::Request &request : web.server.requests()) {
+            gets += request.method == "GET";
+            QVERIFY2(request.method != "GET" || request.sent < 32 * 1024 * 1024, qPrintable(QString::number(request.sent)));
+        }
+        QCOMPARE(gets, spaceBox ? 0 : 1);
+        if (smallDisk) {
+            QStorageInfo room(tmpfs.path());
+            QVERIFY2(room.bytesAvailable() > 48 * 1024 * 1024, qPrintable(QString::number(room.bytesAvailable())));
+        }
+        dialog.reset();
+    }
+
+    // This program's own update with the real process starter: the setup
+    // program unpacked from the download (mode 0644 in the archive, as a
+    // Windows zip has none) is made a program and starts, in the folder
+    // held, with the switches of the language: it writes where it ran and
+    // what it was given.
+    void ownUpdateStartsItsSetup()
+    {
+        QTemporaryDir staging;
+        const QString marker = staging.filePath(QStringLiteral("setup-ran"));
+        const QByteArray setup = "#!/bin/sh\nprintf '%s|' \"$(pwd -P)\" \"$@\" > '" + QFile::encodeName(marker) + "'\n";
+        const QString zip = staging.filePath(QStringLiteral("Zw_Setup.zip"));
+        QVERIFY(makeZip(zip, {{QStringLiteral("Zw_Setup.exe"), setup}}));
+        // As unzip tells: no one may run it as it comes.
+        QProcess listing;
+        listing.start(QStringLiteral("unzip"), {QStringLiteral("-Z"), zip});
+        QVERIFY(listing.waitForFinished(30000));
+        QVERIFY2(listing.readAllStandardOutput().contains("-rw-r--r--"), "the archive's setup program is no program");
+        Web web;
+        QVERIFY(web.server.setRoute(QStringLiteral("/files/Zw_Setup.zip"), WebStandIn::Reply::fileStore(zip)));
+        const QString folder = ZWCtrlMgr::selfUpdateFolder();
+        QDir(folder).removeRecursively();
+        Setting start(QStringLiteral("StartDownloadedSetup"), QStringLiteral("true"));
+        mgr()->setProcessStarter(nullptr);
+        int quits = 0;
+        ZWUpdatingDlg::setQuitHandler([&] { ++quits; });
+        const auto unquit = qScopeGuard([] { ZWUpdatingDlg::setQuitHandler({}); });
+        ActiveProfile profile({});
+        Runner runner;
+        auto dialog = ownUpdateDialog(web.server.url(QStringLiteral("/files/Zw_Setup.zip")));
+        QTimer::singleShot(60000, dialog.get(), [&] { dialog->done(7); });
+        QCOMPARE(dialog->exec(), int(QDialog::Accepted));
+        QVERIFY2(runner.shown.isEmpty(), qPrintable(runner.shown.value(0).text));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker) && zwReadFile(marker).endsWith('|'), 20000);
+        const QString held = QFileInfo(folder).canonicalFilePath();
+        QCOMPARE(QString::fromUtf8(zwReadFile(marker)), QStringLiteral("%1|/z\"\"ZwTray\" /L0009\"|").arg(held));
+        QCOMPARE(QFileInfo(folder + QStringLiteral("/Zw_Setup.exe")).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                     | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 10000);
+        dialog.reset();
         QDir(folder).removeRecursively();
     }
 

@@ -9,6 +9,7 @@
 #include "zwforeign.h"
 #include "zwtestfiles.h"
 #include "zwSingleInstance.h"
+#include "zwTrust.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -305,27 +306,28 @@ private slots:
         QCOMPARE(second.acquire(), Outcome::Running);
     }
 
-    // No runtime folder of the user's alone at all: the private temporary
-    // folder is another user's or a link. The start is refused, naming the
-    // folder and what is wrong with it.
-    void noPrivateFolderAtAll_data()
+    // No runtime folder but the private temporary one, whose name another
+    // user took first (their folder, a link): the start runs all the same,
+    // with the socket in the user's own folder beside it, whose name no one
+    // could know; a second start of this login finds it there.
+    void privateFolderNameTaken_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("fault");
-        QTest::newRow("another user's") << "foreign" << int(Fault::RuntimeOtherOwner);
-        QTest::newRow("a link") << "link" << int(Fault::RuntimeLink);
+        QTest::newRow("another user's") << "foreign";
+        QTest::newRow("a link") << "link";
     }
-    void noPrivateFolderAtAll()
+    void privateFolderNameTaken()
     {
         QFETCH(QString, kind);
-        QFETCH(int, fault);
         QTemporaryDir temp;
         const QString name = temp.filePath(QStringLiteral("Stashwell"));
+        const QString theirs = temp.filePath(QStringLiteral("theirs"));
         if (kind == QLatin1String("link")) {
-            QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("theirs"))));
-            QVERIFY(QFile::link(temp.filePath(QStringLiteral("theirs")), name));
+            QVERIFY(QDir().mkpath(theirs));
+            QVERIFY(QFile::link(theirs, name));
         } else {
             QVERIFY(QDir().mkpath(name));
+            QVERIFY(QFile::setPermissions(name, QFileDevice::Permissions(0x7777)));
             zwtest::giveToAnother(name);
         }
         const QByteArray savedTemp = qgetenv("TMPDIR");
@@ -336,35 +338,83 @@ private slots:
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         });
         zwSingleInstance lock;
-        QCOMPARE(lock.acquire(), Outcome::Refused);
-        QCOMPARE(int(lock.refusal().fault), fault);
-        QCOMPARE(lock.refusal().path, name);
-        QVERIFY(!QFile::exists(lockPath()));
+        QCOMPARE(lock.acquire(), Outcome::Owner);
+        const QString folder = QFileInfo(zwSingleInstance::serverPath()).path();
+        QVERIFY2(folder.startsWith(name + QLatin1Char('-')) && folder.size() == name.size() + 7, qPrintable(folder));
+        QCOMPARE(modeOf(folder), 0700);
+        QVERIFY(QFileInfo(zwSingleInstance::serverPath()).exists());
+        const QString planted = kind == QLatin1String("link") ? theirs : name;
+        QCOMPARE(QDir(planted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        zwSingleInstance second;
+        QCOMPARE(second.acquire(), Outcome::Running);
     }
 
-    // A program folder others may write: a member of its group moves the
-    // held lock aside, and a start from another login finds the instance
-    // running all the same (the folder itself is locked).
-    void movedLockInASharedProgramFolder()
+    // A program folder another user may write or owns, or a file or
+    // folder in what the program writes there (data/, profiles/) that
+    // another user owns or may write, or that is a link, a FIFO or no
+    // folder: the start is refused, naming the entry, its owner and its
+    // mode, before any lock is made there, and nothing there is changed.
+    void untrustedProgramFolder_data()
     {
-        QTemporaryDir root;
+        QTest::addColumn<QString>("entry"); // relative to the program folder; "" the folder itself
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("trust");
+        QTest::addColumn<QString>("mode");
+        const int open = int(zwTrustFault::OpenToOthers);
+        QTest::newRow("the folder shared with a group (0775)") << "" << "0775" << open << "0775";
+        QTest::newRow("the folder open to all, sticky (1777)") << "" << "1777" << open << "1777";
+        QTest::newRow("the folder another user's") << "" << "foreign" << int(zwTrustFault::OtherOwner) << "0700";
+        QTest::newRow("data/ open to all") << "data" << "0777" << open << "0777";
+        QTest::newRow("data/zw2.conf another user's") << "data/zw2.conf" << "foreign" << int(zwTrustFault::OtherOwner)
+                                                    << "0600";
+        QTest::newRow("data/zw2.conf open to all") << "data/zw2.conf" << "0666" << open << "0666";
+        QTest::newRow("data/ a link") << "data" << "link" << int(zwTrustFault::Link) << "";
+        QTest::newRow("data/ a file") << "data" << "file" << int(zwTrustFault::NotFolder) << "0600";
+        QTest::newRow("a profile's settings a FIFO") << "profiles/alice/conf.conf" << "fifo"
+                                                     << int(zwTrustFault::NotRegular) << "0600";
+        QTest::newRow("a profile folder another user's") << "profiles/alice" << "foreign"
+                                                         << int(zwTrustFault::OtherOwner) << "0700";
+    }
+    void untrustedProgramFolder()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, kind);
+        QFETCH(int, trust);
+        QFETCH(QString, mode);
+        QTemporaryDir elsewhere;
         QTemporaryDir program;
-        QVERIFY(QFile::setPermissions(program.path(), QFileDevice::Permissions(0x7770)));
-        const QString runtimeA = root.filePath(QStringLiteral("a"));
-        const QString runtimeB = root.filePath(QStringLiteral("b"));
-        QVERIFY(QDir().mkpath(runtimeA) && QDir().mkpath(runtimeB));
-        Helper first(login(m_env, runtimeA, program.path()));
-        QCOMPARE(first.line(), QByteArray("first"));
-        const QString lock = program.filePath(QStringLiteral("ZwTray.lock"));
-        QVERIFY(QFile::rename(lock, program.filePath(QStringLiteral("moved.lock"))));
-        Helper second(login(m_env, runtimeB, program.path()));
-        QCOMPARE(second.finish(), QByteArray("second\nnone\n"));
-        QCOMPARE(second.process.exitCode(), 0);
-        // The same once the first has ended: the next start runs.
-        first.process.closeWriteChannel();
-        QVERIFY(first.process.waitForFinished(10000));
-        Helper third(login(m_env, runtimeB, program.path()));
-        QCOMPARE(third.line(), QByteArray("first"));
+        makePrivate(program.path());
+        const QString path = entry.isEmpty() ? program.path() : program.filePath(entry);
+        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("profiles/alice"))));
+        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("data"))));
+        QVERIFY(zwWriteFile(program.filePath(QStringLiteral("data/device.db")), "db"));
+        const bool file = entry.contains(QLatin1Char('.'));
+        if (kind == QLatin1String("link") || kind == QLatin1String("file")) {
+            QVERIFY(QDir(path).removeRecursively());
+            QVERIFY(kind == QLatin1String("link") ? QFile::link(elsewhere.path(), path) : zwWriteFile(path, "x"));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (file) {
+            QVERIFY(zwWriteFile(path, "[General]\nLanguage=fr-CA\n"));
+        }
+        if (kind != QLatin1String("link"))
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode.toUInt(nullptr, 8))), 0);
+        if (kind == QLatin1String("foreign"))
+            zwtest::giveToAnother(path);
+        qputenv("ZW_PROGRAM_DIR", QFile::encodeName(program.path()));
+        const auto restore = qScopeGuard([this] { qputenv("ZW_PROGRAM_DIR", QFile::encodeName(m_program.path())); });
+
+        zwSingleInstance lock;
+        QCOMPARE(lock.acquire(), Outcome::Refused);
+        QCOMPARE(lock.refusal().fault, Fault::ProgramFolderUntrusted);
+        QCOMPARE(lock.refusal().path, path);
+        QCOMPARE(lock.refusal().trust, trust);
+        if (!mode.isEmpty())
+            QCOMPARE(lock.refusal().mode, mode);
+        QVERIFY(!lock.refusal().owner.isEmpty());
+        QVERIFY(!QFile::exists(program.filePath(QStringLiteral("ZwTray.lock"))));
+        if (!mode.isEmpty())
+            QCOMPARE(modeOf(path), int(mode.toUInt(nullptr, 8)));
     }
 
     // A program folder only the user may write keeps to the lock file: a

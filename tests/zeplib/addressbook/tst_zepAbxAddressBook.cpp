@@ -1,7 +1,11 @@
 // The .abx address-book operations of zepAddressBook: the empty book, read,
 // count, insert, update, delete and the copy over the device's file, on
 // small books compared with cmp and checked by xmllint; failures that must
-// leave the device's file byte for byte as it was; two changes at once.
+// leave the device's file byte for byte as it was, told as the unit's or as
+// this computer's (its temporary folder full or refusing writes, on a tmpfs
+// of the test's own); the unit pulled out as the new book is renamed into
+// place; the work copies gone after every change and what a killed run left
+// removed; two changes at once.
 #include "zwtest.h"
 
 #include "abxtestsupport.h"
@@ -9,7 +13,10 @@
 #include "zepAbxReader.h"
 #include "zepAddress.h"
 #include "zepAddressBook.h"
+#include "zepFailure.h"
+#include "zwFolderHandle.h"
 #include "zwfolderswap.h"
+#include "zwtmpfs.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -79,6 +86,21 @@ zepAbItem *itemOfRecord(const zepAddressRecord &record, QObject *parent)
     auto *item = new zepAbItem(parent);
     item->fromAddress(entry);
     return item;
+}
+
+// One write of the book at path by its name in the tables: "insert",
+// "update", "delete", or "batch" (the record's update queued in a batch,
+// then the batch committed).
+bool writeBook(zepAddressBook &ab, const QString &path, const QString &operation, zepAddressRecord &record)
+{
+    if (operation == QLatin1String("insert"))
+        return ab.insertXMLAddress(path, &record);
+    if (operation == QLatin1String("update"))
+        return ab.updateXMLAddress(path, record);
+    if (operation == QLatin1String("delete"))
+        return ab.deleteXMLAddress(path, record);
+    ab.beginBatch(true);
+    return ab.updateXMLAddress(path, record) && ab.commitBatch();
 }
 
 } // namespace
@@ -326,6 +348,7 @@ private slots:
         QCOMPARE(zwtest::tree(swapper.theirs), QStringList());
         QCOMPARE(ab.getXMLAddressCount(book()), before + 1 + changes);
         QCOMPARE(xmllint(book()), QByteArray());
+        QCOMPARE(zwtest::tree(pnd()), QStringList());
     }
 
     void insertCreatesBook()
@@ -398,15 +421,21 @@ private slots:
     }
 
     // Every failing change returns false with code 1026 and leaves the
-    // device's file byte for byte as it was.
+    // device's file byte for byte as it was, and nothing in the work folder.
+    // A book that cannot be read is the unit's failure; a new book that
+    // cannot be made is this computer's.
     void failureKeepsBook_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<uint>("computer");
+        const QList<QPair<const char *, uint>> faults = {{"damaged", 0},
+                                                         {"entity", 0},
+                                                         {"pnd is a file", zepFailure::kComputerFailed}};
         for (const char *op : {"insert", "update", "delete"}) {
-            for (const char *fault : {"damaged", "entity", "private folder is a link", "pnd is a file"})
+            for (const auto &[fault, computer] : faults)
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(op), QLatin1String(fault))))
-                    << QString::fromLatin1(op) << QString::fromLatin1(fault);
+                    << QString::fromLatin1(op) << QString::fromLatin1(fault) << computer;
         }
     }
     void failureKeepsBook()
@@ -430,28 +459,127 @@ private slots:
         if (fault == QLatin1String("pnd is a file")) {
             QVERIFY(QDir(pnd()).removeRecursively());
             QVERIFY(put(pnd(), "x"));
-        } else if (fault == QLatin1String("private folder is a link")) {
-            const QString stash = m_Dir->filePath(QStringLiteral("tmp/Stashwell"));
-            QVERIFY(QDir(stash).removeRecursively());
-            QVERIFY(QDir().mkpath(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))));
-            QVERIFY(QFile::link(m_Dir->filePath(QStringLiteral("elsewhere")), stash));
         }
         zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
         zepAddressBook ab;
-        bool result = true;
-        if (operation == QLatin1String("insert")) {
-            const quint64 before = zepAddressBook::getTimestamp();
-            result = ab.insertXMLAddress(book(), &record);
+        const quint64 before = zepAddressBook::getTimestamp();
+        QVERIFY(!writeBook(ab, book(), operation, record));
+        if (operation == QLatin1String("insert"))
             QVERIFY(record.timestamp >= before);
-        } else if (operation == QLatin1String("update")) {
-            result = ab.updateXMLAddress(book(), record);
-        } else {
-            result = ab.deleteXMLAddress(book(), record);
-        }
-        QVERIFY(!result);
         QCOMPARE(ab.lastErrorCode(), zepAddressBook::kErrorCode);
+        QTEST(uint(ab.computerFailure()), "computer");
+        // The work folder that cannot be had is named with the reason.
+        if (fault == QLatin1String("pnd is a file"))
+            QVERIFY2(ab.lastError().endsWith(QStringLiteral("/pnd/addrbackup.xml: %1").arg(qt_error_string(ENOTDIR))),
+                     qPrintable(ab.lastError()));
         QVERIFY(same(book(), copy));
         QCOMPARE(QDir(QFileInfo(book()).absolutePath()).entryList(QDir::Files), QStringList{"AddrBook.abx"});
+        QCOMPARE(zwtest::tree(pnd()), QStringList());
+    }
+
+    // This computer's part fails: its private temporary folder lies on a
+    // disk with no room left, or on one that refuses writes. Each kind of
+    // write fails as this computer's (full, or failed), leaves the unit's
+    // book byte for byte as it was, and leaves nothing of the new book.
+    void computerFails_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<uint>("computer");
+        for (const char *op : {"insert", "delete", "batch"}) {
+            QTest::addRow("%s, full", op) << QString::fromLatin1(op) << "full" << uint(zepFailure::kComputerFull);
+            QTest::addRow("%s, read-only", op)
+                << QString::fromLatin1(op) << "read-only" << uint(zepFailure::kComputerFailed);
+        }
+    }
+    void computerFails()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, fault);
+        zwtest::Tmpfs disk;
+        QString reason;
+        if (!disk.mount(m_Dir->filePath(QStringLiteral("small")), 256 * 1024, &reason))
+            QSKIP(qPrintable(reason));
+        qputenv("TMPDIR", QFile::encodeName(disk.path()));
+        // Made while there is room.
+        const QString work = zepAddressBook::abxWorkFolder();
+        QVERIFY(work.startsWith(QLatin1String("/proc/self/fd/")));
+        QVERIFY(put(book(), bookOf(m_Three)));
+        const QByteArray before = get(book());
+        QVERIFY(fault == QLatin1String("full") ? disk.fill() : disk.remountReadOnly());
+
+        zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
+        zepAddressBook ab;
+        QVERIFY(!writeBook(ab, book(), operation, record));
+        QTEST(uint(ab.computerFailure()), "computer");
+        QCOMPARE(get(book()), before);
+        QCOMPARE(zwtest::tree(work), QStringList());
+        QCOMPARE(QDir(QFileInfo(book()).absolutePath()).entryList(QDir::Files), QStringList{"AddrBook.abx"});
+    }
+
+    // The unit pulled out as the new book is renamed into place: the rename
+    // lands in the folder as it goes (the unit's medium never gets it), so
+    // the change is not on the unit, and each kind of write says so, as a
+    // failure of the unit, not of this computer. Nothing stays in the work
+    // folder.
+    void unitGoneAtTheRename_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const char *op : {"insert", "update", "delete", "batch"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+    void unitGoneAtTheRename()
+    {
+        QFETCH(QString, operation);
+        QVERIFY(put(book(), bookOf(m_Three)));
+        static QString device;
+        device = QFileInfo(book()).absolutePath();
+        const QString pulled = device + QStringLiteral(".pulled");
+        zwFolderHandle::beforeChange = [](const char *name) {
+            if (QByteArray(name) == "AddrBook.abx")
+                QDir().rename(device, device + QStringLiteral(".pulled"));
+        };
+        zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
+        zepAddressBook ab;
+        const bool result = writeBook(ab, book(), operation, record);
+        zwFolderHandle::beforeChange = nullptr;
+        QVERIFY(QFileInfo::exists(pulled + QStringLiteral("/AddrBook.abx")));
+        QVERIFY(QDir().rename(pulled, device));
+        QVERIFY(!result);
+        QVERIFY2(ab.lastError().contains(QLatin1String("no longer on the unit")), qPrintable(ab.lastError()));
+        QCOMPARE(ab.computerFailure(), 0u);
+        QCOMPARE(zwtest::tree(pnd()), QStringList());
+    }
+
+    // What a killed run left in the work folder goes when the next run
+    // starts: the work copies and the pieces of a copy cut short. The
+    // unit's identity kept there (zw2_<serial>.bin) and files of other
+    // names stay.
+    void killedRunsCopiesGo()
+    {
+        const QStringList left{"addrbackup.xml", "logbook.abx", "logbook.abx.zwpart~0123abcd", "zw2_SN1.bin",
+                               "notes.txt"};
+        for (const QString &name : left)
+            QVERIFY(put(pnd() + QLatin1Char('/') + name, "left"));
+        zepAddressBook::removeWorkCopies();
+        QCOMPARE(zwtest::tree(pnd()), QStringList({"notes.txt", "zw2_SN1.bin"}));
+    }
+
+    // The private folder's name taken by a link (to a folder another user
+    // could fill): nothing goes through it, the change is made through the
+    // user's own folder beside it.
+    void privateFolderNameTaken()
+    {
+        QVERIFY(put(book(), bookOf(m_Three)));
+        const QString stash = m_Dir->filePath(QStringLiteral("tmp/Stashwell"));
+        QVERIFY(QDir(stash).removeRecursively());
+        QVERIFY(QDir().mkpath(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))));
+        QVERIFY(QFile::link(m_Dir->filePath(QStringLiteral("elsewhere")), stash));
+        zepAddressBook ab;
+        zepAddressRecord record = recordOf(QStringLiteral("Alpha"), 30.25, -97.75, QStringLiteral("Round Rock"));
+        QVERIFY2(ab.insertXMLAddress(book(), &record), qPrintable(ab.lastError()));
+        QCOMPARE(xmllint(book()), QByteArray());
+        QVERIFY(QDir(m_Dir->filePath(QStringLiteral("elsewhere/pnd"))).isEmpty());
     }
 
     void changeOfMissingBook()
@@ -487,10 +615,13 @@ private slots:
         QVERIFY(put(book(), "old"));
         QVERIFY(!ab.copyAddressBookFile(source, book()));
         QCOMPARE(get(book()), QByteArray("old"));
+        // A source that is not there is this computer's failure.
+        QCOMPARE(ab.computerFailure(), quint32(zepFailure::kComputerFailed));
         QVERIFY(put(source, QByteArray(200000, 'x') + "end"));
         QVERIFY(ab.copyAddressBookFile(source, book()));
         QVERIFY(same(source, book()));
         QVERIFY(!ab.copyAddressBookFile(source, m_Dir->filePath(QStringLiteral("none/AddrBook.abx"))));
+        QCOMPARE(ab.computerFailure(), 0u);
         // A folder in the target's place stays.
         const QString folderTarget = m_Dir->filePath(QStringLiteral("folder.abx"));
         QVERIFY(QDir().mkpath(folderTarget));
@@ -557,6 +688,7 @@ private slots:
         qDeleteAll(read);
         QCOMPARE(QString::fromUtf8(get(book())).replace(time, "T"), QString::fromUtf8(get(alone)).replace(time, "T"));
         QVERIFY(batched.commitBatch());
+        QCOMPARE(zwtest::tree(pnd()), QStringList());
     }
 
     // A batch whose write fails reports it, leaves the book as it was and

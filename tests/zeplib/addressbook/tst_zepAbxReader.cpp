@@ -553,15 +553,15 @@ private slots:
 
         const QString missing = path("no/such/book.abx");
         QVERIFY(!reader.open(missing, error, false));
-        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(!reader.readItem(item, error));
         QCOMPARE(error, QStringLiteral("XML file is NOT open.  Can not read record."));
         QVERIFY(!reader.open(missing, error, true));
-        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(!reader.readFile(missing, error));
-        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(!reader.writeFile(missing, error));
-        QCOMPARE(error, QStringLiteral("Error opening file: %1").arg(missing));
+        QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(reader.close());
         QVERIFY(!QFileInfo::exists(missing));
     }
@@ -872,7 +872,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("encoding");  // for the declaration
         QTest::addColumn<QByteArray>("bom");
-        QTest::addColumn<QByteArray>("codec");     // QStringEncoder's name of the bytes
+        QTest::addColumn<QByteArray>("codec");     // iconv's name of the bytes
         QTest::addColumn<QString>("words");        // the texts of non-ASCII letters
         QTest::addColumn<bool>("crlf");
         const QString latin = QStringLiteral("Stra\u00dfe \u00c5ngstr\u00f6m");
@@ -894,6 +894,9 @@ private slots:
                                           << true;
         QTest::newRow("GB18030") << QByteArray("GB18030") << QByteArray() << QByteArray("GB18030")
                                  << QStringLiteral("\u5730\u56fe ") + latin << false;
+        for (const zwEncodingSample &sample : zwEncodingSamples())
+            QTest::newRow(sample.declared) << QByteArray(sample.declared) << QByteArray() << QByteArray(sample.iconv)
+                                           << sample.text << true;
     }
     void encodings()
     {
@@ -914,10 +917,10 @@ private slots:
             body.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
             declared.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         }
-        QStringEncoder encoder(codec.constData());
-        QVERIFY(encoder.isValid());
-        const QByteArray bytes = bom + QByteArray(encoder.encode(declared + body));
-        QVERIFY(!encoder.hasError());
+        // Made by iconv, through which libxml2 reads them too.
+        const QByteArray encoded = zwIconvTo(declared + body, QString::fromLatin1(codec));
+        QVERIFY(!encoded.isEmpty());
+        const QByteArray bytes = bom + encoded;
         const QString other = path("encoded.abx");
         QVERIFY(put(other, bytes));
         // xmllint itself cannot read UTF-32.

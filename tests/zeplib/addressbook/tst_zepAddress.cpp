@@ -5,7 +5,9 @@
 #include "zepAddress.h"
 #include "zepAddressBook.h"
 
+#include <QDateTime>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 // Seconds since 1970 as `date -u +%s` reads them.
@@ -122,6 +124,60 @@ private slots:
         QVERIFY(entry.fromRecord(record));
         QCOMPARE(entry.itemStartLine, 3);
         QCOMPARE(entry.objectName(), QStringLiteral("zepAddress"));
+    }
+
+    // A device-database stamp (the local wall-clock time of its write) on
+    // the library's scale, judged by date(1) in each zone. The zones follow
+    // one another in this one process on the same wall second, so a reading
+    // kept from an earlier call serves only its own zone.
+    void libraryStampInEachZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("wall");
+        QTest::newRow("UTC") << QByteArray("UTC") << QStringLiteral("2014-07-15 12:34:56");
+        QTest::newRow("Berlin, summer") << QByteArray("Europe/Berlin") << QStringLiteral("2014-07-15 12:34:56");
+        QTest::newRow("Tokyo") << QByteArray("Asia/Tokyo") << QStringLiteral("2014-07-15 12:34:56");
+        QTest::newRow("Lord Howe") << QByteArray("Australia/Lord_Howe") << QStringLiteral("2014-07-15 12:34:56");
+        QTest::newRow("Berlin again") << QByteArray("Europe/Berlin") << QStringLiteral("2014-07-15 12:34:56");
+        QTest::newRow("Berlin, winter") << QByteArray("Europe/Berlin") << QStringLiteral("2014-01-15 12:34:56");
+    }
+    void libraryStampInEachZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, wall);
+        QProcess date;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+        date.setProcessEnvironment(env);
+        date.start(QStringLiteral("date"), {QStringLiteral("-d"), wall, QStringLiteral("+%s")});
+        QVERIFY(date.waitForFinished() && date.exitCode() == 0);
+        const qint64 real = date.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(real > 0);
+
+        const quint64 epoch = 116444736000000000ULL;
+        const quint64 eightHours = 288000000000ULL;
+        const quint64 fraction = 1234;
+        // The wall-clock second as the unit counts it: read as if UTC.
+        const QDateTime parsed = QDateTime::fromString(wall, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(parsed.isValid());
+        const qint64 wallSecond = QDateTime(parsed.date(), parsed.time(), Qt::UTC).toSecsSinceEpoch();
+        const quint64 unitStamp = quint64(wallSecond) * 10000000ULL + epoch + fraction;
+
+        const QByteArray savedZone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        const quint64 first = zepAddressBook::libraryStamp(unitStamp, 1);
+        const quint64 again = zepAddressBook::libraryStamp(unitStamp, 1);
+        const quint64 abx = zepAddressBook::libraryStamp(unitStamp, 2);
+        if (hadZone)
+            qputenv("TZ", savedZone);
+        else
+            qunsetenv("TZ");
+        const quint64 expected = quint64(real) * 10000000ULL + epoch - eightHours + fraction;
+        QCOMPARE(first, expected);
+        QCOMPARE(again, expected);
+        // An .abx book keeps the library's scale itself.
+        QCOMPARE(abx, unitStamp);
     }
 
     void timestampBracketedByDate()

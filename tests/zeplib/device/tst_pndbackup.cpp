@@ -102,6 +102,38 @@ bool craft(const QString &archive, const QStringList &pairs)
            == 0;
 }
 
+// Runs a python3 program on the arguments given, its output as bytes.
+QByteArray pythonOut(const QString &program, const QStringList &args, bool *ok = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), program} + args);
+    const bool done = p.waitForStarted(10000) && p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
+                      && p.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return p.readAllStandardOutput();
+}
+
+// Writes `text` to the file whose path is the bytes `path` (its folders
+// made): a name that is no UTF-8, which no QFile path carries.
+bool writeRaw(const QByteArray &path, const QByteArray &text)
+{
+    bool ok = false;
+    pythonOut(QStringLiteral("import os,sys; p=bytes.fromhex(sys.argv[1]);"
+                             "os.makedirs(os.path.dirname(p),exist_ok=True); open(p,'wb').write(bytes.fromhex(sys.argv[2]))"),
+              {QString::fromLatin1(path.toHex()), QString::fromLatin1(text.toHex())}, &ok);
+    return ok;
+}
+
+// The bytes of the file whose path is the bytes `path`; "<missing>" when
+// there is none.
+QByteArray readRaw(const QByteArray &path)
+{
+    return pythonOut(QStringLiteral("import sys,os; p=bytes.fromhex(sys.argv[1]);"
+                                    "sys.stdout.buffer.write(open(p,'rb').read() if os.path.isfile(p) else b'<missing>')"),
+                     {QString::fromLatin1(path.toHex())});
+}
+
 } // namespace
 
 class TestPndBackup : public QObject
@@ -205,6 +237,90 @@ private slots:
         QVERIFY2(diff.code == 0, qPrintable(diff.out));
     }
 
+    // A unit file whose name is no UTF-8 is backed up under its own bytes
+    // without the UTF-8 flag (a UTF-8 name keeps the flag), as zipinfo
+    // (unzip -Z) lists it and Info-ZIP extracts it, and the restore brings
+    // it back under the same bytes, in a folder so named too.
+    void namesThatAreNoUtf8()
+    {
+        const QByteArray unit = QFile::encodeName(m_unit);
+        const QList<QByteArray> raw{"APP/x\xe9.set", "USR/d\xe9/y.dat", "USR/K\xf3\x64.dat"};
+        for (const QByteArray &name : raw)
+            QVERIFY(writeRaw(unit + '/' + name, "bytes of " + name));
+        zepPnd pnd;
+        attach(pnd, m_unit);
+        const QString archive = path(QStringLiteral("unit.mbk"));
+        QVERIFY2(pnd.saveBackup(archive), qPrintable(pnd.lastError()));
+        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive}).code, 0);
+
+        QProcess zipinfo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        zipinfo.setProcessEnvironment(env);
+        zipinfo.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+        QVERIFY(zipinfo.waitForFinished(30000));
+        const QList<QByteArray> listed = zipinfo.readAllStandardOutput().split('\n');
+        // Each entry's flag and the bytes of its name, as stored.
+        bool ok = false;
+        const QList<QByteArray> stored =
+            pythonOut(QStringLiteral("import sys,zipfile\n"
+                                     "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                     "    u = i.flag_bits & 0x800\n"
+                                     "    print(('utf8 ' if u else 'bytes ') + i.orig_filename.encode('utf-8' if u else 'cp437').hex())"),
+                      {archive}, &ok)
+                .split('\n');
+        QVERIFY(ok);
+        for (const QByteArray &name : raw) {
+            QVERIFY2(listed.contains(name), name.constData());
+            QVERIFY2(stored.contains("bytes " + name.toHex()), name.constData());
+        }
+        const QByteArray cyrillic = QStringLiteral("USR/Zo\u00eb \u0414\u043e\u0440\u043e\u0433\u0430.txt").toUtf8();
+        QVERIFY(listed.contains(cyrillic));
+        QVERIFY(stored.contains("utf8 " + cyrillic.toHex()));
+        QVERIFY(stored.contains("utf8 " + QByteArray("APP/Display.set").toHex()));
+
+        const QString out = path(QStringLiteral("out"));
+        QCOMPARE(run(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), out}).code, 0);
+        for (const QByteArray &name : raw)
+            QCOMPARE(readRaw(QFile::encodeName(out) + '/' + name), "bytes of " + name);
+
+        bool removed = false;
+        pythonOut(QStringLiteral("import os,sys,shutil; r=bytes.fromhex(sys.argv[1]);"
+                                 "os.remove(r+b'/APP/x\\xe9.set'); os.remove(r+b'/USR/K\\xf3d.dat'); shutil.rmtree(r+b'/USR/d\\xe9')"),
+                  {QString::fromLatin1(unit.toHex())}, &removed);
+        QVERIFY(removed);
+        QVERIFY2(pnd.restoreBackup(archive), qPrintable(pnd.lastError()));
+        for (const QByteArray &name : raw)
+            QCOMPARE(readRaw(unit + '/' + name), "bytes of " + name);
+    }
+
+    // Names of 239 to 255 bytes, which the unit takes, are restored: the
+    // working name beside each is shorter, and none is left.
+    void longNamesRestored_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const int bytes : {239, 240, 254, 255}) {
+            QTest::addRow("%d ASCII bytes", bytes) << QString(bytes - 4, QLatin1Char('a')) + QStringLiteral(".dat");
+            // Two bytes a letter, a dot and "dat" after them (odd counts get an "x").
+            QTest::addRow("%d bytes of Cyrillic", bytes)
+                << QString((bytes - 4) / 2, QChar(0x0416)) + QString((bytes - 4) % 2, QLatin1Char('x')) + QStringLiteral(".dat");
+        }
+    }
+    void longNamesRestored()
+    {
+        QFETCH(QString, name);
+        QVERIFY(name.toUtf8().size() >= 239 && name.toUtf8().size() <= 255);
+        const QString archive = path(QStringLiteral("long.mbk"));
+        QVERIFY(craft(archive, {QStringLiteral("USR/Long/") + name, QStringLiteral("long"), QStringLiteral("APP/") + name,
+                                QStringLiteral("second")}));
+        zepPnd pnd;
+        attach(pnd, m_unit);
+        QVERIFY2(pnd.restoreBackup(archive), qPrintable(pnd.lastError()));
+        QCOMPARE(readAll(m_unit + QStringLiteral("/USR/Long/") + name), QByteArray("long"));
+        QCOMPARE(readAll(m_unit + QStringLiteral("/APP/") + name), QByteArray("second"));
+        QCOMPARE(QDir(m_unit + QStringLiteral("/USR/Long")).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+
     void productCheck_data()
     {
         QTest::addColumn<QString>("identity");
@@ -295,6 +411,28 @@ private slots:
         QTest::newRow("a zero character") << QStringList{"USR/a\\0b.dat", "x"}
                                           << "entry USR/a\\0b.dat can not be written onto the unit (its name holds "
                                              "a zero character)";
+        QTest::newRow("a character FAT forbids")
+            << QStringList{"USR/a?b*.dat", "x"}
+            << "entry USR/a?b*.dat can not be written onto the unit (its name holds \"?\", which a FAT folder cannot "
+               "hold)";
+        QTest::newRow("a control character")
+            << QStringList{QStringLiteral("USR/a\u0001b.dat"), "x"}
+            << QStringLiteral("entry USR/a\u0001b.dat can not be written onto the unit (its name holds the control "
+                              "character U+0001, which a FAT folder cannot hold)");
+        QTest::newRow("a folder ending in a dot")
+            << QStringList{"USR/Maps./a.dat", "x"}
+            << "entry USR/Maps./a.dat can not be written onto the unit (its name ends in \".\", which a FAT folder "
+               "drops)";
+        QTest::newRow("256 characters")
+            << QStringList{QStringLiteral("USR/") + QString(256, QLatin1Char('n')), "x"}
+            << QStringLiteral("entry USR/%1 can not be written onto the unit (its name is 256 characters long, longer "
+                              "than the 255 a FAT folder takes)")
+                   .arg(QString(256, QLatin1Char('n')));
+        QTest::newRow("256 bytes")
+            << QStringList{QStringLiteral("USR/") + QString(128, QChar(0x0416)), "x"}
+            << QStringLiteral("entry USR/%1 can not be written onto the unit (its name is 256 bytes long, longer than "
+                              "the 255 its folder takes)")
+                   .arg(QString(128, QChar(0x0416)));
         QTest::newRow("two names, one file on the unit")
             << QStringList{"USR/Readme.TXT", "x", "usr/README.txt", "y"}
             << "entry usr/README.txt can not be written onto the unit (its name differs from entry USR/Readme.TXT "

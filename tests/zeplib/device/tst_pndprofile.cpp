@@ -7,6 +7,7 @@
 #include "zepKeyContainer.h"
 #include "zepPnd.h"
 #include "ZWDemoDevice.h"
+#include "zwencodings.h"
 
 #include "zwFolderHandle.h"
 #include "zwOwner.h"
@@ -157,7 +158,8 @@ private slots:
         QCOMPARE(documentTexts(copy.mapRecords()), documentTexts(u.pnd.mapRecords()));
     }
 
-    // Characters outside Windows-1252 come back as the codec's replacement.
+    // The document is Windows-1252: a character it cannot hold is written
+    // as a character reference, which reads back as the character.
     void windows1252Document()
     {
         pndtest::Rig rig;
@@ -166,7 +168,70 @@ private slots:
         zepPnd pnd;
         QVERIFY(pnd.readRestorePoint(file));
         const QString document = pnd.createRestorePoint(false);
-        QVERIFY2(document.contains(QStringLiteral("<model>Grüße ? </model>")), qPrintable(document));
+        QVERIFY2(document.contains(QStringLiteral("<model>Grüße &#x2713; </model>")), qPrintable(document));
+        QVERIFY(!zwIconvTo(document, QStringLiteral("WINDOWS-1252")).isEmpty());
+        devtest::writeFile(file, document.toUtf8());
+        zepPnd again;
+        QVERIFY(again.readRestorePoint(file));
+        QCOMPARE(again.getPndModel(), QStringLiteral("Grüße ✓  "));
+    }
+
+    // A unit whose maps are named in any script: the restore point (plain
+    // and enveloped) and both profiles keep every name and path, in
+    // Windows-1252 (iconv takes every character of it) with character
+    // references where it cannot hold one (xmllint reads them as the
+    // characters), and read back to the unit's own records.
+    void everyNameKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Cyrillic") << QStringLiteral("Москва");
+        QTest::newRow("CJK") << QStringLiteral("東京");
+        QTest::newRow("emoji") << QStringLiteral("Emoji😀");
+        QTest::newRow("Latin") << QStringLiteral("Zoë");
+        QTest::newRow("mixed, with markup") << QStringLiteral("Zoë & 東京 <Москва> 😀");
+    }
+    void everyNameKept()
+    {
+        QFETCH(QString, name);
+        pndtest::Rig rig;
+        const QString unit = rig.folder(QStringLiteral("UNIT"));
+        QVERIFY(ZWDemoDevice::writeUnit(unit));
+        const QString file = name + QStringLiteral(".imi");
+        QVERIFY(devtest::writeFile(unit + QStringLiteral("/MAP/") + file,
+                                   ZWDemoDevice::mapFile("img_name=" + name.toUtf8() + "\r\nversion=4.5\r\nmap_type=POI_MAP\r\n",
+                                                         false)));
+        rig.records({QStringLiteral("6|%1||USB-SER-1").arg(unit)});
+        zepPnd pnd;
+        QVERIFY(pnd.pndConnect(unit));
+        const QString directory = QStringLiteral("/HDD/MAP/") + file;
+        const auto recordOf = [&](const zepPnd &from) {
+            for (const zepMapInfo &record : from.mapRecords()) {
+                if (record.img_directory == directory)
+                    return record;
+            }
+            return zepMapInfo();
+        };
+        QCOMPARE(recordOf(pnd).img_name, name);
+
+        // Both profiles, written at the connection.
+        for (const QString &id : {QStringLiteral("USB-SER-1"), QString::fromLatin1(ZWDemoDevice::kUnitSerial)}) {
+            const QString profile = zepPnd::profilePath(id);
+            const QString text = readText(profile);
+            QVERIFY2(!zwIconvTo(text, QStringLiteral("WINDOWS-1252")).isEmpty(), qPrintable(text));
+            QCOMPARE(zwXmllintErrors(profile), QString());
+            QCOMPARE(zwXmllintXPath(profile, QStringLiteral("string(//Content[img_directory='%1']/img_name)").arg(directory)),
+                     name);
+            zepPnd read;
+            QVERIFY(read.readProfile(id));
+            QCOMPARE(recordOf(read).img_name, name);
+            QCOMPARE(documentTexts(read.mapRecords()), documentTexts(pnd.mapRecords()));
+        }
+        // The restore point in its envelope, as the script command writes it.
+        const QString restorePoint = unit + QStringLiteral("/SYS/RestorePoint.txt");
+        QVERIFY(devtest::writeFile(restorePoint, pnd.createRestorePoint(true).toLatin1()));
+        zepPnd fromUnit;
+        QVERIFY(fromUnit.readRestorePoint(restorePoint));
+        QCOMPARE(documentTexts(fromUnit.mapRecords()), documentTexts(pnd.mapRecords()));
     }
 
     void readerRules_data()
@@ -296,7 +361,8 @@ private slots:
     }
 
     // A temporary folder whose Stashwell entry is a link (someone else's
-    // folder) is refused: nothing is written through it.
+    // folder) is not used: nothing is written through it, the profile goes
+    // to the user's own folder beside it.
     void linkedTempFolderRefused()
     {
         pndtest::Rig rig;
@@ -306,8 +372,10 @@ private slots:
         rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
         zepPnd pnd;
         QVERIFY(pnd.pndConnect(unit)); // the profile is not needed to connect
-        QVERIFY(!pnd.saveProfile());
+        QVERIFY(pnd.saveProfile());
         QVERIFY(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        QVERIFY(QFileInfo(zepPnd::profilePath(QStringLiteral("USB-SER-1"))).canonicalFilePath().startsWith(
+            rig.temp.path() + QStringLiteral("/Stashwell-")));
 
         // Nor is a profile planted there read back.
         devtest::writeFile(elsewhere.path() + QStringLiteral("/pnd/zw2_PLANTED.bin"),
@@ -426,16 +494,21 @@ private slots:
     }
 
     // The private temporary folder, or pnd in it, of another user: no
-    // profile is written there or read from there.
+    // profile is written there or read from there. Another user's folder at
+    // the private folder's name leaves the user's own beside it, where the
+    // profile goes; another user's pnd in the user's own folder refuses the
+    // profile, saying why.
     void foreignProfileFolder_data()
     {
         QTest::addColumn<QString>("foreign");
-        QTest::newRow("Stashwell another user's") << "/Stashwell";
-        QTest::newRow("pnd another user's") << "/Stashwell/pnd";
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Stashwell another user's") << "/Stashwell" << true;
+        QTest::newRow("pnd another user's") << "/Stashwell/pnd" << false;
     }
     void foreignProfileFolder()
     {
         QFETCH(QString, foreign);
+        QFETCH(bool, saved);
         pndtest::Rig rig;
         const QString folder = rig.temp.path() + foreign;
         QVERIFY(QDir().mkpath(rig.temp.path() + QStringLiteral("/Stashwell/pnd")));
@@ -451,8 +524,10 @@ private slots:
         rig.records({QStringLiteral("4|%1||USB-SER-1").arg(unit)});
         zepPnd pnd;
         QVERIFY(pnd.pndConnect(unit));
-        QVERIFY(!pnd.saveProfile());
-        QCOMPARE(pnd.lastError(), QStringLiteral("Usb Profile: no private temporary folder"));
+        QCOMPARE(pnd.saveProfile(), saved);
+        if (!saved)
+            QCOMPARE(pnd.lastError(), QStringLiteral("Usb Profile: no private temporary folder (%1)")
+                                          .arg(qt_error_string(EPERM)));
         QCOMPARE(QDir(rig.temp.path() + QStringLiteral("/Stashwell/pnd")).entryList(QDir::Files),
                  QStringList{QStringLiteral("zw2_PLANTED.bin")});
         zepPnd reader;

@@ -138,6 +138,8 @@ struct Rig
             qputenv("TMPDIR", savedTmp);
     }
     QString copyPath() const { return temp.path() + QStringLiteral("/Stashwell/pnd/logbook.abx"); }
+    // What the reads left in the private temporary folder's work folder.
+    QStringList workFiles() const { return zwtest::tree(temp.path() + QStringLiteral("/Stashwell/pnd")); }
 };
 
 FILETIME fileTime(quint64 ticks)
@@ -285,8 +287,8 @@ private slots:
             QSignalSpy log(&report, &zepBase::log);
             QVERIFY(report.readSavedRoute(path));
             QVERIFY2(matches(report, figures), qPrintable(describe(report)));
-            // The plain copy stays in the private temporary folder.
-            QCOMPARE(abxtest::get(rig.copyPath()), plain);
+            // The plain copy the figures came from goes with the read.
+            QCOMPARE(rig.workFiles(), QStringList());
             QVERIFY(devtest::bodies(log).join('\n').contains(
                 QStringLiteral("-------[readSavedRoute(%1)]----------").arg(path)));
         }
@@ -325,7 +327,8 @@ private slots:
         }
         QVERIFY(swapper.stop() > 0);
         QCOMPARE(zwtest::tree(swapper.theirs), QStringList());
-        QVERIFY(QFileInfo::exists(rig.copyPath()));
+        // Nor does it stay in the folder held once read.
+        QCOMPARE(rig.workFiles(), QStringList());
     }
 
     void damagedLogBook_data()
@@ -345,6 +348,7 @@ private slots:
         zepMilageReport report;
         QVERIFY(!report.readSavedRoute(path));
         QVERIFY2(matches(report, Figures{0, 0, 0, 0, 0, 0, 0, 0, 0}), qPrintable(describe(report)));
+        QCOMPARE(rig.workFiles(), QStringList());
     }
 
     void missingLogBook()

@@ -239,7 +239,10 @@ private slots:
         QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << none << QByteArray("Shift_JIS") << QString();
         QTest::newRow("Shift_JIS as SJIS") << QByteArray("Shift_JIS") << none << QByteArray("sjis") << QString();
         QTest::newRow("GB18030") << QByteArray("GB18030") << none << QByteArray("GB18030") << QString();
-        QTest::newRow("Big5") << QByteArray("Big5") << none << QByteArray("Big5") << notRead("Big5");
+        QTest::newRow("Big5") << QByteArray("Big5") << none << QByteArray("Big5") << QString();
+        QTest::newRow("EUC-KR as euc_kr") << QByteArray("EUC-KR") << none << QByteArray("euc_kr") << QString();
+        QTest::newRow("KOI8-R") << QByteArray("KOI8-R") << none << QByteArray("koi8-r") << QString();
+        QTest::newRow("EUC-TW, not read") << QByteArray() << none << QByteArray("EUC-TW") << notRead("EUC-TW");
         QTest::newRow("UTF-16 declared in bytes") << QByteArray("UTF-8") << none << QByteArray("UTF-16")
                                                   << notIn("UTF-16");
         QTest::newRow("Latin-1 declared in UTF-16") << QByteArray("UTF-16LE") << QByteArray("\xFF\xFE")
@@ -258,10 +261,12 @@ private slots:
             QString text = declared.isEmpty() ? QString()
                                               : QStringLiteral("<?xml version='1.0' encoding='%1'?>\n")
                                                     .arg(QString::fromLatin1(declared));
-            // Every taken encoding but ASCII carries the é, Shift_JIS a
-            // word of its own whose second byte is "]".
+            // Every taken encoding but ASCII and the Asian and Cyrillic ones
+            // carries the é, Shift_JIS a word of its own whose second byte
+            // is "]".
+            const bool noAccent = codec == "US-ASCII" || codec == "Big5" || codec == "EUC-KR" || codec == "KOI8-R";
             text += QString::fromLatin1(manyAttributes(count, "u"))
-                    + (codec == "US-ASCII"    ? QStringLiteral("cafe</u>")
+                    + (noAccent               ? QStringLiteral("cafe</u>")
                        : codec == "Shift_JIS" ? QStringLiteral("\u30AB\u30D5\u30A7\u30BE</u>")
                                               : QStringLiteral("caf\u00e9</u>"));
             const QByteArray bytes = bom + (codec.isEmpty() ? text.toLatin1() : encoded(text.toLatin1(), codec, text));
@@ -304,15 +309,26 @@ private slots:
     // that really closes missed.
     void guardMultiByte_data()
     {
-        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QByteArray>("codec");    // as the declaration names it
+        QTest::addColumn<QString>("iconv");       // iconv's name, which writes the bytes
         QTest::addColumn<QString>("closing"); // a character whose second byte is "]"
-        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << QStringLiteral("\u30BE");
-        QTest::newRow("GB18030") << QByteArray("GB18030") << QStringLiteral("\u4E5A");
+        QTest::newRow("Shift_JIS") << QByteArray("Shift_JIS") << "SHIFT_JIS" << QStringLiteral("\u30BE");
+        QTest::newRow("windows-31j") << QByteArray("windows-31j") << "CP932" << QStringLiteral("\u30BE");
+        QTest::newRow("GB18030") << QByteArray("GB18030") << "GB18030" << QStringLiteral("\u4E5A");
+        QTest::newRow("GBK") << QByteArray("GBK") << "GBK" << QStringLiteral("\u4E5A");
+        QTest::newRow("Big5") << QByteArray("Big5") << "BIG5" << QStringLiteral("\u4E5F");
+        QTest::newRow("Big5-HKSCS") << QByteArray("Big5-HKSCS") << "BIG5-HKSCS" << QStringLiteral("\u4E5F");
+        // A shift state: the kana's bytes are "$]".
+        QTest::newRow("ISO-2022-JP") << QByteArray("ISO-2022-JP") << "ISO-2022-JP" << QStringLiteral("\u307D");
     }
     void guardMultiByte()
     {
         QFETCH(QByteArray, codec);
+        QFETCH(QString, iconv);
         QFETCH(QString, closing);
+        const auto encoded = [&iconv](const QByteArray &, const char *, const QString &text) {
+            return zwIconvTo(text, iconv);
+        };
         const QString declaration = QStringLiteral("<?xml version='1.0' encoding='%1'?>").arg(QString::fromLatin1(codec));
         const QString many = QString::fromLatin1(manyAttributes(zepXmlGuard::kMaxAttributes + 1, "x"));
         const QString inText = declaration + QStringLiteral("<u><![CDATA[") + closing + QStringLiteral("]>") + many
@@ -352,6 +368,16 @@ private slots:
                                                      << "GB18030";
         QTest::newRow("ISO-8859-7, a byte it leaves out")
             << QByteArray("<?xml version='1.0' encoding='ISO-8859-7'?><u>\xAE</u>") << "ISO-8859-7";
+        QTest::newRow("windows-1252, a byte it leaves out")
+            << QByteArray("<?xml version='1.0' encoding='windows-1252'?><u>\x81</u>") << "windows-1252";
+        QTest::newRow("TIS-620, a byte it leaves out")
+            << QByteArray("<?xml version='1.0' encoding='TIS-620'?><u>\xDB</u>") << "TIS-620";
+        QTest::newRow("EUC-KR, cut in a character")
+            << QByteArray("<?xml version='1.0' encoding='EUC-KR'?><u/>\xB0") << "EUC-KR";
+        QTest::newRow("Big5, no such pair") << QByteArray("<?xml version='1.0' encoding='Big5'?><u>\xA1\x20</u>")
+                                            << "Big5";
+        QTest::newRow("ISO-2022-JP, a byte past ASCII")
+            << QByteArray("<?xml version='1.0' encoding='ISO-2022-JP'?><u>\xE9</u>") << "ISO-2022-JP";
     }
     void guardUndecodable()
     {
@@ -557,6 +583,8 @@ private slots:
             row("Shift_JIS, CR LF") << file << "SHIFT_JIS" << none << "Shift_JIS" << true << japanese;
             row("GB18030") << file << "GB18030" << none << "GB18030" << false << chinese;
             row("windows-1252 declaring nothing") << file << "WINDOWS-1252" << none << QString() << true << euro;
+            for (const zwEncodingSample &sample : zwEncodingSamples())
+                row(sample.declared) << file << sample.iconv << none << sample.declared << true << sample.text;
         }
     }
     void filesInEveryEncoding()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +98,51 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, ours);
         QCOMPARE(zepReplacingFile::isTemporaryName(name), ours);
+    }
+
+    // Every name the folder takes is written, however long: the working
+    // name beside it is ours, never longer than the folder takes, and
+    // starts as the name does, cut between characters. A name longer than
+    // the folder takes is refused by open() before anything is made.
+    void longNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        const auto letters = [](QChar c, int bytes, int each) {
+            return QString(bytes / each, c) + QString(bytes % each, QLatin1Char('x'));
+        };
+        for (const int bytes : {1, 200, 238, 239, 240, 247, 254, 255, 256}) {
+            QTest::addRow("%d bytes, ASCII", bytes) << letters(QLatin1Char('a'), bytes, 1);
+            QTest::addRow("%d bytes, Cyrillic", bytes) << letters(QChar(0x0416), bytes, 2);
+            QTest::addRow("%d bytes, CJK", bytes) << letters(QChar(0x5730), bytes, 3);
+            QTest::addRow("%d bytes, emoji", bytes)
+                << QStringLiteral("\U0001F600").repeated(bytes / 4) + QString(bytes % 4, QLatin1Char('x'));
+        }
+    }
+    void longNames()
+    {
+        QFETCH(QString, name);
+        const qsizetype bytes = name.toUtf8().size();
+        const QString temporary = zepReplacingFile::newTemporaryName(name);
+        QVERIFY(zepReplacingFile::isTemporaryName(temporary));
+        QVERIFY(temporary.toUtf8().size() <= 255);
+        QVERIFY(QString::fromUtf8(temporary.toUtf8()) == temporary);
+        if (bytes + 16 <= 255)
+            QVERIFY(temporary.startsWith(name));
+        else
+            QVERIFY(name.startsWith(temporary.left(temporary.size() - 16)));
+
+        const QString folder = at(QStringLiteral("long%1").arg(qHash(name)));
+        QVERIFY(QDir().mkpath(folder));
+        zepReplacingFile out(folder + QLatin1Char('/') + name, folder);
+        if (bytes > 255) {
+            QVERIFY(!out.open());
+            QCOMPARE(out.errorNumber(), ENAMETOOLONG);
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+            return;
+        }
+        QVERIFY2(replace(out, "long"), qPrintable(out.errorString()));
+        QCOMPARE(readBytes(folder + QLatin1Char('/') + name), QByteArray("long"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name});
     }
 
     // Leftovers and look-alikes planted in a folder: the next write there

@@ -34,6 +34,41 @@ private slots:
         devtest::useProgramDir(m_prog);
     }
 
+    // The folder in each of its forms, the rows asked for one after the
+    // other: each answer follows the setting of its own call (an absolute
+    // folder's clean form is kept from call to call, a relative one follows
+    // the current directory, which the rows change).
+    void programFolderFollowsEachCall_data()
+    {
+        QTest::addColumn<QString>("setting"); // ZW_PROGRAM_DIR; "@" stands for the test's folder
+        QTest::addColumn<QString>("current"); // under the test's folder
+        QTest::addColumn<QString>("expected"); // under the test's folder; "*" the executable's
+        QTest::newRow("absolute") << "@/a/b" << "" << "a/b";
+        QTest::newRow("absolute, unclean") << "@/a/./b/../c/" << "" << "a/c";
+        QTest::newRow("absolute again") << "@/a/b" << "" << "a/b";
+        QTest::newRow("relative") << "b" << "a" << "a/b";
+        QTest::newRow("relative, elsewhere") << "b" << "a/c" << "a/c/b";
+        QTest::newRow("none") << "" << "a" << "*";
+    }
+    void programFolderFollowsEachCall()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, current);
+        QFETCH(QString, expected);
+        static QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/a/b")) && QDir().mkpath(root.path() + QStringLiteral("/a/c/b")));
+        const QString before = QDir::currentPath();
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        QVERIFY(QDir::setCurrent(root.path() + QLatin1Char('/') + current));
+        if (setting.isEmpty())
+            qunsetenv("ZW_PROGRAM_DIR");
+        else
+            qputenv("ZW_PROGRAM_DIR", QString(setting).replace(QLatin1Char('@'), root.path()).toUtf8());
+        QCOMPARE(zepUtility::getAppDir(), expected == QLatin1String("*")
+                                              ? QCoreApplication::applicationDirPath()
+                                              : QDir::cleanPath(root.path() + QLatin1Char('/') + expected));
+    }
+
     void sku_data()
     {
         QTest::addColumn<QByteArray>("conf");
@@ -262,30 +297,40 @@ private slots:
     }
 
     // A link there, a file there, or a folder another user made first is
-    // never used.
-    void privateTempFolderRefused()
+    // never used, nor is the program kept from a folder of its own.
+    void privateTempFolderNameTaken()
     {
         const QByteArray saved = qgetenv("TMPDIR");
         const bool had = qEnvironmentVariableIsSet("TMPDIR");
         auto restore = qScopeGuard([&] { had ? qputenv("TMPDIR", saved) : qunsetenv("TMPDIR"); });
-        QTemporaryDir base;
         QTemporaryDir elsewhere;
-        qputenv("TMPDIR", base.path().toUtf8());
-        const QString folder = base.path() + "/Stashwell";
+        // Each case in a TMPDIR of its own, as a fresh start would see it:
+        // the folder held is the user's own beside the name, and what
+        // stands at the name is left as it is.
+        const auto heldBeside = [](const QString &folder) {
+            const QString held = QFileInfo(zepUtility::privateTempFolder()).canonicalFilePath();
+            return held.startsWith(folder + QLatin1Char('-')) && zepUtility::privateTempFolderPath() == held;
+        };
 
-        QVERIFY(QFile::link(elsewhere.path(), folder));
-        QVERIFY(zepUtility::privateTempFolder().isEmpty());
-        QVERIFY(QFile::remove(folder));
+        QTemporaryDir linked;
+        qputenv("TMPDIR", linked.path().toUtf8());
+        QVERIFY(QFile::link(elsewhere.path(), linked.path() + "/Stashwell"));
+        QVERIFY(heldBeside(linked.path() + "/Stashwell"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
 
-        QVERIFY(devtest::writeFile(folder, "x"));
-        QVERIFY(zepUtility::privateTempFolder().isEmpty());
-        QVERIFY(QFile::remove(folder));
+        QTemporaryDir file;
+        qputenv("TMPDIR", file.path().toUtf8());
+        QVERIFY(devtest::writeFile(file.path() + "/Stashwell", "x"));
+        QVERIFY(heldBeside(file.path() + "/Stashwell"));
 
         if (::geteuid() != 0)
             QSKIP("a folder of another user needs root to make");
+        QTemporaryDir foreign;
+        qputenv("TMPDIR", foreign.path().toUtf8());
+        const QString folder = foreign.path() + "/Stashwell";
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
-        QVERIFY(zepUtility::privateTempFolder().isEmpty());
+        QVERIFY(heldBeside(folder));
         // Its mode is not touched either.
         QVERIFY(QFileInfo(folder).permissions() & QFileDevice::ReadOther);
     }

@@ -1,7 +1,8 @@
 // Address-book operations of the facade: the kind from the unit's marker
 // files (letter case ignored), reading and changing the book in a device
 // database and in an .abx file, the refusals and their traces, the time
-// stamp without a device.
+// stamp without a device, what a write cut short left on the unit gone at
+// the next connection, and a killed run's copies gone as a batch starts.
 #include "facadetest.h"
 #include "zwtest.h"
 
@@ -15,6 +16,9 @@
 #include <QProcess>
 
 #include <memory>
+
+// The storage engine's test hook (edbVfs.h).
+extern void (*edbVfsBeforeJournalDelete)(const char *journal);
 
 using facadetest::Recorder;
 using facadetest::Rig;
@@ -78,6 +82,54 @@ class TestZepLib2AddressBook : public QObject
     Q_OBJECT
 
 private slots:
+    // What a write cut short leaves on the unit goes at the next
+    // connection, before anything reads or copies the unit's files: the
+    // journal of a commit of its database (rolled back, so the book is the
+    // old one whole) and the temporary file of an .abx book being replaced.
+    void cutWriteSettledAtConnect_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("database, its journal") << 1;
+        QTest::newRow("abx, its temporary file") << 2;
+    }
+    void cutWriteSettledAtConnect()
+    {
+        QFETCH(int, kind);
+        UnitRig u;
+        QVERIFY(kind == 1 ? u.databaseBook(3) : ZWDemoUnitFiles::writeAbxBook(u.unit, 3));
+        QVERIFY(u.connect());
+        QString book;
+        QCOMPARE(u.lib->determineAddressBookName(book), kind);
+        Records before;
+        QVERIFY(u.lib->readAddressBook(before.list));
+        QString stray;
+        if (kind == 1) {
+            // The unit pulled out as the commit of an insert removes its
+            // journal: the journal stays beside the book, hot.
+            static QString root;
+            root = u.unit;
+            edbVfsBeforeJournalDelete = [](const char *) { QDir().rename(root, root + QStringLiteral(".away")); };
+            zepAddressRecord cut = newEntry(QStringLiteral("Cut short"));
+            const bool inserted = u.lib->insertAddressBook(&cut);
+            edbVfsBeforeJournalDelete = nullptr;
+            QVERIFY(QDir().rename(u.unit + QStringLiteral(".away"), u.unit));
+            QVERIFY(!inserted);
+            stray = book + QStringLiteral("-journal");
+        } else {
+            stray = book + QStringLiteral(".zwpart~0123abcd");
+            QVERIFY(Rig::write(stray, "<?xml version=\"1.0\"?>\n<zepAddressBook version=\"1\">\n<AbItem"));
+        }
+        QVERIFY(QFileInfo(stray).size() > 0);
+        u.lib->pndDisconnect(QString());
+
+        zepLib2 again;
+        QVERIFY(again.pndConnect(u.unit));
+        QVERIFY2(!QFileInfo::exists(stray), qPrintable(stray));
+        Records after;
+        QVERIFY(again.readAddressBook(after.list));
+        QCOMPARE(after.names(), before.names());
+    }
+
     void kinds_data()
     {
         QTest::addColumn<QStringList>("files"); // folders end in "/"
@@ -311,6 +363,26 @@ private slots:
                  qPrintable(missing + "\n" + rec.lines().join('\n')));
     }
 
+    // A batch is a Sync starting: the copies of a unit's book that a killed
+    // run left in the private temporary folder go first; the units'
+    // identities kept there stay.
+    void batchStartRemovesKilledRunsCopies()
+    {
+        UnitRig u;
+        QVERIFY(u.databaseBook(2));
+        QVERIFY(u.connect());
+        const QString work = zepAddressBook::abxWorkFolder();
+        QVERIFY(!work.isEmpty());
+        for (const char *name : {"addrbackup.xml", "logbook.abx", "addrbackup.xml.zwpart~89abcdef", "zw2_SN9.bin"})
+            QVERIFY(Rig::write(work + QLatin1Char('/') + QLatin1String(name), "left by a killed run"));
+        u.lib->beginAddressBookBatch();
+        QCOMPARE(QDir(work).entryList({QStringLiteral("addrbackup*"), QStringLiteral("logbook*")}, QDir::Files),
+                 QStringList());
+        QVERIFY(QFileInfo::exists(work + QStringLiteral("/zw2_SN9.bin")));
+        QVERIFY(u.lib->commitAddressBookBatch());
+        QVERIFY(QFile::remove(work + QStringLiteral("/zw2_SN9.bin")));
+    }
+
     // The layout file is found from its own name, whatever letter case the
     // unit gives the database and the folder.
     void databaseBookInOtherCase()
@@ -397,6 +469,51 @@ private slots:
         lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("string(/zepAddressBook/@version)"), book});
         QVERIFY(lint.waitForFinished(20000));
         QCOMPARE(lint.readAllStandardOutput().trimmed(), QByteArray("1"));
+    }
+
+    // A batch's calls follow the trace switch as single calls do: a msg.ini
+    // made or removed between two changes counts from the next one, and the
+    // lines the batch's book writes reach the log file with the facade's.
+    void batchTraceFollowsTheSwitch_data()
+    {
+        QTest::addColumn<bool>("onAtFirst");
+        QTest::addColumn<bool>("onAtSecond");
+        QTest::addColumn<QStringList>("traced"); // entries whose insert lines reach the file
+        QTest::newRow("on throughout") << true << true << QStringList{"First Entry", "Second Entry"};
+        QTest::newRow("made between") << false << true << QStringList{"Second Entry"};
+        QTest::newRow("removed between") << true << false << QStringList{"First Entry"};
+        QTest::newRow("never") << false << false << QStringList{};
+    }
+    void batchTraceFollowsTheSwitch()
+    {
+        QFETCH(bool, onAtFirst);
+        QFETCH(bool, onAtSecond);
+        QFETCH(QStringList, traced);
+        UnitRig u;
+        QVERIFY(u.databaseBook(2));
+        QVERIFY(u.connect());
+        u.lib->beginAddressBookBatch(true);
+        u.rig.setMsgIni(onAtFirst);
+        zepAddressRecord first = newEntry(QStringLiteral("First Entry"));
+        QVERIFY(u.lib->insertAddressBook(&first));
+        u.rig.setMsgIni(onAtSecond);
+        zepAddressRecord second = newEntry(QStringLiteral("Second Entry"));
+        second.latitude += 1;
+        QVERIFY(u.lib->insertAddressBook(&second));
+        QVERIFY(u.lib->commitAddressBookBatch());
+        const QStringList log = QString::fromLatin1(Rig::read(u.rig.logFile())).split(QStringLiteral("\r\n"));
+        for (const QString &name : {QStringLiteral("First Entry"), QStringLiteral("Second Entry")}) {
+            // The book's entry line and its own line of the insert.
+            const bool wanted = traced.contains(name);
+            bool entry = false;
+            for (const QString &line : log)
+                entry = entry || (line.contains(QLatin1String("**** insertUDSAddress(")) && line.endsWith(" - " + name + ')'));
+            QCOMPARE(entry, wanted);
+            QCOMPARE(!log.filter(QStringLiteral("Inserting () '%1' into AddressBook...").arg(name)).isEmpty(), wanted);
+        }
+        Records got;
+        QVERIFY(u.lib->readAddressBook(got.list));
+        QCOMPARE(got.list.size(), 4);
     }
 
     void failedChangeTracesZero()

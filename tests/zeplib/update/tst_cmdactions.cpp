@@ -293,6 +293,15 @@ private slots:
                                 << QStringList{"NorthAmerica", "Alerts"} << QStringList{kDone} << true;
         QTest::newRow("delete by type") << QStringLiteral("deletemaptype|detailed")
                                 << QStringList{"Alerts"} << QStringList{kDone} << true;
+        // No name changed on the way: one XML cannot carry ends the run, named.
+        QTest::newRow("insert of a name holding a control character")
+            << QStringLiteral("insertmapname|Demo\u0001Lakes|TNDB_DETAILED_MAP")
+            << QStringList{"NorthAmerica", "NamedPlaces", "Alerts"}
+            << QStringList{QStringLiteral("1089:  cmd_INSERTMAPNAME Error: Could not write %U/MAP/MapLoad.xml: the entry "
+                                          "\"Demo\\u0001Lakes\" of type \"TNDB_DETAILED_MAP\" holds a character the list "
+                                          "cannot hold"),
+                           kDone}
+            << false;
     }
 
     void mapList()
@@ -303,6 +312,8 @@ private slots:
         QFETCH(bool, goesOn);
         DemoRig rig;
         const Run r = run(rig, false, script + QStringLiteral("\nstatus"));
+        for (QString &code : codes)
+            code = fill(code, rig);
         QCOMPARE(r.messages, codes);
         QCOMPARE(r.lines.contains(QStringLiteral("---[status]---")), goesOn);
         zepMapLoad list;

@@ -228,6 +228,15 @@ private slots:
         QTest::newRow("UTF-32BE with a mark") << "UTF-32BE" << QByteArray("\0\0\xFE\xFF", 4) << QString() << false
                                               << latin << chinese;
         QTest::newRow("windows-1252 declaring nothing") << "WINDOWS-1252" << none << QString() << true << euro << latin;
+        // A UTF-8 mark before a declaration of another byte encoding: read
+        // in the declared one, as libxml2 reads it, and the mark kept.
+        QTest::newRow("UTF-8 mark, ISO-8859-1 declared") << "ISO-8859-1" << QByteArray("\xEF\xBB\xBF") << "ISO-8859-1"
+                                                         << false << latin << latin;
+        QTest::newRow("UTF-8 mark, windows-1252 declared, CR LF")
+            << "WINDOWS-1252" << QByteArray("\xEF\xBB\xBF") << "windows-1252" << true << euro << latin;
+        for (const zwEncodingSample &sample : zwEncodingSamples())
+            QTest::newRow(sample.declared) << sample.iconv << none << sample.declared << true << sample.text
+                                           << sample.text;
     }
     void encodings()
     {
@@ -284,35 +293,89 @@ private slots:
         QCOMPARE(again.items().at(1)->name(), inserted + QStringLiteral(" 2"));
     }
 
-    // A name the list's encoding cannot hold fails the change, says why,
-    // and leaves the file as it was.
+    // A name the list's encoding cannot hold is written as a character
+    // reference: the file stays in its encoding (iconv reads it), xmllint
+    // reads the name, and so does the next reading. A reference the file
+    // held already is written back as one.
     void nameTheEncodingCannotHold_data()
     {
         QTest::addColumn<QString>("iconv");
         QTest::addColumn<QString>("declared");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << "ISO-8859-1" << QStringLiteral("\u0141\u00f3d\u017a") << QStringLiteral("\u0141");
-        QTest::newRow("Shift_JIS") << "SHIFT_JIS" << "Shift_JIS" << QStringLiteral("Caf\u00e9") << QStringLiteral("\u00e9");
-        QTest::newRow("windows-1250") << "WINDOWS-1250" << "windows-1250" << QStringLiteral("\u20ac\U0001F600")
-                                      << QStringLiteral("\U0001F600");
+        QTest::addColumn<QString>("listed");    // in the file, as references where needed
+        QTest::addColumn<QString>("name");      // inserted
+        QTest::addColumn<QString>("reference"); // what the file holds of it
+        QTest::newRow("ISO-8859-1") << "ISO-8859-1" << "ISO-8859-1" << QStringLiteral("a") << QStringLiteral("\u0141\u00f3d\u017a")
+                                    << QStringLiteral("&#x141;\u00f3d&#x17A;");
+        QTest::newRow("Shift_JIS") << "SHIFT_JIS" << "Shift_JIS" << QStringLiteral("a") << QStringLiteral("Caf\u00e9")
+                                   << QStringLiteral("Caf&#xE9;");
+        QTest::newRow("windows-1250") << "WINDOWS-1250" << "windows-1250" << QStringLiteral("a")
+                                      << QStringLiteral("\u20ac\U0001F600") << QStringLiteral("\u20ac&#x1F600;");
+        QTest::newRow("Latin-1 list holding a reference")
+            << "ISO-8859-1" << "ISO-8859-1" << QStringLiteral("&#x1F600;") << QStringLiteral("b") << QStringLiteral("b");
+        QTest::newRow("ISO-2022-JP, a reference between kanji")
+            << "ISO-2022-JP" << "ISO-2022-JP" << QStringLiteral("a") << QStringLiteral("\u6771\u00e9\u4eac")
+            << QStringLiteral("\u6771&#xE9;\u4eac");
     }
     void nameTheEncodingCannotHold()
     {
         QFETCH(QString, iconv);
         QFETCH(QString, declared);
+        QFETCH(QString, listed);
         QFETCH(QString, name);
-        QFETCH(QString, missing);
-        const QByteArray before = zwIconvTo(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<r>\n<mapfilelist>\n"
-                                                           "<mapfile name=\"a\" type=\"t\"/>\n</mapfilelist>\n</r>\n")
-                                                .arg(declared),
-                                            iconv);
+        QFETCH(QString, reference);
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<r>\n<mapfilelist>\n"
+                                            "<mapfile name=\"%2\" type=\"t\"/>\n</mapfilelist>\n</r>\n")
+                                 .arg(declared, listed);
+        QVERIFY(writeFile(m_path, zwIconvTo(text, iconv)));
+        zepMapLoad maps;
+        QString error;
+        QVERIFY2(maps.readMapList(m_path, error), qPrintable(error));
+        const QString first = maps.items().at(0)->name();
+        QVERIFY2(maps.insertMapName(name, QStringLiteral("poi")), qPrintable(maps.writeError()));
+        bool ok = false;
+        const QString back = zwIconvFrom(readFile(m_path), iconv, &ok);
+        QVERIFY2(ok, "iconv finds bytes the encoding cannot carry");
+        QVERIFY2(back.contains(QStringLiteral("<mapfile name=\"%1\" type=\"poi\"/>").arg(reference)), qPrintable(back));
+        QVERIFY2(back.contains(QStringLiteral("<mapfile name=\"%1\" type=\"t\"/>").arg(listed)), qPrintable(back));
+        QCOMPARE(zwXmllintErrors(m_path), QString());
+        QCOMPARE(zwXmllintXPath(m_path, QStringLiteral("string(//mapfile[2]/@name)")), name);
+        QCOMPARE(zwXmllintXPath(m_path, QStringLiteral("string(//mapfile[1]/@name)")), first);
+        zepMapLoad again;
+        QVERIFY2(again.readMapList(m_path, error), qPrintable(error));
+        QCOMPARE(again.items().at(0)->name(), first);
+        QCOMPARE(again.items().at(1)->name(), name);
+        // A change after it keeps both.
+        QVERIFY(again.insertMapName(QStringLiteral("z"), QStringLiteral("poi")));
+        QCOMPARE(zwXmllintXPath(m_path, QStringLiteral("string(//mapfile[2]/@name)")), name);
+        QCOMPARE(tree(m_dir->path()), QStringList{"MapLoad.xml"});
+    }
+
+    // A name holding a character no XML document can carry, not even as a
+    // reference, fails the change, naming the entry; nothing is written.
+    void nameXmlCannotCarry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("control character") << QStringLiteral("Map\u0001One") << QStringLiteral("poi")
+                                           << QStringLiteral("the entry \"Map\\u0001One\" of type \"poi\"");
+        QTest::newRow("escape in the type") << QStringLiteral("Map") << QStringLiteral("p\u001Bi")
+                                            << QStringLiteral("the entry \"Map\" of type \"p\\u001Bi\"");
+        QTest::newRow("U+FFFF") << QStringLiteral("Map\uFFFF") << QStringLiteral("poi")
+                                << QStringLiteral("the entry \"Map\\uFFFF\" of type \"poi\"");
+    }
+    void nameXmlCannotCarry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, shown);
+        const QByteArray before("<r>\n<mapfilelist>\n<mapfile name=\"a\" type=\"t\"/>\n</mapfilelist>\n</r>\n");
         QVERIFY(writeFile(m_path, before));
         zepMapLoad maps;
         QString error;
         QVERIFY2(maps.readMapList(m_path, error), qPrintable(error));
-        QVERIFY(!maps.insertMapName(name, QStringLiteral("poi")));
-        QCOMPARE(maps.writeError(), QStringLiteral("its encoding (%1) cannot hold \"%2\"").arg(declared, missing));
+        QVERIFY(!maps.insertMapName(name, type));
+        QCOMPARE(maps.writeError(), shown + QStringLiteral(" holds a character the list cannot hold"));
         QCOMPARE(readFile(m_path), before);
         QCOMPARE(tree(m_dir->path()), QStringList{"MapLoad.xml"});
     }

@@ -319,6 +319,107 @@ private slots:
         QCOMPARE(tree(m_dir->path()), QStringList{"evil.zip"});
     }
 
+    // Every name the file system takes is extracted, however long: the
+    // working name beside it is shorter, and none is left. A name longer
+    // than it takes refuses the archive before anything is written, named.
+    void longNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal"); // empty: extracted
+        for (const int bytes : {239, 240, 247, 254, 255}) {
+            QTest::addRow("%d ASCII bytes", bytes) << QString(bytes - 4, QLatin1Char('n')) + QStringLiteral(".img")
+                                                   << QString();
+            // Three bytes a character, cut so that the working name's start
+            // falls inside one.
+            QTest::addRow("%d bytes of CJK", bytes)
+                << QString((bytes - 4) / 3, QChar(0x5730)) + QString((bytes - 4) % 3, QLatin1Char('x')) + QStringLiteral(".img")
+                << QString();
+        }
+        QTest::newRow("256 bytes") << QString(252, QLatin1Char('n')) + QStringLiteral(".img")
+                                   << QStringLiteral("its name is 256 bytes long, longer than the 255 its folder takes");
+        QTest::newRow("390 bytes, a folder") << QString(130, QChar(0x5730)) + QStringLiteral("/a.img")
+                                             << QStringLiteral("its name is 390 bytes long, longer than the 255 its folder "
+                                                               "takes");
+    }
+    void longNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        const QString path = m_dir->filePath(QStringLiteral("long.zip"));
+        QVERIFY(craftZip(path, {{"first.txt", "first"}, {"MAP/" + name, "long"}, {"last.txt", "last"}}));
+        const QString dest = m_dir->filePath(QStringLiteral("dest"));
+        QVERIFY(QDir().mkpath(dest));
+        zepUnzip unzip;
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QCOMPARE(unzip.unzip(dest), refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: MAP/%1 cannot be written to %2: %3")
+                                              .arg(name, dest, refusal));
+            QVERIFY(rec.events.isEmpty());
+            QCOMPARE(tree(dest), QStringList());
+            return;
+        }
+        QCOMPARE(readFile(dest + QStringLiteral("/MAP/") + name), QByteArray("long"));
+        QCOMPARE(tree(dest), (QStringList{"MAP/", "MAP/" + name, "first.txt", "last.txt"}));
+    }
+
+    // On a unit (FAT) an entry whose name holds a character FAT forbids,
+    // or one it would drop, refuses the archive before anything is
+    // written, named; no name is changed on the way. On a folder of this
+    // computer the same names are taken as they are.
+    void namesFatCannotHold_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        const auto holds = [](const QString &what) {
+            return QStringLiteral("its name holds %1, which a FAT folder cannot hold").arg(what);
+        };
+        QTest::newRow("?") << "a?b*.txt" << holds(QStringLiteral("\"?\""));
+        QTest::newRow("*") << "ab*.txt" << holds(QStringLiteral("\"*\""));
+        QTest::newRow("colon inside") << "a/b:c.txt" << holds(QStringLiteral("\":\""));
+        QTest::newRow("quote") << "say \"hi\".txt" << holds(QStringLiteral("\"\"\""));
+        QTest::newRow("angle brackets") << "a<b>.txt" << holds(QStringLiteral("\"<\""));
+        QTest::newRow("bar") << "a|b.txt" << holds(QStringLiteral("\"|\""));
+        QTest::newRow("control character") << QStringLiteral("a\u0007b.txt")
+                                           << QStringLiteral("its name holds the control character U+0007, which a FAT "
+                                                             "folder cannot hold");
+        QTest::newRow("line end in a folder") << QStringLiteral("dir\n/x.txt")
+                                              << QStringLiteral("its name holds the control character U+000A, which a "
+                                                                "FAT folder cannot hold");
+        QTest::newRow("trailing dot") << "readme." << QStringLiteral("its name ends in \".\", which a FAT folder drops");
+        QTest::newRow("trailing blank") << "readme " << QStringLiteral("its name ends in \" \", which a FAT folder drops");
+        QTest::newRow("256 characters") << QString(256, QLatin1Char('n'))
+                                        << QStringLiteral("its name is 256 characters long, longer than the 255 a FAT "
+                                                          "folder takes");
+    }
+    void namesFatCannotHold()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        const QString path = m_dir->filePath(QStringLiteral("fat.zip"));
+        QVERIFY(craftZip(path, {{"good1.txt", "1"}, {name, "bad"}, {"good2.txt", "2"}}));
+        const QString unit = m_dir->filePath(QStringLiteral("unit"));
+        QVERIFY(QDir().mkpath(unit));
+        zepUnzip unzip;
+        unzip.setDrive(unit);
+        Recorder rec(unzip);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY(!unzip.unzip(unit + QStringLiteral("/MAP")));
+        QCOMPARE(unzip.errorString(), QStringLiteral("zepUnzip.unzip error: %1 cannot be written to %2/MAP: %3")
+                                          .arg(name, unit, refusal));
+        QVERIFY(rec.events.isEmpty());
+        QCOMPARE(tree(unit), QStringList());
+        // Not a unit, and a file system that takes them: written as named.
+        if (name.size() <= 255) {
+            const QString here = m_dir->filePath(QStringLiteral("here"));
+            zepUnzip plain;
+            QVERIFY(plain.setZipFile(path));
+            QVERIFY2(plain.unzip(here), qPrintable(plain.errorString()));
+            QCOMPARE(readFile(here + QLatin1Char('/') + name), QByteArray("bad"));
+        }
+    }
+
     // Where the destination does not tell names apart by case (a device
     // drive; a FAT volume, found by a lookup), two entries that differ
     // only in case would be one file: refused before anything is written,
@@ -388,6 +489,50 @@ private slots:
         QVERIFY2(unzip.errorString().contains(QLatin1String("README.txt would overwrite Readme.TXT")),
                  qPrintable(unzip.errorString()));
         QCOMPARE(tree(mount + QStringLiteral("/Maps")), QStringList());
+    }
+
+    // On a real FAT volume: the names FAT forbids refuse the archive before
+    // its first entry is written; names of 239 to 255 bytes are extracted,
+    // one of 256 refused.
+    void namesOnFat()
+    {
+        ZW_REQUIRE_FAT();
+        zwtest::FatVolume volume;
+        const QString mount = m_dir->filePath(QStringLiteral("fat"));
+        QVERIFY(volume.mount(m_dir->filePath(QStringLiteral("fat.img")), mount, 4 * 1024 * 1024));
+        const QString path = m_dir->filePath(QStringLiteral("names.zip"));
+        const QStringList before = tree(mount);
+        for (const QString &bad : {QStringLiteral("a?b*.txt"), QStringLiteral("tab\there.txt"), QStringLiteral("dot."),
+                                   QString(256, QLatin1Char('n'))}) {
+            QVERIFY(craftZip(path, {{"good1.txt", "1"}, {bad, "bad"}, {"good2.txt", "2"}}));
+            zepUnzip unzip;
+            unzip.setDrive(mount);
+            QVERIFY(unzip.setZipFile(path));
+            QVERIFY(!unzip.unzip(mount + QStringLiteral("/MAP")));
+            QVERIFY2(unzip.errorString().startsWith(QStringLiteral("zepUnzip.unzip error: %1 cannot be written to %2/MAP: ")
+                                                        .arg(bad, mount)),
+                     qPrintable(unzip.errorString()));
+            QCOMPARE(tree(mount), before);
+        }
+        // A folder each: fusefat itself loses files once renames have filled
+        // a folder's first cluster with names this long.
+        QList<QPair<QString, QByteArray>> entries;
+        for (const int bytes : {239, 240, 247, 255})
+            entries.append({QStringLiteral("MAP/%1/").arg(bytes) + QString(bytes - 4, QChar('a' + bytes % 26))
+                                + QStringLiteral(".img"),
+                            QByteArray::number(bytes)});
+        QVERIFY(craftZip(path, entries));
+        zepUnzip unzip;
+        unzip.setDrive(mount);
+        QVERIFY(unzip.setZipFile(path));
+        QVERIFY2(unzip.unzip(mount), qPrintable(unzip.errorString()));
+        QStringList written = before + QStringList{"MAP/"};
+        for (const auto &entry : std::as_const(entries)) {
+            QCOMPARE(readFile(mount + QLatin1Char('/') + entry.first), entry.second);
+            written << entry.first.section(QLatin1Char('/'), 0, 1) + QLatin1Char('/') << entry.first;
+        }
+        written.sort();
+        QCOMPARE(tree(mount), written);
     }
 
     void backslashSeparators()

@@ -1,14 +1,18 @@
 // zepHttp downloads from the stand-in file store: new, resumed, restarted and
 // verified files, the ETag forms, missing headers, ignored ranges, dropped
-// connections, progress reports and aborts from another thread. The local
+// connections, progress reports, aborts from another thread, and the room
+// a download needs on the disk. The local
 // file is judged by md5sum, the requests by what the server received.
 #include "httptestsupport.h"
 #include "zwtest.h"
 
 #include "WebStandIn.h"
 #include "zepHttp.h"
+#include "zepSpaceCheck.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QTimer>
@@ -142,18 +146,20 @@ private slots:
         QTest::newRow("quoted upper-case etag, resumed") << "quoted-upper" << "half" << false << true << true << 0 << none
                                                          << QStringLiteral("bytes=%1-").arg(kHalf) << "source";
         QTest::newRow("multipart etag") << "multipart" << "none" << false << true << false << 1219
-                                        << "MD5 checksum does NOT match. ETAG=%MD5-3 Calculated=%MD5" << "bytes=0-" << "source";
+                                        << "MD5 checksum does NOT match. ETAG=%MD5-3 Calculated=%MD5" << "bytes=0-" << "removed";
         QTest::newRow("multipart etag, complete file") << "multipart" << "full" << false << true << false << 1219
                                                        << "MD5 checksum does NOT match. ETAG=%MD5-3 Calculated=%MD5"
-                                                       << "bytes=0-" << "source";
+                                                       << "bytes=0-" << "removed";
         QTest::newRow("no etag") << "none" << "half" << false << true << false << 1216 << "Etag was not found for url: %URL"
                                  << noGet << "untouched";
+        // More than announced is never written; such a file, as one that
+        // failed its MD5, cannot be resumed and goes.
         QTest::newRow("no length, new file") << none << "none" << false << false << false << 1222 << "Incomplete Download!"
-                                             << "bytes=0-" << "source";
+                                             << "bytes=0-" << "removed";
         QTest::newRow("no length, local file counts as longer") << none << "half" << false << false << false << 1222
-                                                                << "Incomplete Download!" << "bytes=0-" << "source";
+                                                                << "Incomplete Download!" << "bytes=0-" << "removed";
         QTest::newRow("range ignored on resume") << none << "half" << true << true << false << 1222 << "Incomplete Download!"
-                                                 << QStringLiteral("bytes=%1-").arg(kHalf) << "grown";
+                                                 << QStringLiteral("bytes=%1-").arg(kHalf) << "removed";
     }
     void download()
     {
@@ -211,8 +217,8 @@ private slots:
             QCOMPARE(httptest::md5sum(path), m_sourceMd5);
         else if (after == QLatin1String("untouched"))
             QVERIFY(httptest::readFile(path) == before);
-        else if (after == QLatin1String("grown"))
-            QCOMPARE(QFileInfo(path).size(), kHalf + kSize);
+        else if (after == QLatin1String("removed"))
+            QVERIFY(!QFile::exists(path));
 
         QCOMPARE(finished.size(), 1);
         int ones = 0;
@@ -232,6 +238,86 @@ private slots:
         }
     }
 
+    // A download never fills the disk. What it is still to write must fit
+    // the local file's volume (whole blocks plus the margin) before the
+    // transfer and at each progress report, and never more than the store
+    // announced is written: otherwise it stops with the space text (a full
+    // computer, 1266) or as incomplete (1222), and its file goes, a partial
+    // one too, which could not be resumed. The volume's room is the real
+    // one, or played by the space check's probe.
+    void roomForTheDownload_data()
+    {
+        QTest::addColumn<QString>("store");  // "huge": 10^15 bytes announced; "lies": 64 KiB announced, more sent; "file"
+        QTest::addColumn<QString>("local");  // "none" or "half"
+        QTest::addColumn<QString>("room");   // "real", "little" (64 KiB), "gone" (plenty, then none)
+        QTest::addColumn<bool>("get");
+        QTest::addColumn<int>("code");
+        QTest::newRow("10^15 bytes announced") << "huge" << "none" << "real" << false << 1266;
+        QTest::newRow("10^15 bytes announced, a partial file there") << "huge" << "half" << "real" << false << 1266;
+        QTest::newRow("no room for the rest of a partial file") << "file" << "half" << "little" << false << 1266;
+        QTest::newRow("the room taken during the transfer") << "file" << "none" << "gone" << true << 1266;
+        QTest::newRow("more sent than announced") << "lies" << "none" << "real" << true << 1222;
+    }
+    void roomForTheDownload()
+    {
+        QFETCH(QString, store);
+        QFETCH(QString, local);
+        QFETCH(QString, room);
+        QFETCH(bool, get);
+        QFETCH(int, code);
+        const QByteArray piece(64 * 1024, 'x');
+        const QByteArray etag = "\"" + QCryptographicHash::hash(piece, QCryptographicHash::Md5).toHex() + "\"";
+        if (store == QLatin1String("file")) {
+            Reply slow = Reply::fileStore(m_source);
+            slow.dribbleBytes = 4096;
+            slow.dribbleMs = 100;
+            QVERIFY(m_web.setRoute(QStringLiteral("/f"), slow));
+        } else {
+            // The HEAD announces; the GET sends the piece over and over
+            // (10^15 bytes in all, far more than any disk here).
+            Reply head = Reply::text(QByteArray());
+            head.withLength = false;
+            head.headers = {{"ETag", etag},
+                            {"Content-Length", store == QLatin1String("huge") ? "1000000000000000" : "65536"}};
+            Reply endless = Reply::text(piece);
+            endless.repeat = 1000000000000000LL / piece.size();
+            endless.headers = {{"ETag", etag}};
+            QVERIFY(m_web.setRoute(QStringLiteral("/f"), head, QStringLiteral("HEAD")));
+            QVERIFY(m_web.setRoute(QStringLiteral("/f"), endless, QStringLiteral("GET")));
+        }
+        int asked = 0;
+        if (room != QLatin1String("real")) {
+            zepSpaceCheck::setProbe([room, &asked](const QString &, zepSpaceCheck::Volume &volume) {
+                volume.id = 1;
+                volume.block = 4096;
+                volume.available = room == QLatin1String("little") || (room == QLatin1String("gone") && asked++ > 0)
+                                       ? 64 * 1024
+                                       : quint64(1) << 40;
+                return true;
+            });
+        }
+        const auto unprobe = qScopeGuard([] { zepSpaceCheck::setProbe({}); });
+        const QString path = localPath();
+        if (local == QLatin1String("half"))
+            QVERIFY(httptest::writeFile(path, m_sourceBytes.left(kHalf)));
+
+        zepHttp http;
+        QSignalSpy finished(&http, &zepHttp::httpfinished);
+        const QUrl url = m_web.url(QStringLiteral("/f"));
+        QVERIFY(!http.getAmazonFile(url.toString(), path));
+        QCOMPARE(http.getErrorCode(), code);
+        QCOMPARE(finished.size(), 1);
+        if (code == 1266)
+            QVERIFY2(http.lastError().contains(QLatin1String("Not enough space on ")), qPrintable(http.lastError()));
+        else
+            QCOMPARE(http.lastError(), failText(url, path, code, QStringLiteral("Incomplete Download!")));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(gets().size(), get ? 1 : 0);
+        // The transfer was cut short, not taken to its end.
+        for (const WebStandIn::Request &request : gets())
+            QVERIFY2(request.sent < 64 * 1024 * 1024, qPrintable(QString::number(request.sent)));
+    }
+
     void rangeIgnoredThenRestart()
     {
         Reply store = Reply::fileStore(m_source);
@@ -243,7 +329,9 @@ private slots:
         QSignalSpy finished(&http, &zepHttp::httpfinished);
         QVERIFY(!http.getAmazonFile(m_web.url(QStringLiteral("/f")).toString(), path));
         QCOMPARE(http.getErrorCode(), 1222);
-        // The next call finds a longer file, deletes it and starts over.
+        // The file that grew past the announced length went: the next call
+        // starts over.
+        QVERIFY(!QFile::exists(path));
         QVERIFY2(http.getAmazonFile(m_web.url(QStringLiteral("/f")).toString(), path), qPrintable(http.lastError()));
         QCOMPARE(http.getErrorCode(), 0);
         QCOMPARE(httptest::md5sum(path), m_sourceMd5);
@@ -342,9 +430,11 @@ private slots:
         QTest::addColumn<bool>("withLength");
         QTest::addColumn<int>("kib");
         QTest::addColumn<int>("reports");
-        // Pieces of 2 KiB every 250 ms: 20 KiB take about 2.5 s.
+        // Pieces of 2 KiB every 250 ms: 20 KiB take about 2.5 s. Without a
+        // length nothing more than the announced none is written: the
+        // transfer ends at its first piece, before any report.
         QTest::newRow("with length") << true << 40 << 2;
-        QTest::newRow("without length") << false << 24 << 1;
+        QTest::newRow("without length") << false << 24 << 0;
     }
     void progress()
     {
@@ -400,11 +490,13 @@ private slots:
         if (withLength) {
             QVERIFY(twos.first().percent > 0 && twos.first().percent < 100);
             QCOMPARE(stages.last().reg, 3);
+            static const QRegularExpression speed(QStringLiteral("Download Speed:\\s*\\d+\\.\\d (bytes/sec|kB/s|MB/s) "));
+            QVERIFY(speed.match(httptest::trace(log)).hasMatch());
         } else {
+            QVERIFY(twos.isEmpty());
             QVERIFY(stages.last().reg != 3);
+            QVERIFY(!QFile::exists(path));
         }
-        static const QRegularExpression speed(QStringLiteral("Download Speed:\\s*\\d+\\.\\d (bytes/sec|kB/s|MB/s) "));
-        QVERIFY(speed.match(httptest::trace(log)).hasMatch());
     }
 
     void speedText_data()

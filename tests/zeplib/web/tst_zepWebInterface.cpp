@@ -9,8 +9,10 @@
 
 #include "WebStandIn.h"
 #include "zepWebInterface.h"
+#include "zwforeign.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -149,10 +151,6 @@ private slots:
         QFile::remove(webFile);
         const QString builtIn = web.getWebIP();
         QVERIFY(!builtIn.isEmpty());
-        // A folder of that name exists but cannot be read as a file.
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("webaddr.ini")));
-        QCOMPARE(web.getWebIP(), builtIn);
-        QVERIFY(QDir(m_dir.path()).rmdir(QStringLiteral("webaddr.ini")));
         // The built-in host is a setting.
         QVERIFY(httptest::writeFile(m_dir.filePath(QStringLiteral("data/zw2.conf")),
                                     "[WebService]\nServiceHost=deploy.example\nGeocoderAddress=http://geo.example/x\n"));
@@ -162,9 +160,75 @@ private slots:
         QVERIFY(httptest::writeFile(geoFile, "geo.bare\n"));
         QCOMPARE(QUrl(web.getWebGeoLocationIP()).host(), QString());
         QVERIFY(QFile::remove(geoFile));
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("geoaddr.ini")));
-        QCOMPARE(web.getWebGeoLocationIP(), QString());
-        QVERIFY(QDir(m_dir.path()).rmdir(QStringLiteral("geoaddr.ini")));
+    }
+
+    // A host override file, or the settings that name the built-in hosts,
+    // that another user could have put there or changed (theirs, open to
+    // others, a link, a FIFO, a folder) names no address at all: no request
+    // goes to their host, nor to the built-in one outside this computer. A
+    // FIFO is never waited on.
+    void refusedHostFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        for (const char *file : {"webaddr.ini", "geoaddr.ini", "data/zw2.conf"}) {
+            for (const char *kind : {"foreign", "open", "link", "fifo", "folder"})
+                QTest::addRow("%s %s", file, kind) << QString::fromLatin1(file) << QString::fromLatin1(kind);
+        }
+    }
+    void refusedHostFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(file);
+        const bool settings = file.startsWith(QLatin1String("data/"));
+        // The planted file names the stand-in: it must hear nothing.
+        const QByteArray host = m_web.hostPort().toUtf8();
+        const QByteArray planted = settings ? "[WebService]\nServiceHost=" + host + "\nGeocoderAddress=http://" + host + "/\n"
+                                            : file == QLatin1String("geoaddr.ini") ? "http://" + host + "/\n" : host + "\n";
+        if (settings) {
+            QFile::remove(m_dir.filePath(QStringLiteral("webaddr.ini")));
+            QFile::remove(m_dir.filePath(QStringLiteral("geoaddr.ini")));
+        }
+        const QByteArray saved = httptest::readFile(path);
+        QTemporaryDir elsewhere;
+        QFile::remove(path);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(httptest::writeFile(elsewhere.filePath(QStringLiteral("theirs")), planted));
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("theirs")), path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QVERIFY(httptest::writeFile(path, planted));
+            QVERIFY(QFile::setPermissions(path, kind == QLatin1String("open") ? QFileDevice::Permissions(0x6666)
+                                                                              : QFileDevice::Permissions(0x6600)));
+            if (kind == QLatin1String("foreign"))
+                zwtest::giveToAnother(path);
+        }
+        const auto restore = qScopeGuard([&] {
+            zwOwnerSeam = nullptr;
+            QFile::remove(path);
+            QDir(path).removeRecursively();
+            if (!saved.isEmpty())
+                httptest::writeFile(path, saved);
+            writeHosts();
+        });
+        zepWebInterface web;
+        if (file != QLatin1String("geoaddr.ini"))
+            QCOMPARE(web.getWebIP(), QString());
+        if (file != QLatin1String("webaddr.ini"))
+            QCOMPARE(web.getWebGeoLocationIP(), QString());
+        // And the sign-in's request, or a geocoding, reaches no server.
+        QVERIFY(m_web.reset());
+        Map values;
+        QString reply;
+        if (file != QLatin1String("geoaddr.ini"))
+            QVERIFY(!web.AuthenticateUser(QStringLiteral("alice"), QStringLiteral("secret"), values, reply));
+        if (file != QLatin1String("webaddr.ini"))
+            QVERIFY(!web.getGeoLocation(QStringLiteral("1 Main St, Springfield, IL"), values, reply));
+        QVERIFY(m_web.requests().isEmpty());
     }
 
     void executeOutcomes_data()
@@ -236,6 +300,8 @@ private slots:
         // makes it.
         QTest::newRow("UTF-7") << "US-ASCII" << none << "UTF-7" << QStringLiteral("Zoe")
                                << "zepHttp.getWebSoap: the reply is not read: the document's encoding \"UTF-7\" is not read";
+        for (const zwEncodingSample &sample : zwEncodingSamples())
+            QTest::newRow(sample.declared) << sample.iconv << none << sample.declared << sample.text << QString();
         QTest::newRow("Latin-1 bytes declaring nothing")
             << "ISO-8859-1" << none << QString() << latin
             << "zepHttp.getWebSoap: the reply is not read: the document holds bytes that its encoding (UTF-8) cannot carry";
