@@ -237,7 +237,8 @@ public:
     // Takes down at once every wait cursor still up, for work whose off
     // will never come: the address-book page calls it as it goes, since
     // work cut short by the page's going (a deletion waiting on its worker)
-    // ends without its off. GUI thread.
+    // ends without its off. An off of before that takes down nothing: the
+    // cursors up then are of later work. GUI thread.
     void EndWaitCursors();
     // After a large task (a Sync): what its threads freed goes back to the
     // system instead of staying with the allocator.
@@ -743,6 +744,8 @@ private:
     Options m_options;
     // Wait cursors SetWaitCursor put up and has not taken down (GUI thread).
     int m_waitCursors = 0;
+    // How often EndWaitCursors ran: an off timed before it takes down nothing.
+    quint64 m_waitCursorsEnded = 0;
     QString m_appDir;
     QStringList m_damagedDatabases;
     QString m_profilesConf;

@@ -89,9 +89,10 @@ void ZWCtrlMgr::SetWaitCursor(bool on)
         return;
     }
     // The cursor stays a moment longer, without holding up the GUI thread;
-    // by then EndWaitCursors may have taken it down already.
-    QTimer::singleShot(1000, this, [this] {
-        if (m_waitCursors == 0)
+    // by then EndWaitCursors may have taken it down already, and then the
+    // cursors up now are of later work, whose offs are still to come.
+    QTimer::singleShot(1000, this, [this, ended = m_waitCursorsEnded] {
+        if (m_waitCursors == 0 || ended != m_waitCursorsEnded)
             return;
         --m_waitCursors;
         QGuiApplication::restoreOverrideCursor();
@@ -101,6 +102,7 @@ void ZWCtrlMgr::SetWaitCursor(bool on)
 void ZWCtrlMgr::EndWaitCursors()
 {
     Q_ASSERT(onGuiThread());
+    ++m_waitCursorsEnded;
     for (; m_waitCursors > 0; --m_waitCursors)
         QGuiApplication::restoreOverrideCursor();
 }

@@ -1,10 +1,39 @@
 // Running work off the GUI thread while the window goes on.
 #include "ZWOffWindow.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QSet>
 #include <QThread>
 
 #include <memory>
+#include <utility>
+
+namespace {
+// The detached threads not yet known to have ended (GUI thread).
+QSet<QThread *> &detached()
+{
+    static QSet<QThread *> threads;
+    return threads;
+}
+
+bool &waitHooked()
+{
+    static bool hooked = false;
+    return hooked;
+}
+
+// Runs as the application object goes, before its drivers do.
+void waitForDetached()
+{
+    waitHooked() = false;
+    for (QThread *thread : std::as_const(detached())) {
+        thread->wait();
+        delete thread;
+    }
+    detached().clear();
+}
+} // namespace
 
 void runOffWindow(const std::function<void()> &work)
 {
@@ -15,4 +44,21 @@ void runOffWindow(const std::function<void()> &work)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     // finished came from the end of its run: this returns at once.
     thread->wait();
+}
+
+QThread *runDetached(std::function<void()> work, QObject *context, std::function<void()> done)
+{
+    // The routines run once per application object, then are forgotten.
+    if (!std::exchange(waitHooked(), true))
+        qAddPostRoutine(waitForDetached);
+    QThread *thread = QThread::create(std::move(work));
+    detached().insert(thread);
+    if (context && done)
+        QObject::connect(thread, &QThread::finished, context, std::move(done));
+    QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [thread] {
+        detached().remove(thread);
+        thread->deleteLater();
+    });
+    thread->start();
+    return thread;
 }

@@ -8,6 +8,7 @@
 #include "ZWConfigureMgr.h"
 #include "ZWCtrlMgr.h"
 #include "ZWDBProxy.h"
+#include "ZWOffWindow.h"
 #include "ZWPOITreeDelegate.h"
 #include "ZWTreeResources.h"
 
@@ -18,6 +19,7 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QMetaObject>
+#include <QPointer>
 #include <QRegion>
 #include <QScrollBar>
 #include <QSet>
@@ -26,6 +28,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -93,7 +96,11 @@ std::unique_ptr<Node> categoryNode(const QVariant &id, const QVariant &name, con
 struct ZWTreeWidget::Fill
 {
     explicit Fill(ZWCtrlMgr *ctrl) : ctrlMgr(ctrl) { ctrlMgr->SetWaitCursor(true); }
-    ~Fill() { ctrlMgr->SetWaitCursor(false); }
+    ~Fill()
+    {
+        stopped->store(true);
+        ctrlMgr->SetWaitCursor(false);
+    }
     Fill(const Fill &) = delete;
     Fill &operator=(const Fill &) = delete;
 
@@ -103,6 +110,10 @@ struct ZWTreeWidget::Fill
     Qt::SortOrder order = Qt::AscendingOrder;
     // Which fill this is: a reader's rows that come for a dropped one go.
     quint64 generation = 0;
+    // The thread reading the rows, if any; stopped is set once the fill is
+    // dropped: its rows are no longer wanted.
+    QPointer<QThread> reader;
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
 };
 
 ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
@@ -183,7 +194,16 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
     connect(this, &QTreeView::expanded, this, &ZWTreeWidget::onExpanded);
 }
 
-ZWTreeWidget::~ZWTreeWidget() = default;
+ZWTreeWidget::~ZWTreeWidget()
+{
+    // A reader stops at its next row; it must not outlive the tree, and
+    // the page, with a book that may be made anew once they have gone.
+    if (m_fill && m_fill->reader) {
+        const QPointer<QThread> reader = m_fill->reader;
+        m_fill.reset();
+        reader->wait();
+    }
+}
 
 QString ZWTreeWidget::placeholderText()
 {
@@ -419,7 +439,7 @@ namespace {
 // "Mexico") as POI rows under parent (the top level when null); marked:
 // one of them has sync 1. typeIds keeps the POI types looked up so far.
 void readRows(ZWCtrlMgr *ctrl, ZWDBProxy &pois, const QString &connection, ZWTreeModel::Nodes *into, bool *marked,
-              QHash<QString, QVariant> *typeIds)
+              QHash<QString, QVariant> *typeIds, const std::atomic<bool> *stopped = nullptr)
 {
     // By position: a look-up by name copies the whole record each time.
     const QSqlRecord record = pois.m_query.record();
@@ -429,7 +449,7 @@ void readRows(ZWCtrlMgr *ctrl, ZWDBProxy &pois, const QString &connection, ZWTre
               country = at("country"), zipCode = at("zipCode"), phone = at("phone"), category = at("poicategory"),
               sync = at("sync");
     const auto value = [&pois](int column) { return column < 0 ? QVariant() : pois.m_query.value(column); };
-    while (pois.m_query.next()) {
+    while ((!stopped || !stopped->load(std::memory_order_relaxed)) && pois.m_query.next()) {
         const QVariant rowCountry = value(country);
         // Rows of this country are never shown.
         if (rowCountry.toString() == QLatin1String("Mexico"))
@@ -463,27 +483,28 @@ void readRows(ZWCtrlMgr *ctrl, ZWDBProxy &pois, const QString &connection, ZWTre
 } // namespace
 
 std::unique_ptr<ZWTreeModel::Book> ZWTreeWidget::readBook(ZWCtrlMgr *ctrl, const QString &connection,
-                                                         const QString &sn, Qt::SortOrder order)
+                                                         const QString &sn, Qt::SortOrder order,
+                                                         const std::atomic<bool> *stopped)
 {
     ZWTreeModel::Nodes tops;
     QHash<QString, QVariant> typeIds;
     ZWDBProxy categories(connection);
     ZWDBProxy pois(connection);
     categories.SelectOrderByName(kCategories, order == Qt::DescendingOrder ? 1 : 0);
-    while (categories.m_query.next()) {
+    while ((!stopped || !stopped->load(std::memory_order_relaxed)) && categories.m_query.next()) {
         const QVariant id = categories.value(QStringLiteral("id"));
         auto category =
             categoryNode(id, categories.value(QStringLiteral("name")), categories.value(QStringLiteral("memo")));
         pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), id, QStringLiteral("SN"), sn);
         bool marked = false;
-        readRows(ctrl, pois, connection, &category->children, &marked, &typeIds);
+        readRows(ctrl, pois, connection, &category->children, &marked, &typeIds, stopped);
         if (marked)
             category->check = Qt::Checked;
         tops.push_back(std::move(category));
     }
     pois.Select2filter(kAddressBooks, QStringLiteral("poicategory"), 0, QStringLiteral("SN"), sn);
     bool unused = false;
-    readRows(ctrl, pois, connection, &tops, &unused, &typeIds);
+    readRows(ctrl, pois, connection, &tops, &unused, &typeIds, stopped);
     // Categories and POIs without one share the top level.
     ZWTreeModel::sortNodes(tops, order);
     for (const auto &top : tops)
@@ -500,9 +521,7 @@ void ZWTreeWidget::discard(std::unique_ptr<ZWTreeModel::Book> book)
         return;
     // Freeing a large book's rows is work of its own.
     auto held = std::make_shared<std::unique_ptr<ZWTreeModel::Book>>(std::move(book));
-    QThread *freer = QThread::create([held] { held->reset(); });
-    connect(freer, &QThread::finished, freer, &QObject::deleteLater);
-    freer->start();
+    runDetached([held] { held->reset(); });
 }
 
 void ZWTreeWidget::discard(ZWTreeModel::Nodes nodes)
@@ -553,23 +572,21 @@ void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
     // A large book is read on a thread of its own (with its own clone of
     // the connection), which frees the old rows first.
     auto rows = std::make_shared<std::unique_ptr<ZWTreeModel::Book>>(std::move(old));
-    QThread *reader = QThread::create([rows, ctrl = m_ctrlMgr, connection = m_connectionName, sn = fill->serial,
-                                       order = fill->order] {
-        rows->reset();
-        *rows = readBook(ctrl, connection, sn, order);
-    });
     const quint64 generation = fill->generation;
-    connect(reader, &QThread::finished, this, [this, rows, generation] {
-        if (m_fill && m_fill->generation == generation)
-            endFill(std::move(*rows));
-        else
-            discard(std::move(*rows));
-    });
-    // The thread object goes once its run has returned, whether or not
-    // the tree still stands.
-    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
     m_fill = std::move(fill);
-    reader->start();
+    m_fill->reader = runDetached(
+        [rows, ctrl = m_ctrlMgr, connection = m_connectionName, sn = m_fill->serial, order = m_fill->order,
+         stopped = m_fill->stopped] {
+            rows->reset();
+            *rows = readBook(ctrl, connection, sn, order, stopped.get());
+        },
+        this,
+        [this, rows, generation] {
+            if (m_fill && m_fill->generation == generation)
+                endFill(std::move(*rows));
+            else
+                discard(std::move(*rows));
+        });
 }
 
 void ZWTreeWidget::endFill(std::unique_ptr<ZWTreeModel::Book> book)

@@ -46,6 +46,7 @@
 
 #include "ZWTreeModel.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,7 +101,8 @@ public:
 
     // Rebuilds the tree as setupModel does; a book of more than a few
     // thousand rows is read off the GUI thread, the tree empty until the
-    // rows are in. A read begun earlier and still pending is dropped.
+    // rows are in. A read begun earlier and still pending is dropped (it
+    // stops at its next row); a tree that goes waits for its read to stop.
     void refill(const QString &filter = QString());
     // False while a refill's rows are still being read.
     bool isFilled() const { return !m_fill; }
@@ -278,8 +280,11 @@ private:
     struct Fill;
     // The rows the tree shows of serial sn, in the tree's order; any
     // thread (ctrl's POI type look-ups go through connection's clone).
+    // Once stopped is set it reads no further row (what it returns then is
+    // not the book).
     static std::unique_ptr<ZWTreeModel::Book> readBook(ZWCtrlMgr *ctrl, const QString &connection,
-                                                     const QString &sn, Qt::SortOrder order);
+                                                     const QString &sn, Qt::SortOrder order,
+                                                     const std::atomic<bool> *stopped = nullptr);
     // Begins a fill of the book's rows for filter, dropping a pending one;
     // offThread: a large book is read on a thread of its own.
     void beginFill(const QString &filter, bool offThread);

@@ -292,6 +292,26 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // An off timed before the cursors were ended leaves a cursor put up
+    // since to its own off (a page's work gone, the next page's work going
+    // on).
+    void waitCursorOfLaterWorkKept()
+    {
+        Rig rig;
+        auto mgr = Rig::manager();
+        mgr->SetWaitCursor(true);
+        mgr->SetWaitCursor(false); // its timer still runs
+        mgr->EndWaitCursors();
+        mgr->SetWaitCursor(true);
+        bool earlierOffRun = false;
+        QTimer::singleShot(1000, [&earlierOffRun] { earlierOffRun = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(earlierOffRun, 5000);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        mgr->SetWaitCursor(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::overrideCursor(), 5000);
+    }
+
     void setActDevWithoutCheck()
     {
         Rig rig;

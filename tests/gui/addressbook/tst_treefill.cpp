@@ -17,8 +17,10 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -271,6 +273,45 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(described(tree), whole);
         QCOMPARE(filled.count(), 1);
+    }
+
+    // A tree that goes while it reads, as with its page, stops its read
+    // and waits for it: no reader is left holding the book, which may be
+    // made anew at once.
+    void goneDuringRead()
+    {
+        const auto clones = [] {
+            QStringList names = QSqlDatabase::connectionNames();
+            names.removeIf([](const QString &name) { return !name.startsWith(kConnection + QLatin1Char('#')); });
+            return names;
+        };
+        QCOMPARE(clones(), QStringList());
+        auto host = std::make_unique<Host>();
+        host->tree->refill();
+        QVERIFY(!host->tree->isFilled());
+        // Its reader at work on the book.
+        QTRY_VERIFY_WITH_TIMEOUT(!clones().isEmpty() || host->tree->isFilled(), 60000);
+        QVERIFY(!host->tree->isFilled());
+        host.reset();
+        QCOMPARE(clones(), QStringList());
+        QByteArray error;
+        QVERIFY2(makeBook(bookScript({}, largeBook(10)), &error), error.constData());
+    }
+
+    // A read off the GUI thread still running as the application goes (a
+    // tree refilled just before the program quits) is waited for: the
+    // store it reads goes with the application.
+    void readWaitedForAtExit()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZW_PROGRAM_DIR"), synctest::programDir());
+        child.setProcessEnvironment(env);
+        child.start(zwtest::path("ZW_DETACHED_CHILD"), {kConnection});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput(), "rows " + QByteArray::number(kLarge) + "\n");
     }
 
     // The passes on a large book are done at once and end as on a tree
