@@ -2,6 +2,7 @@
 #include "ZWOffWindow.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSet>
 #include <QThread>
@@ -42,8 +43,11 @@ void runOffWindow(const std::function<void()> &work)
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // finished came from the end of its run: this returns at once.
-    thread->wait();
+    // After finished the thread still closes what it opened (its clones of
+    // the store's connections, with their caches): the window goes on
+    // meanwhile.
+    while (!thread->wait(QDeadlineTimer(10)))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QThread *runDetached(std::function<void()> work, QObject *context, std::function<void()> done)
