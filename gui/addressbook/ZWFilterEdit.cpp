@@ -160,6 +160,12 @@ void ZWFilterEdit::on_searchButtonClicked()
         const int oldest = count() - 2;
         WriteLog(1, "[ZWFilterEdit][on_searchButtonClicked]remove old history = %s ",
                  itemText(oldest).toUtf8().constData());
+        // Removing the current entry would make the next one current, the
+        // command entry, whose text then replaces the search and which the
+        // box's own Enter handling activates, emptying the history: the
+        // entry just filed, of the same text, becomes current first.
+        if (currentIndex() == oldest)
+            setCurrentIndex(0);
         removeItem(oldest);
     }
 }

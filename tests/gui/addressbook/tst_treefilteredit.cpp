@@ -68,14 +68,21 @@ class FilterEditTest : public QObject
     Q_OBJECT
 
 private:
-    // "search:text" (typed, then the button), "enter:text" (typed, then
-    // Return), "choose:text" (picked from the list).
+    // "search:text" (set, then the button), "enter:text" (set, then
+    // Return), "type:text" (typed key by key into the emptied field, as the
+    // user does, then Return), "choose:text" (picked from the list).
     static void act(ZWFilterEdit *box, const QString &action)
     {
         const QString verb = action.section(QLatin1Char(':'), 0, 0);
         const QString text = action.section(QLatin1Char(':'), 1);
         if (verb == QLatin1String("choose")) {
             choose(box, text);
+            return;
+        }
+        if (verb == QLatin1String("type")) {
+            box->lineEdit()->clear();
+            QTest::keyClicks(box->lineEdit(), text);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
             return;
         }
         box->setEditText(text);
@@ -150,6 +157,18 @@ private slots:
             << "1|2|3|4|5|6|7|8|9|10" << QStringList{"search:n"}
             << QStringList{"n", "1", "2", "3", "4", "5", "6", "7", "8", "9"} << QStringList{"n"}
             << "n|1|2|3|4|5|6|7|8|9";
+        // The oldest entry is the box's current one when it goes: the text
+        // just filed stays, and nothing else of the history goes with it.
+        for (const char *how : {"enter", "type"}) {
+            QTest::addRow("ten entries, the oldest chosen, then %s", how)
+                << "1|2|3|4|5|6|7|8|9|10" << QStringList{"choose:10", QStringLiteral("%1:10").arg(how)}
+                << QStringList{"10", "1", "2", "3", "4", "5", "6", "7", "8", "9"} << QStringList{"10"}
+                << "10|1|2|3|4|5|6|7|8|9";
+        }
+        QTest::newRow("ten entries, the oldest typed again")
+            << "1|2|3|4|5|6|7|8|9|o" << QStringList{"type:o"}
+            << QStringList{"o", "1", "2", "3", "4", "5", "6", "7", "8", "9"} << QStringList{"o"}
+            << "o|1|2|3|4|5|6|7|8|9";
         QTest::newRow("the first ten of twelve")
             << "1|2|3|4|5|6|7|8|9|10|11|12" << QStringList{}
             << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"} << QStringList{} << "1|2|3|4|5|6|7|8|9|10";
@@ -191,6 +210,9 @@ private slots:
         for (const QList<QVariant> &args : pressed)
             emitted << args.at(0).toString();
         QCOMPARE(emitted, searches);
+        // The box still shows the text last searched.
+        if (!searches.isEmpty())
+            QCOMPARE(box->currentText(), searches.last());
         if (actions.contains(QStringLiteral("choose:delete history")))
             QCOMPARE(box->currentText(), QStringLiteral("Search Address..."));
         // The history is written when the box goes.
