@@ -20,6 +20,7 @@
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -202,6 +203,13 @@ inline QStringList balloonsShown(const ZWRecordingTrayIcon &tray)
     for (const ZWRecordingTrayIcon::Balloon &b : tray.balloons)
         out << QStringLiteral("%1|%2|%3|%4").arg(b.title, b.text).arg(int(b.icon)).arg(b.msecs);
     return out;
+}
+
+// The rows of an item view whose name is name (column 1), at any level.
+inline QModelIndexList rowsNamed(const QAbstractItemView *tree, const QString &name)
+{
+    const QAbstractItemModel *rows = tree->model();
+    return rows->match(rows->index(0, 1), Qt::DisplayRole, name, -1, Qt::MatchExactly | Qt::MatchRecursive);
 }
 
 // What balloonsShown gives for the window's balloons: none for an empty
