@@ -350,6 +350,28 @@ private:
     QTemporaryDir m_root;
 };
 
+// The environment of a start whose message boxes zwboxwatch answers,
+// writing what they said to `result`.
+inline QProcessEnvironment boxWatched(QProcessEnvironment env, const QString &result)
+{
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), zwtest::path("ZW_BOXWATCH_PLUGINS"));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zwboxwatch"));
+    env.insert(QStringLiteral("ZW_BOX_RESULT"), result);
+    return env;
+}
+
+// Ends a start still running: asked first, killed when it will not go.
+inline void stop(QProcess *process)
+{
+    if (process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(20000)) {
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
 // Where each page of a tool box stands (their x, first to last); a
 // template, so only its callers need the tool box's headers.
 template <typename ToolBox>
