@@ -20,6 +20,7 @@
 #include "zwtest.h"
 #include "zwtestfiles.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -204,6 +205,13 @@ inline QStringList balloonsShown(const ZWRecordingTrayIcon &tray)
     return out;
 }
 
+// The rows of an item view whose name is name (column 1), at any level.
+inline QModelIndexList rowsNamed(const QAbstractItemView *tree, const QString &name)
+{
+    const QAbstractItemModel *rows = tree->model();
+    return rows->match(rows->index(0, 1), Qt::DisplayRole, name, -1, Qt::MatchExactly | Qt::MatchRecursive);
+}
+
 // What balloonsShown gives for the window's balloons: none for an empty
 // text, else the one with the window's title, the information icon and 10 s.
 inline QStringList windowBalloons(const QString &text)
@@ -341,6 +349,28 @@ public:
 private:
     QTemporaryDir m_root;
 };
+
+// The environment of a start whose message boxes zwboxwatch answers,
+// writing what they said to `result`.
+inline QProcessEnvironment boxWatched(QProcessEnvironment env, const QString &result)
+{
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), zwtest::path("ZW_BOXWATCH_PLUGINS"));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zwboxwatch"));
+    env.insert(QStringLiteral("ZW_BOX_RESULT"), result);
+    return env;
+}
+
+// Ends a start still running: asked first, killed when it will not go.
+inline void stop(QProcess *process)
+{
+    if (process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(20000)) {
+        process->kill();
+        process->waitForFinished();
+    }
+}
 
 // Where each page of a tool box stands (their x, first to last); a
 // template, so only its callers need the tool box's headers.

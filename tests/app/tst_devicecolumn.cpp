@@ -30,14 +30,6 @@
 #include <memory>
 
 namespace {
-
-// The rows of an item view whose name is name (column 1), at any level.
-QModelIndexList rowsNamed(const QAbstractItemView *tree, const QString &name)
-{
-    const QAbstractItemModel *rows = tree->model();
-    return rows->match(rows->index(0, 1), Qt::DisplayRole, name, -1, Qt::MatchExactly | Qt::MatchRecursive);
-}
-
 // The window over the active profile's units, shown with the first unit's
 // pages; null when it did not show.
 std::unique_ptr<ZW2MainDlg> shownWithFirstUnit()
@@ -184,7 +176,7 @@ private slots:
         // The first unit's tree goes with its pages at the switch below.
         const QPointer<ZWTreeWidget> tree = window->toolBox()->findChild<ZWTreeWidget *>();
         QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
-        const QModelIndexList homes = rowsNamed(tree, QStringLiteral("Home"));
+        const QModelIndexList homes = apptest::rowsNamed(tree, QStringLiteral("Home"));
         QCOMPARE(homes.size(), 1);
         const std::unique_ptr<QMimeData> data(tree->mimeData({homes.first().siblingAtColumn(0)}));
         ZWListWidget *column = window->deviceColumn();
@@ -217,15 +209,15 @@ private slots:
         auto *target = window->toolBox()->findChild<ZWTreeWidget *>();
         QVERIFY(target);
         QTRY_VERIFY_WITH_TIMEOUT(target->isFilled(), 60000);
-        QCOMPARE(rowsNamed(target, QStringLiteral("Office")).size(), 1);
-        QVERIFY(rowsNamed(target, QStringLiteral("Home")).isEmpty());
+        QCOMPARE(apptest::rowsNamed(target, QStringLiteral("Office")).size(), 1);
+        QVERIFY(apptest::rowsNamed(target, QStringLiteral("Home")).isEmpty());
         const QPoint at = target->viewport()->rect().center();
         QDragEnterEvent into(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target->viewport(), &into);
         QVERIFY(into.isAccepted());
         QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target->viewport(), &drop);
-        QVERIFY(!rowsNamed(target, QStringLiteral("Home")).isEmpty());
+        QVERIFY(!apptest::rowsNamed(target, QStringLiteral("Home")).isEmpty());
         QCOMPARE(zwSqlite3(apptest::programDir() + QStringLiteral("/data/tester_AB.db"),
                            "select name || ':' || sync from addressbooks where name = 'Home' order by id;"),
                  QByteArray("Home:0\nHome:0"));

@@ -64,10 +64,7 @@ QStringList fields(ZWAddressBookWidget *page)
 
 QModelIndex itemNamed(ZWAddressBookWidget *page, const QString &name)
 {
-    const QAbstractItemModel *rows = page->tree()->model();
-    return rows->match(rows->index(0, 1), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive)
-        .value(0)
-        .siblingAtColumn(0);
+    return apptest::rowsNamed(page->tree(), name).value(0).siblingAtColumn(0);
 }
 } // namespace
 

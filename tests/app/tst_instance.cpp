@@ -55,27 +55,6 @@ int modeOf(const QString &path)
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
-
-// The environment of a start whose message boxes zwboxwatch answers,
-// writing what they said to `result`.
-QProcessEnvironment boxWatched(QProcessEnvironment env, const QString &result)
-{
-    env.insert(QStringLiteral("QT_PLUGIN_PATH"), zwtest::path("ZW_BOXWATCH_PLUGINS"));
-    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zwboxwatch"));
-    env.insert(QStringLiteral("ZW_BOX_RESULT"), result);
-    return env;
-}
-
-void stop(QProcess *process)
-{
-    if (process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(20000)) {
-        process->kill();
-        process->waitForFinished();
-    }
-}
 } // namespace
 
 class InstanceTest : public QObject
@@ -108,7 +87,7 @@ private slots:
         QCOMPARE(apptest::logCount(QLatin1String(kAgain), folders.program), 2);
 
         QCOMPARE(first->state(), QProcess::Running);
-        stop(first.get());
+        apptest::stop(first.get());
         // One main window was built in all: the second starts built none.
         QCOMPARE(apptest::logCount(QStringLiteral("[ZW2MainDlg][ZW2MainDlg]connect BroardcastDevChange is"),
                                    folders.program), 1);
@@ -129,7 +108,7 @@ private slots:
         QCOMPARE(next->state(), QProcess::Running);
         QCOMPARE(runToEnd(folders, {}), 0);
         QVERIFY(waitForLog(folders, kShown, 1));
-        stop(next.get());
+        apptest::stop(next.get());
     }
 
     void twoStartsAtOnce()
@@ -155,7 +134,7 @@ private slots:
         QVERIFY(waitForLog(folders, kShown, 1));
         QCOMPARE(running->state(), QProcess::Running);
         QCOMPARE(apptest::logCount(QLatin1String(kReady), folders.program), 1);
-        stop(running);
+        apptest::stop(running);
     }
 
     // Planted at the lock's name (by another user in a shared program
@@ -214,7 +193,7 @@ private slots:
         const QString result = folders.program + QStringLiteral("/../box.txt");
 
         QProcess tray;
-        tray.setProcessEnvironment(boxWatched(folders.environment(), result));
+        tray.setProcessEnvironment(apptest::boxWatched(folders.environment(), result));
         tray.start(zwtest::path("ZW_TRAY_BINARY"), QStringList{});
         QVERIFY(tray.waitForFinished(60000));
         QCOMPARE(tray.exitStatus(), QProcess::NormalExit);
@@ -259,7 +238,7 @@ private slots:
         QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(waitForLog(folders, kShown, 1));
-        stop(&first);
+        apptest::stop(&first);
     }
 
     // The lock and the logs in the program folder are the user's alone,
@@ -280,7 +259,7 @@ private slots:
             QCOMPARE(modeOf(folders.program + QLatin1String(file)), 0600);
         QVERIFY(zwReadFile(folders.program + QStringLiteral("/zepPND.log")).size() > 9);
         QCOMPARE(modeOf(folders.program + QStringLiteral("/data")), 0700);
-        stop(first.get());
+        apptest::stop(first.get());
     }
 
     void socketIsPrivate()
@@ -294,7 +273,7 @@ private slots:
         QVERIFY(S_ISSOCK(st.st_mode));
         QCOMPARE(int(st.st_mode & 077), 0);
         QCOMPARE(st.st_uid, getuid());
-        stop(first.get());
+        apptest::stop(first.get());
     }
 };
 

@@ -54,17 +54,6 @@ QString socketOf(const apptest::ProgramFolders &folders)
     return folders.runtime + QStringLiteral("/SingleInstanceIdentify%1").arg(::getuid());
 }
 
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
 // Puts the marking library (zwplanted) at `library` as `change` says: the
 // user's own ("own"), another user's ("foreign"), a link to the user's own
 // copy at `copy` ("link"), or the user's own with that mode (octal).
@@ -97,7 +86,7 @@ struct TrayRun
         reached = until ? QTest::qWaitFor(until, 60000) : tray.waitForFinished(60000);
         if (!until && reached && tray.exitStatus() == QProcess::NormalExit)
             exitCode = tray.exitCode();
-        stop(tray);
+        apptest::stop(&tray);
         errors = errorLines(tray);
     }
 };
@@ -118,11 +107,7 @@ class TrustTest : public QObject
     // they said goes to `box`); false when it did not end.
     bool runRefused(const apptest::ProgramFolders &folders, QProcess &tray, const QString &box)
     {
-        QProcessEnvironment env = folders.environment();
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), zwtest::path("ZW_BOXWATCH_PLUGINS"));
-        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zwboxwatch"));
-        env.insert(QStringLiteral("ZW_BOX_RESULT"), box);
-        tray.setProcessEnvironment(env);
+        tray.setProcessEnvironment(apptest::boxWatched(folders.environment(), box));
         tray.start(zwtest::path("ZW_TRAY_BINARY"), QStringList{});
         return tray.waitForFinished(60000);
     }

@@ -6,6 +6,7 @@
 #include "zwtest.h"
 
 #include "zwforeign.h"
+#include "zwtestfiles.h"
 #include "zwPluginLibrary.h"
 #include "zwTrust.h"
 
@@ -27,12 +28,6 @@ namespace trusttest {
 std::string native(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-bool writeText(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 void setMode(const QString &path, mode_t mode)
@@ -74,7 +69,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_root + QStringLiteral("/data")));
         trusttest::setMode(m_root, 0755);
         trusttest::setMode(m_root + QStringLiteral("/data"), 0700);
-        QVERIFY(trusttest::writeText(m_root + QStringLiteral("/data/zw2.conf"), "[General]\n"));
+        QVERIFY(zwWriteFile(m_root + QStringLiteral("/data/zw2.conf"), "[General]\n"));
         trusttest::setMode(m_root + QStringLiteral("/data/zw2.conf"), 0644);
     }
     void cleanup()
@@ -148,7 +143,7 @@ private slots:
             if (change == QLatin1String("link")) {
                 QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("moved")), entry));
             } else if (change == QLatin1String("file")) {
-                QVERIFY(trusttest::writeText(entry, "x"));
+                QVERIFY(zwWriteFile(entry, "x"));
                 trusttest::setMode(entry, 0600);
             } else if (change == QLatin1String("fifo")) {
                 QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
@@ -209,12 +204,12 @@ private slots:
         QVERIFY(QDir().mkpath(deep));
         trusttest::setMode(m_root + QStringLiteral("/Plugins"), 0755);
         trusttest::setMode(deep, 0755);
-        QVERIFY(trusttest::writeText(deep + QStringLiteral("/libqpng.so"), "elf"));
+        QVERIFY(zwWriteFile(deep + QStringLiteral("/libqpng.so"), "elf"));
         trusttest::setMode(deep + QStringLiteral("/libqpng.so"), 0644);
         const std::string plugins = trusttest::native(m_root + QStringLiteral("/Plugins"));
         zwTrustRefusal why;
         QVERIFY(zwTrustedTree(trusttest::native(m_root), plugins, 2, why));
-        QVERIFY(trusttest::writeText(deep + QStringLiteral("/libevil.so"), "elf"));
+        QVERIFY(zwWriteFile(deep + QStringLiteral("/libevil.so"), "elf"));
         zwtest::giveToAnother(deep + QStringLiteral("/libevil.so"));
         QVERIFY(zwTrustedTree(trusttest::native(m_root), plugins, 1, why));
         QVERIFY(!zwTrustedTree(trusttest::native(m_root), plugins, 2, why));

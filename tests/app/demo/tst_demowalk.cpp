@@ -275,10 +275,7 @@ private slots:
         // An entry renamed on the unit's page reaches the unit.
         m_window->SetCurDev(columnRow(*m_window, unit));
         page = addressBookPage(*m_window);
-        const QAbstractItemModel *rows = page->tree()->model();
-        const QModelIndex place = rows->match(rows->index(0, 1), Qt::DisplayRole, QStringLiteral("Place 3"), 1,
-                                              Qt::MatchExactly | Qt::MatchRecursive)
-                                      .value(0);
+        const QModelIndex place = apptest::rowsNamed(page->tree(), QStringLiteral("Place 3")).value(0);
         QVERIFY(place.isValid());
         press(page->tree(), place);
         QWidget *pane = page->findChild<QWidget *>(QStringLiteral("addPOIForm"));

@@ -62,14 +62,6 @@
 #include <utility>
 
 namespace {
-
-// The rows of an item view whose name is name (column 1), at any level.
-QModelIndexList rowsNamed(const QAbstractItemView *tree, const QString &name)
-{
-    const QAbstractItemModel *rows = tree->model();
-    return rows->match(rows->index(0, 1), Qt::DisplayRole, name, -1, Qt::MatchExactly | Qt::MatchRecursive);
-}
-
 using screens::save;
 
 QString screenshotDir()
@@ -525,7 +517,7 @@ private slots:
         const QPointer<QToolBoxEx> carPages = window.toolBox();
         auto *tree = carPages->findChild<ZWTreeWidget *>();
         QTRY_VERIFY_WITH_TIMEOUT(tree->isFilled(), 60000);
-        const QModelIndex home = rowsNamed(tree, QStringLiteral("Home")).value(0);
+        const QModelIndex home = apptest::rowsNamed(tree, QStringLiteral("Home")).value(0);
         QVERIFY(home.isValid());
         // On its name, where a press selects it.
         const QPoint from(tree->header()->sectionViewportPosition(1) + 10, tree->visualRect(home).center().y());
@@ -576,7 +568,7 @@ private slots:
         QVERIFY(switched);
         QVERIFY(carPagesKept);
         QVERIFY(target);
-        QVERIFY(!rowsNamed(target, QStringLiteral("Home")).isEmpty());
+        QVERIFY(!apptest::rowsNamed(target, QStringLiteral("Home")).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(carPages.isNull(), 5000);
     }
 
