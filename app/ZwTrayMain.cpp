@@ -52,8 +52,7 @@ QString missingDesktop(const QProcessEnvironment &environment, const QStringList
 QString startRefusal(const zwSingleInstance::Refusal &refusal)
 {
     using Fault = zwSingleInstance::Fault;
-    // %1 is the file or folder, %2 the system's reason (the folder's mode
-    // and then the reason where a text has %3).
+    // %1 is the file or folder, %2 the system's reason.
     struct Text
     {
         Fault fault;

@@ -168,12 +168,8 @@ QString ZWConfigureMgr::GetStyleSheet() const
     // The sheet and the pictures it names: only from a skins folder no one
     // else could have put them in.
     const std::string skins = QFile::encodeName(programDir() + QStringLiteral("/skins")).toStdString();
-    zwTrustRefusal why;
-    if (!zwTrustedTree(QFile::encodeName(programDir()).toStdString(), skins, 2, why)) {
-        if (why.fault != zwTrustFault::Missing)
-            zwReportUntrusted(why);
+    if (zwUsableTree(QFile::encodeName(programDir()).toStdString(), skins, 2) != zwUse::Usable)
         return QString();
-    }
     QFile file(programDir() + QStringLiteral("/skins/stylesheet.css"));
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return QString();

@@ -292,13 +292,29 @@ void zwReportUntrusted(const zwTrustRefusal &why)
         zwTrustLog(line.c_str());
 }
 
-zwUse zwUsable(const std::string &path, zwTrustKind kind)
+namespace {
+// The use a judgement allows; a refusal is reported.
+zwUse useOf(bool trusted, const zwTrustRefusal &why)
 {
-    zwTrustRefusal why;
-    if (zwTrusted(path, kind, why))
+    if (trusted)
         return zwUse::Usable;
     if (why.fault == zwTrustFault::Missing)
         return zwUse::Missing;
     zwReportUntrusted(why);
     return zwUse::Refused;
+}
+} // namespace
+
+zwUse zwUsable(const std::string &path, zwTrustKind kind)
+{
+    zwTrustRefusal why;
+    const bool trusted = zwTrusted(path, kind, why);
+    return useOf(trusted, why);
+}
+
+zwUse zwUsableTree(const std::string &root, const std::string &folder, int depth)
+{
+    zwTrustRefusal why;
+    const bool trusted = zwTrustedTree(root, folder, depth, why);
+    return useOf(trusted, why);
 }

@@ -89,3 +89,5 @@ enum class zwUse
     Refused,
 };
 zwUse zwUsable(const std::string &path, zwTrustKind kind = zwTrustKind::File);
+// zwTrustedTree for one use, the same way.
+zwUse zwUsableTree(const std::string &root, const std::string &folder, int depth);

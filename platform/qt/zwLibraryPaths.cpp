@@ -18,12 +18,7 @@ constexpr int kPluginDepth = 2;
 bool zwLibraryPaths::trusted(const QString &folder)
 {
     const std::string path = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
-    zwTrustRefusal why;
-    if (zwTrustedTree(path, path, kPluginDepth, why))
-        return true;
-    if (why.fault != zwTrustFault::Missing)
-        zwReportUntrusted(why);
-    return false;
+    return zwUsableTree(path, path, kPluginDepth) == zwUse::Usable;
 }
 
 void zwLibraryPaths::restrict()

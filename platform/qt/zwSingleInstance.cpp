@@ -168,16 +168,14 @@ zwSingleInstance::Outcome zwSingleInstance::trustProgramFolder()
 {
     // The folder itself, then what the program writes below it: a profile
     // folder holds its own files, so two levels and one for good measure.
+    // What is missing passes: a folder that cannot be there has no lock
+    // file either, and that refusal is the lock file's to tell.
     const std::string folder = zwProgramDir();
     zwTrustRefusal why;
-    bool trusted = zwTrustedTree(folder, folder, 0, why);
-    for (const char *below : {"/data", "/profiles"}) {
-        if (trusted || why.fault == zwTrustFault::Missing)
-            trusted = zwTrustedTree(folder, folder + below, 3, why) || why.fault == zwTrustFault::Missing;
-    }
-    // A folder that cannot be there has no lock file either: that refusal
-    // is the lock file's to tell.
-    if (trusted || (why.fault == zwTrustFault::Missing && why.path == folder))
+    const auto passes = [&folder, &why](const std::string &at, int depth) {
+        return zwTrustedTree(folder, at, depth, why) || why.fault == zwTrustFault::Missing;
+    };
+    if (passes(folder, 0) && passes(folder + "/data", 3) && passes(folder + "/profiles", 3))
         return Outcome::Owner;
     zwReportUntrusted(why);
     refuse(Fault::ProgramFolderUntrusted, QFile::decodeName(why.path.c_str()),
