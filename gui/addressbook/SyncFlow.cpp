@@ -98,8 +98,12 @@ bool SyncFlow::SyncProgress()
 {
     Q_ASSERT(QThread::currentThread() == thread());
     WriteLog(1, "[SyncFlow][SyncProgress]entry");
+    // The start's read sizes the dialog.
     int entryCount = 0;
-    if (!countDeviceEntries(&entryCount)) {
+    m_ctrlMgr->SetWaitCursor(true);
+    const bool counted = countDeviceEntries(m_ctrlMgr, &entryCount);
+    m_ctrlMgr->SetWaitCursor(false);
+    if (!counted) {
         StopSyncMsg(tr("Read addressbook failed"));
         WriteLog(1, "[SyncFlow][SyncProgress]StopSyncMsg(Read addressbook failed;***");
         return false;
@@ -141,22 +145,16 @@ void SyncFlow::releaseRun()
     ZWCtrlMgr::returnFreeMemory();
 }
 
-bool SyncFlow::countDeviceEntries(int *count)
+bool SyncFlow::countDeviceEntries(ZWCtrlMgr *ctrl, int *count)
 {
-    // A large book takes seconds to read: the window goes on painting and
-    // running its timers meanwhile, and holds the user's input back until
-    // the count is known, as the dialog would.
     bool read = false;
     int entries = 0;
-    ZWCtrlMgr *ctrl = m_ctrlMgr;
-    m_ctrlMgr->SetWaitCursor(true);
     runOffWindow([ctrl, &read, &entries] {
         Entries book;
         bool busy = false;
         read = ctrl->readAddressBook(book.list, &busy, false);
         entries = int(book.list.size());
     });
-    m_ctrlMgr->SetWaitCursor(false);
     *count = entries;
     return read;
 }

@@ -132,6 +132,12 @@ public:
     // the GUI thread hears the run has ended.
     void releaseRun();
 
+    // A read of the device's address book through ctrl, on a thread of its
+    // own while the GUI thread's event loop runs without the user's input (a
+    // large book takes seconds). count gets the number of entries; false
+    // when the read failed. GUI thread; the caller checks what it still uses.
+    static bool countDeviceEntries(ZWCtrlMgr *ctrl, int *count);
+
     // While SyncProgress runs: its dialog and worker (null before and after).
     SyncProgressbar *progressDialog() const { return m_progressBar; }
     ProgressThread *workerThread() const { return m_thread; }
@@ -164,10 +170,6 @@ private:
         Entries &operator=(const Entries &) = delete;
         ~Entries();
     };
-    // The start's read of the device, which sizes the dialog: on a thread
-    // of its own while the GUI thread's event loop runs. count gets the
-    // number of entries; false when the read failed.
-    bool countDeviceEntries(int *count);
     // Reads the device for a pass; on failure stops as the pass must
     // (quietly when the server is busy) and returns false.
     bool readDevice(Entries &entries, const char *tag);

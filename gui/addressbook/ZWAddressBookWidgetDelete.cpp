@@ -175,13 +175,8 @@ void ZWAddressBookWidget::deletePOI()
             for (const QVariant &id : std::as_const(categories))
                 deleted << id.toInt();
             m_tree->renumberCategories(deleted);
-            for (const QPersistentModelIndex &category : std::as_const(left)) {
-                if (!category.isValid() || rows->rowCount(category) > 0)
-                    continue;
-                WriteLog(1, "[ZWAddressBookWidget][deletePOI] name= %s no child must set uncheck",
-                         name(category).constData());
-                m_tree->setCheckState(category, Qt::Unchecked);
-            }
+            for (const QPersistentModelIndex &category : std::as_const(left))
+                uncheckEmptied(category, "[ZWAddressBookWidget][deletePOI] name= %s no child must set uncheck");
             if (!categoryNames.isEmpty()) {
                 QComboBox *list = isBrazil() ? m_brazilUi->cbPOICategory : m_poiUi->cbPOICategory;
                 for (const QString &categoryName : std::as_const(categoryNames)) {

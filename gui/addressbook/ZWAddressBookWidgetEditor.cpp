@@ -71,9 +71,10 @@ bool ZWAddressBookWidget::poiPaneViewing() const
 QString ZWAddressBookWidget::poiValue(const char *name) const
 {
     const QModelIndex shown = m_tree->currentItem();
+    const int role = poiRoleOf(name);
     // While viewing, a field may show its value shortened.
-    if (poiPaneViewing() && m_tree->itemType(shown) == ZWTreeWidget::ET_POIItem && poiRoleOf(name)) {
-        const QString stored = m_tree->getPOIItemData(shown, poiRoleOf(name)).toString();
+    if (poiPaneViewing() && m_tree->itemType(shown) == ZWTreeWidget::ET_POIItem && role) {
+        const QString stored = m_tree->getPOIItemData(shown, role).toString();
         return stored.isNull() ? QStringLiteral("") : stored;
     }
     return ZWCaptionField::value(editionField(name));

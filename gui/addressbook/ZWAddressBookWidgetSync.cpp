@@ -13,9 +13,7 @@
 #include "WriteLog.h"
 #include "ZWCtrlMgr.h"
 #include "ZWMessageBox.h"
-#include "ZWOffWindow.h"
 #include "ZWTreeWidget.h"
-#include "zepAddressRecord.h"
 
 #include "ui_addressBookForm.h"
 
@@ -223,20 +221,11 @@ void ZWAddressBookWidget::refreshZWTree()
 void ZWAddressBookWidget::SavePOInumOfPND()
 {
     WriteLog(1, "[ZWAddressBookWidget][SavePOInumOfPND]");
-    // A large book takes seconds to read: on a thread of its own, the
-    // window painting meanwhile and the user's input held back until the
-    // count is known (no other use of the device starts before).
-    bool read = false;
+    // The user's input is held back until the count is known: no other use
+    // of the device starts before.
     int count = 0;
-    ZWCtrlMgr *ctrl = m_ctrl;
     const QPointer<ZWAddressBookWidget> self(this);
-    runOffWindow([ctrl, &read, &count] {
-        QList<zepAddressRecord *> entries;
-        bool busy = false;
-        read = ctrl->readAddressBook(entries, &busy, false);
-        count = int(entries.size());
-        qDeleteAll(entries);
-    });
+    const bool read = SyncFlow::countDeviceEntries(m_ctrl, &count);
     if (!self)
         return;
     if (read)

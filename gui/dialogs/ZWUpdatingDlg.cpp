@@ -630,8 +630,9 @@ void ZWUpdatingDlg::selfUpdate()
     WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] langPrim:%s", argument.toLatin1().constData());
     // The folder is reached through its descriptor: the setup program is
     // started in it by a name no other user can change.
-    const QString program = QStringLiteral("./Zw_Setup.exe");
-    const QString shown = ZWCtrlMgr::shownPath(folder + QStringLiteral("/Zw_Setup.exe"));
+    const QString setup = QStringLiteral("Zw_Setup.exe");
+    const QString program = QStringLiteral("./") + setup;
+    const QString shown = ZWCtrlMgr::shownPath(folder + QLatin1Char('/') + setup);
     WriteLog(1, "[ZWUpdatingDlg][LibraryMessagesn] install ZW path:%s", logText(shown).constData());
 
     // The archive was checked only against the MD5 its server named, so
@@ -647,7 +648,7 @@ void ZWUpdatingDlg::selfUpdate()
     }
     // Unpacked from the download whose MD5 its server named: a program
     // whatever mode the archive gave it.
-    if (!ZWCtrlMgr::makeSetupRunnable(folder, QStringLiteral("Zw_Setup.exe"))
+    if (!ZWCtrlMgr::makeSetupRunnable(folder, setup)
         || !m_pCtrlMgr->startProgram(program, {argument}, folder)) {
         WriteLog(1, "[ZWUpdatingDlg][LibraryMessages]setup program could not be started");
         runBox(ZWMessageBox::NOTICE_TYPE,
