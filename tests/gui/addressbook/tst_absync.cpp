@@ -462,18 +462,24 @@ private slots:
     void tempFolderFaults_data()
     {
         QTest::addColumn<QString>("fault");
+        // Whether the folder fails before the run's first read of the unit
+        // (the run never starts) or once the first pass has read it.
+        QTest::addColumn<bool>("beforeTheRead");
         QTest::addColumn<QString>("box");
-        QTest::newRow("full") << "full"
-                              << "0|There is not enough space on this computer. Sync has stopped. Free some space on "
-                                 "its disk and try again.|page";
-        QTest::newRow("read-only") << "read-only"
-                                   << "0|The temporary folder on this computer could not be written to. Sync has "
-                                      "stopped. Check the folder and try again.|page";
-        QTest::newRow("removed") << "removed" << "";
+        const QString full = QStringLiteral("0|There is not enough space on this computer. Sync has stopped. Free "
+                                            "some space on its disk and try again.|page");
+        const QString readOnly = QStringLiteral("0|The temporary folder on this computer could not be written to. "
+                                                "Sync has stopped. Check the folder and try again.|page");
+        QTest::newRow("full") << "full" << false << full;
+        QTest::newRow("read-only") << "read-only" << false << readOnly;
+        QTest::newRow("removed") << "removed" << false << "";
+        QTest::newRow("full before the first read") << "full" << true << full;
+        QTest::newRow("read-only before the first read") << "read-only" << true << readOnly;
     }
     void tempFolderFaults()
     {
         QFETCH(QString, fault);
+        QFETCH(bool, beforeTheRead);
         QFETCH(QString, box);
         synctest::Scene scene;
         QVERIFY2(scene.makeUnit(synctest::AbxBook, {QString::fromLatin1(synctest::kAlpha)}), scene.error.constData());
@@ -501,17 +507,22 @@ private slots:
         PageFixture f(QStringLiteral("alice"), unitInfo());
         f.shown.answer = 1;
         std::atomic<bool> faulted{false};
+        const auto failTheFolder = [&] {
+            if (fault == QLatin1String("full"))
+                faulted = disk.fill();
+            else if (fault == QLatin1String("read-only"))
+                faulted = disk.remountReadOnly();
+            else
+                faulted = QDir(zepUtility::privateTempFolderPath()).removeRecursively();
+        };
+        if (beforeTheRead)
+            failTheFolder();
         {
             // Once the first pass has read the unit, before it writes.
             commandtest::LogHook hook([&](const QString &line) {
                 if (faulted || !line.contains(QLatin1String("[SyncFlow][FindPOIbetweenZWandPND]current SN:")))
                     return;
-                if (fault == QLatin1String("full"))
-                    faulted = disk.fill();
-                else if (fault == QLatin1String("read-only"))
-                    faulted = disk.remountReadOnly();
-                else
-                    faulted = QDir(zepUtility::privateTempFolderPath()).removeRecursively();
+                failTheFolder();
             });
             QTest::mouseClick(f.button("btnSync1"), Qt::LeftButton);
         }
