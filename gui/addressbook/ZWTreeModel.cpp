@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -159,16 +160,25 @@ QModelIndex ZWTreeModel::parentIndex(const Node *node) const
     return node->parent == root() ? QModelIndex() : indexOf(node->parent);
 }
 
-ZWTreeModel::Node *ZWTreeModel::nodeOfKey(quint64 key) const
+std::vector<ZWTreeModel::Node *> ZWTreeModel::nodesOfKeys(const QList<quint64> &keys) const
 {
+    std::unordered_map<quint64, Node *> found;
+    for (const quint64 key : keys)
+        found.emplace(key, nullptr);
+    const auto note = [&found](Node *node) {
+        if (const auto it = found.find(node->key); it != found.end())
+            it->second = node;
+    };
     for (const auto &top : root()->children) {
-        if (top->key == key)
-            return top.get();
+        note(top.get());
         for (const auto &child : top->children)
-            if (child->key == key)
-                return child.get();
+            note(child.get());
     }
-    return nullptr;
+    std::vector<Node *> nodes;
+    nodes.reserve(size_t(keys.size()));
+    for (const quint64 key : keys)
+        nodes.push_back(found.at(key));
+    return nodes;
 }
 
 void ZWTreeModel::renumber(Node *parent, size_t first)

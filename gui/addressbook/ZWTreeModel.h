@@ -112,9 +112,9 @@ public:
     // The row of node at column, invalid while it or its category is
     // hidden and for the root.
     QModelIndex indexOf(const Node *node, int column = 0) const;
-    // The node whose key is key, hidden or not; null when it is gone. Looks
-    // through every row.
-    Node *nodeOfKey(quint64 key) const;
+    // The nodes whose keys are keys, in their order, hidden or not; null
+    // for one that is gone. One look through every row for all of them.
+    std::vector<Node *> nodesOfKeys(const QList<quint64> &keys) const;
     // Every top-level node, hidden or not, in order.
     const Nodes &tops() const;
 

@@ -404,9 +404,13 @@ quint64 ZWTreeWidget::keyOf(const QModelIndex &item) const
     return node ? node->key : 0;
 }
 
-QModelIndex ZWTreeWidget::itemOfKey(quint64 key) const
+QList<QModelIndex> ZWTreeWidget::itemsOfKeys(const QList<quint64> &keys) const
 {
-    return key == 0 ? QModelIndex() : m_model->indexOf(m_model->nodeOfKey(key));
+    QList<QModelIndex> items;
+    for (const Node *node : m_model->nodesOfKeys(keys))
+        if (const QModelIndex item = m_model->indexOf(node); item.isValid())
+            items.append(item);
+    return items;
 }
 
 // ---- Header ----
