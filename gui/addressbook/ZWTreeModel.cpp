@@ -139,6 +139,16 @@ ZWTreeModel::Node *ZWTreeModel::nodeOf(const QModelIndex &index) const
     return parent->shown[size_t(index.row())];
 }
 
+std::vector<ZWTreeModel::Node *> ZWTreeModel::nodesOf(const QList<QModelIndex> &indexes) const
+{
+    std::vector<Node *> nodes;
+    nodes.reserve(size_t(indexes.size()));
+    for (const QModelIndex &index : indexes)
+        if (Node *node = nodeOf(index))
+            nodes.push_back(node);
+    return nodes;
+}
+
 bool ZWTreeModel::exposed(const Node *node) const
 {
     for (const Node *n = node; n && n != root(); n = n->parent) {

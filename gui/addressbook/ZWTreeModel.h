@@ -109,6 +109,8 @@ public:
 
     // The node of index (of any column), null for the root.
     Node *nodeOf(const QModelIndex &index) const;
+    // The nodes of indexes, in their order; an index of no node is left out.
+    std::vector<Node *> nodesOf(const QList<QModelIndex> &indexes) const;
     // The row of node at column, invalid while it or its category is
     // hidden and for the root.
     QModelIndex indexOf(const Node *node, int column = 0) const;

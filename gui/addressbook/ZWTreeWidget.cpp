@@ -314,11 +314,7 @@ void ZWTreeWidget::removeItem(const QModelIndex &item)
 
 void ZWTreeWidget::removeItems(const QList<QModelIndex> &items)
 {
-    std::vector<Node *> nodes;
-    nodes.reserve(size_t(items.size()));
-    for (const QModelIndex &item : items)
-        if (Node *node = m_model->nodeOf(item))
-            nodes.push_back(node);
+    const std::vector<Node *> nodes = m_model->nodesOf(items);
     // The rows go with their selection: none of it is carried over the
     // change.
     selectionModel()->clearSelection();
@@ -355,12 +351,7 @@ void ZWTreeWidget::renumberCategories(const QList<int> &deleted)
 
 void ZWTreeWidget::setCheckStates(const QList<QModelIndex> &items, Qt::CheckState state)
 {
-    std::vector<Node *> nodes;
-    nodes.reserve(size_t(items.size()));
-    for (const QModelIndex &item : items)
-        if (Node *node = m_model->nodeOf(item))
-            nodes.push_back(node);
-    m_model->setCheckStates(nodes, state);
+    m_model->setCheckStates(m_model->nodesOf(items), state);
 }
 
 std::optional<Qt::CheckState> ZWTreeWidget::checkState(const QModelIndex &item) const
