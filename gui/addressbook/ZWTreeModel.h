@@ -195,9 +195,10 @@ private:
     static void renumber(Node *parent, size_t first = 0);
     // Rebuilds the shown children of parent from its children.
     static void reshow(Node *parent);
-    // Where node goes among siblings by name: after the equal names.
-    size_t placeOf(const std::vector<Node *> &siblings, const Node *node) const;
-    size_t placeOf(const Nodes &siblings, const Node *node) const;
+    // Where node goes among siblings (Nodes or shown nodes) by name: after
+    // the equal names.
+    template <typename Siblings>
+    size_t placeOf(const Siblings &siblings, const Node *node) const;
     // Runs change as one change of the layout: the persistent indexes
     // follow their nodes (a node no longer shown loses its index).
     void relayout(const std::function<void()> &change);
