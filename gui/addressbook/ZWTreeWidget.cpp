@@ -553,22 +553,18 @@ void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
     if (searched)
         emit searchViewEnded();
 
+    m_fill = std::move(fill);
     ZWDBProxy count(m_connectionName);
     if (!offThread
-        || count.CountRecordUpTo(kAddressBooks, {QStringLiteral("SN")}, {fill->serial}, kReadHereRows + 1)
+        || count.CountRecordUpTo(kAddressBooks, {QStringLiteral("SN")}, {m_fill->serial}, kReadHereRows + 1)
                <= kReadHereRows) {
         discard(std::move(old));
-        const QString serial = fill->serial;
-        const Qt::SortOrder order = fill->order;
-        m_fill = std::move(fill);
-        endFill(readBook(m_ctrlMgr, m_connectionName, serial, order));
+        endFill(readBook(m_ctrlMgr, m_connectionName, m_fill->serial, m_fill->order));
         return;
     }
     // A large book is read on a thread of its own (with its own clone of
     // the connection), which frees the old rows first.
     auto rows = std::make_shared<std::unique_ptr<ZWTreeModel::Book>>(std::move(old));
-    const quint64 generation = fill->generation;
-    m_fill = std::move(fill);
     m_fill->reader = runDetached(
         [rows, ctrl = m_ctrlMgr, connection = m_connectionName, sn = m_fill->serial, order = m_fill->order,
          stopped = m_fill->stopped] {
@@ -576,7 +572,7 @@ void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
             *rows = readBook(ctrl, connection, sn, order, stopped.get());
         },
         this,
-        [this, rows, generation] {
+        [this, rows, generation = m_fill->generation] {
             if (m_fill && m_fill->generation == generation)
                 endFill(std::move(*rows));
             else
