@@ -82,12 +82,8 @@ quint64 ZWPOITreeDelegate::keyOf(const QModelIndex &item) const
 
 QList<QModelIndex> ZWPOITreeDelegate::itemsOf(const ItemList &list) const
 {
-    QList<QModelIndex> items;
-    if (ZWTreeWidget *view = tree())
-        for (const quint64 key : list)
-            if (const QModelIndex item = view->itemOfKey(key); item.isValid())
-                items.append(item);
-    return items;
+    ZWTreeWidget *view = tree();
+    return view ? view->itemsOfKeys(list) : QList<QModelIndex>();
 }
 
 QList<QModelIndex> ZWPOITreeDelegate::syncList() const
@@ -529,9 +525,10 @@ bool ZWPOITreeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
 
 void ZWPOITreeDelegate::clearSync()
 {
-    WriteLog(1, "[ZWPOITreeDelegate][clearSync]m_syncList size : %d", int(syncList().size()));
+    const QList<QModelIndex> marked = syncList();
+    WriteLog(1, "[ZWPOITreeDelegate][clearSync]m_syncList size : %d", int(marked.size()));
     ZWTreeWidget *view = tree();
-    for (const QModelIndex &item : syncList()) {
+    for (const QModelIndex &item : marked) {
         const QVariant id = view->getPOIItemData(item, ZWTreeWidget::EP_IndexPoiRole);
         WriteLog(1, "[ZWPOITreeDelegate][clearSync] set id : %d sync to 1", id.toInt());
         ZWDBProxy proxy(m_connectionName);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -38,6 +39,12 @@ const QVariant &noValue()
 {
     static const QVariant none;
     return none;
+}
+
+// Whether name a comes before name b in order.
+bool precedes(const QVariant &a, const QVariant &b, Qt::SortOrder order)
+{
+    return order == Qt::AscendingOrder ? ZWTreeModel::nameBefore(a, b) : ZWTreeModel::nameBefore(b, a);
 }
 
 } // namespace
@@ -138,6 +145,16 @@ ZWTreeModel::Node *ZWTreeModel::nodeOf(const QModelIndex &index) const
     return parent->shown[size_t(index.row())];
 }
 
+std::vector<ZWTreeModel::Node *> ZWTreeModel::nodesOf(const QList<QModelIndex> &indexes) const
+{
+    std::vector<Node *> nodes;
+    nodes.reserve(size_t(indexes.size()));
+    for (const QModelIndex &index : indexes)
+        if (Node *node = nodeOf(index))
+            nodes.push_back(node);
+    return nodes;
+}
+
 bool ZWTreeModel::exposed(const Node *node) const
 {
     for (const Node *n = node; n && n != root(); n = n->parent) {
@@ -156,19 +173,28 @@ QModelIndex ZWTreeModel::indexOf(const Node *node, int column) const
 
 QModelIndex ZWTreeModel::parentIndex(const Node *node) const
 {
-    return node->parent == root() ? QModelIndex() : indexOf(node->parent);
+    return indexOf(node->parent);
 }
 
-ZWTreeModel::Node *ZWTreeModel::nodeOfKey(quint64 key) const
+std::vector<ZWTreeModel::Node *> ZWTreeModel::nodesOfKeys(const QList<quint64> &keys) const
 {
+    std::unordered_map<quint64, Node *> found;
+    for (const quint64 key : keys)
+        found.emplace(key, nullptr);
+    const auto note = [&found](Node *node) {
+        if (const auto it = found.find(node->key); it != found.end())
+            it->second = node;
+    };
     for (const auto &top : root()->children) {
-        if (top->key == key)
-            return top.get();
+        note(top.get());
         for (const auto &child : top->children)
-            if (child->key == key)
-                return child.get();
+            note(child.get());
     }
-    return nullptr;
+    std::vector<Node *> nodes;
+    nodes.reserve(size_t(keys.size()));
+    for (const quint64 key : keys)
+        nodes.push_back(found.at(key));
+    return nodes;
 }
 
 void ZWTreeModel::renumber(Node *parent, size_t first)
@@ -199,23 +225,13 @@ bool ZWTreeModel::nameBefore(const QVariant &a, const QVariant &b)
     return a.toString().compare(b.toString(), Qt::CaseSensitive) < 0;
 }
 
-size_t ZWTreeModel::placeOf(const std::vector<Node *> &siblings, const Node *node) const
+template <typename Siblings>
+size_t ZWTreeModel::placeOf(const Siblings &siblings, const Node *node) const
 {
     const Qt::SortOrder order = m_order;
-    const auto it = std::upper_bound(siblings.cbegin(), siblings.cend(), node, [order](const Node *a, const Node *b) {
-        return order == Qt::AscendingOrder ? nameBefore(a->name(), b->name()) : nameBefore(b->name(), a->name());
+    const auto it = std::upper_bound(siblings.cbegin(), siblings.cend(), node, [order](const Node *a, const auto &b) {
+        return precedes(a->name(), b->name(), order);
     });
-    return size_t(it - siblings.cbegin());
-}
-
-size_t ZWTreeModel::placeOf(const Nodes &siblings, const Node *node) const
-{
-    const Qt::SortOrder order = m_order;
-    const auto it = std::upper_bound(siblings.cbegin(), siblings.cend(), node,
-                                     [order](const Node *a, const std::unique_ptr<Node> &b) {
-                                         return order == Qt::AscendingOrder ? nameBefore(a->name(), b->name())
-                                                                            : nameBefore(b->name(), a->name());
-                                     });
     return size_t(it - siblings.cbegin());
 }
 
@@ -229,7 +245,7 @@ ZWTreeModel::Node *ZWTreeModel::insert(std::unique_ptr<Node> node, Node *parent)
     reshow(raw);
     const size_t at = placeOf(to->children, raw);
     const size_t shownAt = placeOf(to->shown, raw);
-    const bool visible = to == root() || exposed(to);
+    const bool visible = exposed(to);
     if (visible)
         beginInsertRows(parentIndex(raw), int(shownAt), int(shownAt));
     to->children.insert(to->children.begin() + qsizetype(at), std::move(node));
@@ -385,7 +401,7 @@ void ZWTreeModel::setCheckStates(const std::vector<Node *> &nodes, Qt::CheckStat
             span->second = {qMin(span->second.first, node->pos), qMax(span->second.second, node->pos)};
     }
     for (const auto &[parent, rows] : spans) {
-        const QModelIndex at = parent == root() ? QModelIndex() : indexOf(parent);
+        const QModelIndex at = indexOf(parent);
         emit dataChanged(index(rows.first, SyncColumn, at), index(rows.second, SyncColumn, at),
                          {Qt::CheckStateRole, Qt::TextAlignmentRole});
     }
@@ -409,7 +425,7 @@ void ZWTreeModel::edit(const std::function<void(Node &)> &edit)
     const auto report = [this](const Node *parent) {
         if (parent->shown.empty())
             return;
-        const QModelIndex at = parent == root() ? QModelIndex() : indexOf(parent);
+        const QModelIndex at = indexOf(parent);
         emit dataChanged(index(0, 0, at), index(int(parent->shown.size()) - 1, ColumnCount - 1, at));
     };
     report(root());
@@ -487,7 +503,7 @@ bool ZWTreeModel::inOrder(const Nodes &nodes, Qt::SortOrder order)
         if (i > 0) {
             const QVariant &a = nodes[i - 1]->name();
             const QVariant &b = nodes[i]->name();
-            if (order == Qt::AscendingOrder ? nameBefore(b, a) : nameBefore(a, b))
+            if (precedes(b, a, order))
                 return false;
         }
         if (!inOrder(nodes[i]->children, order))

@@ -109,12 +109,14 @@ public:
 
     // The node of index (of any column), null for the root.
     Node *nodeOf(const QModelIndex &index) const;
+    // The nodes of indexes, in their order; an index of no node is left out.
+    std::vector<Node *> nodesOf(const QList<QModelIndex> &indexes) const;
     // The row of node at column, invalid while it or its category is
     // hidden and for the root.
     QModelIndex indexOf(const Node *node, int column = 0) const;
-    // The node whose key is key, hidden or not; null when it is gone. Looks
-    // through every row.
-    Node *nodeOfKey(quint64 key) const;
+    // The nodes whose keys are keys, in their order, hidden or not; null
+    // for one that is gone. One look through every row for all of them.
+    std::vector<Node *> nodesOfKeys(const QList<quint64> &keys) const;
     // Every top-level node, hidden or not, in order.
     const Nodes &tops() const;
 
@@ -193,9 +195,10 @@ private:
     static void renumber(Node *parent, size_t first = 0);
     // Rebuilds the shown children of parent from its children.
     static void reshow(Node *parent);
-    // Where node goes among siblings by name: after the equal names.
-    size_t placeOf(const std::vector<Node *> &siblings, const Node *node) const;
-    size_t placeOf(const Nodes &siblings, const Node *node) const;
+    // Where node goes among siblings (Nodes or shown nodes) by name: after
+    // the equal names.
+    template <typename Siblings>
+    size_t placeOf(const Siblings &siblings, const Node *node) const;
     // Runs change as one change of the layout: the persistent indexes
     // follow their nodes (a node no longer shown loses its index).
     void relayout(const std::function<void()> &change);

@@ -314,11 +314,7 @@ void ZWTreeWidget::removeItem(const QModelIndex &item)
 
 void ZWTreeWidget::removeItems(const QList<QModelIndex> &items)
 {
-    std::vector<Node *> nodes;
-    nodes.reserve(size_t(items.size()));
-    for (const QModelIndex &item : items)
-        if (Node *node = m_model->nodeOf(item))
-            nodes.push_back(node);
+    const std::vector<Node *> nodes = m_model->nodesOf(items);
     // The rows go with their selection: none of it is carried over the
     // change.
     selectionModel()->clearSelection();
@@ -355,12 +351,7 @@ void ZWTreeWidget::renumberCategories(const QList<int> &deleted)
 
 void ZWTreeWidget::setCheckStates(const QList<QModelIndex> &items, Qt::CheckState state)
 {
-    std::vector<Node *> nodes;
-    nodes.reserve(size_t(items.size()));
-    for (const QModelIndex &item : items)
-        if (Node *node = m_model->nodeOf(item))
-            nodes.push_back(node);
-    m_model->setCheckStates(nodes, state);
+    m_model->setCheckStates(m_model->nodesOf(items), state);
 }
 
 std::optional<Qt::CheckState> ZWTreeWidget::checkState(const QModelIndex &item) const
@@ -404,9 +395,13 @@ quint64 ZWTreeWidget::keyOf(const QModelIndex &item) const
     return node ? node->key : 0;
 }
 
-QModelIndex ZWTreeWidget::itemOfKey(quint64 key) const
+QList<QModelIndex> ZWTreeWidget::itemsOfKeys(const QList<quint64> &keys) const
 {
-    return key == 0 ? QModelIndex() : m_model->indexOf(m_model->nodeOfKey(key));
+    QList<QModelIndex> items;
+    for (const Node *node : m_model->nodesOfKeys(keys))
+        if (const QModelIndex item = m_model->indexOf(node); item.isValid())
+            items.append(item);
+    return items;
 }
 
 // ---- Header ----
@@ -558,22 +553,18 @@ void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
     if (searched)
         emit searchViewEnded();
 
+    m_fill = std::move(fill);
     ZWDBProxy count(m_connectionName);
     if (!offThread
-        || count.CountRecordUpTo(kAddressBooks, {QStringLiteral("SN")}, {fill->serial}, kReadHereRows + 1)
+        || count.CountRecordUpTo(kAddressBooks, {QStringLiteral("SN")}, {m_fill->serial}, kReadHereRows + 1)
                <= kReadHereRows) {
         discard(std::move(old));
-        const QString serial = fill->serial;
-        const Qt::SortOrder order = fill->order;
-        m_fill = std::move(fill);
-        endFill(readBook(m_ctrlMgr, m_connectionName, serial, order));
+        endFill(readBook(m_ctrlMgr, m_connectionName, m_fill->serial, m_fill->order));
         return;
     }
     // A large book is read on a thread of its own (with its own clone of
     // the connection), which frees the old rows first.
     auto rows = std::make_shared<std::unique_ptr<ZWTreeModel::Book>>(std::move(old));
-    const quint64 generation = fill->generation;
-    m_fill = std::move(fill);
     m_fill->reader = runDetached(
         [rows, ctrl = m_ctrlMgr, connection = m_connectionName, sn = m_fill->serial, order = m_fill->order,
          stopped = m_fill->stopped] {
@@ -581,7 +572,7 @@ void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
             *rows = readBook(ctrl, connection, sn, order, stopped.get());
         },
         this,
-        [this, rows, generation] {
+        [this, rows, generation = m_fill->generation] {
             if (m_fill && m_fill->generation == generation)
                 endFill(std::move(*rows));
             else

@@ -171,10 +171,10 @@ public:
     void setPOIItemData(const QModelIndex &item, const QVariant &value, int role);
     void setCategoryItemData(const QModelIndex &item, const QVariant &value, int role);
     // Which rows of items' delegate lists still stand (ZWPOITreeDelegate):
-    // a row's lasting key, and the item of a key (invalid while the row is
-    // hidden or once it is gone).
+    // a row's lasting key, and the items of keys, in their order (a row
+    // hidden or gone is left out).
     quint64 keyOf(const QModelIndex &item) const;
-    QModelIndex itemOfKey(quint64 key) const;
+    QList<QModelIndex> itemsOfKeys(const QList<quint64> &keys) const;
 
     // Header texts in the current language, then resizeSyncColumn().
     void retranslateUi();
