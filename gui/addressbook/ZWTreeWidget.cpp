@@ -110,9 +110,7 @@ struct ZWTreeWidget::Fill
     Qt::SortOrder order = Qt::AscendingOrder;
     // Which fill this is: a reader's rows that come for a dropped one go.
     quint64 generation = 0;
-    // The thread reading the rows, if any; stopped is set once the fill is
-    // dropped: its rows are no longer wanted.
-    QPointer<QThread> reader;
+    // Set once the fill is dropped: its reader's rows are no longer wanted.
     std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -196,13 +194,13 @@ ZWTreeWidget::ZWTreeWidget(const QString &connectionName, QWidget *parent)
 
 ZWTreeWidget::~ZWTreeWidget()
 {
-    // A reader stops at its next row; it must not outlive the tree, and
-    // the page, with a book that may be made anew once they have gone.
-    if (m_fill && m_fill->reader) {
-        const QPointer<QThread> reader = m_fill->reader;
-        m_fill.reset();
-        reader->wait();
-    }
+    // A reader stops at its next row; none may outlive the tree, and the
+    // page, with a book that may be made anew once they have gone: the
+    // pending one nor those a newer refill dropped.
+    m_fill.reset();
+    for (const QPointer<QThread> &reader : std::as_const(m_readers))
+        if (reader)
+            reader->wait();
 }
 
 QString ZWTreeWidget::placeholderText()
@@ -565,7 +563,8 @@ void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
     // A large book is read on a thread of its own (with its own clone of
     // the connection), which frees the old rows first.
     auto rows = std::make_shared<std::unique_ptr<ZWTreeModel::Book>>(std::move(old));
-    m_fill->reader = runDetached(
+    m_readers.removeAll(QPointer<QThread>());
+    m_readers.append(runDetached(
         [rows, ctrl = m_ctrlMgr, connection = m_connectionName, sn = m_fill->serial, order = m_fill->order,
          stopped = m_fill->stopped] {
             rows->reset();
@@ -577,7 +576,7 @@ void ZWTreeWidget::beginFill(const QString &filter, bool offThread)
                 endFill(std::move(*rows));
             else
                 discard(std::move(*rows));
-        });
+        }));
 }
 
 void ZWTreeWidget::endFill(std::unique_ptr<ZWTreeModel::Book> book)

@@ -55,6 +55,7 @@
 class QDragEnterEvent;
 class QMimeData;
 class QSqlRecord;
+class QThread;
 class SyncProgressbar;
 class ZWCtrlMgr;
 class ZWDBProxy;
@@ -102,7 +103,7 @@ public:
     // Rebuilds the tree as setupModel does; a book of more than a few
     // thousand rows is read off the GUI thread, the tree empty until the
     // rows are in. A read begun earlier and still pending is dropped (it
-    // stops at its next row); a tree that goes waits for its read to stop.
+    // stops at its next row); a tree that goes waits for every read it began.
     void refill(const QString &filter = QString());
     // False while a refill's rows are still being read.
     bool isFilled() const { return !m_fill; }
@@ -337,6 +338,9 @@ private:
     // The pending fill; null when the tree holds all its rows.
     std::unique_ptr<Fill> m_fill;
     quint64 m_fillGeneration = 0;
+    // Every reader started and not yet gone, the dropped ones too: the
+    // tree waits for them all as it goes.
+    QList<QPointer<QThread>> m_readers;
     // What waits for the pending read's rows, in order.
     std::vector<std::function<void()>> m_afterFill;
     // What makes a row current once the pending read's rows are in.
