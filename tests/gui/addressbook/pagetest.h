@@ -198,6 +198,9 @@ struct PageFixture
     explicit PageFixture(const QString &profile = QStringLiteral("alice"),
                          const ZWUserProfile::DEVINFO &dev = device(QStringLiteral("SN100"), true), bool show = true)
     {
+        // The search box starts as on a fresh install: no history left by an
+        // earlier page or an earlier run of the tests.
+        QFile::remove(ZWFilterEdit::historyPath());
         window = std::make_unique<QWidget>();
         window->resize(1000, 700);
         page = new ZWAddressBookWidget(profile, dev, window.get(), &owner);

@@ -362,6 +362,8 @@ private slots:
         QFETCH(QString, action);
         Host host;
         ZWTreeWidget *tree = host.tree;
+        // No history left by an earlier test or run.
+        QFile::remove(ZWFilterEdit::historyPath());
         auto *box = new ZWFilterEdit(&host.window);
         host.window.layout()->addWidget(box);
         QObject::connect(box, &QComboBox::editTextChanged, tree, &ZWTreeWidget::SearchModel);
