@@ -70,11 +70,8 @@ QString unsafeEntry(const QuaZipFileInfo64 &info, const zepFileName::Folder &uni
         return QStringLiteral("its name leads out of the unit");
     if (info.isSymbolicLink())
         return QStringLiteral("it is a symbolic link");
-    for (const QStringView part : QStringView(relative).split(QLatin1Char('/'))) {
-        const QString why = zepFileName::refusal(part, unit);
-        if (!why.isEmpty())
-            return why;
-    }
+    if (const QString why = zepFileName::pathRefusal(relative, unit); !why.isEmpty())
+        return why;
     const QString lower = relative.toLower();
     for (qsizetype cut = lower.indexOf(QLatin1Char('/')); cut >= 0; cut = lower.indexOf(QLatin1Char('/'), cut + 1)) {
         const QString above = lower.left(cut);

@@ -626,13 +626,10 @@ bool zepUnzip::unzip(QString destination)
             setError(QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(shownName(info.name)));
             return false;
         }
-        for (const QStringView part : QStringView(relative).split(QLatin1Char('/'))) {
-            const QString why = zepFileName::refusal(part, rules);
-            if (!why.isEmpty()) {
-                setError(QStringLiteral("zepUnzip.unzip error: %1 cannot be written to %2: %3")
-                             .arg(shownName(info.name), destination, why));
-                return false;
-            }
+        if (const QString why = zepFileName::pathRefusal(relative, rules); !why.isEmpty()) {
+            setError(QStringLiteral("zepUnzip.unzip error: %1 cannot be written to %2: %3")
+                         .arg(shownName(info.name), destination, why));
+            return false;
         }
         paths.append(relative);
     }
