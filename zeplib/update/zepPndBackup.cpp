@@ -192,11 +192,11 @@ bool zepPnd::restoreBackup(QString path)
         if (!zip.open(QuaZip::mdUnzip))
             damaged(QStringLiteral("unzip(): open(): %1").arg(zip.getZipError()));
 
-        // Names as the backup writes them (zepUnzip::backupEntryName).
+        // Names as the backup writes them (zepUnzip::backupEntry).
         auto entryInfo = [&]() {
             QuaZipFileInfo64 info;
-            if (!zip.getCurrentFileInfo(&info) || !zepUnzip::backupEntryName(zip, info.name))
-                damaged(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()));
+            if (const int error = zepUnzip::backupEntry(zip, info); error != UNZ_OK)
+                damaged(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(error));
             return info;
         };
         // Walking the entries must end at the end of the list, not on an error.
