@@ -21,9 +21,9 @@ constexpr qsizetype kWriteBlock = 64 * 1024;
 const QString kNotOpenForRead = QStringLiteral("XML file is NOT open.  Can not read record.");
 const QString kNotOpenForWrite = QStringLiteral("XML file is NOT open.  Can not write record.");
 
-QString openError(const QFile &file)
+QString openError(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Error opening file: %1: %2").arg(file.fileName(), file.errorString());
+    return QStringLiteral("Error opening file: %1: %2").arg(fileName, reason);
 }
 
 QString writeError(const QString &fileName)
@@ -66,7 +66,7 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
 
     if (!forWriting) {
         if (!m_File->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            errorText = openError(*m_File);
+            errorText = openError(fileName, m_File->errorString());
             return false;
         }
         zepAbxXml::forgetLocalOffsets();
@@ -78,7 +78,7 @@ bool zepAbxReader::open(const QString &fileName, QString &errorText, bool forWri
     }
     if (!m_File->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_WriteFailed = true;
-        errorText = openError(*m_File);
+        errorText = openError(fileName, m_File->errorString());
         return false;
     }
     m_Writer = std::make_unique<zepAbxXml::Writer>();
@@ -237,7 +237,7 @@ bool zepAbxReader::readFile(const QString &fileName, QString &errorText)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        errorText = openError(*m_File);
+        errorText = openError(fileName, file.errorString());
         return false;
     }
     zepAbxXml::forgetLocalOffsets();
@@ -266,7 +266,7 @@ bool zepAbxReader::writeFile(const QString &fileName, QString &errorText)
     zepReplacingFile out(fileName);
     out.sweepFirst();
     if (!out.open()) {
-        errorText = openError(*m_File);
+        errorText = openError(fileName, out.errorString());
         return false;
     }
     QFile &file = out.file();

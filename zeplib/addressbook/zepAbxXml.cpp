@@ -1,6 +1,8 @@
 // Shared text rules of the .abx classes.
 #include "zepAbxXml.h"
 
+#include "zepXmlEncoding.h"
+
 #include <QHash>
 
 #include <climits>
@@ -147,19 +149,11 @@ QDateTime readTime(const QString &text)
     return parseTime(text);
 }
 
-namespace {
-bool allowed(char16_t unit)
-{
-    return unit == 0x9 || unit == 0xA || unit == 0xD || (unit >= 0x20 && unit <= 0xD7FF)
-           || (unit >= 0xE000 && unit <= 0xFFFD);
-}
-} // namespace
-
 QString writable(const QString &text)
 {
     const qsizetype size = text.size();
     qsizetype i = 0;
-    while (i < size && allowed(text.at(i).unicode()))
+    while (i < size && zepXmlEncoding::isXmlUnit(text.at(i).unicode()))
         ++i;
     if (i == size)
         return text;
@@ -169,7 +163,7 @@ QString writable(const QString &text)
         if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
             out += c;
             out += text.at(++i);
-        } else if (allowed(c.unicode())) {
+        } else if (zepXmlEncoding::isXmlUnit(c.unicode())) {
             out += c;
         }
     }

@@ -192,3 +192,13 @@ QString zepFileName::refusal(QStringView name, const Folder &folder)
             .arg(folder.nameMax);
     return QString();
 }
+
+QString zepFileName::pathRefusal(QStringView relative, const Folder &folder)
+{
+    for (const QStringView name : relative.split(u'/')) {
+        QString why = refusal(name, folder);
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
+}

@@ -55,4 +55,7 @@ public:
     // "?", which a FAT folder cannot hold", "its name is 256 bytes long,
     // longer than the 255 its folder takes", ...); empty when it can.
     static QString refusal(QStringView name, const Folder &folder);
+    // The refusal of the first name of the relative path `relative` (names
+    // between "/") that `folder` cannot hold; empty when it holds them all.
+    static QString pathRefusal(QStringView relative, const Folder &folder);
 };

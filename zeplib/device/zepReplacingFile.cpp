@@ -176,13 +176,14 @@ bool zepReplacingFile::reachFolder(const QByteArray &entry, int &keepMode)
 bool zepReplacingFile::open(QIODevice::OpenMode extra)
 {
     int keepMode = -1;
-    if (!reachFolder(zepFileName::encode(m_Name), keepMode))
+    const QByteArray entry = zepFileName::encode(m_Name);
+    if (!reachFolder(entry, keepMode))
         return false;
     const zwFolderHandle &in = folder();
     // Refused before anything is made: the rename would fail once all is
     // written.
     const long nameMax = in.nameMax();
-    if (nameMax > 0 && zepFileName::encode(m_Name).size() > nameMax) {
+    if (nameMax > 0 && entry.size() > nameMax) {
         closeFolder();
         return failed(ENAMETOOLONG);
     }

@@ -17,12 +17,15 @@
 // 240 bytes or more), only the start of <file> goes before the mark, so
 // every name the folder takes can be written; a name longer than the
 // folder takes is refused by open() before anything is made. Names are
-// bytes (zepFileName): one that is no UTF-8 is written under its own. A process killed while writing leaves it behind; the owner of the
-// folders written sweeps them (removeLeftovers: the device connection, the
-// next run of an install or restore through sweepFirst). The writer holds a
-// lock on its temporary file until the rename, and a sweep removes only
-// files no one holds, so a write under way on another thread or process is
-// never taken for a leftover. Backups leave such names out.
+// bytes (zepFileName): one that is no UTF-8 is written under its own.
+//
+// A process killed while writing leaves the temporary file behind; the
+// owner of the folders written sweeps them (removeLeftovers: the device
+// connection, the next run of an install or restore through sweepFirst).
+// The writer holds a lock on its temporary file until the rename, and a
+// sweep removes only files no one holds, so a write under way on another
+// thread or process is never taken for a leftover. Backups leave such
+// names out.
 //
 // Given the drive it writes on, open() refuses a folder whose real location
 // is off that drive, and reaches it without following links

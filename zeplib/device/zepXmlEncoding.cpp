@@ -513,9 +513,7 @@ qsizetype zepXmlEncoding::nonXmlCharacter(QStringView text)
             ++i;
             continue;
         }
-        const bool allowed = c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF)
-                             || (c >= 0xE000 && c <= 0xFFFD);
-        if (!allowed)
+        if (!isXmlUnit(c))
             return i;
     }
     return -1;

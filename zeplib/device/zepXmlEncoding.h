@@ -161,4 +161,12 @@ public:
     // carry at all, not even as a reference (control characters but tab and
     // line ends, U+FFFE, U+FFFF, lone surrogates); -1 when there is none.
     static qsizetype nonXmlCharacter(QStringView text);
+    // Whether XML can carry the UTF-16 unit `unit` as a character of its
+    // own; a surrogate it cannot (only a pair is a character: the caller's
+    // to see). The one rule of what XML carries.
+    static constexpr bool isXmlUnit(char16_t unit)
+    {
+        return unit == 0x09 || unit == 0x0A || unit == 0x0D || (unit >= 0x20 && unit <= 0xD7FF)
+               || (unit >= 0xE000 && unit <= 0xFFFD);
+    }
 };

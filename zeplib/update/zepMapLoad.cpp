@@ -78,7 +78,7 @@ QString shownText(const QString &text)
 {
     QString shown;
     for (const QChar c : text) {
-        if (zepXmlEncoding::nonXmlCharacter(QStringView(&c, 1)) == 0 && !c.isSurrogate())
+        if (!zepXmlEncoding::isXmlUnit(c.unicode()) && !c.isSurrogate())
             shown += QStringLiteral("\\u")
                      + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         else

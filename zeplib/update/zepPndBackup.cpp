@@ -70,11 +70,8 @@ QString unsafeEntry(const QuaZipFileInfo64 &info, const zepFileName::Folder &uni
         return QStringLiteral("its name leads out of the unit");
     if (info.isSymbolicLink())
         return QStringLiteral("it is a symbolic link");
-    for (const QStringView part : QStringView(relative).split(QLatin1Char('/'))) {
-        const QString why = zepFileName::refusal(part, unit);
-        if (!why.isEmpty())
-            return why;
-    }
+    if (const QString why = zepFileName::pathRefusal(relative, unit); !why.isEmpty())
+        return why;
     const QString lower = relative.toLower();
     for (qsizetype cut = lower.indexOf(QLatin1Char('/')); cut >= 0; cut = lower.indexOf(QLatin1Char('/'), cut + 1)) {
         const QString above = lower.left(cut);
@@ -195,11 +192,11 @@ bool zepPnd::restoreBackup(QString path)
         if (!zip.open(QuaZip::mdUnzip))
             damaged(QStringLiteral("unzip(): open(): %1").arg(zip.getZipError()));
 
-        // Names as the backup writes them (zepUnzip::backupEntryName).
+        // Names as the backup writes them (zepUnzip::backupEntry).
         auto entryInfo = [&]() {
             QuaZipFileInfo64 info;
-            if (!zip.getCurrentFileInfo(&info) || !zepUnzip::backupEntryName(zip, info.name))
-                damaged(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(zip.getZipError()));
+            if (const int error = zepUnzip::backupEntry(zip, info); error != UNZ_OK)
+                damaged(QStringLiteral("unzip(): getCurrentFileInfo(): %1").arg(error));
             return info;
         };
         // Walking the entries must end at the end of the list, not on an error.

@@ -166,8 +166,10 @@ QString entryText(const QByteArray &bytes, bool utf8, QTextCodec *codec)
 }
 
 // The current entry of `zip` as QuaZip::getCurrentFileInfo gives it, names
-// without the UTF-8 flag read in `names`, comments in `comments`.
-int currentEntry(unzFile zip, QTextCodec *names, QTextCodec *comments, QuaZipFileInfo64 *info)
+// without the UTF-8 flag read in `names` (with `unixBytes`, in an archive
+// made on Unix as the bytes they are, zepFileName), comments in `comments`.
+int currentEntry(unzFile zip, QTextCodec *names, QTextCodec *comments, QuaZipFileInfo64 *info,
+                 bool unixBytes = false)
 {
     unz_file_info64 z {};
     int error = unzGetCurrentFileInfo64(zip, &z, nullptr, 0, nullptr, 0, nullptr, 0);
@@ -191,7 +193,8 @@ int currentEntry(unzFile zip, QTextCodec *names, QTextCodec *comments, QuaZipFil
     info->diskNumberStart = quint16(z.disk_num_start);
     info->internalAttr = quint16(z.internal_fa);
     info->externalAttr = quint32(z.external_fa);
-    info->name = entryText(name, utf8, names);
+    info->name = unixBytes && !utf8 && (z.version >> 8) == zepUnzip::kMadeOnUnix ? zepFileName::decode(name)
+                                                                                  : entryText(name, utf8, names);
     info->comment = entryText(comment, utf8, comments);
     info->extra = extra;
     info->dateTime = QDateTime(QDate(int(z.tmu_date.tm_year), int(z.tmu_date.tm_mon) + 1, int(z.tmu_date.tm_mday)),
@@ -200,21 +203,12 @@ int currentEntry(unzFile zip, QTextCodec *names, QTextCodec *comments, QuaZipFil
 }
 } // namespace
 
-bool zepUnzip::backupEntryName(QuaZip &zip, QString &name)
+int zepUnzip::backupEntry(QuaZip &zip, QuaZipFileInfo64 &info)
 {
-    unz_file_info64 z {};
     unzFile file = zip.getUnzFile();
-    if (!file || unzGetCurrentFileInfo64(file, &z, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
-    QByteArray bytes(qsizetype(z.size_filename), Qt::Uninitialized);
-    if (unzGetCurrentFileInfo64(file, nullptr, bytes.data(), uLong(bytes.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
-    const bool utf8 = (z.flag & UNZ_ENCODING_UTF8) != 0;
-    if (!utf8 && (z.version >> 8) == kMadeOnUnix)
-        name = zepFileName::decode(bytes);
-    else
-        name = entryText(bytes, utf8, QTextCodec::codecForName("IBM866"));
-    return true;
+    if (!file)
+        return UNZ_PARAMERROR;
+    return currentEntry(file, QTextCodec::codecForName("IBM866"), zip.getCommentCodec(), &info, true);
 }
 
 bool zepUnzip::getFileList()
@@ -626,13 +620,10 @@ bool zepUnzip::unzip(QString destination)
             setError(QStringLiteral("zepUnzip.unzip error: Unsafe entry name %1").arg(shownName(info.name)));
             return false;
         }
-        for (const QStringView part : QStringView(relative).split(QLatin1Char('/'))) {
-            const QString why = zepFileName::refusal(part, rules);
-            if (!why.isEmpty()) {
-                setError(QStringLiteral("zepUnzip.unzip error: %1 cannot be written to %2: %3")
-                             .arg(shownName(info.name), destination, why));
-                return false;
-            }
+        if (const QString why = zepFileName::pathRefusal(relative, rules); !why.isEmpty()) {
+            setError(QStringLiteral("zepUnzip.unzip error: %1 cannot be written to %2: %3")
+                         .arg(shownName(info.name), destination, why));
+            return false;
         }
         paths.append(relative);
     }

@@ -134,12 +134,12 @@ public:
     static QString shownName(QString name);
     // The "version made by" host zipDirList writes (Unix).
     static constexpr uint kMadeOnUnix = 3;
-    // The name of the current entry of `zip` (open for reading) as the
-    // backup wrote it: UTF-8 when flagged so; without the flag, in an
-    // archive made on Unix (as zipDirList makes them) the bytes it is
-    // (zepFileName), in any other IBM866. False when the entry cannot be
-    // read; `name` is then as it was.
-    static bool backupEntryName(QuaZip &zip, QString &name);
+    // The current entry of `zip` (open for reading) as getCurrentFileInfo
+    // reads it, its name as the backup wrote it: UTF-8 when flagged so;
+    // without the flag, in an archive made on Unix (as zipDirList makes
+    // them) the bytes it is (zepFileName), in any other IBM866. The zip
+    // library's error: UNZ_OK when the entry was read.
+    static int backupEntry(QuaZip &zip, QuaZipFileInfo64 &info);
 
 signals:
     // Declared for listeners of the original interface; never emitted.

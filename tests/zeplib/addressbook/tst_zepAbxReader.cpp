@@ -552,6 +552,15 @@ private slots:
         QVERIFY(reader.close());
 
         const QString missing = path("no/such/book.abx");
+        // The whole-file calls name their own file, also on a reader that
+        // never opened one.
+        {
+            zepAbxReader fresh;
+            QVERIFY(!fresh.readFile(missing, error));
+            QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
+            QVERIFY(!fresh.writeFile(missing, error));
+            QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
+        }
         QVERIFY(!reader.open(missing, error, false));
         QCOMPARE(error, QStringLiteral("Error opening file: %1: %2").arg(missing, qt_error_string(ENOENT)));
         QVERIFY(!reader.readItem(item, error));
