@@ -986,4 +986,8 @@ void ZWTreeWidget::hideUnmatched(const QString &filter)
         }
     }
     m_model->hide(hide, [this](const Node *category) { return isExpanded(m_model->indexOf(category)); });
+    // The first match was made current, and scrolled to, among all the rows:
+    // among the rows left it is brought into sight again.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
 }
